@@ -1,0 +1,393 @@
+// One declaration per database object yields its row struct X_t, its column registry X_t2 and its
+// binding X, together with the column descriptors the database layer fills rows with and the table's
+// DDL. A family header lists its columns once:
+//
+//   #define ArchGroup_COLUMNS(COL) COL(i, id, 0) COL(u, name, 577) COL(u, description, 0)
+//   DB_TABLE_FAMILY(ArchGroup, ArchGroup_COLUMNS, "archGroup", "1.49.66.4", "include/Db/Tbl/archGroup",
+//                   663, "id", DB_KEYS("id"), "id", DB_NO_FKS)
+//
+// A column is (schema letter, name, text size): i int32, b int64, x time as int64, f float, t DB_DATETIME,
+// s/u char[size] or, with size 0, a heap text (array new, null when empty).
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <type_traits>
+#include <vector>
+
+#include "Db/DBsupport.h"
+#include "Db/TWDBDataType.h"
+#include "Db/TWDBRowBase.h"
+#include "db/ColumnDesc.h"
+#include "db/DBtable.h"
+#include "host/BaseLib.h"
+
+namespace twdb {
+
+template <char Letter, int Size>
+struct MemberType {
+    // s and u: a fixed buffer, or with size 0 a heap text.
+    using type = std::conditional_t<(Size > 0), char[(Size > 0) ? Size : 1], char*>;
+};
+template <int Size>
+struct MemberType<'i', Size> {
+    using type = int;
+};
+template <int Size>
+struct MemberType<'b', Size> {
+    using type = long long;
+};
+template <int Size>
+struct MemberType<'x', Size> {
+    using type = long long;
+};
+template <int Size>
+struct MemberType<'f', Size> {
+    using type = float;
+};
+template <int Size>
+struct MemberType<'t', Size> {
+    using type = DB_DATETIME;
+};
+
+struct ForeignKeyPair {
+    int key;  // pairs with the same key number form one foreign key
+    const char* table;
+    const char* local;
+    const char* referenced;
+};
+
+// Row struct operations driven by the descriptors.
+void rowFree(void* row, const archdb::ColumnDesc* cols, size_t n);
+void rowCopy(void* dst, const void* src, const archdb::ColumnDesc* cols, size_t n);
+
+std::string schemaOf(const archdb::ColumnDesc* cols, size_t n);
+std::string columnListOf(const archdb::ColumnDesc* cols, size_t n);
+TWDBDataTypeBase* newValueFor(char letter);
+// Reservation of a procedure's formatted values clause.
+size_t valuesClauseSize(const char* format, const std::vector<size_t>& textLengths);
+size_t countIntConversions(const char* format);
+
+}  // namespace twdb
+
+// ---- registry ----
+
+template <class F>
+class TWDBRegistry : public TWDBRowBase {
+  public:
+    TWDBRegistry() {
+        m_isRegistry = true;
+        for (size_t i = 0; i < F::columnCount; ++i) {
+            const archdb::ColumnDesc& c = F::columns[i];
+            auto [it, inserted] = m_columnMap.emplace(c.name, twdb::newValueFor(c.letter));
+            m_columnList.push_back(it->second);
+        }
+        if (!s_isInitialized.load(std::memory_order_acquire)) {
+            lock();
+            struct Unlock {
+                TWDBRowBase* r;
+                ~Unlock() { r->unLock(); }
+            } unlockOnExit{this};
+            if (!s_isInitialized.load(std::memory_order_relaxed)) {
+                setTableName(F::registryName);
+                m_type = F::kind;
+                structSchema = fillForTime(twdb::schemaOf(F::columns, F::columnCount).c_str());
+                for (const twdb::ForeignKeyPair& first : F::foreignKeys) {
+                    std::map<std::string, std::string> pairs;
+                    for (const twdb::ForeignKeyPair& p : F::foreignKeys)
+                        if (p.key == first.key) pairs[p.local] = p.referenced;
+                    m_foreignKeyMap[first.table] = pairs;
+                }
+                for (size_t i = 0; i < F::columnCount; ++i) pushColumnName(F::columns[i].name);
+                s_isInitialized.store(true, std::memory_order_release);
+            }
+        }
+        for (const char* k : F::keys) m_keyNames.push_back(k);
+        if (*F::serialColumn) m_serialColName = F::serialColumn;
+    }
+
+    std::string getTableName() override { return m_name; }
+    std::string getStructDef() override { return structSchema; }
+    std::map<std::string, std::map<std::string, std::string>> getForeignKeyMap() { return m_foreignKeyMap; }
+    void setTableName(std::string name) override { m_name = std::move(name); }
+    void pushColumnName(const char* name) override { m_staticColumnVec.push_back(name); }
+    const char* getColumnName_t2(const int& index) const override { return m_staticColumnVec[index].c_str(); }
+    int getHeaderType() override { return m_type; }
+
+    int getSerialColNum() override {
+        if (m_serialColName.empty()) return -1;
+        for (size_t i = 0; i < m_staticColumnVec.size(); ++i)
+            if (m_staticColumnVec[i] == m_serialColName) return static_cast<int>(i);
+        return -1;
+    }
+    std::string getPrimaryWhere() override {
+        std::string w;
+        for (size_t i = 0; i < m_keyNames.size(); ++i) {
+            if (i) w += "AND ";
+            w += m_keyNames[i] + " = ?";
+        }
+        return w;
+    }
+    std::vector<TWDBDataTypeBase*> getPrimaryData() override {
+        std::vector<TWDBDataTypeBase*> v;
+        for (const auto& k : m_keyNames) v.push_back(m_columnMap[k]);
+        return v;
+    }
+
+    static bool isInitialized() { return s_isInitialized.load(std::memory_order_acquire); }
+    static const std::vector<std::string>& staticColumns() { return m_staticColumnVec; }
+
+    static inline std::atomic<bool> s_isInitialized{false};
+    static inline std::string m_name;
+    static inline int m_type = 0;
+    static inline std::string structSchema;
+    static inline std::map<std::string, std::map<std::string, std::string>> m_foreignKeyMap;
+    static inline std::vector<std::string> m_staticColumnVec;
+};
+
+// ---- bindings ----
+
+template <class F>
+class TWDBBinding : public DBtable {
+  public:
+    using Row = typename F::Row;
+    using Registry = typename F::Registry;
+
+    explicit TWDBBinding(DBtran* tran) : DBtable(F::objectName, 0, tran) {
+        setStatementKind(F::kind);
+        setColumnListText(twdb::columnListOf(F::columns, F::columnCount));
+        if constexpr (F::kind == DBKIND_TABLE) {
+            m_versionStamp = F::versionStamp;
+            setVersionStamp(F::versionStamp);
+            setSerialColumn(F::serialColumn, serialMember());
+        } else {
+            setSerialColumn(nullptr, nullptr);
+        }
+        setDescription(std::string(F::kind == DBKIND_TABLE       ? "Table "
+                                   : F::kind == DBKIND_PROCEDURE ? "Procedure "
+                                                                 : "Cursor ") +
+                       F::registryName);
+        if constexpr (F::kind == DBKIND_TABLE) setOrderBy(F::orderBy);
+        dataBindClearFirstTime();
+        if (F::columnCount > 0) setExtIndicatorArray(m_indicators.data());
+        setRegistry(b_newDBBase ? new Registry() : nullptr);
+        if constexpr (F::kind == DBKIND_PROCEDURE) strcpy_s(procCodeField(), 21, F::procCode);
+        DBCriticalSection.Lock();
+        if (tran) {
+            try {
+                tran->addObject(this);
+            } catch (...) {
+                log_error(F::headerPath, F::logLine, "%s Constructor [0x%08x], caught an exception",
+                          F::registryName,
+                          static_cast<unsigned>(reinterpret_cast<uintptr_t>(this) & 0xffffffffu));
+            }
+        }
+        DBCriticalSection.Unlock();
+    }
+
+    ~TWDBBinding() override {
+        if constexpr (F::kind == DBKIND_TABLE) dataBindClear();
+        delete getRegistry();
+        setRegistry(nullptr);
+    }
+
+    Row* getDataPtr() { return &m_row; }
+
+  protected:
+    void dataBindClearFirstTime() { setRowLayout(F::columns, F::columnCount, &m_row, F::keyColumnIndexes()); }
+    void dataBindClear() { clearRowLayout(); }
+
+    void* serialMember() {
+        for (size_t i = 0; i < F::columnCount; ++i)
+            if (*F::serialColumn && std::strcmp(F::columns[i].name, F::serialColumn) == 0)
+                return reinterpret_cast<char*>(&m_row) + F::columns[i].offset;
+        return nullptr;
+    }
+
+    const char* m_versionStamp = nullptr;
+    Row m_row;
+    std::array<int64_t, F::columnCount == 0 ? 1 : F::columnCount> m_indicators{};
+};
+
+template <class F>
+class TWDBTableBinding : public TWDBBinding<F> {
+  public:
+    using TWDBBinding<F>::TWDBBinding;
+    void setValues(typename F::Row* row) { this->m_row = *row; }
+};
+
+namespace twdb {
+template <class T>
+TWDBDataTypeBase* newInputValue(T v) {
+    if constexpr (std::is_same_v<T, const char*>)
+        return new TWDB_string(v ? v : "");
+    else if constexpr (sizeof(T) == 8)
+        return new TWDB_int64(static_cast<long long>(v));
+    else
+        return new TWDB_int(static_cast<int>(v));
+}
+template <class T>
+size_t textLength(T v) {
+    if constexpr (std::is_same_v<T, const char*>)
+        return v ? std::strlen(v) : 0;
+    else
+        return 0;
+}
+}  // namespace twdb
+
+template <class F, class Inputs = typename F::Inputs>
+class TWDBProcBinding;
+
+template <class F, class... In>
+class TWDBProcBinding<F, std::tuple<In...>> : public TWDBBinding<F> {
+  public:
+    using TWDBBinding<F>::TWDBBinding;
+
+    int setValues(In... in) {
+        if (DBtable::b_newDBBase) {
+            setTWDBValues({twdb::newInputValue<In>(in)...});
+            return 0;
+        }
+        std::vector<size_t> texts;
+        (addText(texts, in), ...);
+        this->valuesClauseCheck(twdb::valuesClauseSize(F::valuesFormat, texts));
+        return this->CallDBsprintfWrapper(F::valuesFormat, in...);
+    }
+
+    void setTWDBValues(std::initializer_list<TWDBDataTypeBase*> values) {
+        this->ClearBoundInputs();
+        for (TWDBDataTypeBase* v : values) this->BindInput(v);
+        this->setBoundInputsFlag();
+    }
+
+  private:
+    template <class T>
+    static void addText(std::vector<size_t>& texts, T v) {
+        if constexpr (std::is_same_v<T, const char*>) texts.push_back(twdb::textLength(v));
+    }
+};
+
+template <class F, class Inputs = typename F::Inputs>
+class TWDBCursorBinding;
+
+template <class F, class... In>
+class TWDBCursorBinding<F, std::tuple<In...>> : public TWDBBinding<F> {
+  public:
+    using TWDBBinding<F>::TWDBBinding;
+
+    // Cursors always send their whole batch formatted, whatever the layer's mode.
+    int setValues(In... in) {
+        this->querySizeCheck(2 * (std::strlen(F::batch) + 12 * sizeof...(In)), false);
+        return this->CallDBsprintfWrapper(F::batch, in...);
+    }
+};
+
+// ---- declaration macros ----
+
+#define DB_KEYS(...) std::to_array<const char*>({__VA_ARGS__})
+#define DB_NO_KEYS \
+    std::array<const char*, 0> {}
+#define DB_FKS(...) std::to_array<twdb::ForeignKeyPair>({__VA_ARGS__})
+#define DB_NO_FKS \
+    std::array<twdb::ForeignKeyPair, 0> {}
+#define DB_INPUTS(...) std::tuple<__VA_ARGS__>
+
+#define DBF_MEMBER(letter, name, size) typename twdb::MemberType<#letter[0], size>::type name{};
+#define DBF_DESC(letter, name, size) archdb::ColumnDesc{#name, #letter[0], size, offsetof(Row_, name)},
+#define DBF_COUNT(letter, name, size) +1
+
+// The row struct and the family facts shared by all three kinds.
+#define DBF_ROW_AND_FAMILY(X, COLUMNS, KIND, OBJECT, HEADER, LINE)                                        \
+    struct X##_t {                                                                                        \
+        COLUMNS(DBF_MEMBER)                                                                               \
+        X##_t();                                                                                          \
+        X##_t(const X##_t& other);                                                                        \
+        X##_t& operator=(const X##_t& other);                                                             \
+        ~X##_t();                                                                                         \
+    };                                                                                                    \
+    class X##_t2;                                                                                         \
+    struct X##_family {                                                                                   \
+        using Row = X##_t;                                                                                \
+        using Registry = X##_t2;                                                                          \
+        using Row_ = X##_t;                                                                               \
+        static constexpr int kind = KIND;                                                                 \
+        static constexpr const char* objectName = OBJECT;                                                 \
+        static constexpr const char* registryName = #X;                                                   \
+        static constexpr const char* headerPath = HEADER;                                                 \
+        static constexpr int logLine = LINE;                                                              \
+        static constexpr size_t columnCount = 0 COLUMNS(DBF_COUNT);                                       \
+        static inline const archdb::ColumnDesc columns[columnCount == 0 ? 1 : columnCount] = {            \
+            COLUMNS(DBF_DESC)};                                                                           \
+        static archdb::TableDecl tableDecl() { return {objectName, columns, columnCount, serialColumn}; } \
+        static std::vector<int> keyColumnIndexes() {                                                      \
+            std::vector<int> v;                                                                           \
+            for (const char* k : keys)                                                                    \
+                for (size_t i = 0; i < columnCount; ++i)                                                  \
+                    if (std::strcmp(columns[i].name, k) == 0) v.push_back(static_cast<int>(i));           \
+            return v;                                                                                     \
+        }
+
+#define DBF_ROW_MEMBERS(X)                                                                             \
+    inline X##_t::X##_t() {}                                                                           \
+    inline X##_t::X##_t(const X##_t& other) {                                                          \
+        twdb::rowCopy(this, &other, X##_family::columns, X##_family::columnCount);                     \
+    }                                                                                                  \
+    inline X##_t& X##_t::operator=(const X##_t& other) {                                               \
+        if (this != &other) twdb::rowCopy(this, &other, X##_family::columns, X##_family::columnCount); \
+        return *this;                                                                                  \
+    }                                                                                                  \
+    inline X##_t::~X##_t() { twdb::rowFree(this, X##_family::columns, X##_family::columnCount); }      \
+    class X##_t2 : public TWDBRegistry<X##_family> {};
+
+#define DB_TABLE_FAMILY(X, COLUMNS, OBJECT, VERSION, HEADER, LINE, ORDERBY, KEYS, SERIAL, FKS) \
+    DBF_ROW_AND_FAMILY(X, COLUMNS, DBKIND_TABLE, OBJECT, HEADER, LINE)                         \
+    static constexpr const char* versionStamp = VERSION;                                       \
+    static constexpr const char* orderBy = ORDERBY;                                            \
+    static constexpr auto keys = KEYS;                                                         \
+    static constexpr const char* serialColumn = SERIAL;                                        \
+    static constexpr auto foreignKeys = FKS;                                                   \
+    }                                                                                          \
+    ;                                                                                          \
+    DBF_ROW_MEMBERS(X)                                                                         \
+    class X : public TWDBTableBinding<X##_family> {                                            \
+      public:                                                                                  \
+        using TWDBTableBinding::TWDBTableBinding;                                              \
+    };
+
+#define DB_PROC_FAMILY(X, COLUMNS, OBJECT, HEADER, LINE, PROCCODE, VALUESFORMAT, INPUTS) \
+    DBF_ROW_AND_FAMILY(X, COLUMNS, DBKIND_PROCEDURE, OBJECT, HEADER, LINE)               \
+    static constexpr const char* procCode = PROCCODE;                                    \
+    static constexpr const char* valuesFormat = VALUESFORMAT;                            \
+    using Inputs = INPUTS;                                                               \
+    static constexpr auto keys = DB_NO_KEYS;                                             \
+    static constexpr const char* serialColumn = "";                                      \
+    static constexpr auto foreignKeys = DB_NO_FKS;                                       \
+    }                                                                                    \
+    ;                                                                                    \
+    DBF_ROW_MEMBERS(X)                                                                   \
+    class X : public TWDBProcBinding<X##_family> {                                       \
+      public:                                                                            \
+        using TWDBProcBinding::TWDBProcBinding;                                          \
+    };
+
+#define DB_CURSOR_FAMILY(X, COLUMNS, OBJECT, HEADER, LINE, BATCH, INPUTS) \
+    DBF_ROW_AND_FAMILY(X, COLUMNS, DBKIND_CURSOR, OBJECT, HEADER, LINE)   \
+    static constexpr const char* batch = BATCH;                           \
+    using Inputs = INPUTS;                                                \
+    static constexpr auto keys = DB_NO_KEYS;                              \
+    static constexpr const char* serialColumn = "";                       \
+    static constexpr auto foreignKeys = DB_NO_FKS;                        \
+    }                                                                     \
+    ;                                                                     \
+    DBF_ROW_MEMBERS(X)                                                    \
+    class X : public TWDBCursorBinding<X##_family> {                      \
+      public:                                                             \
+        using TWDBCursorBinding::TWDBCursorBinding;                       \
+    };

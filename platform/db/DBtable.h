@@ -1,0 +1,200 @@
+// The database layer's statement (DBtable) and transaction (DBtran). Every binding derives DBtable.
+//
+// The layer keeps the exact text the system sends (statementText()) and runs on SQLite a form derived
+// from it: printf-style conditions and assignments become prepared statements whose numeric and quoted
+// text conversions are bound values, SQL Server table hints are dropped and N'' literals rewritten.
+#pragma once
+
+#include <cstdarg>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Db/DBsupport.h"
+#include "db/ColumnDesc.h"
+#include "db/DbValue.h"
+
+class DBtran;
+class TWDBRowBase;
+class TWDBDataTypeBase;
+
+class TWSimpleDBConnObject {
+  public:
+    void setExtIndicatorArray(void* array) { m_indicators = array; }
+    void* extIndicatorArray() const { return m_indicators; }
+
+  private:
+    void* m_indicators = nullptr;
+};
+
+enum DBtableKind { DBKIND_NONE = 0, DBKIND_TABLE = 1, DBKIND_PROCEDURE = 2, DBKIND_CURSOR = 3 };
+
+// Result codes of the fetch and write operations beyond SQLite's own.
+enum : int {
+    DB_OK = 0,
+    DB_NO_DATA = 100,
+    DB_ERR_LAYER = -1,  // the layer refused the call; getErrorStr says why
+};
+
+class DBtable {
+  public:
+    DBtable(const char* objectName, int reserved, DBtran* tran);
+    virtual ~DBtable();
+    DBtable(const DBtable&) = delete;
+    DBtable& operator=(const DBtable&) = delete;
+
+    static bool b_newDBBase;
+    static FXCriticalSection DBCriticalSection;
+
+    uint32_t getState() const { return m_state; }
+    const char* getTableName() const { return m_objectName.c_str(); }
+    DBtran* getTransaction() const { return m_tran; }
+
+    // Reading.
+    void setIsolationType(int level) { m_isolation = level; }
+    void newSetIsolationType(int level) { m_isolation = level; }
+    int getIsolationType() const { return m_isolation; }
+    int setWhere(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    int setCatWhere(const char* conjunction, const char* format, ...) __attribute__((format(printf, 3, 4)));
+    void setOrderBy(const char* orderBy);
+    void setTop(int top);
+    void resetClauses();
+    long long getRowsInTable(int* code, bool unused);
+
+    // Writing.
+    int rowInsert(bool unused);
+    int rowUpdate(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    int rowDelete();
+
+    // Procedure and cursor inputs.
+    int valuesClauseCheck(size_t size);
+    int querySizeCheck(size_t size, bool unused);
+    int CallDBsprintfWrapper(const char* format, ...);
+    void ClearBoundInputs();
+    void BindInput(TWDBDataTypeBase* value);
+    void setExtIndicatorArray(void* array);
+
+    const char* getErrorStr(int code) const;
+
+    // Run a procedure or cursor, fetch its whole text result, close it.
+    virtual int execute();
+    virtual int fetchResultText(std::string& text);
+    virtual int closeResult();
+
+    // What the layer keeps for inspection.
+    int getStatementKind() const { return m_kind; }
+    const std::string& getColumnListText() const { return m_columnList; }
+    const std::string& getDescription() const { return m_description; }
+    const char* getVersionStamp() const { return m_versionStamp; }
+    const char* getSerialColumnName() const { return m_serialName; }
+    const char* getProcCode() const { return m_procCode; }
+    const std::string& getOrderBy() const { return m_orderBy; }
+    const std::string& getWhereText() const { return m_whereText; }
+    TWDBRowBase* getRegistry() const { return m_registry; }
+    size_t getReservedSize() const { return m_reserved; }
+    const std::string& getFormattedInputs() const { return m_formattedInputs; }
+    const std::vector<archdb::DbValue>& getInputs() const { return m_inputs; }
+    bool hasBoundInputs() const { return m_boundInputs; }
+    // The text of the last statement the layer sent, as the system built it.
+    const std::string& statementText() const { return m_statementText; }
+    // The SQL that ran on SQLite for it.
+    const std::string& executedSql() const { return m_executedSql; }
+
+    int fetchRow(bool oneRow);  // 0, 100 or an error code
+    bool rowIsOpen() const;
+
+  protected:
+    // Statement fields that a binding constructor fills.
+    void setStatementKind(int kind) { m_kind = kind; }
+    void setColumnListText(std::string text) { m_columnList = std::move(text); }
+    void setVersionStamp(const char* stamp) { m_versionStamp = stamp; }
+    void setSerialColumn(const char* name, void* member) {
+        m_serialName = name;
+        m_serialMember = member;
+    }
+    void setDescription(std::string text) { m_description = std::move(text); }
+    void setRegistry(TWDBRowBase* registry) { m_registry = registry; }
+    char* procCodeField() { return m_procCode; }
+    void setBoundInputsFlag() { m_boundInputs = true; }
+    void setRowLayout(const archdb::ColumnDesc* columns, size_t count, void* row,
+                      std::vector<int> keyColumns);
+    void clearRowLayout();
+
+    uint32_t m_state = 0;
+
+  private:
+    struct Cursor;
+    void closeCursor();
+    int fail(int code, std::string text);
+    int runRowStatement(const std::string& display, const std::string& sql,
+                        std::vector<archdb::DbValue> binds);
+    int runProcedure();
+    int keyCondition(std::string& display, std::string& sql, std::vector<archdb::DbValue>& binds);
+    void buildSelect(bool count, std::string& display, std::string& sql) const;
+    int formatInto(const char* format, va_list ap, std::string& display, std::string& sql,
+                   std::vector<archdb::DbValue>& binds);
+
+    std::string m_objectName;
+    DBtran* m_tran;
+    int m_kind = DBKIND_NONE;
+    std::string m_columnList;
+    const char* m_versionStamp = nullptr;
+    const char* m_serialName = nullptr;
+    void* m_serialMember = nullptr;
+    std::string m_description;
+    TWDBRowBase* m_registry = nullptr;
+    char m_procCode[21] = {};
+    int m_isolation = 0;
+    std::string m_orderBy;
+    int m_top = 0;
+    std::string m_whereText;  // as the system built it
+    std::string m_whereSql;   // as it runs on SQLite
+    std::vector<archdb::DbValue> m_whereBinds;
+
+    const archdb::ColumnDesc* m_columns = nullptr;
+    size_t m_columnCount = 0;
+    void* m_row = nullptr;
+    std::vector<int> m_keyColumns;
+    TWSimpleDBConnObject m_conn;
+
+    size_t m_reserved = 0;
+    std::string m_formattedInputs;
+    std::vector<archdb::DbValue> m_inputs;
+    std::vector<std::unique_ptr<TWDBDataTypeBase>> m_boundValues;
+    bool m_boundInputs = false;
+
+    std::unique_ptr<Cursor> m_cursor;
+    std::string m_statementText;
+    std::string m_executedSql;
+    mutable std::string m_errorText;
+    int m_errorCode = 0;
+    DBtran* m_registeredWith = nullptr;
+
+    friend class DBtran;
+};
+
+int getOneRow(DBtable* table, bool unused, int reserved1, int reserved2);
+int getNextRow(DBtable* table, int* fetchedFlag, int reserved1, int reserved2);
+
+// A transaction on the calling thread's connection. Nested transactions of one thread are savepoints.
+class DBtran : public DBtable {
+  public:
+    enum : uint32_t { STATE_OPEN = 4 };
+    explicit DBtran(bool start = false);
+    ~DBtran() override;
+
+    int startTran();
+    int commitTran(bool unused = false);
+    int rollbackTran();
+    bool isStarted() const { return (m_state & STATE_OPEN) != 0; }
+    void addObject(DBtable* table);
+    void removeObject(DBtable* table);
+    size_t objectCount() const { return m_objects.size(); }
+
+  private:
+    int end(bool commit);
+    std::vector<DBtable*> m_objects;
+    std::string m_savepoint;  // empty for the outermost transaction
+    void* m_connection = nullptr;
+};
