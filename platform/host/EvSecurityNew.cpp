@@ -1,0 +1,61 @@
+#include "host/EvSecurityNew.h"
+
+#include "host/SecurityRights.h"
+
+EvSecurityNew::EvSecurityNew(DBtran* tran, int localeId)
+    : m_status(0), m_localeId(localeId), m_tran(tran, "EvSecurityNew") {
+    std::string scratch;
+    m_status = m_tran.ensureTran(&scratch);
+}
+
+EvSecurityNew::~EvSecurityNew() {
+    std::string scratch;
+    m_tran.commitIfOwnTran(&scratch);
+}
+
+int EvSecurityNew::hasPermissionForUserOnEntity(bool& allowed, int permission, unsigned int userId,
+                                                int entityType, long long entityId, int, int, int, int, int,
+                                                int, int, int) {
+    allowed = false;
+    std::string error;
+    int rc = secrights::holdsRight(userId, entityType, entityId, permission, allowed, error);
+    if (rc != 0) {
+        refuse("Failed to read the rights of user [" + std::to_string(userId) + "]: " + error);
+        return rc;
+    }
+    if (!allowed)
+        refuse("User [" + secrights::userLabel(userId) + "] does not have permission [" +
+               std::to_string(permission) + "] on entity [" + std::to_string(entityType) + ":" +
+               std::to_string(entityId) + "].");
+    return 0;
+}
+
+int EvSecurityNew::hasPermissionWithoutAssociation(bool& allowed, unsigned int userId, int permission) {
+    return hasPermissionForUserOnEntity(allowed, permission, userId, secrights::kNoEntity, 0);
+}
+
+bool EvSecurityNew::hasUserAllPermissionsOnZonera(unsigned int userId) {
+    bool yes = false;
+    std::string error;
+    if (secrights::isAdministrator(userId, yes, error) != 0)
+        refuse("Failed to read the rights of user [" + std::to_string(userId) + "]: " + error);
+    else if (!yes)
+        refuse("User [" + secrights::userLabel(userId) + "] does not have every permission in the domain.");
+    return yes;
+}
+
+int EvSecurityNew::setStoragePolicyCreatorPermissions(unsigned int userId, int policyId, bool, DBtran*) {
+    std::string error;
+    int rc = secrights::grantRights(userId, secrights::kStoragePolicy, policyId,
+                                    secrights::policyCreatorRights(), error);
+    if (rc != 0) refuse(error);
+    return rc;
+}
+
+int EvSecurityNew::setStoragePolicyCopyCreatorPermissions(unsigned int userId, int copyId, bool, DBtran*) {
+    std::string error;
+    int rc = secrights::grantRights(userId, secrights::kStoragePolicyCopy, copyId,
+                                    secrights::copyCreatorRights(), error);
+    if (rc != 0) refuse(error);
+    return rc;
+}
