@@ -41,7 +41,7 @@ void BasicConversion::fromString(unsigned long long& value, const std::string& t
 void BasicConversion::fromString(float& value, const std::string& text) { scan(text, "%f", value); }
 void BasicConversion::fromString(double& value, const std::string& text) { scan(text, "%lf", value); }
 
-void BasicConversion::toString(bool value, std::string& text) { text = value ? "1" : "0"; }
+void BasicConversion::toString(bool value, std::string& text) { text.assign(1, value ? '1' : '0'); }
 void BasicConversion::toString(char value, std::string& text) { print("%c", value, text); }
 void BasicConversion::toString(unsigned char value, std::string& text) { print("%c", value, text); }
 void BasicConversion::toString(short value, std::string& text) { print("%hd", value, text); }
