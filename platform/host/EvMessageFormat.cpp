@@ -86,7 +86,7 @@ std::optional<Placeholder> parsePlaceholder(std::string_view format, std::size_t
     return p;
 }
 
-std::string spec(const Placeholder& p, std::string_view flags, std::string_view tail) {
+std::string printfConversion(const Placeholder& p, std::string_view flags, std::string_view tail) {
     std::string s = "%";
     s += flags;
     if (p.width) s += std::to_string(*p.width);
@@ -120,7 +120,8 @@ std::string render(const Placeholder& p, const ArgumentInfo& args, std::size_t i
     switch (p.conversion) {
         case 'd':
         case 'i':
-            return printfValue(spec(p, p.flags, "lld"), static_cast<long long>(args.GetSigned(index)));
+            return printfValue(printfConversion(p, p.flags, "lld"),
+                               static_cast<long long>(args.GetSigned(index)));
         case 'u':
         case 'o':
         case 'x':
@@ -130,15 +131,16 @@ std::string render(const Placeholder& p, const ArgumentInfo& args, std::size_t i
             if (type == EV_ARG_INT || type == EV_ARG_UINT) value &= 0xffffffffULL;
             const char conversion = p.conversion == 'p' ? 'x' : p.conversion;
             const std::string flags = p.conversion == 'p' ? p.flags + "#" : p.flags;
-            return printfValue(spec(p, flags, std::string("ll") + conversion), value);
+            return printfValue(printfConversion(p, flags, std::string("ll") + conversion), value);
         }
         case 'c':
         case 'C':
-            return printfValue(spec(p, p.flags, "c"), static_cast<int>(args.GetUnsigned(index) & 0xff));
+            return printfValue(printfConversion(p, p.flags, "c"),
+                               static_cast<int>(args.GetUnsigned(index) & 0xff));
         default: {
             const double value = isSigned(type) ? static_cast<double>(args.GetSigned(index))
                                                 : static_cast<double>(args.GetUnsigned(index));
-            return printfValue(spec(p, p.flags, std::string(1, p.conversion)), value);
+            return printfValue(printfConversion(p, p.flags, std::string(1, p.conversion)), value);
         }
     }
 }
