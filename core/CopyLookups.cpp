@@ -1,7 +1,7 @@
 #include "Db/Tbl/archGroup.h"
 #include "Db/Tbl/archGroupCopy.h"
 #include "core/EvArchMgr.h"
-#include "core/LogSeam.h"
+#include "host/EvDebug.h"
 
 long long EvArchMgr::getArchGroupCopyInfo(const char* policyName, const char* copyName) {
     ArchGroupCopy copy(nullptr);
@@ -15,7 +15,7 @@ long long EvArchMgr::getArchGroupCopyInfo(const char* policyName, const char* co
 #pragma GCC diagnostic pop
     int rc = getOneRow(&copy, false, -1, 0);
     if (rc != 0) {
-        logseam::Debug("EvArchMgr::getArchGroupCopyInfo", "Error fetching row for copy [%s]: [%s]",
+        EvDebug().Debug("EvArchMgr::getArchGroupCopyInfo", "Error fetching row for copy [%s]: [%s]",
                        copyName ? copyName : "", copy.getErrorStr(rc));
         return 0;
     }
@@ -30,7 +30,7 @@ int EvArchMgr::getArchGroupCopyName(int copyId, char* policyName, char* copyName
     copy.setWhere("id = %d", copyId);
     int rc = getOneRow(&copy, false, -1, 0);
     if (rc != 0) {
-        logseam::Debug("EvArchMgr::getArchGroupCopyName", "Error fetching row for copy [%d]: [%s]", copyId,
+        EvDebug().Debug("EvArchMgr::getArchGroupCopyName", "Error fetching row for copy [%d]: [%s]", copyId,
                        copy.getErrorStr(rc));
         return -1;
     }
@@ -39,7 +39,7 @@ int EvArchMgr::getArchGroupCopyName(int copyId, char* policyName, char* copyName
     policy.setWhere("id = %d", copy.getDataPtr()->archGroupId);
     rc = getOneRow(&policy, false, -1, 0);
     if (rc != 0) {
-        logseam::Debug("EvArchMgr::getArchGroupCopyName", "Error fetching row for archive group [%d]: [%s]",
+        EvDebug().Debug("EvArchMgr::getArchGroupCopyName", "Error fetching row for archive group [%d]: [%s]",
                        copy.getDataPtr()->archGroupId, policy.getErrorStr(rc));
         return -1;
     }

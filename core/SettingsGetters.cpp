@@ -1,12 +1,13 @@
 #include "core/EvArchMgr.h"
 #include "host/MMConfigsDB.h"
+#include "host/MMDebug.h"
 
 namespace {
 
 // The setting's value, or nothing when it cannot be read.
 bool readSetting(const char* name, int& value) {
-    // TEMPORARY SEAM: an MMDebug context goes here once the host logger is merged.
-    MMConfigsDB configs(nullptr);
+    MMDebug debug;
+    MMConfigsDB configs(&debug);
     value = 0;
     return configs.getConfigParamValue(name, value, nullptr) == 0;
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "host/EvEvent.h"
 #include "host/TranWrapper.h"
 
 class EvSecurityNew {
@@ -40,5 +41,6 @@ class EvSecurityNew {
     int m_status;
     int m_localeId;
     std::string m_errorText;
+    EvEvent m_event;
     TranWrapper m_tran;
 };
