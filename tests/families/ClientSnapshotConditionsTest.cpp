@@ -150,20 +150,20 @@ Rows attemptsOf(int job) {
     });
 }
 
-Rows pickedForBackupCopy(int policy) {
-    JMJobSnapshotStats b(nullptr);
+// The existence tests of picked snapshot jobs read at most one row.
+template <class X>
+Rows picked(const char* condition, int policy) {
+    X b(nullptr);
     b.setIsolationType(4);
-    b.setWhere("archgrpid = %d and (disabled & 1) = 0 and materializationStatus in (101, 102, 103)", policy);
+    b.setWhere(condition, policy);
     b.setTop(1);
-    return readAll(b, [](JMJobSnapshotStats_t& r) { return n(r.jobId); });
+    return readAll(b, [](auto& r) { return n(r.jobId); });
 }
 
+Rows pickedForBackupCopy(int policy) { return picked<JMJobSnapshotStats>(kPickedForBackupCopy, policy); }
+
 Rows pickedForDeferredCatalog(int policy) {
-    JMJobSnapDeferredCatalogStats b(nullptr);
-    b.setIsolationType(4);
-    b.setWhere("archgrpid = %d and (disabled & 1) = 0 and catalogStatus in (101, 102, 103)", policy);
-    b.setTop(1);
-    return readAll(b, [](JMJobSnapDeferredCatalogStats_t& r) { return n(r.jobId); });
+    return picked<JMJobSnapDeferredCatalogStats>(kPickedForDeferredCatalog, policy);
 }
 
 Rows partitionsOfPolicy(int policy) {

@@ -75,12 +75,8 @@ TEST_F(ClientSnapshotReads, AttemptTotalsSumEveryRowAndTheFlagTellsWhetherOneCam
 }
 
 TEST_F(ClientSnapshotReads, PickedJobExistenceTestsReadOneRow) {
-    const char* snapshot =
-        "archgrpid = %d and (disabled & 1) = 0 and materializationStatus in (101, 102, 103)";
-    const char* catalog = "archgrpid = %d and (disabled & 1) = 0 and catalogStatus in (101, 102, 103)";
-
     JMJobSnapshotStats many(nullptr);
-    EXPECT_EQ(existence(many, snapshot, 5), 0);
+    EXPECT_EQ(existence(many, kPickedForBackupCopy, 5), 0);
     EXPECT_EQ(
         many.statementText(),
         "SELECT TOP 1 jobId, zoneraId, materializationStatus, disabled, materializationJobId, appId, "
@@ -89,13 +85,13 @@ TEST_F(ClientSnapshotReads, PickedJobExistenceTestsReadOneRow) {
     EXPECT_EQ(many.executedSql().substr(many.executedSql().size() - 8), " LIMIT 1");
     EXPECT_EQ(many.getDataPtr()->jobId, 5);
     JMJobSnapshotStats disabled(nullptr);
-    EXPECT_EQ(existence(disabled, snapshot, 2), 100);
+    EXPECT_EQ(existence(disabled, kPickedForBackupCopy, 2), 100);
 
     JMJobSnapDeferredCatalogStats catalogued(nullptr);
-    EXPECT_EQ(existence(catalogued, catalog, 3), 0);
+    EXPECT_EQ(existence(catalogued, kPickedForDeferredCatalog, 3), 0);
     EXPECT_EQ(catalogued.getDataPtr()->jobId, 4);
     JMJobSnapDeferredCatalogStats unpicked(nullptr);
-    EXPECT_EQ(existence(unpicked, catalog, 4), 100);
+    EXPECT_EQ(existence(unpicked, kPickedForDeferredCatalog, 4), 100);
 }
 
 TEST_F(ClientSnapshotReads, RegionLookupBindsTheNameAndReadsItsCode) {

@@ -52,6 +52,12 @@ std::vector<std::string> readAll(X& binding, Key key) {
     return rows;
 }
 
+// Conditions of the tests whether any job of a policy is picked for the two snapshot operations.
+inline constexpr const char* kPickedForBackupCopy =
+    "archgrpid = %d and (disabled & 1) = 0 and materializationStatus in (101, 102, 103)";
+inline constexpr const char* kPickedForDeferredCatalog =
+    "archgrpid = %d and (disabled & 1) = 0 and catalogStatus in (101, 102, 103)";
+
 // Writes the whole fixture; ids are those a fresh database hands out, in the order the rows go in.
 void buildWorld();
 
