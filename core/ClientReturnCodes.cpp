@@ -113,8 +113,9 @@ void EvArchMgrXML::setEvMessageAndCodeFromErrorCode(const SetEventMsgArgs& args)
         eventId = code->eventId;
         textArgs = &code->textArgs;
     } else {
-        auto sub = std::find_if(kSubOperationRows.begin(), kSubOperationRows.end(),
-                                [&args](const SubOperationRow& r) { return r.subOperation == args.subOperation; });
+        auto sub =
+            std::find_if(kSubOperationRows.begin(), kSubOperationRows.end(),
+                         [&args](const SubOperationRow& r) { return r.subOperation == args.subOperation; });
         if (sub != kSubOperationRows.end()) {
             eventId = sub->eventId;
             textArgs = &sub->textArgs;

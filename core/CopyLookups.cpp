@@ -16,7 +16,7 @@ long long EvArchMgr::getArchGroupCopyInfo(const char* policyName, const char* co
     int rc = getOneRow(&copy, false, -1, 0);
     if (rc != 0) {
         EvDebug().Debug("EvArchMgr::getArchGroupCopyInfo", "Error fetching row for copy [%s]: [%s]",
-                       copyName ? copyName : "", copy.getErrorStr(rc));
+                        copyName ? copyName : "", copy.getErrorStr(rc));
         return 0;
     }
     return copy.getDataPtr()->id;
@@ -31,7 +31,7 @@ int EvArchMgr::getArchGroupCopyName(int copyId, char* policyName, char* copyName
     int rc = getOneRow(&copy, false, -1, 0);
     if (rc != 0) {
         EvDebug().Debug("EvArchMgr::getArchGroupCopyName", "Error fetching row for copy [%d]: [%s]", copyId,
-                       copy.getErrorStr(rc));
+                        copy.getErrorStr(rc));
         return -1;
     }
     ArchGroup policy(nullptr);
@@ -40,7 +40,7 @@ int EvArchMgr::getArchGroupCopyName(int copyId, char* policyName, char* copyName
     rc = getOneRow(&policy, false, -1, 0);
     if (rc != 0) {
         EvDebug().Debug("EvArchMgr::getArchGroupCopyName", "Error fetching row for archive group [%d]: [%s]",
-                       copy.getDataPtr()->archGroupId, policy.getErrorStr(rc));
+                        copy.getDataPtr()->archGroupId, policy.getErrorStr(rc));
         return -1;
     }
     std::snprintf(policyName, 577, "%s", policy.getDataPtr()->name);

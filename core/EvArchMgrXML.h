@@ -67,7 +67,8 @@ class ARCHMGR_EXPORT EvArchMgrXML : public EvArchMgr {
     int getErrorCodesForXMLResp(int eventId);
     // Error code (and for some codes the error text) from a storage-policy manager return code.
     void setEvMessageAndCodeFromErrorCode(const SetEventMsgArgs& args);
-    // Error type 1, the message id as error code, its text with the name and number, and an information event.
+    // Error type 1, the message id as error code, its text with the name and number, and an information
+    // event.
     void setErrorMessage(const char* name, int messageId, int number);
 
     // The error text; when it is empty and a code is set, the code's catalogue text (kept as the error text).
