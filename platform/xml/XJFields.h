@@ -1,0 +1,91 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+// The field types of message classes. Each field of a message is one of these members; it carries its
+// value and whether the field is set, so an absent field in the text stays distinguishable from one set
+// to its default value.
+//
+//   resp.errorCode.set(4);          resp.errorCode.isSet();      resp.errorCode.get();
+//   resp.genericResp.edit().errorMessage.set("...");             // edit() marks the object field set
+//   list.copies.add().copyId.set(7);                             // add() appends a new item
+namespace xj {
+
+enum class FieldKind : std::uint8_t { Int64, Text, Bool, Object, List };
+
+// An integer, text or bool field. Reading an unset field gives 0, the empty text or false.
+template <class T, FieldKind K>
+class Scalar {
+  public:
+    static constexpr FieldKind kKind = K;
+
+    const T& get() const { return value_; }
+    void set(T value) {
+        value_ = std::move(value);
+        set_ = true;
+    }
+    bool isSet() const { return set_; }
+    void clear() {
+        value_ = T{};
+        set_ = false;
+    }
+    bool operator==(const Scalar&) const = default;
+
+  private:
+    T value_{};
+    bool set_ = false;
+};
+
+using Int64 = Scalar<std::int64_t, FieldKind::Int64>;
+using Text = Scalar<std::string, FieldKind::Text>;
+using Bool = Scalar<bool, FieldKind::Bool>;
+
+// One nested message of class C. Reading an unset field gives an empty message; edit() sets the field.
+template <class C>
+class Object {
+  public:
+    static constexpr FieldKind kKind = FieldKind::Object;
+
+    const C& get() const { return value_; }
+    C& edit() {
+        set_ = true;
+        return value_;
+    }
+    void set(C value) {
+        value_ = std::move(value);
+        set_ = true;
+    }
+    bool isSet() const { return set_; }
+    void clear() {
+        value_ = C{};
+        set_ = false;
+    }
+    bool operator==(const Object&) const = default;
+
+  private:
+    C value_{};
+    bool set_ = false;
+};
+
+// A sequence of messages of class C. The text form cannot tell an empty list from an absent one, so a
+// list is set exactly when it holds an item.
+template <class C>
+class List {
+  public:
+    static constexpr FieldKind kKind = FieldKind::List;
+
+    const std::vector<C>& get() const { return items_; }
+    std::vector<C>& edit() { return items_; }
+    C& add() { return items_.emplace_back(); }
+    bool isSet() const { return !items_.empty(); }
+    void clear() { items_.clear(); }
+    bool operator==(const List&) const = default;
+
+  private:
+    std::vector<C> items_;
+};
+
+}  // namespace xj
