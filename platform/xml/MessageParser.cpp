@@ -58,9 +58,16 @@ bool parseBool(const XMLCh* s, bool& value) {
     return false;
 }
 
-const FieldDesc* findField(const ClassDesc& desc, const XMLCh* name, bool nested) {
-    for (const FieldDesc& field : desc) {
-        if (field.isNested() == nested && equalsAscii(name, field.name)) return &field;
+// Searches from the row after the previous match: texts usually list fields in table order, so the
+// first comparison mostly hits.
+const FieldDesc* findField(const ClassDesc& desc, const XMLCh* name, bool nested, std::size_t& next) {
+    for (std::size_t tried = 0, i = next; tried < desc.fieldCount; ++tried, ++i) {
+        if (i == desc.fieldCount) i = 0;
+        const FieldDesc& field = desc.fields[i];
+        if (field.isNested() == nested && equalsAscii(name, field.name)) {
+            next = i + 1;
+            return &field;
+        }
     }
     return nullptr;
 }
@@ -97,13 +104,13 @@ class MessageFiller final : public xercesc::DefaultHandler {
             enter(root_, attributes);
             return;
         }
-        XJMessageBase& parent = *frames_.back();
-        const FieldDesc* field = findField(parent.classDesc(), qname, true);
+        Frame& parent = frames_.back();
+        const FieldDesc* field = findField(*parent.desc, qname, true, parent.nextChild);
         if (!field) {
             skipDepth_ = 1;
             return;
         }
-        enter(field->addNested(field->locate(parent)), attributes);
+        enter(field->addNested(field->locate(*parent.msg)), attributes);
     }
 
     void endElement(const XMLCh* const, const XMLCh* const, const XMLCh* const) override {
@@ -124,10 +131,11 @@ class MessageFiller final : public xercesc::DefaultHandler {
 
   private:
     void enter(XJMessageBase& msg, const xercesc::Attributes& attributes) {
-        frames_.push_back(&msg);
         const ClassDesc& desc = msg.classDesc();
+        frames_.push_back({&msg, &desc, 0});
+        std::size_t next = 0;
         for (XMLSize_t i = 0, n = attributes.getLength(); i < n; ++i) {
-            if (const FieldDesc* field = findField(desc, attributes.getQName(i), false)) {
+            if (const FieldDesc* field = findField(desc, attributes.getQName(i), false, next)) {
                 setScalar(msg, desc, *field, attributes.getValue(i));
             }
         }
@@ -168,8 +176,14 @@ class MessageFiller final : public xercesc::DefaultHandler {
         }
     }
 
+    struct Frame {
+        XJMessageBase* msg;
+        const ClassDesc* desc;
+        std::size_t nextChild;  // where the search for the next child element's field starts
+    };
+
     XJMessageBase& root_;
-    std::vector<XJMessageBase*> frames_;
+    std::vector<Frame> frames_;
     std::size_t skipDepth_ = 0;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -43,31 +44,40 @@ using Int64 = Scalar<std::int64_t, FieldKind::Int64>;
 using Text = Scalar<std::string, FieldKind::Text>;
 using Bool = Scalar<bool, FieldKind::Bool>;
 
-// One nested message of class C. Reading an unset field gives an empty message; edit() sets the field.
+// One nested message of class C, kept on the heap only once set: messages nest deeply, and unset
+// branches should cost a pointer. Reading an unset field gives an empty message; edit() sets the field.
 template <class C>
 class Object {
   public:
     static constexpr FieldKind kKind = FieldKind::Object;
 
-    const C& get() const { return value_; }
+    Object() = default;
+    Object(const Object& other) : value_(other.value_ ? std::make_unique<C>(*other.value_) : nullptr) {}
+    Object(Object&&) noexcept = default;
+    Object& operator=(const Object& other) {
+        if (this != &other) value_ = other.value_ ? std::make_unique<C>(*other.value_) : nullptr;
+        return *this;
+    }
+    Object& operator=(Object&&) noexcept = default;
+    ~Object() = default;
+
+    const C& get() const {
+        static const C empty{};
+        return value_ ? *value_ : empty;
+    }
     C& edit() {
-        set_ = true;
-        return value_;
+        if (!value_) value_ = std::make_unique<C>();
+        return *value_;
     }
-    void set(C value) {
-        value_ = std::move(value);
-        set_ = true;
+    void set(C value) { edit() = std::move(value); }
+    bool isSet() const { return value_ != nullptr; }
+    void clear() { value_.reset(); }
+    bool operator==(const Object& other) const {
+        return value_ && other.value_ ? *value_ == *other.value_ : value_ == other.value_;
     }
-    bool isSet() const { return set_; }
-    void clear() {
-        value_ = C{};
-        set_ = false;
-    }
-    bool operator==(const Object&) const = default;
 
   private:
-    C value_{};
-    bool set_ = false;
+    std::unique_ptr<C> value_;
 };
 
 // A sequence of messages of class C. The text form cannot tell an empty list from an absent one, so a

@@ -41,10 +41,20 @@ char* putUtf8(char* p, char32_t c) {
 }  // namespace
 
 void appendUtf8(std::string& out, const XMLCh* s) {
-    // Measure first so that short values stay within the string's own buffer.
+    // Measure first so that short values stay within the string's own buffer; most values are ASCII
+    // and take the plain copy.
+    std::size_t units = 0;
+    bool ascii = true;
+    for (; s[units]; ++units) ascii = ascii && s[units] < 0x80;
+    const std::size_t start = out.size();
+    if (ascii) {
+        out.resize(start + units);
+        char* dst = out.data() + start;
+        for (std::size_t i = 0; i < units; ++i) dst[i] = static_cast<char>(s[i]);
+        return;
+    }
     std::size_t length = 0;
     for (const XMLCh* p = s; *p;) length += utf8Length(nextCodePoint(p));
-    const std::size_t start = out.size();
     out.resize(start + length);
     char* dst = out.data() + start;
     while (*s) dst = putUtf8(dst, nextCodePoint(s));

@@ -98,4 +98,27 @@ TEST(XJMessageFields, IsSetByIndex) {
     EXPECT_FALSE(tree.isSet(3));
 }
 
+// Nested objects live apart from their parent; a copy must not share them.
+TEST(XJMessageFields, CopiesAreDeep) {
+    XJTest::Tree original;
+    original.trunk.edit().best.edit().label.set("original");
+    original.branches.add().best.edit().number.set(1);
+    XJTest::Tree copy = original;
+    copy.trunk.edit().best.edit().label.set("changed");
+    copy.branches.edit()[0].best.edit().number.set(2);
+    EXPECT_EQ(original.trunk.get().best.get().label.get(), "original");
+    EXPECT_EQ(original.branches.get()[0].best.get().number.get(), 1);
+    copy = original;
+    EXPECT_EQ(copy, original);
+    copy.trunk.clear();
+    EXPECT_TRUE(original.trunk.isSet());
+}
+
+TEST(XJMessageFields, UnsetObjectReadsEmpty) {
+    const XJTest::Tree tree;
+    EXPECT_FALSE(tree.trunk.get().best.get().flag.isSet());
+    EXPECT_EQ(tree.trunk.get().best.get().label.get(), "");
+    EXPECT_FALSE(tree.trunk.isSet());
+}
+
 }  // namespace

@@ -90,6 +90,25 @@ TEST(XJTextForm, ReadsHandWrittenTextAndIgnoresWhatItDoesNotKnow) {
     EXPECT_FALSE(tree.trunk.isSet());
 }
 
+TEST(XJTextForm, ReadsFieldsInAnyOrder) {
+    const XJTest::Tree tree = parsed(
+        "<Tree tail=\"3\" title=\"t\" enabled=\"true\" id=\"1\">"
+        "<branches name=\"b\"><best number=\"2\"/><leaves number=\"1\"/></branches><trunk name=\"a\"/>"
+        "<branches name=\"c\"/></Tree>");
+    XJTest::Tree expected;
+    expected.id.set(1);
+    expected.enabled.set(true);
+    expected.title.set("t");
+    expected.tail.set(3);
+    expected.trunk.edit().name.set("a");
+    XJTest::Branch& b = expected.branches.add();
+    b.name.set("b");
+    b.best.edit().number.set(2);
+    b.leaves.add().number.set(1);
+    expected.branches.add().name.set("c");
+    EXPECT_EQ(tree, expected);
+}
+
 TEST(XJTextForm, BoolAcceptsWordsAndDigits) {
     const struct {
         const char* text;
