@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 #include <xercesc/framework/MemBufInputSource.hpp>
+#include <xercesc/sax/Locator.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
 #include <xercesc/sax2/Attributes.hpp>
 #include <xercesc/sax2/DefaultHandler.hpp>
@@ -72,12 +73,6 @@ const FieldDesc* findField(const ClassDesc& desc, const XMLCh* name, bool nested
     return nullptr;
 }
 
-ParseFailure badValue(const ClassDesc& desc, const FieldDesc& field, const XMLCh* value,
-                      const char* problem) {
-    return {kBadValue, std::string("attribute ") + field.name + "=\"" + toUtf8(value) + "\" of <" +
-                           desc.name + "> " + problem};
-}
-
 ParseFailure malformed(const xercesc::SAXParseException& e) {
     return {kMalformedXml, "malformed XML at line " + std::to_string(e.getLineNumber()) + ", column " +
                                std::to_string(e.getColumnNumber()) + ": " + toUtf8(e.getMessage())};
@@ -101,7 +96,7 @@ class MessageFiller final : public xercesc::DefaultHandler {
                 throw ParseFailure{kWrongRoot,
                                    "root element <" + toUtf8(qname) + "> is not <" + expected + ">"};
             }
-            enter(root_, attributes);
+            enter(root_, qname, attributes);
             return;
         }
         Frame& parent = frames_.back();
@@ -110,7 +105,7 @@ class MessageFiller final : public xercesc::DefaultHandler {
             skipDepth_ = 1;
             return;
         }
-        enter(field->addNested(field->locate(*parent.msg)), attributes);
+        enter(field->addNested(field->locate(*parent.msg)), qname, attributes);
     }
 
     void endElement(const XMLCh* const, const XMLCh* const, const XMLCh* const) override {
@@ -130,19 +125,20 @@ class MessageFiller final : public xercesc::DefaultHandler {
     void fatalError(const xercesc::SAXParseException& e) override { throw malformed(e); }
 
   private:
-    void enter(XJMessageBase& msg, const xercesc::Attributes& attributes) {
+    void setDocumentLocator(const xercesc::Locator* const locator) override { locator_ = locator; }
+
+    void enter(XJMessageBase& msg, const XMLCh* element, const xercesc::Attributes& attributes) {
         const ClassDesc& desc = msg.classDesc();
         frames_.push_back({&msg, &desc, 0});
         std::size_t next = 0;
         for (XMLSize_t i = 0, n = attributes.getLength(); i < n; ++i) {
             if (const FieldDesc* field = findField(desc, attributes.getQName(i), false, next)) {
-                setScalar(msg, desc, *field, attributes.getValue(i));
+                setScalar(msg, element, *field, attributes.getValue(i));
             }
         }
     }
 
-    static void setScalar(XJMessageBase& msg, const ClassDesc& desc, const FieldDesc& field,
-                          const XMLCh* value) {
+    void setScalar(XJMessageBase& msg, const XMLCh* element, const FieldDesc& field, const XMLCh* value) {
         void* member = field.locate(msg);
         switch (field.kind) {
             case FieldKind::Int64: {
@@ -152,15 +148,16 @@ class MessageFiller final : public xercesc::DefaultHandler {
                         static_cast<Int64*>(member)->set(number);
                         return;
                     case NumberParse::NotANumber:
-                        throw badValue(desc, field, value, "is not an integer");
+                        throw badValue(element, field, value, "is not an integer");
                     case NumberParse::OutOfRange:
-                        throw badValue(desc, field, value, "is beyond the signed 64-bit range");
+                        throw badValue(element, field, value, "is beyond the signed 64-bit range");
                 }
                 return;
             }
             case FieldKind::Bool: {
                 bool flag = false;
-                if (!parseBool(value, flag)) throw badValue(desc, field, value, "is not true, false, 1 or 0");
+                if (!parseBool(value, flag))
+                    throw badValue(element, field, value, "is not true, false, 1 or 0");
                 static_cast<Bool*>(member)->set(flag);
                 return;
             }
@@ -182,7 +179,20 @@ class MessageFiller final : public xercesc::DefaultHandler {
         std::size_t nextChild;  // where the search for the next child element's field starts
     };
 
+    // Names the attribute, its element and where it stands, for whoever mends the text.
+    ParseFailure badValue(const XMLCh* element, const FieldDesc& field, const XMLCh* value,
+                          const char* problem) const {
+        std::string message = std::string("attribute ") + field.name + "=\"" + toUtf8(value) + "\" of <" +
+                              toUtf8(element) + "> " + problem;
+        if (locator_) {
+            message += " (line " + std::to_string(locator_->getLineNumber()) + ", column " +
+                       std::to_string(locator_->getColumnNumber()) + ")";
+        }
+        return {kBadValue, message};
+    }
+
     XJMessageBase& root_;
+    const xercesc::Locator* locator_ = nullptr;
     std::vector<Frame> frames_;
     std::size_t skipDepth_ = 0;
 };

@@ -54,7 +54,7 @@ const BadText kBadTexts[] = {
     {"BadValueAfterGoodItems",
      "<Tree id=\"1\"><branches name=\"a\"/><branches><leaves number=\"1\"/><leaves "
      "number=\"2.5\"/></branches></Tree>",
-     xj::kBadValue, "attribute number=\"2.5\" of <Leaf>"},
+     xj::kBadValue, "attribute number=\"2.5\" of <leaves> is not an integer (line 1, column 86)"},
     {"EntityExpansion",
      "<!DOCTYPE Tree [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">]>"
      "<Tree title=\"&b;\"/>",
