@@ -13,10 +13,7 @@
 #include "xml/XJMessage.h"
 #include "xml/XercesReader.h"
 
-namespace XJBench {
-inline constexpr int kXJNamespace = 98;
-inline constexpr const char* kXJNamespaceName = "XJBench";
-}  // namespace XJBench
+XJ_MESSAGE_NAMESPACE(XJBench, 98)
 
 #define XJBENCH_ENTRY_FIELDS(F)                                 \
     F(1, xj::Int64, entryId)                                    \

@@ -1,35 +1,17 @@
 #pragma once
 
 // Namespaces of the XML message classes. A message class declared inside one of these C++ namespaces
-// takes its namespace number and name from the constants below (see XJ_MESSAGE in XJMessage.h), so the
-// C++ namespace and the message namespace cannot disagree.
+// takes its namespace number and name from the constants that XJ_MESSAGE_NAMESPACE defines there (see
+// XJ_MESSAGE in XJMessage.h), so the C++ namespace and the message namespace cannot disagree.
+#define XJ_MESSAGE_NAMESPACE(Name, number)                 \
+    namespace Name {                                       \
+    inline constexpr int kXJNamespace = number;            \
+    inline constexpr const char* kXJNamespaceName = #Name; \
+    }
 
-namespace TWGui {
-inline constexpr int kXJNamespace = 1;
-inline constexpr const char* kXJNamespaceName = "TWGui";
-}  // namespace TWGui
-
-namespace AstrelOperations {
-inline constexpr int kXJNamespace = 5;
-inline constexpr const char* kXJNamespaceName = "AstrelOperations";
-}  // namespace AstrelOperations
-
-namespace MediaManager {
-inline constexpr int kXJNamespace = 10;
-inline constexpr const char* kXJNamespaceName = "MediaManager";
-}  // namespace MediaManager
-
-namespace VUZez {
-inline constexpr int kXJNamespace = 13;
-inline constexpr const char* kXJNamespaceName = "VUZez";
-}  // namespace VUZez
-
-namespace TwEntities {
-inline constexpr int kXJNamespace = 18;
-inline constexpr const char* kXJNamespaceName = "TwEntities";
-}  // namespace TwEntities
-
-namespace App {
-inline constexpr int kXJNamespace = 30;
-inline constexpr const char* kXJNamespaceName = "App";
-}  // namespace App
+XJ_MESSAGE_NAMESPACE(TWGui, 1)
+XJ_MESSAGE_NAMESPACE(AstrelOperations, 5)
+XJ_MESSAGE_NAMESPACE(MediaManager, 10)
+XJ_MESSAGE_NAMESPACE(VUZez, 13)
+XJ_MESSAGE_NAMESPACE(TwEntities, 18)
+XJ_MESSAGE_NAMESPACE(App, 30)

@@ -4,10 +4,7 @@
 
 // Message classes that only the tests declare: every field kind, lists inside lists, gaps between field
 // indexes, and a class without fields.
-namespace XJTest {
-inline constexpr int kXJNamespace = 99;
-inline constexpr const char* kXJNamespaceName = "XJTest";
-}  // namespace XJTest
+XJ_MESSAGE_NAMESPACE(XJTest, 99)
 
 #define XJTEST_LEAF_FIELDS(F) \
     F(1, xj::Int64, number)   \
