@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 // The message library's text holder, in which handlers receive wrapped texts.
 class bstring {
