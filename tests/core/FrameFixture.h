@@ -20,7 +20,8 @@ constexpr const char* kFrameCatalogue =
     "0x0d0000bf\t0\tThe encryption settings of storage policy [%s] copy [%s] cannot be changed.\n"
     "0x500000e5\t0\tKey provider [%s] failed: %s\n"
     "0x23000777\t0\tProblem with [%s] number %d.\n"
-    "0x00000040\t0\tSome jobs were not changed.\n";
+    "0x00000040\t0\tSome jobs were not changed.\n"
+    "0x230006ed\t0\tThe user does not have permission for this operation.\n";
 
 class FrameTest : public DbTest {
   protected:
