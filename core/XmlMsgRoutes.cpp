@@ -4,6 +4,7 @@
 #include <array>
 
 #include "core/EvArchMgr.h"
+#include "host/EvDebug.h"
 
 namespace {
 
@@ -52,7 +53,16 @@ long long dispatchXmlMsg(std::span<const XmlMsgRoute> routes, EvArchMgr& mgr, Me
                          uint64_t messageId, std::string& xml) {
     auto row = std::find_if(routes.begin(), routes.end(),
                             [messageId](const XmlMsgRoute& r) { return r.messageId == messageId; });
-    if (row != routes.end() && row->handler) row->handler(mgr, info, xml);
+    if (row != routes.end() && row->handler) {
+        try {
+            row->handler(mgr, info, xml);
+        } catch (const std::exception& e) {
+            // No reply can be trusted after a handler broke off: the host gets nothing to send.
+            EvDebug().Error("EvArchMgr::HandleArchMgrXmlMsg", "Handler [%s] failed: %s", row->handlerName,
+                            e.what());
+            xml.clear();
+        }
+    }
     return xml.empty() ? -1 : 0;
 }
 

@@ -2,6 +2,11 @@
 
 #include "host/SecurityRights.h"
 
+void EvSecurityNew::refuse(const char* tag, std::string text) {
+    m_errorText = std::move(text);
+    m_event.Debug(tag, "%s", m_errorText.c_str());
+}
+
 EvSecurityNew::EvSecurityNew(DBtran* tran, int localeId)
     : m_status(0), m_localeId(localeId), m_tran(tran, "EvSecurityNew") {
     std::string scratch;
@@ -20,13 +25,15 @@ int EvSecurityNew::hasPermissionForUserOnEntity(bool& allowed, int permission, u
     std::string error;
     int rc = secrights::holdsRight(userId, entityType, entityId, permission, allowed, error);
     if (rc != 0) {
-        refuse("Failed to read the rights of user [" + std::to_string(userId) + "]: " + error);
+        refuse("EvSecurityNew::hasPermissionForUserOnEntity",
+               "Failed to read the rights of user [" + std::to_string(userId) + "]: " + error);
         return rc;
     }
     if (!allowed)
-        refuse("User [" + secrights::userLabel(userId) + "] does not have permission [" +
-               std::to_string(permission) + "] on entity [" + std::to_string(entityType) + ":" +
-               std::to_string(entityId) + "].");
+        refuse("EvSecurityNew::hasPermissionForUserOnEntity",
+               "User [" + secrights::userLabel(userId) + "] does not have permission [" +
+                   std::to_string(permission) + "] on entity [" + std::to_string(entityType) + ":" +
+                   std::to_string(entityId) + "].");
     return 0;
 }
 
@@ -38,9 +45,11 @@ bool EvSecurityNew::hasUserAllPermissionsOnZonera(unsigned int userId) {
     bool yes = false;
     std::string error;
     if (secrights::isAdministrator(userId, yes, error) != 0)
-        refuse("Failed to read the rights of user [" + std::to_string(userId) + "]: " + error);
+        refuse("EvSecurityNew::hasUserAllPermissionsOnZonera",
+               "Failed to read the rights of user [" + std::to_string(userId) + "]: " + error);
     else if (!yes)
-        refuse("User [" + secrights::userLabel(userId) + "] does not have every permission in the domain.");
+        refuse("EvSecurityNew::hasUserAllPermissionsOnZonera",
+               "User [" + secrights::userLabel(userId) + "] does not have every permission in the domain.");
     return yes;
 }
 
@@ -48,7 +57,7 @@ int EvSecurityNew::setStoragePolicyCreatorPermissions(unsigned int userId, int p
     std::string error;
     int rc = secrights::grantRights(userId, secrights::kStoragePolicy, policyId,
                                     secrights::policyCreatorRights(), error);
-    if (rc != 0) refuse(error);
+    if (rc != 0) refuse("EvSecurityNew::setStoragePolicyCreatorPermissions", error);
     return rc;
 }
 
@@ -56,6 +65,6 @@ int EvSecurityNew::setStoragePolicyCopyCreatorPermissions(unsigned int userId, i
     std::string error;
     int rc = secrights::grantRights(userId, secrights::kStoragePolicyCopy, copyId,
                                     secrights::copyCreatorRights(), error);
-    if (rc != 0) refuse(error);
+    if (rc != 0) refuse("EvSecurityNew::setStoragePolicyCopyCreatorPermissions", error);
     return rc;
 }

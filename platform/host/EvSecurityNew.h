@@ -36,7 +36,8 @@ class EvSecurityNew {
     int getLocaleId() const { return m_localeId; }
 
   private:
-    void refuse(std::string text) { m_errorText = std::move(text); }
+    // Keeps the reason and writes it to the service log.
+    void refuse(const char* tag, std::string text);
 
     int m_status;
     int m_localeId;
