@@ -134,6 +134,20 @@ int runSql(const std::string& sql) {
     return 0;
 }
 
+// Logs what became of a request to a handler by name and says so when it was not answered.
+bool handlerAnswered(const char* logTag, const char* kind, const std::string& handler, int rc) {
+    EvDebug().Debug(logTag, "Request to [%s]: %s", handler.c_str(),
+                    rc == 1   ? "no such handler"
+                    : rc == 0 ? "answered"
+                              : "failed");
+    if (rc == 1)
+        std::fprintf(stderr, "archmgr: no %s request handler is named %s (see --list-handlers)\n", kind,
+                     handler.c_str());
+    else if (rc != 0)
+        std::fprintf(stderr, "archmgr: the handler %s failed; see Pelgrith.log\n", handler.c_str());
+    return rc == 0;
+}
+
 int listTables() { return runSql("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"); }
 
 }  // namespace
@@ -246,19 +260,7 @@ int main(int argc, char** argv) {
         std::string response;
         int handled = 0;
         const int rc = run(command[1].c_str(), input.c_str(), &appendTo, &response, &handled);
-        EvDebug().Debug("archmgr::xmlRequest", "Request to [%s]: %s", command[1].c_str(),
-                        rc == 1   ? "no such handler"
-                        : rc == 0 ? "answered"
-                                  : "failed");
-        if (rc == 1) {
-            std::fprintf(stderr, "archmgr: no XML request handler is named %s (see --list-handlers)\n",
-                         command[1].c_str());
-            return kFailed;
-        }
-        if (rc != 0) {
-            std::fprintf(stderr, "archmgr: the handler %s failed; see Pelgrith.log\n", command[1].c_str());
-            return kFailed;
-        }
+        if (!handlerAnswered("archmgr::xmlRequest", "XML", command[1], rc)) return kFailed;
         std::printf("handler result: %s\n%s", handled ? "true" : "false", prettyXml(response).c_str());
         return 0;
     }
@@ -295,20 +297,7 @@ int main(int argc, char** argv) {
     if (!run) return kFailed;
     int handled = 0;
     const int rc = run(command[1].c_str(), &info, &handled);
-    EvDebug().Debug("archmgr::binary", "Message to [%s] with %u records: %s", command[1].c_str(),
-                    info.recordCount(),
-                    rc == 1   ? "no such handler"
-                    : rc == 0 ? "answered"
-                              : "failed");
-    if (rc == 1) {
-        std::fprintf(stderr, "archmgr: no binary request handler is named %s (see --list-handlers)\n",
-                     command[1].c_str());
-        return kFailed;
-    }
-    if (rc != 0) {
-        std::fprintf(stderr, "archmgr: the handler %s failed; see Pelgrith.log\n", command[1].c_str());
-        return kFailed;
-    }
+    if (!handlerAnswered("archmgr::binary", "binary", command[1], rc)) return kFailed;
     std::string replies;
     if (!describeReplies(info.socket.received(), replies)) {
         std::fprintf(stderr, "archmgr: the replies do not decode: %s\n", replies.c_str());

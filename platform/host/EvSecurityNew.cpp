@@ -53,18 +53,20 @@ bool EvSecurityNew::hasUserAllPermissionsOnZonera(unsigned int userId) {
     return yes;
 }
 
-int EvSecurityNew::setStoragePolicyCreatorPermissions(unsigned int userId, int policyId, bool, DBtran*) {
+int EvSecurityNew::grantCreatorRights(const char* tag, unsigned int userId, int entityType, int entityId,
+                                      const std::vector<int>& rights) {
     std::string error;
-    int rc = secrights::grantRights(userId, secrights::kStoragePolicy, policyId,
-                                    secrights::policyCreatorRights(), error);
-    if (rc != 0) refuse("EvSecurityNew::setStoragePolicyCreatorPermissions", error);
+    int rc = secrights::grantRights(userId, entityType, entityId, rights, error);
+    if (rc != 0) refuse(tag, error);
     return rc;
 }
 
+int EvSecurityNew::setStoragePolicyCreatorPermissions(unsigned int userId, int policyId, bool, DBtran*) {
+    return grantCreatorRights("EvSecurityNew::setStoragePolicyCreatorPermissions", userId,
+                              secrights::kStoragePolicy, policyId, secrights::policyCreatorRights());
+}
+
 int EvSecurityNew::setStoragePolicyCopyCreatorPermissions(unsigned int userId, int copyId, bool, DBtran*) {
-    std::string error;
-    int rc = secrights::grantRights(userId, secrights::kStoragePolicyCopy, copyId,
-                                    secrights::copyCreatorRights(), error);
-    if (rc != 0) refuse("EvSecurityNew::setStoragePolicyCopyCreatorPermissions", error);
-    return rc;
+    return grantCreatorRights("EvSecurityNew::setStoragePolicyCopyCreatorPermissions", userId,
+                              secrights::kStoragePolicyCopy, copyId, secrights::copyCreatorRights());
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "host/EvEvent.h"
 #include "host/TranWrapper.h"
@@ -38,6 +39,8 @@ class EvSecurityNew {
   private:
     // Keeps the reason and writes it to the service log.
     void refuse(const char* tag, std::string text);
+    int grantCreatorRights(const char* tag, unsigned int userId, int entityType, int entityId,
+                           const std::vector<int>& rights);
 
     int m_status;
     int m_localeId;
