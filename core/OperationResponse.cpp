@@ -1,7 +1,9 @@
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "core/EvArchMgr.h"
+#include "host/EvGetLocText.h"
 
 namespace {
 
@@ -20,7 +22,7 @@ bool statusCarriesText(unsigned long long status) {
 }  // namespace
 
 bool EvArchMgr::sendOperationResponse(long long requestHandle, COdSocket socket, unsigned long long value,
-                                      unsigned long long status, const char* text, int count) {
+                                      unsigned long long status, const char* text, int count) try {
     EvReturnData reply(kOperationReplyId, requestHandle, &socket, false, nullptr);
     if (count > 0) {
         const int32_t n = count;
@@ -38,5 +40,10 @@ bool EvArchMgr::sendOperationResponse(long long requestHandle, COdSocket socket,
     std::memcpy(body.data(), &status32, sizeof status32);
     std::memcpy(body.data() + 4, shown, textLength);
     reply.send(kOperationMessage, body.data(), static_cast<unsigned int>(body.size()));
+    return true;
+} catch (const std::bad_alloc&) {
+    char message[1024] = "";
+    EvGetLocText(0x23000002, message, sizeof message, returnLocaleId(requestHandle));
+    sendResponse(requestHandle, &socket, 0, message, nullptr);
     return true;
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/ArchMgrData.h"
 #include "core/EvArchMgrXML.h"
 #include "messages/TwEntities/ProcessingInstructionInfo.h"
 
@@ -48,4 +49,20 @@ TEST(HandlerObjects, DefaultsOfANewXmlHandlerObject) {
     EXPECT_FALSE(x.m_ownTran.isStarted());
     EXPECT_EQ(x.getReplyId(), 0);
     EXPECT_FALSE(x.hasSocket());
+}
+
+TEST(HandlerObjects, ExportedData) {
+    EXPECT_STREQ(cipherNames[0], "Unknown");
+    EXPECT_STREQ(cipherNames[3], "AES");
+    EXPECT_STREQ(cipherNames[6], "3-DES");
+    EXPECT_STREQ(cipherNames[8], "GOST");
+    EXPECT_TRUE(bCheck);
+    EXPECT_TRUE(bCheck_XML);
+}
+
+TEST(HandlerObjects, XmlHandlerObjectOnAStartedTransactionKeepsItAsExternal) {
+    DBtran notStarted;
+    EvArchMgrXML own(0, &notStarted);
+    EXPECT_EQ(own.m_tran, &notStarted);
+    EXPECT_FALSE(own.m_isExternalTran) << "a transaction not yet started is treated as the handler's own";
 }
