@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "IsolatedHostFiles.h"
 #include "TestDb.h"
 #include "core/EvArchMgr.h"
+#include "host/EvLogCapture.h"
 
 namespace {
 
@@ -13,6 +15,8 @@ class CopyLookups : public DbTest {
             "INSERT INTO archGroupCopy (id, archGroupId, copy, name) VALUES (11, 1, 1, 'Primary'), "
             "(12, 1, 2, 'Offsite'), (21, 2, 1, 'Primary'), (31, 99, 1, 'Orphan')");
     }
+    IsolatedHostFiles files;
+    EvLogCapture log;
     EvArchMgr mgr;
 };
 
@@ -24,6 +28,8 @@ TEST_F(CopyLookups, CopyIdByPolicyAndCopyName) {
     EXPECT_EQ(mgr.getArchGroupCopyInfo("O'Brien's", "Primary"), 21) << "a quote is part of the name";
     EXPECT_EQ(mgr.getArchGroupCopyInfo("Nope", "Primary"), 0);
     EXPECT_EQ(mgr.getArchGroupCopyInfo("Daily", "x' OR '1'='1"), 0);
+    EXPECT_TRUE(log.contains("Error fetching row for copy [Primary]: ["));
+    EXPECT_TRUE(log.contains("Error fetching row for copy [x' OR '1'='1]: ["));
 }
 
 TEST_F(CopyLookups, NamesByCopyId) {
@@ -39,6 +45,8 @@ TEST_F(CopyLookups, NamesByCopyId) {
 
     std::snprintf(policy, sizeof policy, "stale");
     EXPECT_EQ(mgr.getArchGroupCopyName(31, policy, copy), -1) << "the copy's policy row is gone";
+    EXPECT_TRUE(log.contains("Error fetching row for copy [404]: ["));
+    EXPECT_TRUE(log.contains("Error fetching row for archive group [99]: ["));
     EXPECT_STREQ(policy, "");
     EXPECT_STREQ(copy, "");
 }
