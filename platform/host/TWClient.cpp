@@ -6,7 +6,7 @@ namespace {
 constexpr int kUnknownClient = 1;
 }  // namespace
 
-int TWClient::readKind(bool& isNas, bool& isNonNdmp) const {
+int TWClient::readKind(bool* isNas, bool* isNonNdmp) const {
     std::vector<archdb::DbRow> rows;
     std::string error;
     const int rc = hostdb::query(
@@ -16,23 +16,11 @@ int TWClient::readKind(bool& isNas, bool& isNonNdmp) const {
     if (rc != 0) return rc;
     if (rows.empty()) return kUnknownClient;
     // A client without a kind row takes ordinary backups.
-    isNas = !rows[0][0].isNull() && rows[0][0].asInt() != 0;
-    isNonNdmp = !rows[0][1].isNull() && rows[0][1].asInt() != 0;
+    if (isNas) *isNas = !rows[0][0].isNull() && rows[0][0].asInt() != 0;
+    if (isNonNdmp) *isNonNdmp = !rows[0][1].isNull() && rows[0][1].asInt() != 0;
     return 0;
 }
 
-int TWClient::isNASClient(bool& isNas) const {
-    bool nas = false;
-    bool nonNdmp = false;
-    const int rc = readKind(nas, nonNdmp);
-    if (rc == 0) isNas = nas;
-    return rc;
-}
+int TWClient::isNASClient(bool& isNas) const { return readKind(&isNas, nullptr); }
 
-int TWClient::isNonNDMPClient(bool& isNonNdmp) const {
-    bool nas = false;
-    bool nonNdmp = false;
-    const int rc = readKind(nas, nonNdmp);
-    if (rc == 0) isNonNdmp = nonNdmp;
-    return rc;
-}
+int TWClient::isNonNDMPClient(bool& isNonNdmp) const { return readKind(nullptr, &isNonNdmp); }

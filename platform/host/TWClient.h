@@ -11,7 +11,8 @@ class TWClient {
     int isNonNDMPClient(bool& isNonNdmp) const;
 
   private:
-    int readKind(bool& isNas, bool& isNonNdmp) const;
+    // Fills the answers asked for (non-null) only when the client is read.
+    int readKind(bool* isNas, bool* isNonNdmp) const;
 
     int m_clientId;
     [[maybe_unused]] void* m_context;
