@@ -1,0 +1,3 @@
+#include "core/util/StringToWString.h"
+
+std::string StringToWString(std::string text) { return text; }

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// The platform's password cipher. Calls report success with a non-zero result and write their output
+// (NUL-terminated, within the capacity) only on success.
+//
+// The stand-in enciphers with ChaCha20 under a random nonce. Its key is 64 hexadecimal digits from the
+// setting "sPasswordKey" of section "Base", else from the environment variable ARCHMGR_PASSWORD_KEY;
+// there is no built-in key, so without one every call fails.
+class TWPassword {
+  public:
+    TWPassword() = default;
+    TWPassword(const TWPassword&) = delete;
+    TWPassword& operator=(const TWPassword&) = delete;
+    ~TWPassword();
+
+    int encrypt(const char* plainText, char* out, std::size_t capacity);
+    int decrypt(const char* encipheredText, char* out, std::size_t capacity);
+
+    // Holds the password of an enciphered text, to hand it out again in the form of a given kind.
+    int putEncPwd(const char* encipheredText);
+    int getEncPwd(char* out, std::size_t capacity, uint64_t kind);
+
+  private:
+    std::string m_held;
+    bool m_isHeld = false;
+};

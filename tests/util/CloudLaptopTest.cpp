@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+
+#include "UtilLogCapture.h"
+#include "core/util/CloudLaptop.h"
+#include "host/TWPlatformInfo.h"
+
+namespace {
+
+constexpr char kTag[] = "::isCloudLaptopPlatform";
+constexpr char kDisabledLine[] =
+    "AppMgr Cloud caching is disabled. Not using AppMgrCloud. Will route requests to AppMgrNet";
+constexpr char kLaptopLine[] =
+    "This is a cloud laptop client. AppMgrCloud will be loaded and client caching will be used.";
+
+class CloudLaptopTest : public testing::Test {
+  protected:
+    void TearDown() override {
+        TWPlatformInfo::removeSetting("Brenvoyer", "sDisableCloudCaching");
+        TWPlatformInfo::removeSetting("Base", "nCloudLaptopClient");
+    }
+
+    UtilLogCapture m_log;
+};
+
+struct LaptopCase {
+    const char* disableCaching;  // null: the setting is absent
+    bool isCloudLaptop;
+    bool expected;
+    const char* line;  // null: nothing logged
+    friend void PrintTo(const LaptopCase& c, std::ostream* os) {
+        *os << "setting " << (c.disableCaching ? c.disableCaching : "absent")
+            << (c.isCloudLaptop ? " laptop" : "");
+    }
+};
+
+class CloudLaptopCaseTest : public CloudLaptopTest, public testing::WithParamInterface<LaptopCase> {};
+
+TEST_P(CloudLaptopCaseTest, DecidesAndLogs) {
+    const LaptopCase& c = GetParam();
+    if (c.disableCaching != nullptr)
+        TWPlatformInfo::setSetting("Brenvoyer", "sDisableCloudCaching", c.disableCaching);
+    TWPlatformInfo::setSetting("Base", "nCloudLaptopClient", c.isCloudLaptop ? "1" : "0");
+
+    EXPECT_EQ(isCloudLaptopPlatform(), c.expected);
+
+    const auto lines = UtilLogCapture::lines();
+    if (c.line == nullptr) {
+        EXPECT_TRUE(lines.empty());
+    } else {
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].level, UtilLogNotice);
+        EXPECT_EQ(lines[0].tag, kTag);
+        EXPECT_EQ(lines[0].text, c.line);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, CloudLaptopCaseTest,
+                         testing::Values(LaptopCase{nullptr, true, false, kDisabledLine},
+                                         LaptopCase{"not a number", true, false, kDisabledLine},
+                                         LaptopCase{"1", true, false, kDisabledLine},
+                                         LaptopCase{"0", true, true, kLaptopLine},
+                                         LaptopCase{"0", false, false, nullptr}));
+
+}  // namespace
