@@ -1,5 +1,7 @@
 #include "core/util/UtilLog.h"
 
+#include "host/EvDebug.h"
+
 #include <atomic>
 #include <cstdarg>
 #include <cstdio>

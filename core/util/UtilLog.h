@@ -1,8 +1,7 @@
 #pragma once
 
-// The exported utilities log through this hook rather than the service log, so that they can be
-// loaded without it; the host installs a sink that writes the service's log. Without a sink the
-// lines are dropped.
+// The exported utilities log through this hook: by default into the service's debug log; tests may
+// install a sink of their own. With a null sink the lines are dropped.
 
 enum UtilLogLevel : int {
     UtilLogError = 1,
