@@ -13,8 +13,7 @@ struct COdErrorDetails {
 class COdError {
   public:
     COdError() = default;
-    explicit COdError(int code, std::string text = std::string())
-        : m_code(code) {
+    explicit COdError(int code, std::string text = std::string()) : m_code(code) {
         if (!text.empty()) m_details = boost::make_shared<COdErrorDetails>(COdErrorDetails{std::move(text)});
     }
 

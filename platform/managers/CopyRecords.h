@@ -65,8 +65,8 @@ struct CreateArchGroupCopyArgs_t {
     ArchTask_t task;  // the copy's new-DDB task
     int reserved4 = 0;
     std::string keyProviderName;
-    int encryptionMode = 0;              // 0 by encType, 1 hardware, 2 none
-    long long endTime = 2147483647;      // seconds since 1970; 2147483647: none
+    int encryptionMode = 0;          // 0 by encType, 1 hardware, 2 none
+    long long endTime = 2147483647;  // seconds since 1970; 2147483647: none
     DBtran* transaction = nullptr;
 };
 

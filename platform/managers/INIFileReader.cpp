@@ -56,7 +56,8 @@ std::string INIFileReader::getKeyValue(const std::string& section, const std::st
         }
         if (!inSection) continue;
         size_t eq = line.find('=');
-        if (eq != std::string::npos && trimmed(line.substr(0, eq)) == key) return trimmed(line.substr(eq + 1));
+        if (eq != std::string::npos && trimmed(line.substr(0, eq)) == key)
+            return trimmed(line.substr(eq + 1));
     }
     return std::string();
 }

@@ -9,7 +9,7 @@
 // A client that receives an exported passphrase.
 struct PassphraseClient_t {
     int clientId = 0;
-    std::string path;      // where the passphrase goes on the client
+    std::string path;  // where the passphrase goes on the client
     std::string userName;
     std::string password;  // secret, as it arrived
 };

@@ -51,7 +51,7 @@ struct MMS2GetMediaListByMediaGroup_t {
     unsigned int attributes = 0;  // 0x8: the medium is kept at a location
     int locationType = 0;         // 1, 2 or 3
     char locationName[256] = {};
-    int locationIds[3] = {};      // one per location type
+    int locationIds[3] = {};  // one per location type
     int mediaGroupId = 0;
     int streamNumber = 0;
 };

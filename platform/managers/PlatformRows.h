@@ -108,9 +108,9 @@ struct JMJobInfo_t {
 
   private:
     static constexpr char* JMJobInfo_t::*ownedTexts[] = {
-        &JMJobInfo_t::clientName,    &JMJobInfo_t::appTypeName, &JMJobInfo_t::instanceName,
-        &JMJobInfo_t::backupSetName, &JMJobInfo_t::subclientName, &JMJobInfo_t::jobTypeName,
-        &JMJobInfo_t::statusName,    &JMJobInfo_t::phaseName,   &JMJobInfo_t::userName,
+        &JMJobInfo_t::clientName,     &JMJobInfo_t::appTypeName,   &JMJobInfo_t::instanceName,
+        &JMJobInfo_t::backupSetName,  &JMJobInfo_t::subclientName, &JMJobInfo_t::jobTypeName,
+        &JMJobInfo_t::statusName,     &JMJobInfo_t::phaseName,     &JMJobInfo_t::userName,
         &JMJobInfo_t::mediaAgentName, &JMJobInfo_t::failureReason};
 };
 

@@ -115,7 +115,8 @@ struct ArchCopyToAppInsertXML_t {
         wrapEntityText = other.wrapEntityText;
         entityLevel = other.entityLevel;
         operation = other.operation;
-        for (char* ArchCopyToAppInsertXML_t::*name : ownedNames) managers::copyOwnedText(this->*name, other.*name);
+        for (char* ArchCopyToAppInsertXML_t::*name : ownedNames)
+            managers::copyOwnedText(this->*name, other.*name);
         return *this;
     }
     ~ArchCopyToAppInsertXML_t() {
