@@ -11,6 +11,7 @@ enum AMAgingRuleResult : int {
     AM_RULE_NOT_FOUND = 1,  // the copy has no rule of this kind
     AM_RULE_DB_ERROR = 2,   // the database refused; getErrorText says why
     AM_RULE_INVALID = 3,    // the rules handed in cannot be stored
+    AM_RULE_EXISTS = 4,     // a rule to be created is stored already
 };
 
 class AMAgingRule {

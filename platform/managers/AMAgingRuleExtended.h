@@ -2,6 +2,7 @@
 #pragma once
 
 #include <list>
+#include <set>
 #include <string>
 
 #include "managers/AMAgingRule.h"
@@ -18,7 +19,8 @@ class AMAgingRuleExtended {
     int lookupAgingRule();
     // AM_RULE_INVALID when two rules share a kind: the copy keeps one rule per kind.
     int setRules(std::list<EXTENDED_Rule_t> rules);
-    // Inserts the rules set; a rule of kind 0 is no rule and is not stored.
+    // Inserts the rules set; a rule of kind 0 is no rule and is not stored. AM_RULE_EXISTS, and nothing
+    // stored, when the copy has a rule of one of the kinds already.
     int createAgingRule();
     // Makes the copy's stored rules those set: kinds no longer set go, new kinds come, kept kinds get the
     // new days, grace days and hours and keep their period bounds.
@@ -35,6 +37,7 @@ class AMAgingRuleExtended {
   private:
     int dbFailure(const char* what, int code, const char* text);
     int insertRule(const EXTENDED_Rule_t& rule);
+    int readStoredKinds(std::set<EXTENDED_RULE>& kinds);
 
     long long m_copyId;
     DBtran* m_tran;

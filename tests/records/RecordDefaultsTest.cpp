@@ -1,7 +1,9 @@
 #include "RecordDefaults.h"
+#include "managers/CopyRecords.h"
 #include "managers/ExtendedRule.h"
 #include "managers/JobRecords.h"
 #include "managers/KeyRecords.h"
+#include "managers/MediaRecords.h"
 #include "managers/NetAppRecords.h"
 #include "managers/PlatformRows.h"
 #include "managers/PolicyRecords.h"
@@ -125,5 +127,65 @@ INSTANTIATE_TEST_SUITE_P(NetAppRecords, RecordDefaults, ::testing::Values(
     RecordDefaultsCase{"StgSrvcNodeInfo", [] { StgSrvcNodeInfo r; return MemberDefaults{
         D(nodeId, 0), EMPTY(nodeKey), EMPTY(provisioningPolicyName), D(provisioningPolicyId, 0),
         EMPTY(resourcePools), D(flag, false)}; }}),
+    recordDefaultsName);
+INSTANTIATE_TEST_SUITE_P(CopyRecords, RecordDefaults, ::testing::Values(
+    RecordDefaultsCase{"CreateArchGroupCopyArgs_t", [] { CreateArchGroupCopyArgs_t r; return MemberDefaults{
+        D(archGroupId, 0), D(sidbBlockSizeKB, 0), D(archGroupFlags, 0), D(drivePoolId, 0), D(spareGroupId, 0),
+        D(mediaType, 0), D(recordingFormat, 0), EMPTY(name), EMPTY(description), D(reserved1, 0),
+        D(hwCompression, false), D(option, true), D(flags, 0), D(dedupeFlags, 0), D(type, 0),
+        D(selectionType, 0), D(numPeriod, 0), D(dayNumber, 0), D(reserved2, 0), D(startTime, -1),
+        D(waitForIfOffline, 0), D(waitForIfBusy, 0), D(reserved3, 0), D(maxMultiplex, 0), D(isActive, 1),
+        D(isSnapCopy, 0), D(isMirrorCopy, 0), D(archCheckStartTime, -1), D(sourceCopyId, 0), D(delayedDays, 0),
+        D(maxStreamNum, 0), D(archCheckValidPeriod, 0), D(archCheckValidPeriodType, 0), D(calendarId, 1),
+        D(encType, 0), D(encKeyLen, 0), D(flag20000, 0), D(siloAppId, 0), D(nDataInstance, 0),
+        D(mediaRefreshFlags, 0), D(mediaRefreshDaysAfterWritten, 0), D(mediaRefreshDaysBeforeAged, 0),
+        D(mediaRefreshPercentage, 0), D(NWWriteSpeed, 0), D(blockCacheValidDays, 0), D(extendedFlags, 0),
+        D(globalPolicyDefaultCopyId, 0), D(maxCacheDBSizeMB, 0), D(task.id, 0), D(task.percentCorruptLimit, 0),
+        D(task.lastEvent.year, 0), D(reserved4, 0), EMPTY(keyProviderName), D(encryptionMode, 0),
+        D(endTime, 2147483647), D(transaction, 0)}; }},
+    RecordDefaultsCase{"CreateArchGroupCopyRet_t", [] { CreateArchGroupCopyRet_t r; return MemberDefaults{
+        D(copyId, 0), EMPTY(errorText)}; }},
+    RecordDefaultsCase{"UpdateArchGroupCopyArgs_t", [] { UpdateArchGroupCopyArgs_t r; return MemberDefaults{
+        D(archGroupFlags, 0), D(sidbBlockSizeKB, 0), EMPTY(name), EMPTY(description), D(flags, 0),
+        D(dedupeFlags, 0), D(isSnapCopy, 0), D(isMirrorCopy, 0), D(transaction, 0), D(setPrimaryOption, false),
+        D(descriptionChanged, false), D(maxMultiplex, 0), D(waitForIfOffline, 0), D(waitForIfBusy, 0),
+        D(sourceCopyId, 0), D(delayedDays, 0), D(maxStreamNum, 0), D(archCheckValidPeriod, 0),
+        D(archCheckValidPeriodType, 0), D(calendarId, 1), D(encType, 0), D(encKeyLen, 0), D(flag20000, 0),
+        D(siloAppId, 0), D(nDataInstance, 0), D(mediaRefreshFlags, 0), D(mediaRefreshDaysAfterWritten, 0),
+        D(mediaRefreshDaysBeforeAged, 0), D(mediaRefreshPercentage, 0), D(NWWriteSpeed, 0),
+        D(blockCacheValidDays, 0), D(extendedFlags, 0), D(reserved2, 0), D(maxCacheDBSizeMB, 0), D(task.id, 0),
+        D(reserved3, 0), D(endTime, 2147483647)}; }},
+    RecordDefaultsCase{"UpdateArchGroupCopyRet_t", [] { UpdateArchGroupCopyRet_t r; return MemberDefaults{
+        D(archGroup.id, 0), D(archGroup.description, 0), D(oldCopy.id, 0), D(newCopy.description, 0),
+        D(selectiveCopy.copyId, 0)}; }},
+    RecordDefaultsCase{"MigrateArchGroupCopyArgs_t", [] { MigrateArchGroupCopyArgs_t r; return MemberDefaults{
+        D(archGroupId, 0), D(copyId, 0), D(libraryId, -1), D(drivePoolId, -1), D(spareGroupId, -1),
+        D(option, false), D(reserved, 0)}; }},
+    RecordDefaultsCase{"GetAgroupCopyListArgsKH_t", [] { GetAgroupCopyListArgsKH_t r; return MemberDefaults{
+        D(archGroupId, 0), D(copyId, 0), D(mode, 10), D(transaction, 0)}; }},
+    RecordDefaultsCase{"GetAuxCopyInfoRet_t", [] { GetAuxCopyInfoRet_t r; return MemberDefaults{
+        EMPTY(errorText), D(value1, 0), D(selectiveCopy.type, 0), D(value2, 0), D(flag, true), D(value3, 0),
+        D(value4, 0), D(endTime, 2147483647)}; }},
+    RecordDefaultsCase{"GetZorozUdedeByAGCArgs_t", [] { GetZorozUdedeByAGCArgs_t r; return MemberDefaults{
+        D(archGroupId, 0), D(clientId, 0), D(jobId, 0), D(copyId, 0), D(selector, 0), D(reserved1, 0),
+        D(flag, false), D(reserved2, 0)}; }},
+    RecordDefaultsCase{"GetZorozUdedeRetKH_t", [] { GetZorozUdedeRetKH_t r; return MemberDefaults{
+        EMPTY(mediaAgentName), EMPTY(text2), EMPTY(text3), D(value1, 0), D(libraryId, 0), D(value5, 0)}; }}),
+    recordDefaultsName);
+
+INSTANTIATE_TEST_SUITE_P(MediaRecords, RecordDefaults, ::testing::Values(
+    RecordDefaultsCase{"GetArchFileInfoArgs_t", [] { GetArchFileInfoArgs_t r; return MemberDefaults{
+        D(reserved1, 0), D(reserved2, 0)}; }},
+    RecordDefaultsCase{"GetArchFileInfoRet_t", [] { GetArchFileInfoRet_t r; return MemberDefaults{
+        D(archFile.id, 0), TEXT_EMPTY(archFile.name), D(application.id, 0), D(application.dataArchGrpID, 0),
+        TEXT_EMPTY(application.subclientName)}; }},
+    RecordDefaultsCase{"GetActiveVolListForCopyArgs_t", [] { GetActiveVolListForCopyArgs_t r;
+        return MemberDefaults{D(reserved, 0)}; }},
+    RecordDefaultsCase{"GetMediaListByAGCArgs_t", [] { GetMediaListByAGCArgs_t r; return MemberDefaults{
+        D(selector, 0), D(reserved, 0)}; }},
+    RecordDefaultsCase{"GetMediaByAfileOffsetArgs_t", [] { GetMediaByAfileOffsetArgs_t r; return MemberDefaults{
+        D(reserved1, 0), D(reserved2, -1), D(reserved3, 0), EMPTY(offsets)}; }},
+    RecordDefaultsCase{"GetUncopiedMediaListRet_t", [] { GetUncopiedMediaListRet_t r; return MemberDefaults{
+        EMPTY(streams), EMPTY(media)}; }}),
     recordDefaultsName);
 // clang-format on
