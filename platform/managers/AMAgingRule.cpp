@@ -8,6 +8,13 @@ namespace {
 // The copy ids of the tables are 32-bit.
 int dbId(long long id) { return static_cast<int>(id); }
 
+// The copy's stored rule into the binding's row: 0, 100 when it has none, else the database's code.
+int readStoredRule(ArchAgingRule& rule, long long copyId) {
+    rule.setIsolationType(4);
+    rule.setWhere("copyId = %d", dbId(copyId));
+    return getOneRow(&rule, false, -1, 0);
+}
+
 }  // namespace
 
 AMAgingRule::AMAgingRule(unsigned long long copyId, DBtran* tran)
@@ -24,9 +31,7 @@ int AMAgingRule::lookupAgingRule() {
     int forced;
     if (managers::forcedResult("AMAgingRule::lookupAgingRule", forced)) return forced;
     ArchAgingRule rule(m_tran);
-    rule.setIsolationType(4);
-    rule.setWhere("copyId = %d", dbId(m_copyId));
-    int rc = getOneRow(&rule, false, -1, 0);
+    int rc = readStoredRule(rule, m_copyId);
     if (rc == 100) return AM_RULE_NOT_FOUND;
     if (rc) return dbFailure("Reading the aging rule failed", rc, rule.getErrorStr(rc));
     const ArchAgingRule_t& row = *rule.getDataPtr();
@@ -48,9 +53,7 @@ int AMAgingRule::createAgingRule() {
     if (managers::forcedResult("AMAgingRule::createAgingRule", forced)) return forced;
     // The copy keeps one rule: a second one would make every later read pick either.
     ArchAgingRule rule(m_tran);
-    rule.setIsolationType(4);
-    rule.setWhere("copyId = %d", dbId(m_copyId));
-    int rc = getOneRow(&rule, false, -1, 0);
+    int rc = readStoredRule(rule, m_copyId);
     if (rc == 0) {
         m_errorText = "Copy [" + std::to_string(m_copyId) + "] has an aging rule already";
         return AM_RULE_EXISTS;
@@ -78,9 +81,7 @@ int AMAgingRule::updateAgingRule() {
     if (managers::forcedResult("AMAgingRule::updateAgingRule", forced)) return forced;
     if (m_unchanged) return AM_RULE_OK;
     ArchAgingRule rule(m_tran);
-    rule.setIsolationType(4);
-    rule.setWhere("copyId = %d", dbId(m_copyId));
-    int rc = getOneRow(&rule, false, -1, 0);
+    int rc = readStoredRule(rule, m_copyId);
     if (rc == 100) return AM_RULE_NOT_FOUND;
     if (rc) return dbFailure("Reading the aging rule failed", rc, rule.getErrorStr(rc));
     rc = rule.rowUpdate(
