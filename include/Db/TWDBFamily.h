@@ -84,10 +84,15 @@ class TWDBRegistry : public TWDBRowBase {
   public:
     TWDBRegistry() {
         m_isRegistry = true;
+        // The base destructor frees what the column list holds, so every value object enters the list
+        // as soon as it exists: an allocation failure part way leaks none of them.
+        m_columnList.reserve(F::columnCount);
         for (size_t i = 0; i < F::columnCount; ++i) {
             const archdb::ColumnDesc& c = F::columns[i];
-            auto [it, inserted] = m_columnMap.emplace(c.name, twdb::newValueFor(c.letter));
+            std::unique_ptr<TWDBDataTypeBase> value(twdb::newValueFor(c.letter));
+            auto it = m_columnMap.emplace(c.name, value.get()).first;
             m_columnList.push_back(it->second);
+            value.release();
         }
         if (!s_isInitialized.load(std::memory_order_acquire)) {
             lock();
@@ -115,7 +120,9 @@ class TWDBRegistry : public TWDBRowBase {
 
     std::string getTableName() override { return m_name; }
     std::string getStructDef() override { return structSchema; }
-    std::map<std::string, std::map<std::string, std::string>> getForeignKeyMap() { return m_foreignKeyMap; }
+    virtual std::map<std::string, std::map<std::string, std::string>> getForeignKeyMap() {
+        return m_foreignKeyMap;
+    }
     void setTableName(std::string name) override { m_name = std::move(name); }
     void pushColumnName(const char* name) override { m_staticColumnVec.push_back(name); }
     const char* getColumnName_t2(const int& index) const override { return m_staticColumnVec[index].c_str(); }
@@ -137,7 +144,7 @@ class TWDBRegistry : public TWDBRowBase {
     }
     std::vector<TWDBDataTypeBase*> getPrimaryData() override {
         std::vector<TWDBDataTypeBase*> v;
-        for (const auto& k : m_keyNames) v.push_back(m_columnMap[k]);
+        for (const auto& k : m_keyNames) v.push_back(column(k));
         return v;
     }
 
