@@ -68,12 +68,33 @@ struct ForeignKeyPair {
 void rowFree(void* row, const archdb::ColumnDesc* cols, size_t n);
 void rowCopy(void* dst, const void* src, const archdb::ColumnDesc* cols, size_t n);
 
+// Keys, the serial column and the local columns of foreign keys name columns of the family exactly
+// (no blanks), so that the registry finds a value object for each of them.
+constexpr bool sameName(const char* a, const char* b) {
+    while (*a && *a == *b) ++a, ++b;
+    return *a == *b;
+}
+template <class F>
+constexpr bool isColumnOf(const char* name) {
+    for (size_t i = 0; i < F::columnCount; ++i)
+        if (sameName(F::columns[i].name, name)) return true;
+    return false;
+}
+template <class F>
+constexpr bool namedColumnsExist() {
+    for (const char* k : F::keys)
+        if (!isColumnOf<F>(k)) return false;
+    if (*F::serialColumn && !isColumnOf<F>(F::serialColumn)) return false;
+    for (const ForeignKeyPair& p : F::foreignKeys)
+        if (!isColumnOf<F>(p.local)) return false;
+    return true;
+}
+
 std::string schemaOf(const archdb::ColumnDesc* cols, size_t n);
 std::string columnListOf(const archdb::ColumnDesc* cols, size_t n);
 TWDBDataTypeBase* newValueFor(char letter);
 // Reservation of a procedure's formatted values clause.
 size_t valuesClauseSize(const char* format, const std::vector<size_t>& textLengths);
-size_t countIntConversions(const char* format);
 
 }  // namespace twdb
 
@@ -327,10 +348,12 @@ class TWDBCursorBinding<F, std::tuple<In...>> : public TWDBBinding<F> {
         static constexpr int kind = KIND;                                                                 \
         static constexpr const char* objectName = OBJECT;                                                 \
         static constexpr const char* registryName = #X;                                                   \
+        static constexpr const char* constructorFailureFormat =                                           \
+            #X " Constructor [0x%08x], caught an exception";                                              \
         static constexpr const char* headerPath = HEADER;                                                 \
         static constexpr int logLine = LINE;                                                              \
         static constexpr size_t columnCount = 0 COLUMNS(DBF_COUNT);                                       \
-        static inline const archdb::ColumnDesc columns[columnCount == 0 ? 1 : columnCount] = {            \
+        static constexpr archdb::ColumnDesc columns[columnCount == 0 ? 1 : columnCount] = {               \
             COLUMNS(DBF_DESC)};                                                                           \
         static archdb::TableDecl tableDecl() { return {objectName, columns, columnCount, serialColumn}; } \
         static std::vector<int> keyColumnIndexes() {                                                      \
@@ -351,6 +374,8 @@ class TWDBCursorBinding<F, std::tuple<In...>> : public TWDBBinding<F> {
         return *this;                                                                                  \
     }                                                                                                  \
     inline X##_t::~X##_t() { twdb::rowFree(this, X##_family::columns, X##_family::columnCount); }      \
+    static_assert(twdb::namedColumnsExist<X##_family>(),                                               \
+                  #X ": a key, serial or foreign-key column is not a column of the family");           \
     class X##_t2 : public TWDBRegistry<X##_family> {};
 
 #define DB_TABLE_FAMILY(X, COLUMNS, OBJECT, VERSION, HEADER, LINE, ORDERBY, KEYS, SERIAL, FKS) \
