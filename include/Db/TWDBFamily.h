@@ -212,8 +212,7 @@ class TWDBBinding : public DBtable {
             try {
                 tran->addObject(this);
             } catch (...) {
-                log_error(F::headerPath, F::logLine, "%s Constructor [0x%08x], caught an exception",
-                          F::registryName,
+                log_error(F::headerPath, F::logLine, F::constructorFailureFormat,
                           static_cast<unsigned>(reinterpret_cast<uintptr_t>(this) & 0xffffffffu));
             }
         }

@@ -188,7 +188,8 @@ class DBtran : public DBtable {
     int commitTran(bool unused = false);
     int rollbackTran();
     bool isStarted() const { return (m_state & STATE_OPEN) != 0; }
-    void addObject(DBtable* table);
+    // Virtual so that a test can stand in a transaction whose registration fails.
+    virtual void addObject(DBtable* table);
     void removeObject(DBtable* table);
     size_t objectCount() const { return m_objects.size(); }
 
