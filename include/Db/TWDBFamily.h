@@ -225,7 +225,8 @@ class TWDBBinding : public DBtable {
         setRegistry(nullptr);
     }
 
-    Row* getDataPtr() { return &m_row; }
+    // A procedure without result columns has no row to read.
+    Row* getDataPtr() requires(F::columnCount > 0) { return &m_row; }
 
   protected:
     void dataBindClearFirstTime() { setRowLayout(F::columns, F::columnCount, &m_row, F::keyColumnIndexes()); }
@@ -240,7 +241,7 @@ class TWDBBinding : public DBtable {
 
     const char* m_versionStamp = nullptr;
     Row m_row;
-    std::array<int64_t, F::columnCount == 0 ? 1 : F::columnCount> m_indicators{};
+    std::array<int64_t, F::columnCount> m_indicators{};
 };
 
 template <class F>
