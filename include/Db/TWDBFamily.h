@@ -252,21 +252,17 @@ class TWDBTableBinding : public TWDBBinding<F> {
 };
 
 namespace twdb {
+// The value object that carries a procedure input of type T in bound-input mode.
 template <class T>
-TWDBDataTypeBase* newInputValue(T v) {
-    if constexpr (std::is_same_v<T, const char*>)
-        return new TWDB_string(v ? v : "");
-    else if constexpr (sizeof(T) == 8)
-        return new TWDB_int64(static_cast<long long>(v));
-    else
-        return new TWDB_int(static_cast<int>(v));
-}
+using InputValue = std::conditional_t<std::is_same_v<T, const char*>, TWDB_string,
+                                      std::conditional_t<sizeof(T) == 8, TWDB_int64, TWDB_int>>;
+
 template <class T>
-size_t textLength(T v) {
+std::unique_ptr<InputValue<T>> newInputValue(T v) {
     if constexpr (std::is_same_v<T, const char*>)
-        return v ? std::strlen(v) : 0;
+        return std::make_unique<TWDB_string>(v ? v : "");
     else
-        return 0;
+        return std::make_unique<InputValue<T>>(v);
 }
 }  // namespace twdb
 
@@ -280,25 +276,29 @@ class TWDBProcBinding<F, std::tuple<In...>> : public TWDBBinding<F> {
 
     int setValues(In... in) {
         if (DBtable::b_newDBBase) {
-            setTWDBValues({twdb::newInputValue<In>(in)...});
+            std::apply([this](auto&... v) { setTWDBValues(v.release()...); },
+                       std::make_tuple(twdb::newInputValue<In>(in)...));
+            this->setBoundInputsFlag();
             return 0;
         }
         std::vector<size_t> texts;
         (addText(texts, in), ...);
-        this->valuesClauseCheck(twdb::valuesClauseSize(F::valuesFormat, texts));
+        size_t size = twdb::valuesClauseSize(F::valuesFormat, texts);
+        if (size == 0) return 0;
+        this->valuesClauseCheck(size);
         return this->CallDBsprintfWrapper(F::valuesFormat, in...);
     }
 
-    void setTWDBValues(std::initializer_list<TWDBDataTypeBase*> values) {
+    // The statement owns the value objects from here on.
+    void setTWDBValues(twdb::InputValue<In>*... values) {
         this->ClearBoundInputs();
-        for (TWDBDataTypeBase* v : values) this->BindInput(v);
-        this->setBoundInputsFlag();
+        (this->BindInput(values), ...);
     }
 
   private:
     template <class T>
     static void addText(std::vector<size_t>& texts, T v) {
-        if constexpr (std::is_same_v<T, const char*>) texts.push_back(twdb::textLength(v));
+        if constexpr (std::is_same_v<T, const char*>) texts.push_back(v ? std::strlen(v) : 0);
     }
 };
 

@@ -246,6 +246,7 @@ int DBtable::runProcedure() {
         m_statementText = std::string("exec ") + getTableName() + " " + m_formattedInputs;
     }
     m_executedSql.clear();
+    if (!m_inputError.empty()) return fail(DB_ERR_LAYER, m_inputError);
     const archdb::ProcBody* body = archdb::findBody(getTableName());
     if (!body) return fail(DB_ERR_LAYER, std::string("no database object named ") + getTableName());
     int code = 0;
@@ -446,11 +447,13 @@ int DBtable::CallDBsprintfWrapper(const char* format, ...) {
     va_end(ap);
     m_boundInputs = false;
     m_boundValues.clear();
-    if (rc) return fail(DB_ERR_LAYER, error);
-    if (m_formattedInputs.size() > m_reserved)
-        return fail(DB_ERR_LAYER,
-                    "formatted inputs of " + m_objectName + " are longer than the room reserved");
-    return 0;
+    m_inputError.clear();
+    if (rc == 0 && m_formattedInputs.size() > m_reserved)
+        error = "formatted inputs of " + m_objectName + " are longer than the room reserved", rc = -1;
+    if (rc == 0) return 0;
+    // The call must not run with inputs other than the caller's.
+    m_inputError = error;
+    return fail(DB_ERR_LAYER, error);
 }
 
 void DBtable::ClearBoundInputs() {
@@ -459,11 +462,13 @@ void DBtable::ClearBoundInputs() {
     m_inputs.clear();
     m_formattedInputs.clear();
     m_boundInputs = false;
+    m_inputError.clear();
 }
 
 void DBtable::BindInput(TWDBDataTypeBase* value) {
-    m_boundValues.emplace_back(value);
+    std::unique_ptr<TWDBDataTypeBase> owned(value);
     m_inputs.push_back(value ? boundValueOf(*value) : DbValue::null());
+    m_boundValues.push_back(std::move(owned));
 }
 
 void DBtable::setExtIndicatorArray(void* array) {

@@ -163,6 +163,7 @@ class DBtable {
     std::vector<archdb::DbValue> m_inputs;
     std::vector<std::unique_ptr<TWDBDataTypeBase>> m_boundValues;
     bool m_boundInputs = false;
+    std::string m_inputError;  // why the last inputs could not be formatted
 
     std::unique_ptr<Cursor> m_cursor;
     std::string m_statementText;
