@@ -276,7 +276,7 @@ class TWDBProcBinding<F, std::tuple<In...>> : public TWDBBinding<F> {
 
     int setValues(In... in) {
         if (DBtable::b_newDBBase) {
-            std::apply([this](auto&... v) { setTWDBValues(v.release()...); },
+            std::apply([this](auto&&... v) { setTWDBValues(v.release()...); },
                        std::make_tuple(twdb::newInputValue<In>(in)...));
             this->setBoundInputsFlag();
             return 0;
