@@ -243,7 +243,8 @@ int DBtable::runProcedure() {
         m_statementText = std::string("exec ") + getTableName();
         for (size_t i = 0; i < m_inputs.size(); ++i) m_statementText += i ? ", ?" : " ?";
     } else {
-        m_statementText = std::string("exec ") + getTableName() + " " + m_formattedInputs;
+        m_statementText = std::string("exec ") + getTableName();
+        if (!m_formattedInputs.empty()) m_statementText += " " + m_formattedInputs;
     }
     m_executedSql.clear();
     if (!m_inputError.empty()) return fail(DB_ERR_LAYER, m_inputError);
