@@ -17,6 +17,8 @@ bool parseDateTime(const char* text, DB_DATETIME& v);
 
 // Fills column `c` of `row` from a result column.
 void fillColumn(const ColumnDesc& c, void* row, sqlite3_stmt* stmt, int column);
+// Fills the row from the leading result columns, as many as both have.
+void fillRow(const ColumnDesc* columns, size_t count, void* row, sqlite3_stmt* stmt);
 void fillColumn(const ColumnDesc& c, void* row, const DbValue& value);
 
 // Binds column `c` of `row` to parameter `index`; texts are bound without copying, so the row must
