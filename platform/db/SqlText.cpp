@@ -1,6 +1,7 @@
 #include "db/SqlText.h"
 
 #include <cctype>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
@@ -140,7 +141,12 @@ Arg takeArg(const Spec& spec, VaArgs& args) {
                 a.value = DbValue::text(a.text);
                 a.isText = true;
             } else {
-                printInto(a.text, fmt + "lld", v);
+                if (fmt.size() == 1) {  // a plain %d, the common case
+                    char buf[24];
+                    a.text.assign(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
+                } else {
+                    printInto(a.text, fmt + "lld", v);
+                }
                 a.value = DbValue::integer(v);
             }
             break;
@@ -211,7 +217,10 @@ std::string doubleQuotes(const std::string& s) {
 int formatSql(const char* format, va_list apIn, SqlText& out, std::string& error) {
     VaArgs args;
     va_copy(args.ap, apIn);
-    out = SqlText{};
+    // Cleared rather than replaced: a statement formatting its condition again reuses the room.
+    out.display.clear();
+    out.sql.clear();
+    out.binds.clear();
     bool inQuote = false;
     bool literalHasArg = false;
     size_t literalSqlStart = 0;
