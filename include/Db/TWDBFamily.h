@@ -109,12 +109,16 @@ class TWDBRegistry : public TWDBRowBase {
         // as soon as it exists: an allocation failure part way leaks none of them.
         m_columnList.reserve(F::columnCount);
         for (size_t i = 0; i < F::columnCount; ++i) {
-            const archdb::ColumnDesc& c = F::columns[i];
-            std::unique_ptr<TWDBDataTypeBase> value(twdb::newValueFor(c.letter));
-            auto it = m_columnMap.emplace(c.name, value.get()).first;
-            m_columnList.push_back(it->second);
+            std::unique_ptr<TWDBDataTypeBase> value(twdb::newValueFor(F::columns[i].letter));
+            m_columnList.push_back(value.get());
             value.release();
         }
+        // The map is a copy of the family's name map (a copy needs no comparisons), then pointed at
+        // this registry's value objects.
+        const NameMap& names = nameMap();
+        m_columnMap = names.map;
+        size_t k = 0;
+        for (auto& entry : m_columnMap) entry.second = m_columnList[names.columnAt[k++]];
         if (!s_isInitialized.load(std::memory_order_acquire)) {
             lock();
             struct Unlock {
@@ -178,6 +182,23 @@ class TWDBRegistry : public TWDBRowBase {
     static inline std::string structSchema;
     static inline std::map<std::string, std::map<std::string, std::string>> m_foreignKeyMap;
     static inline std::vector<std::string> m_staticColumnVec;
+
+  private:
+    struct NameMap {
+        std::map<std::string, TWDBDataTypeBase*> map;  // values unset
+        std::vector<size_t> columnAt;                  // column of each entry, in map order
+    };
+    static const NameMap& nameMap() {
+        static const NameMap names = [] {
+            NameMap n;
+            for (size_t i = 0; i < F::columnCount; ++i) n.map.emplace(F::columns[i].name, nullptr);
+            for (const auto& entry : n.map)
+                for (size_t i = 0; i < F::columnCount; ++i)
+                    if (entry.first == F::columns[i].name) n.columnAt.push_back(i);
+            return n;
+        }();
+        return names;
+    }
 };
 
 // ---- bindings ----
@@ -190,7 +211,8 @@ class TWDBBinding : public DBtable {
 
     explicit TWDBBinding(DBtran* tran) : DBtable(F::objectName, 0, tran) {
         setStatementKind(F::kind);
-        setColumnListText(twdb::columnListOf(F::columns, F::columnCount));
+        static const std::string columnList = twdb::columnListOf(F::columns, F::columnCount);
+        setColumnListText(columnList);
         if constexpr (F::kind == DBKIND_TABLE) {
             m_versionStamp = F::versionStamp;
             setVersionStamp(F::versionStamp);
