@@ -141,7 +141,10 @@ void fillColumn(const ColumnDesc& c, void* row, const DbValue& value) {
     }
 }
 
-int bindColumn(const ColumnDesc& c, const void* row, sqlite3_stmt* stmt, int index) {
+namespace {
+
+[[gnu::always_inline]] inline int bindOne(const ColumnDesc& c, const void* row, sqlite3_stmt* stmt,
+                                          int index) {
     switch (c.letter) {
         case 'i':
             return sqlite3_bind_int(stmt, index, member<int>(row, c));
@@ -161,6 +164,20 @@ int bindColumn(const ColumnDesc& c, const void* row, sqlite3_stmt* stmt, int ind
             return sqlite3_bind_text(stmt, index, t, static_cast<int>(n), SQLITE_STATIC);
         }
     }
+}
+
+}  // namespace
+
+int bindColumn(const ColumnDesc& c, const void* row, sqlite3_stmt* stmt, int index) {
+    return bindOne(c, row, stmt, index);
+}
+
+int bindColumns(const ColumnDesc* columns, const std::vector<int>& which, const void* row,
+                sqlite3_stmt* stmt) {
+    int rc = SQLITE_OK;
+    for (size_t i = 0; i < which.size() && rc == SQLITE_OK; ++i)
+        rc = bindOne(columns[which[i]], row, stmt, static_cast<int>(i + 1));
+    return rc;
 }
 
 DbValue columnOf(const ColumnDesc& c, const void* row) {

@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <string>
+#include <vector>
 
 #include "Db/DBsupport.h"
 #include "db/ColumnDesc.h"
@@ -24,6 +25,9 @@ void fillColumn(const ColumnDesc& c, void* row, const DbValue& value);
 // Binds column `c` of `row` to parameter `index`; texts are bound without copying, so the row must
 // outlive the step.
 int bindColumn(const ColumnDesc& c, const void* row, sqlite3_stmt* stmt, int index);
+// Binds the given columns of the row to parameters 1, 2, ... in that order.
+int bindColumns(const ColumnDesc* columns, const std::vector<int>& which, const void* row,
+                sqlite3_stmt* stmt);
 DbValue columnOf(const ColumnDesc& c, const void* row);
 
 }  // namespace archdb
