@@ -253,12 +253,19 @@ void DBtable::buildSelect(bool count) {
     display.append(" FROM ").append(m_objectName);
     if (!m_where.display.empty()) display.append(" WHERE ").append(m_where.display);
     if (!count && !m_orderBy.empty()) display.append(" ORDER BY ").append(m_orderBy);
-    m_executedSql.assign(selectSql(count));
+    // A binding that runs the same select again already holds its SQL.
+    SelectShape shape{count, m_top, m_where.sql, m_orderBy};
+    if (!m_executedSqlIsSelect || !(shape == m_selectShape)) {
+        m_executedSql.assign(selectSql(count));
+        m_selectShape = std::move(shape);
+        m_executedSqlIsSelect = true;
+    }
 }
 
 int DBtable::runRowStatement(std::string display, std::string sql, const std::vector<DbValue>& binds) {
     m_statementText = std::move(display);
     m_executedSql = std::move(sql);
+    m_executedSqlIsSelect = false;
     return runBuiltStatement(binds);
 }
 
@@ -296,6 +303,7 @@ int DBtable::runProcedure() {
         if (!m_formattedInputs.empty()) m_statementText += " " + m_formattedInputs;
     }
     m_executedSql.clear();
+    m_executedSqlIsSelect = false;
     if (!m_inputError.empty()) return fail(DB_ERR_LAYER, m_inputError);
     const archdb::ProcBody* body = archdb::findBody(getTableName());
     if (!body) return fail(DB_ERR_LAYER, std::string("no database object named ") + getTableName());
@@ -415,6 +423,7 @@ int DBtable::rowInsert(bool) {
     closeCursor();
     m_statementText = t.insertDisplay;
     m_executedSql = t.insertSql;
+    m_executedSqlIsSelect = false;
     int code = 0;
     std::string error;
     archdb::Connection* conn = archdb::threadConnection(code, error);
@@ -422,8 +431,7 @@ int DBtable::rowInsert(bool) {
     sqlite3_stmt* stmt = nullptr;
     int rc = conn->acquire(t.insertSql, &stmt, error);
     if (rc != SQLITE_OK) return fail(rc, error);
-    for (size_t i = 0; i < t.insertColumns.size() && rc == SQLITE_OK; ++i)
-        rc = archdb::bindColumn(m_columns[t.insertColumns[i]], m_row, stmt, static_cast<int>(i + 1));
+    rc = archdb::bindColumns(m_columns, t.insertColumns, m_row, stmt);
     if (rc == SQLITE_OK) rc = sqlite3_step(stmt);
     if (rc != SQLITE_DONE) {
         error = sqlite3_errmsg(conn->handle());

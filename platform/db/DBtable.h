@@ -175,6 +175,16 @@ class DBtable {
     std::unique_ptr<Cursor> m_spareCursor;  // kept for the next one
     std::string m_statementText;
     std::string m_executedSql;
+    // What the select in m_executedSql was built for.
+    struct SelectShape {
+        bool count = false;
+        int top = 0;
+        std::string whereSql;
+        std::string orderBy;
+        bool operator==(const SelectShape&) const = default;
+    };
+    SelectShape m_selectShape;
+    bool m_executedSqlIsSelect = false;
     mutable std::string m_errorText;
     int m_errorCode = 0;
     DBtran* m_registeredWith = nullptr;

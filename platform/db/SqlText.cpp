@@ -263,10 +263,11 @@ int formatSql(const char* format, va_list apIn, SqlText& out, std::string& error
             continue;
         }
         if (c != '%') {
-            out.display += c;
-            out.sql += c;
-            if (inQuote) literalValue += c;
-            ++i;
+            size_t run = std::strcspn(f + i, "'%");
+            out.display.append(f + i, run);
+            out.sql.append(f + i, run);
+            if (inQuote) literalValue.append(f + i, run);
+            i += run;
             continue;
         }
         if (f[i + 1] == '%') {
