@@ -91,3 +91,54 @@ TEST_F(PolicyReadBack, NoMatchIsOneHundred) {
     b.setWhere("name = '%s' ", "only'");
     EXPECT_EQ(getOneRow(&b, false, -1, 0), 100);
 }
+
+TEST_F(PolicyReadBack, OneBindingAcrossStatementsRunsWhatItWasLastGiven) {
+    for (const char* n : {"a", "b", "c"}) insertPolicy(n, nullptr);
+    ArchGroup b(nullptr);
+    b.setIsolationType(4);
+    auto name = [&] { return std::string(b.getDataPtr()->name); };
+
+    b.setWhere("id = %d", 2);
+    ASSERT_EQ(getOneRow(&b, false, -1, 0), 0);
+    EXPECT_EQ(name(), "b");
+    b.setWhere("id = %d", 3);
+    ASSERT_EQ(getOneRow(&b, false, -1, 0), 0);
+    EXPECT_EQ(name(), "c");
+    EXPECT_EQ(b.executedSql().find("LIMIT"), std::string::npos);
+
+    ASSERT_EQ(b.rowUpdate("maxStreams = %d", 9), 0);
+    EXPECT_EQ(b.executedSql().rfind("UPDATE", 0), 0u);
+    ASSERT_EQ(getOneRow(&b, false, -1, 0), 0);
+    EXPECT_EQ(b.executedSql().rfind("SELECT", 0), 0u);
+    EXPECT_EQ(b.getDataPtr()->maxStreams, 9);
+
+    int code = 0;
+    b.setWhere("id > %d", 0);
+    EXPECT_EQ(b.getRowsInTable(&code, true), 3);
+    EXPECT_EQ(b.statementText(), "SELECT COUNT(*) FROM archGroup WHERE id > 0");
+    b.setTop(1);
+    b.setOrderBy("name DESC");
+    ASSERT_EQ(getOneRow(&b, false, -1, 0), 0);
+    EXPECT_EQ(name(), "c");
+    EXPECT_EQ(b.statementText().rfind("SELECT TOP 1 ", 0), 0u);
+    b.setOrderBy("name");
+    ASSERT_EQ(getOneRow(&b, false, -1, 0), 0);
+    EXPECT_EQ(name(), "a");
+}
+
+TEST_F(PolicyReadBack, TheSameQueryOpenManyTimesAtOnce) {
+    for (int i = 0; i < 3; ++i) insertPolicy("p" + std::to_string(i), nullptr);
+    // Six readers of one query, nested: more than the statements kept per text.
+    std::vector<std::unique_ptr<ArchGroup>> readers;
+    std::vector<int> flags(6);
+    for (int r = 0; r < 6; ++r) {
+        readers.push_back(std::make_unique<ArchGroup>(nullptr));
+        readers.back()->setWhere("id > %d", 0);
+        ASSERT_EQ(getNextRow(readers.back().get(), &flags[r], -1, 0), 0);
+    }
+    for (auto& reader : readers) {
+        std::vector<int> ids{reader->getDataPtr()->id};
+        while (getNextRow(reader.get(), nullptr, -1, 0) == 0) ids.push_back(reader->getDataPtr()->id);
+        EXPECT_EQ(ids, (std::vector<int>{1, 2, 3}));
+    }
+}
