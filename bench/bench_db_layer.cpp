@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -241,7 +242,8 @@ void refill(int rows) {
 
 // ---- inserts ----
 
-template <class X>
+// A binding per row, as handlers build them; or one for the whole batch, the statement path alone.
+template <class X, bool BindingPerRow>
 void LayerInsert(benchmark::State& state) {
     database();
     using Row = typename X::Row;
@@ -252,31 +254,12 @@ void LayerInsert(benchmark::State& state) {
         state.ResumeTiming();
         DBtran tran;
         tran.startTran();
+        std::optional<X> shared;
+        if (!BindingPerRow) shared.emplace(&tran);
         for (int i = 1; i <= kRows; ++i) {
-            X b(&tran);
-            fillRow(row, i);
-            b.setValues(&row);
-            if (b.rowInsert(true) != 0) std::abort();
-        }
-        tran.commitTran();
-    }
-    state.SetItemsProcessed(state.iterations() * kRows);
-}
-
-// One binding for the whole batch: the statement path alone.
-template <class X>
-void LayerInsertReused(benchmark::State& state) {
-    database();
-    using Row = typename X::Row;
-    Row row;
-    for (auto _ : state) {
-        state.PauseTiming();
-        exec((std::string("DELETE FROM ") + RawTable<Row>::table).c_str());
-        state.ResumeTiming();
-        DBtran tran;
-        tran.startTran();
-        X b(&tran);
-        for (int i = 1; i <= kRows; ++i) {
+            std::optional<X> own;
+            if (BindingPerRow) own.emplace(&tran);
+            X& b = BindingPerRow ? *own : *shared;
             fillRow(row, i);
             b.setValues(&row);
             if (b.rowInsert(true) != 0) std::abort();
@@ -313,34 +296,20 @@ void RawInsert(benchmark::State& state) {
 
 // ---- point selects ----
 
-template <class X>
+template <class X, bool BindingPerSelect>
 void LayerPointSelect(benchmark::State& state) {
     database();
     refill<X>(kRows);
     std::mt19937 rng(7);
     long long sum = 0;
+    std::optional<X> shared;
+    if (!BindingPerSelect) shared.emplace(nullptr);
     for (auto _ : state) {
         int id = static_cast<int>(rng() % kRows) + 1;
-        X b(nullptr);
+        std::optional<X> own;
+        if (BindingPerSelect) own.emplace(nullptr);
+        X& b = BindingPerSelect ? *own : *shared;
         b.setIsolationType(4);
-        b.setWhere("id = %d", id);
-        if (getOneRow(&b, false, -1, 0) != 0) std::abort();
-        sum += b.getDataPtr()->id;
-    }
-    benchmark::DoNotOptimize(sum);
-    state.SetItemsProcessed(state.iterations());
-}
-
-template <class X>
-void LayerPointSelectReused(benchmark::State& state) {
-    database();
-    refill<X>(kRows);
-    std::mt19937 rng(7);
-    long long sum = 0;
-    X b(nullptr);
-    b.setIsolationType(4);
-    for (auto _ : state) {
-        int id = static_cast<int>(rng() % kRows) + 1;
         b.setWhere("id = %d", id);
         if (getOneRow(&b, false, -1, 0) != 0) std::abort();
         sum += b.getDataPtr()->id;
@@ -418,11 +387,11 @@ void registerFamily(const char* family, benchmark::IterationCount fixedIteration
         benchmark::TimeUnit unit;
     } entries[] = {
         {"RawInsert", RawInsert<X>, benchmark::kMicrosecond},
-        {"LayerInsert", LayerInsert<X>, benchmark::kMicrosecond},
-        {"LayerInsertReused", LayerInsertReused<X>, benchmark::kMicrosecond},
+        {"LayerInsert", LayerInsert<X, true>, benchmark::kMicrosecond},
+        {"LayerInsertReused", LayerInsert<X, false>, benchmark::kMicrosecond},
         {"RawPointSelect", RawPointSelect<X>, benchmark::kNanosecond},
-        {"LayerPointSelect", LayerPointSelect<X>, benchmark::kNanosecond},
-        {"LayerPointSelectReused", LayerPointSelectReused<X>, benchmark::kNanosecond},
+        {"LayerPointSelect", LayerPointSelect<X, true>, benchmark::kNanosecond},
+        {"LayerPointSelectReused", LayerPointSelect<X, false>, benchmark::kNanosecond},
         {"RawScan", RawScan<X>, benchmark::kMicrosecond},
         {"LayerScan", LayerScan<X>, benchmark::kMicrosecond},
     };

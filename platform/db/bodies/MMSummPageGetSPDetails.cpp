@@ -28,13 +28,10 @@ int summPageGetSPDetails(BodyCall& call) {
                 {"id", "name", "description", "type", "flags", "maxStreams", "primaryCopyId", "copyCount"},
                 policy[0]);
     xml += '>';
-    for (const DbRow& c : copies) {
-        openElement(xml, "Copy",
-                    {"id", "precedence", "name", "type", "isActive", "isPrimary", "sourceCopyId",
-                     "isSnapCopy", "isMirrorCopy", "flags"},
-                    c);
-        xml += "/>";
-    }
+    appendElements(xml, "Copy",
+                   {"id", "precedence", "name", "type", "isActive", "isPrimary", "sourceCopyId", "isSnapCopy",
+                    "isMirrorCopy", "flags"},
+                   copies);
     xml += "</StoragePolicyDetails>";
     call.rows.push_back({DbValue::text(std::move(xml))});
     return 0;

@@ -16,13 +16,10 @@ int summPageGetStoragePolicies(BodyCall& call) {
                    {}, policies, call.error);
     if (rc != 0) return rc;
     std::string xml = "<StoragePolicySummary count=\"" + std::to_string(policies.size()) + "\">";
-    for (const DbRow& p : policies) {
-        openElement(
-            xml, "StoragePolicy",
-            {"id", "name", "description", "type", "flags", "primaryCopyId", "primaryCopyName", "copyCount"},
-            p);
-        xml += "/>";
-    }
+    appendElements(
+        xml, "StoragePolicy",
+        {"id", "name", "description", "type", "flags", "primaryCopyId", "primaryCopyName", "copyCount"},
+        policies);
     xml += "</StoragePolicySummary>";
     call.rows.push_back({DbValue::text(std::move(xml))});
     return 0;

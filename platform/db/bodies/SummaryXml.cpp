@@ -58,6 +58,14 @@ void openElement(std::string& xml, const char* element, std::initializer_list<co
     }
 }
 
+void appendElements(std::string& xml, const char* element, std::initializer_list<const char*> names,
+                    const std::vector<DbRow>& rows) {
+    for (const DbRow& row : rows) {
+        openElement(xml, element, names, row);
+        xml += "/>";
+    }
+}
+
 int checkInputCount(BodyCall& call, const char* procedure, size_t expected) {
     if (call.inputs.size() == expected) return 0;
     call.error = std::string("Procedure ") + procedure + " expects " + std::to_string(expected) +

@@ -4,6 +4,7 @@
 
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "db/DbValue.h"
 #include "db/ProcBodies.h"
@@ -17,6 +18,10 @@ std::string xmlAttributeText(const std::string& text);
 // gives no attribute.
 void openElement(std::string& xml, const char* element, std::initializer_list<const char*> names,
                  const DbRow& values);
+
+// Appends one empty element per row.
+void appendElements(std::string& xml, const char* element, std::initializer_list<const char*> names,
+                    const std::vector<DbRow>& rows);
 
 // The database's refusal of a call with the wrong number of inputs.
 int checkInputCount(BodyCall& call, const char* procedure, size_t expected);
