@@ -27,7 +27,7 @@ struct Spec {
 // Parses one conversion starting after '%'. Returns the index after it, or 0 on a malformed one.
 // '*' widths and precisions take their int argument here.
 size_t parseSpec(const char* f, size_t i, VaArgs& args, Spec& spec, std::string& error) {
-    spec.text = "%";
+    spec.text.assign(1, '%');  // not = "%": GCC 12 reports a false -Wrestrict on that at -O2
     while (f[i] && std::strchr("-+ #0", f[i])) spec.text += f[i++];
     auto takeNumber = [&]() {
         if (f[i] == '*') {
