@@ -255,17 +255,17 @@ void DBtable::buildSelect(bool count) {
     if (!count && !m_orderBy.empty()) display.append(" ORDER BY ").append(m_orderBy);
     // A binding that runs the same select again already holds its SQL.
     SelectShape shape{count, m_top, m_where.sql, m_orderBy};
-    if (!m_executedSqlIsSelect || !(shape == m_selectShape)) {
+    if (m_executedText != ExecutedText::Select || !(shape == m_selectShape)) {
         m_executedSql.assign(selectSql(count));
         m_selectShape = std::move(shape);
-        m_executedSqlIsSelect = true;
+        m_executedText = ExecutedText::Select;
     }
 }
 
 int DBtable::runRowStatement(std::string display, std::string sql, const std::vector<DbValue>& binds) {
     m_statementText = std::move(display);
     m_executedSql = std::move(sql);
-    m_executedSqlIsSelect = false;
+    m_executedText = ExecutedText::Other;
     return runBuiltStatement(binds);
 }
 
@@ -303,7 +303,7 @@ int DBtable::runProcedure() {
         if (!m_formattedInputs.empty()) m_statementText += " " + m_formattedInputs;
     }
     m_executedSql.clear();
-    m_executedSqlIsSelect = false;
+    m_executedText = ExecutedText::Other;
     if (!m_inputError.empty()) return fail(DB_ERR_LAYER, m_inputError);
     const archdb::ProcBody* body = archdb::findBody(getTableName());
     if (!body) return fail(DB_ERR_LAYER, std::string("no database object named ") + getTableName());
@@ -421,9 +421,11 @@ int DBtable::rowInsert(bool) {
         return fail(DB_ERR_LAYER, std::string("no row to insert into ") + getTableName());
     const LayoutTexts& t = *m_layout;
     closeCursor();
-    m_statementText = t.insertDisplay;
-    m_executedSql = t.insertSql;
-    m_executedSqlIsSelect = false;
+    if (m_executedText != ExecutedText::Insert) {  // a binding inserting again already holds them
+        m_statementText = t.insertDisplay;
+        m_executedSql = t.insertSql;
+        m_executedText = ExecutedText::Insert;
+    }
     int code = 0;
     std::string error;
     archdb::Connection* conn = archdb::threadConnection(code, error);
@@ -441,7 +443,7 @@ int DBtable::rowInsert(bool) {
     conn->release(stmt);
     if (t.serialIndex >= 0) {
         sqlite3_int64 id = sqlite3_last_insert_rowid(conn->handle());
-        archdb::fillColumn(m_columns[t.serialIndex], m_row, DbValue::integer(id));
+        archdb::setSerial(m_columns[t.serialIndex], m_row, id);
     }
     return 0;
 }

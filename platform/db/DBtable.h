@@ -184,7 +184,8 @@ class DBtable {
         bool operator==(const SelectShape&) const = default;
     };
     SelectShape m_selectShape;
-    bool m_executedSqlIsSelect = false;
+    // Which texts m_statementText and m_executedSql hold, so that a repeated statement keeps them.
+    enum class ExecutedText { Other, Select, Insert } m_executedText = ExecutedText::Other;
     mutable std::string m_errorText;
     int m_errorCode = 0;
     DBtran* m_registeredWith = nullptr;

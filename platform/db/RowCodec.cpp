@@ -168,6 +168,15 @@ namespace {
 
 }  // namespace
 
+void setSerial(const ColumnDesc& c, void* row, long long value) {
+    if (c.letter == 'i')
+        member<int>(row, c) = static_cast<int>(value);
+    else if (c.letter == 'b' || c.letter == 'x')
+        member<long long>(row, c) = value;
+    else
+        fillColumn(c, row, DbValue::integer(value));
+}
+
 int bindColumn(const ColumnDesc& c, const void* row, sqlite3_stmt* stmt, int index) {
     return bindOne(c, row, stmt, index);
 }

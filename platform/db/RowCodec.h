@@ -21,6 +21,8 @@ void fillColumn(const ColumnDesc& c, void* row, sqlite3_stmt* stmt, int column);
 // Fills the row from the leading result columns, as many as both have.
 void fillRow(const ColumnDesc* columns, size_t count, void* row, sqlite3_stmt* stmt);
 void fillColumn(const ColumnDesc& c, void* row, const DbValue& value);
+// Writes the serial value the database gave a new row into its (integer) column.
+void setSerial(const ColumnDesc& c, void* row, long long value);
 
 // Binds column `c` of `row` to parameter `index`; texts are bound without copying, so the row must
 // outlive the step.
