@@ -34,8 +34,14 @@ constexpr int kRows = 2000;  // rows in the table for selects and scans; rows pe
 class BenchDatabase {
   public:
     BenchDatabase() {
-        char tmpl[] = "/tmp/archmgr-bench-XXXXXX";
-        m_dir = mkdtemp(tmpl);
+        // ARCHMGR_BENCH_DIR (e.g. /dev/shm) keeps disk writes out of the figures.
+        const char* base = std::getenv("ARCHMGR_BENCH_DIR");
+        std::string tmpl = std::string(base && *base ? base : "/tmp") + "/archmgr-bench-XXXXXX";
+        if (!mkdtemp(tmpl.data())) {
+            std::fprintf(stderr, "cannot create a folder for the benchmark database\n");
+            std::exit(1);
+        }
+        m_dir = tmpl;
         std::string error;
         if (archdb::openDatabase(m_dir + "/bench.db",
                                  {BenchItem_family::tableDecl(), ArchGroupCopy_family::tableDecl()},
