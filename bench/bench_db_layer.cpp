@@ -280,6 +280,7 @@ void RawInsert(benchmark::State& state) {
     database();
     using Row = typename X::Row;
     Row row;
+    sqlite3* db = BenchDatabase::handle();
     sqlite3_stmt* stmt = prepare(RawTable<Row>::insert);
     for (auto _ : state) {
         state.PauseTiming();
@@ -290,7 +291,7 @@ void RawInsert(benchmark::State& state) {
             fillRow(row, i);
             RawTable<Row>::bind(stmt, row);
             if (sqlite3_step(stmt) != SQLITE_DONE) std::abort();
-            row.id = static_cast<int>(sqlite3_last_insert_rowid(BenchDatabase::handle()));
+            row.id = static_cast<int>(sqlite3_last_insert_rowid(db));
             sqlite3_reset(stmt);
             sqlite3_clear_bindings(stmt);
         }
