@@ -63,12 +63,15 @@ class FXCriticalSection : public FXLockableResource {
         }
         SetLockOwner();
     }
-    void Unlock() {
+    // The unlock status: 0, or the mutex's error code; no caller reads it.
+    int Unlock() {
         ClearLockOwner();
         try {
             m_mutex.unlock();
-        } catch (const boost::interprocess::interprocess_exception&) {
+        } catch (const boost::interprocess::interprocess_exception& e) {
+            return e.get_native_error() ? e.get_native_error() : -1;
         }
+        return 0;
     }
 
   private:

@@ -68,12 +68,33 @@ struct ForeignKeyPair {
 void rowFree(void* row, const archdb::ColumnDesc* cols, size_t n);
 void rowCopy(void* dst, const void* src, const archdb::ColumnDesc* cols, size_t n);
 
+// Keys, the serial column and the local columns of foreign keys name columns of the family exactly
+// (no blanks), so that the registry finds a value object for each of them.
+constexpr bool sameName(const char* a, const char* b) {
+    while (*a && *a == *b) ++a, ++b;
+    return *a == *b;
+}
+template <class F>
+constexpr bool isColumnOf(const char* name) {
+    for (size_t i = 0; i < F::columnCount; ++i)
+        if (sameName(F::columns[i].name, name)) return true;
+    return false;
+}
+template <class F>
+constexpr bool namedColumnsExist() {
+    for (const char* k : F::keys)
+        if (!isColumnOf<F>(k)) return false;
+    if (*F::serialColumn && !isColumnOf<F>(F::serialColumn)) return false;
+    for (const ForeignKeyPair& p : F::foreignKeys)
+        if (!isColumnOf<F>(p.local)) return false;
+    return true;
+}
+
 std::string schemaOf(const archdb::ColumnDesc* cols, size_t n);
 std::string columnListOf(const archdb::ColumnDesc* cols, size_t n);
 TWDBDataTypeBase* newValueFor(char letter);
 // Reservation of a procedure's formatted values clause.
 size_t valuesClauseSize(const char* format, const std::vector<size_t>& textLengths);
-size_t countIntConversions(const char* format);
 
 }  // namespace twdb
 
@@ -84,11 +105,20 @@ class TWDBRegistry : public TWDBRowBase {
   public:
     TWDBRegistry() {
         m_isRegistry = true;
+        // The base destructor frees what the column list holds, so every value object enters the list
+        // as soon as it exists: an allocation failure part way leaks none of them.
+        m_columnList.reserve(F::columnCount);
         for (size_t i = 0; i < F::columnCount; ++i) {
-            const archdb::ColumnDesc& c = F::columns[i];
-            auto [it, inserted] = m_columnMap.emplace(c.name, twdb::newValueFor(c.letter));
-            m_columnList.push_back(it->second);
+            std::unique_ptr<TWDBDataTypeBase> value(twdb::newValueFor(F::columns[i].letter));
+            m_columnList.push_back(value.get());
+            value.release();
         }
+        // The map is a copy of the family's name map (a copy needs no comparisons), then pointed at
+        // this registry's value objects.
+        const NameMap& names = nameMap();
+        m_columnMap = names.map;
+        size_t k = 0;
+        for (auto& entry : m_columnMap) entry.second = m_columnList[names.columnAt[k++]];
         if (!s_isInitialized.load(std::memory_order_acquire)) {
             lock();
             struct Unlock {
@@ -115,7 +145,9 @@ class TWDBRegistry : public TWDBRowBase {
 
     std::string getTableName() override { return m_name; }
     std::string getStructDef() override { return structSchema; }
-    std::map<std::string, std::map<std::string, std::string>> getForeignKeyMap() { return m_foreignKeyMap; }
+    virtual std::map<std::string, std::map<std::string, std::string>> getForeignKeyMap() {
+        return m_foreignKeyMap;
+    }
     void setTableName(std::string name) override { m_name = std::move(name); }
     void pushColumnName(const char* name) override { m_staticColumnVec.push_back(name); }
     const char* getColumnName_t2(const int& index) const override { return m_staticColumnVec[index].c_str(); }
@@ -137,7 +169,7 @@ class TWDBRegistry : public TWDBRowBase {
     }
     std::vector<TWDBDataTypeBase*> getPrimaryData() override {
         std::vector<TWDBDataTypeBase*> v;
-        for (const auto& k : m_keyNames) v.push_back(m_columnMap[k]);
+        for (const auto& k : m_keyNames) v.push_back(column(k));
         return v;
     }
 
@@ -150,6 +182,23 @@ class TWDBRegistry : public TWDBRowBase {
     static inline std::string structSchema;
     static inline std::map<std::string, std::map<std::string, std::string>> m_foreignKeyMap;
     static inline std::vector<std::string> m_staticColumnVec;
+
+  private:
+    struct NameMap {
+        std::map<std::string, TWDBDataTypeBase*> map;  // values unset
+        std::vector<size_t> columnAt;                  // column of each entry, in map order
+    };
+    static const NameMap& nameMap() {
+        static const NameMap names = [] {
+            NameMap n;
+            for (size_t i = 0; i < F::columnCount; ++i) n.map.emplace(F::columns[i].name, nullptr);
+            for (const auto& entry : n.map)
+                for (size_t i = 0; i < F::columnCount; ++i)
+                    if (entry.first == F::columns[i].name) n.columnAt.push_back(i);
+            return n;
+        }();
+        return names;
+    }
 };
 
 // ---- bindings ----
@@ -162,7 +211,8 @@ class TWDBBinding : public DBtable {
 
     explicit TWDBBinding(DBtran* tran) : DBtable(F::objectName, 0, tran) {
         setStatementKind(F::kind);
-        setColumnListText(twdb::columnListOf(F::columns, F::columnCount));
+        static const std::string columnList = twdb::columnListOf(F::columns, F::columnCount);
+        setColumnListText(columnList);
         if constexpr (F::kind == DBKIND_TABLE) {
             m_versionStamp = F::versionStamp;
             setVersionStamp(F::versionStamp);
@@ -184,8 +234,7 @@ class TWDBBinding : public DBtable {
             try {
                 tran->addObject(this);
             } catch (...) {
-                log_error(F::headerPath, F::logLine, "%s Constructor [0x%08x], caught an exception",
-                          F::registryName,
+                log_error(F::headerPath, F::logLine, F::constructorFailureFormat,
                           static_cast<unsigned>(reinterpret_cast<uintptr_t>(this) & 0xffffffffu));
             }
         }
@@ -198,7 +247,8 @@ class TWDBBinding : public DBtable {
         setRegistry(nullptr);
     }
 
-    Row* getDataPtr() { return &m_row; }
+    // A procedure without result columns has no row to read.
+    Row* getDataPtr() requires(F::columnCount > 0) { return &m_row; }
 
   protected:
     void dataBindClearFirstTime() { setRowLayout(F::columns, F::columnCount, &m_row, F::keyColumnIndexes()); }
@@ -213,7 +263,7 @@ class TWDBBinding : public DBtable {
 
     const char* m_versionStamp = nullptr;
     Row m_row;
-    std::array<int64_t, F::columnCount == 0 ? 1 : F::columnCount> m_indicators{};
+    std::array<int64_t, F::columnCount> m_indicators{};
 };
 
 template <class F>
@@ -224,21 +274,17 @@ class TWDBTableBinding : public TWDBBinding<F> {
 };
 
 namespace twdb {
+// The value object that carries a procedure input of type T in bound-input mode.
 template <class T>
-TWDBDataTypeBase* newInputValue(T v) {
-    if constexpr (std::is_same_v<T, const char*>)
-        return new TWDB_string(v ? v : "");
-    else if constexpr (sizeof(T) == 8)
-        return new TWDB_int64(static_cast<long long>(v));
-    else
-        return new TWDB_int(static_cast<int>(v));
-}
+using InputValue = std::conditional_t<std::is_same_v<T, const char*>, TWDB_string,
+                                      std::conditional_t<sizeof(T) == 8, TWDB_int64, TWDB_int>>;
+
 template <class T>
-size_t textLength(T v) {
+std::unique_ptr<InputValue<T>> newInputValue(T v) {
     if constexpr (std::is_same_v<T, const char*>)
-        return v ? std::strlen(v) : 0;
+        return std::make_unique<TWDB_string>(v ? v : "");
     else
-        return 0;
+        return std::make_unique<InputValue<T>>(v);
 }
 }  // namespace twdb
 
@@ -252,25 +298,29 @@ class TWDBProcBinding<F, std::tuple<In...>> : public TWDBBinding<F> {
 
     int setValues(In... in) {
         if (DBtable::b_newDBBase) {
-            setTWDBValues({twdb::newInputValue<In>(in)...});
+            std::apply([this](auto&&... v) { setTWDBValues(v.release()...); },
+                       std::make_tuple(twdb::newInputValue<In>(in)...));
+            this->setBoundInputsFlag();
             return 0;
         }
         std::vector<size_t> texts;
         (addText(texts, in), ...);
-        this->valuesClauseCheck(twdb::valuesClauseSize(F::valuesFormat, texts));
+        size_t size = twdb::valuesClauseSize(F::valuesFormat, texts);
+        if (size == 0) return 0;
+        this->valuesClauseCheck(size);
         return this->CallDBsprintfWrapper(F::valuesFormat, in...);
     }
 
-    void setTWDBValues(std::initializer_list<TWDBDataTypeBase*> values) {
+    // The statement owns the value objects from here on.
+    void setTWDBValues(twdb::InputValue<In>*... values) {
         this->ClearBoundInputs();
-        for (TWDBDataTypeBase* v : values) this->BindInput(v);
-        this->setBoundInputsFlag();
+        (this->BindInput(values), ...);
     }
 
   private:
     template <class T>
     static void addText(std::vector<size_t>& texts, T v) {
-        if constexpr (std::is_same_v<T, const char*>) texts.push_back(twdb::textLength(v));
+        if constexpr (std::is_same_v<T, const char*>) texts.push_back(v ? std::strlen(v) : 0);
     }
 };
 
@@ -320,10 +370,12 @@ class TWDBCursorBinding<F, std::tuple<In...>> : public TWDBBinding<F> {
         static constexpr int kind = KIND;                                                                 \
         static constexpr const char* objectName = OBJECT;                                                 \
         static constexpr const char* registryName = #X;                                                   \
+        static constexpr const char* constructorFailureFormat =                                           \
+            #X " Constructor [0x%08x], caught an exception";                                              \
         static constexpr const char* headerPath = HEADER;                                                 \
         static constexpr int logLine = LINE;                                                              \
         static constexpr size_t columnCount = 0 COLUMNS(DBF_COUNT);                                       \
-        static inline const archdb::ColumnDesc columns[columnCount == 0 ? 1 : columnCount] = {            \
+        static constexpr archdb::ColumnDesc columns[columnCount == 0 ? 1 : columnCount] = {               \
             COLUMNS(DBF_DESC)};                                                                           \
         static archdb::TableDecl tableDecl() { return {objectName, columns, columnCount, serialColumn}; } \
         static std::vector<int> keyColumnIndexes() {                                                      \
@@ -344,6 +396,8 @@ class TWDBCursorBinding<F, std::tuple<In...>> : public TWDBBinding<F> {
         return *this;                                                                                  \
     }                                                                                                  \
     inline X##_t::~X##_t() { twdb::rowFree(this, X##_family::columns, X##_family::columnCount); }      \
+    static_assert(twdb::namedColumnsExist<X##_family>(),                                               \
+                  #X ": a key, serial or foreign-key column is not a column of the family");           \
     class X##_t2 : public TWDBRegistry<X##_family> {};
 
 #define DB_TABLE_FAMILY(X, COLUMNS, OBJECT, VERSION, HEADER, LINE, ORDERBY, KEYS, SERIAL, FKS) \

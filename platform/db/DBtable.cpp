@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <mutex>
 #include <unordered_map>
@@ -19,10 +20,8 @@ using archdb::DbValue;
 bool DBtable::b_newDBBase = true;
 FXCriticalSection DBtable::DBCriticalSection;
 
-namespace {
-
 // Column lists and insert texts depend only on a family's descriptors; build them once per family.
-struct LayoutTexts {
+struct DBtable::LayoutTexts {
     std::string quotedColumns;  // "a", "b"
     std::string insertDisplay;
     std::string insertSql;
@@ -30,13 +29,16 @@ struct LayoutTexts {
     int serialIndex = -1;
 };
 
-const LayoutTexts& layoutTexts(const char* objectName, const ColumnDesc* cols, size_t n, const char* serial) {
+namespace {
+
+const DBtable::LayoutTexts& layoutTexts(const char* objectName, const ColumnDesc* cols, size_t n,
+                                        const char* serial) {
     static std::mutex mutex;
-    static std::unordered_map<const ColumnDesc*, std::unique_ptr<LayoutTexts>> cache;
+    static std::unordered_map<const ColumnDesc*, std::unique_ptr<DBtable::LayoutTexts>> cache;
     std::lock_guard<std::mutex> lock(mutex);
     auto& slot = cache[cols];
     if (slot) return *slot;
-    auto t = std::make_unique<LayoutTexts>();
+    auto t = std::make_unique<DBtable::LayoutTexts>();
     std::string names, quoted, marks;
     for (size_t i = 0; i < n; ++i) {
         if (i) t->quotedColumns += ", ";
@@ -85,9 +87,16 @@ struct DBtable::Cursor {
     size_t next = 0;
     bool done = false;
 
-    ~Cursor() {
+    // Gives the statement back and forgets the result, keeping the allocations for the next one.
+    void finish() {
         if (conn && stmt) conn->release(stmt);
+        conn = nullptr;
+        stmt = nullptr;
+        rows.clear();
+        next = 0;
+        done = false;
     }
+    ~Cursor() { finish(); }
 };
 
 DBtable::DBtable(const char* objectName, int, DBtran* tran)
@@ -98,7 +107,15 @@ DBtable::~DBtable() {
     if (m_registeredWith) m_registeredWith->removeObject(this);
 }
 
-void DBtable::closeCursor() { m_cursor.reset(); }
+void DBtable::closeCursor() {
+    if (!m_cursor) return;
+    m_cursor->finish();
+    m_spareCursor = std::move(m_cursor);
+}
+
+std::unique_ptr<DBtable::Cursor> DBtable::newCursor() {
+    return m_spareCursor ? std::move(m_spareCursor) : std::make_unique<Cursor>();
+}
 
 bool DBtable::rowIsOpen() const { return m_cursor && !m_cursor->done; }
 
@@ -120,6 +137,7 @@ void DBtable::setRowLayout(const ColumnDesc* columns, size_t count, void* row, s
     m_columnCount = count;
     m_row = row;
     m_keyColumns = std::move(keyColumns);
+    m_layout = columns ? &layoutTexts(getTableName(), columns, count, m_serialName) : nullptr;
 }
 
 void DBtable::clearRowLayout() {
@@ -127,6 +145,7 @@ void DBtable::clearRowLayout() {
     m_columns = nullptr;
     m_columnCount = 0;
     m_row = nullptr;
+    m_layout = nullptr;
 }
 
 int DBtable::formatInto(const char* format, va_list ap, std::string& display, std::string& sql,
@@ -144,10 +163,12 @@ int DBtable::setWhere(const char* format, ...) {
     closeCursor();
     va_list ap;
     va_start(ap, format);
-    int rc = formatInto(format, ap, m_whereText, m_whereSql, m_whereBinds);
+    std::string error;
+    int rc = archdb::formatSql(format, ap, m_where, error);
     va_end(ap);
-    if (rc) m_whereText.clear(), m_whereSql.clear(), m_whereBinds.clear();
-    return rc;
+    if (rc == 0) return 0;
+    m_where.display.clear(), m_where.sql.clear(), m_where.binds.clear();
+    return fail(DB_ERR_LAYER, error);
 }
 
 int DBtable::setCatWhere(const char* conjunction, const char* format, ...) {
@@ -159,16 +180,16 @@ int DBtable::setCatWhere(const char* conjunction, const char* format, ...) {
     int rc = formatInto(format, ap, display, sql, binds);
     va_end(ap);
     if (rc) return rc;
-    if (m_whereText.empty()) {
-        m_whereText = display;
-        m_whereSql = sql;
-        m_whereBinds = std::move(binds);
+    if (m_where.display.empty()) {
+        m_where.display = display;
+        m_where.sql = sql;
+        m_where.binds = std::move(binds);
         return 0;
     }
     std::string conj = conjunction ? conjunction : "AND";
-    m_whereText += " " + conj + " " + display;
-    m_whereSql = "(" + m_whereSql + ") " + conj + " (" + sql + ")";
-    m_whereBinds.insert(m_whereBinds.end(), binds.begin(), binds.end());
+    m_where.display += " " + conj + " " + display;
+    m_where.sql = "(" + m_where.sql + ") " + conj + " (" + sql + ")";
+    m_where.binds.insert(m_where.binds.end(), binds.begin(), binds.end());
     return 0;
 }
 
@@ -184,52 +205,87 @@ void DBtable::setTop(int top) {
 
 void DBtable::resetClauses() {
     closeCursor();
-    m_whereText.clear();
-    m_whereSql.clear();
-    m_whereBinds.clear();
+    m_where.display.clear();
+    m_where.sql.clear();
+    m_where.binds.clear();
     m_top = 0;
 }
 
-void DBtable::buildSelect(bool count, std::string& display, std::string& sql) const {
-    display = "SELECT ";
-    sql = "SELECT ";
-    if (count) {
-        display += "COUNT(*)";
+// What runs on SQLite depends only on the family, the condition's shape (its values are bound), the
+// order and the top; a thread reuses what it built before.
+const std::string& DBtable::selectSql(bool count) const {
+    thread_local std::unordered_map<std::string, std::string> cache;
+    thread_local std::string key;
+    char top[24];
+    const char* topEnd = std::to_chars(top, top + sizeof top, m_top).ptr;
+    key.clear();
+    key.append(m_objectName).append(1, '\n');
+    key.append(reinterpret_cast<const char*>(&m_layout), sizeof m_layout).append(1, count ? 'c' : 'r');
+    key.append(m_where.sql)
+        .append(1, '\n')
+        .append(m_orderBy)
+        .append(1, '\n')
+        .append(top, static_cast<size_t>(topEnd - top));
+    auto it = cache.find(key);
+    if (it != cache.end()) return it->second;
+    std::string sql = "SELECT ";
+    if (count)
         sql += "COUNT(*)";
-    } else {
-        if (m_top > 0) display += "TOP " + std::to_string(m_top) + " ";
-        display += m_columnList;
-        sql += m_columns ? layoutTexts(getTableName(), m_columns, m_columnCount, m_serialName).quotedColumns
-                         : std::string("*");
-    }
-    display += std::string(" FROM ") + getTableName();
-    sql += std::string(" FROM \"") + getTableName() + "\"";
-    if (!m_whereText.empty()) {
-        display += " WHERE " + m_whereText;
-        sql += " WHERE " + archdb::toSqlite(m_whereSql);
-    }
-    if (!count && !m_orderBy.empty()) {
-        display += " ORDER BY " + m_orderBy;
-        sql += " ORDER BY " + m_orderBy;
-    }
+    else if (m_layout)
+        sql += m_layout->quotedColumns;
+    else
+        sql += '*';
+    sql += " FROM \"" + m_objectName + "\"";
+    if (!m_where.sql.empty()) sql += " WHERE " + archdb::toSqlite(m_where.sql);
+    if (!count && !m_orderBy.empty()) sql += " ORDER BY " + m_orderBy;
     if (!count && m_top > 0) sql += " LIMIT " + std::to_string(m_top);
+    if (cache.size() >= 1024) cache.clear();
+    return cache.emplace(key, std::move(sql)).first->second;
 }
 
-int DBtable::runRowStatement(const std::string& display, const std::string& sql, std::vector<DbValue> binds) {
+// Builds the text sent and the SQL that runs into the statement's own strings, reusing their room.
+void DBtable::buildSelect(bool count) {
+    std::string& display = m_statementText;
+    display.clear();
+    display += "SELECT ";
+    if (!count && m_top > 0) display.append("TOP ").append(std::to_string(m_top)).append(" ");
+    display += count ? std::string_view("COUNT(*)") : std::string_view(m_columnList);
+    display.append(" FROM ").append(m_objectName);
+    if (!m_where.display.empty()) display.append(" WHERE ").append(m_where.display);
+    if (!count && !m_orderBy.empty()) display.append(" ORDER BY ").append(m_orderBy);
+    // A binding that runs the same select again already holds its SQL.
+    SelectShape shape{count, m_top, m_where.sql, m_orderBy};
+    if (m_executedText != ExecutedText::Select || !(shape == m_selectShape)) {
+        m_executedSql.assign(selectSql(count));
+        m_selectShape = std::move(shape);
+        m_executedText = ExecutedText::Select;
+    }
+}
+
+int DBtable::runRowStatement(std::string display, std::string sql, const std::vector<DbValue>& binds) {
+    m_statementText = std::move(display);
+    m_executedSql = std::move(sql);
+    m_executedText = ExecutedText::Other;
+    return runBuiltStatement(binds);
+}
+
+int DBtable::runBuiltStatement(const std::vector<DbValue>& binds) {
     closeCursor();
-    m_statementText = display;
-    m_executedSql = sql;
     int code = 0;
     std::string error;
     archdb::Connection* conn = archdb::threadConnection(code, error);
     if (!conn) return fail(code, error);
-    auto cursor = std::make_unique<Cursor>();
+    auto cursor = newCursor();
     cursor->conn = conn;
-    int rc = conn->acquire(sql, &cursor->stmt, error);
+    int rc = conn->acquire(m_executedSql, &cursor->stmt, error);
     if (rc != SQLITE_OK) return fail(rc, error);
     for (size_t i = 0; i < binds.size(); ++i) {
         rc = archdb::bindValue(cursor->stmt, static_cast<int>(i + 1), binds[i]);
-        if (rc != SQLITE_OK) return fail(rc, sqlite3_errmsg(conn->handle()));
+        if (rc != SQLITE_OK) {
+            error = sqlite3_errmsg(conn->handle());
+            cursor->finish();
+            return fail(rc, error);
+        }
     }
     m_cursor = std::move(cursor);
     return 0;
@@ -243,16 +299,19 @@ int DBtable::runProcedure() {
         m_statementText = std::string("exec ") + getTableName();
         for (size_t i = 0; i < m_inputs.size(); ++i) m_statementText += i ? ", ?" : " ?";
     } else {
-        m_statementText = std::string("exec ") + getTableName() + " " + m_formattedInputs;
+        m_statementText = std::string("exec ") + getTableName();
+        if (!m_formattedInputs.empty()) m_statementText += " " + m_formattedInputs;
     }
     m_executedSql.clear();
+    m_executedText = ExecutedText::Other;
+    if (!m_inputError.empty()) return fail(DB_ERR_LAYER, m_inputError);
     const archdb::ProcBody* body = archdb::findBody(getTableName());
     if (!body) return fail(DB_ERR_LAYER, std::string("no database object named ") + getTableName());
     int code = 0;
     std::string error;
     archdb::Connection* conn = archdb::threadConnection(code, error);
     if (!conn) return fail(code, error);
-    auto cursor = std::make_unique<Cursor>();
+    auto cursor = newCursor();
     archdb::BodyCall call{*conn, m_inputs, cursor->rows, error};
     int rc = (*body)(call);
     if (rc != 0) return fail(rc, error.empty() ? std::string(getTableName()) + " failed" : error);
@@ -268,9 +327,9 @@ int DBtable::fetchRow(bool oneRow) {
             if (m_kind == DBKIND_PROCEDURE || m_kind == DBKIND_CURSOR) {
                 rc = runProcedure();
             } else {
-                std::string display, sql;
-                buildSelect(false, display, sql);
-                rc = runRowStatement(display, sql, m_whereBinds);
+                closeCursor();
+                buildSelect(false);
+                rc = runBuiltStatement(m_where.binds);
             }
             if (rc) return rc;
         }
@@ -293,10 +352,7 @@ int DBtable::fetchRow(bool oneRow) {
     } else {
         int rc = sqlite3_step(c.stmt);
         if (rc == SQLITE_ROW) {
-            if (m_row) {
-                int n = std::min(static_cast<int>(m_columnCount), sqlite3_column_count(c.stmt));
-                for (int i = 0; i < n; ++i) archdb::fillColumn(m_columns[i], m_row, c.stmt, i);
-            }
+            if (m_row) archdb::fillRow(m_columns, m_columnCount, m_row, c.stmt);
             result = 0;
         } else if (rc == SQLITE_DONE) {
             c.done = true;
@@ -321,9 +377,9 @@ int getNextRow(DBtable* table, int* fetchedFlag, int, int) {
 }
 
 long long DBtable::getRowsInTable(int* code, bool) {
-    std::string display, sql;
-    buildSelect(true, display, sql);
-    int rc = runRowStatement(display, sql, m_whereBinds);
+    closeCursor();
+    buildSelect(true);
+    int rc = runBuiltStatement(m_where.binds);
     long long count = 0;
     if (rc == 0) {
         int step = sqlite3_step(m_cursor->stmt);
@@ -340,10 +396,10 @@ long long DBtable::getRowsInTable(int* code, bool) {
 }
 
 int DBtable::keyCondition(std::string& display, std::string& sql, std::vector<DbValue>& binds) {
-    if (!m_whereText.empty()) {
-        display = m_whereText;
-        sql = archdb::toSqlite(m_whereSql);
-        binds = m_whereBinds;
+    if (!m_where.display.empty()) {
+        display = m_where.display;
+        sql = archdb::toSqlite(m_where.sql);
+        binds = m_where.binds;
         return 0;
     }
     // Without a condition the row struct's primary key selects the row; never every row of the table.
@@ -361,12 +417,15 @@ int DBtable::keyCondition(std::string& display, std::string& sql, std::vector<Db
 }
 
 int DBtable::rowInsert(bool) {
-    if (!m_columns || !m_row)
+    if (!m_layout || !m_row)
         return fail(DB_ERR_LAYER, std::string("no row to insert into ") + getTableName());
-    const LayoutTexts& t = layoutTexts(getTableName(), m_columns, m_columnCount, m_serialName);
+    const LayoutTexts& t = *m_layout;
     closeCursor();
-    m_statementText = t.insertDisplay;
-    m_executedSql = t.insertSql;
+    if (m_executedText != ExecutedText::Insert) {  // a binding inserting again already holds them
+        m_statementText = t.insertDisplay;
+        m_executedSql = t.insertSql;
+        m_executedText = ExecutedText::Insert;
+    }
     int code = 0;
     std::string error;
     archdb::Connection* conn = archdb::threadConnection(code, error);
@@ -374,8 +433,7 @@ int DBtable::rowInsert(bool) {
     sqlite3_stmt* stmt = nullptr;
     int rc = conn->acquire(t.insertSql, &stmt, error);
     if (rc != SQLITE_OK) return fail(rc, error);
-    for (size_t i = 0; i < t.insertColumns.size() && rc == SQLITE_OK; ++i)
-        rc = archdb::bindColumn(m_columns[t.insertColumns[i]], m_row, stmt, static_cast<int>(i + 1));
+    rc = archdb::bindColumns(m_columns, t.insertColumns, m_row, stmt);
     if (rc == SQLITE_OK) rc = sqlite3_step(stmt);
     if (rc != SQLITE_DONE) {
         error = sqlite3_errmsg(conn->handle());
@@ -385,7 +443,7 @@ int DBtable::rowInsert(bool) {
     conn->release(stmt);
     if (t.serialIndex >= 0) {
         sqlite3_int64 id = sqlite3_last_insert_rowid(conn->handle());
-        archdb::fillColumn(m_columns[t.serialIndex], m_row, DbValue::integer(id));
+        archdb::setSerial(m_columns[t.serialIndex], m_row, id);
     }
     return 0;
 }
@@ -406,7 +464,7 @@ int DBtable::rowUpdate(const char* format, ...) {
         std::string("UPDATE ") + getTableName() + " SET " + assignDisplay + " WHERE " + whereDisplay;
     std::string sql = std::string("UPDATE \"") + getTableName() + "\" SET " + archdb::toSqlite(assignSql) +
                       " WHERE " + whereSql;
-    if ((rc = runRowStatement(display, sql, std::move(binds)))) return rc;
+    if ((rc = runRowStatement(std::move(display), std::move(sql), binds))) return rc;
     int step = sqlite3_step(m_cursor->stmt);
     rc = step == SQLITE_DONE ? 0 : fail(step, sqlite3_errmsg(m_cursor->conn->handle()));
     closeCursor();
@@ -420,7 +478,7 @@ int DBtable::rowDelete() {
     if (rc) return rc;
     std::string display = std::string("DELETE FROM ") + getTableName() + " WHERE " + whereDisplay;
     std::string sql = std::string("DELETE FROM \"") + getTableName() + "\" WHERE " + whereSql;
-    if ((rc = runRowStatement(display, sql, std::move(binds)))) return rc;
+    if ((rc = runRowStatement(std::move(display), std::move(sql), binds))) return rc;
     int step = sqlite3_step(m_cursor->stmt);
     rc = step == SQLITE_DONE ? 0 : fail(step, sqlite3_errmsg(m_cursor->conn->handle()));
     closeCursor();
@@ -446,11 +504,13 @@ int DBtable::CallDBsprintfWrapper(const char* format, ...) {
     va_end(ap);
     m_boundInputs = false;
     m_boundValues.clear();
-    if (rc) return fail(DB_ERR_LAYER, error);
-    if (m_formattedInputs.size() > m_reserved)
-        return fail(DB_ERR_LAYER,
-                    "formatted inputs of " + m_objectName + " are longer than the room reserved");
-    return 0;
+    m_inputError.clear();
+    if (rc == 0 && m_formattedInputs.size() > m_reserved)
+        error = "formatted inputs of " + m_objectName + " are longer than the room reserved", rc = -1;
+    if (rc == 0) return 0;
+    // The call must not run with inputs other than the caller's.
+    m_inputError = error;
+    return fail(DB_ERR_LAYER, error);
 }
 
 void DBtable::ClearBoundInputs() {
@@ -459,11 +519,13 @@ void DBtable::ClearBoundInputs() {
     m_inputs.clear();
     m_formattedInputs.clear();
     m_boundInputs = false;
+    m_inputError.clear();
 }
 
 void DBtable::BindInput(TWDBDataTypeBase* value) {
-    m_boundValues.emplace_back(value);
+    std::unique_ptr<TWDBDataTypeBase> owned(value);
     m_inputs.push_back(value ? boundValueOf(*value) : DbValue::null());
+    m_boundValues.push_back(std::move(owned));
 }
 
 void DBtable::setExtIndicatorArray(void* array) {

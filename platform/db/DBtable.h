@@ -14,6 +14,7 @@
 #include "Db/DBsupport.h"
 #include "db/ColumnDesc.h"
 #include "db/DbValue.h"
+#include "db/SqlText.h"
 
 class DBtran;
 class TWDBRowBase;
@@ -90,7 +91,7 @@ class DBtable {
     const char* getSerialColumnName() const { return m_serialName; }
     const char* getProcCode() const { return m_procCode; }
     const std::string& getOrderBy() const { return m_orderBy; }
-    const std::string& getWhereText() const { return m_whereText; }
+    const std::string& getWhereText() const { return m_where.display; }
     TWDBRowBase* getRegistry() const { return m_registry; }
     size_t getReservedSize() const { return m_reserved; }
     const std::string& getFormattedInputs() const { return m_formattedInputs; }
@@ -123,15 +124,21 @@ class DBtable {
 
     uint32_t m_state = 0;
 
+  public:
+    // The column and insert texts of a family, built once per family.
+    struct LayoutTexts;
+
   private:
     struct Cursor;
     void closeCursor();
     int fail(int code, std::string text);
-    int runRowStatement(const std::string& display, const std::string& sql,
-                        std::vector<archdb::DbValue> binds);
+    int runRowStatement(std::string display, std::string sql, const std::vector<archdb::DbValue>& binds);
     int runProcedure();
     int keyCondition(std::string& display, std::string& sql, std::vector<archdb::DbValue>& binds);
-    void buildSelect(bool count, std::string& display, std::string& sql) const;
+    void buildSelect(bool count);
+    const std::string& selectSql(bool count) const;
+    int runBuiltStatement(const std::vector<archdb::DbValue>& binds);
+    std::unique_ptr<Cursor> newCursor();
     int formatInto(const char* format, va_list ap, std::string& display, std::string& sql,
                    std::vector<archdb::DbValue>& binds);
 
@@ -148,14 +155,13 @@ class DBtable {
     int m_isolation = 0;
     std::string m_orderBy;
     int m_top = 0;
-    std::string m_whereText;  // as the system built it
-    std::string m_whereSql;   // as it runs on SQLite
-    std::vector<archdb::DbValue> m_whereBinds;
+    archdb::SqlText m_where;  // the condition as the system built it and as it runs on SQLite
 
     const archdb::ColumnDesc* m_columns = nullptr;
     size_t m_columnCount = 0;
     void* m_row = nullptr;
     std::vector<int> m_keyColumns;
+    const LayoutTexts* m_layout = nullptr;  // the family's column and insert texts
     TWSimpleDBConnObject m_conn;
 
     size_t m_reserved = 0;
@@ -163,10 +169,23 @@ class DBtable {
     std::vector<archdb::DbValue> m_inputs;
     std::vector<std::unique_ptr<TWDBDataTypeBase>> m_boundValues;
     bool m_boundInputs = false;
+    std::string m_inputError;  // why the last inputs could not be formatted
 
-    std::unique_ptr<Cursor> m_cursor;
+    std::unique_ptr<Cursor> m_cursor;       // the open statement or call
+    std::unique_ptr<Cursor> m_spareCursor;  // kept for the next one
     std::string m_statementText;
     std::string m_executedSql;
+    // What the select in m_executedSql was built for.
+    struct SelectShape {
+        bool count = false;
+        int top = 0;
+        std::string whereSql;
+        std::string orderBy;
+        bool operator==(const SelectShape&) const = default;
+    };
+    SelectShape m_selectShape;
+    // Which texts m_statementText and m_executedSql hold, so that a repeated statement keeps them.
+    enum class ExecutedText { Other, Select, Insert } m_executedText = ExecutedText::Other;
     mutable std::string m_errorText;
     int m_errorCode = 0;
     DBtran* m_registeredWith = nullptr;
@@ -188,7 +207,8 @@ class DBtran : public DBtable {
     int commitTran(bool unused = false);
     int rollbackTran();
     bool isStarted() const { return (m_state & STATE_OPEN) != 0; }
-    void addObject(DBtable* table);
+    // Virtual so that a test can stand in a transaction whose registration fails.
+    virtual void addObject(DBtable* table);
     void removeObject(DBtable* table);
     size_t objectCount() const { return m_objects.size(); }
 

@@ -1,5 +1,6 @@
 #include "db/DbConnection.h"
 
+#include <atomic>
 #include <chrono>
 #include <ctime>
 #include <memory>
@@ -10,7 +11,8 @@ namespace {
 
 std::mutex g_pathMutex;
 std::string g_path;
-unsigned g_generation = 0;
+// Changes whenever the process's database changes; read without the mutex on every statement.
+std::atomic<unsigned> g_generation{0};
 
 std::vector<std::string>& platformTables() {
     static std::vector<std::string> tables;
@@ -89,19 +91,22 @@ const char* sqlType(char letter) {
 }  // namespace
 
 Connection::~Connection() {
-    for (auto& [sql, c] : m_cache) sqlite3_finalize(c.stmt);
-    for (auto& [stmt, unused] : m_uncached) sqlite3_finalize(stmt);
+    for (auto& [stmt, slot] : m_slotOf) sqlite3_finalize(stmt);
     sqlite3_close_v2(m_db);
 }
 
 int Connection::acquire(const std::string& sql, sqlite3_stmt** stmt, std::string& error) {
-    auto range = m_cache.equal_range(sql);
-    for (auto it = range.first; it != range.second; ++it) {
-        if (!it->second.inUse) {
-            it->second.inUse = true;
-            *stmt = it->second.stmt;
-            return SQLITE_OK;
-        }
+    Slot* slot = m_lastSlot && *m_lastSql == sql ? m_lastSlot : nullptr;
+    if (!slot) {
+        auto it = m_cache.try_emplace(sql).first;
+        slot = &it->second;
+        m_lastSql = &it->first;
+        m_lastSlot = slot;
+    }
+    if (!slot->free.empty()) {
+        *stmt = slot->free.back();
+        slot->free.pop_back();
+        return SQLITE_OK;
     }
     int rc = sqlite3_prepare_v3(m_db, sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
                                 stmt, nullptr);
@@ -111,10 +116,10 @@ int Connection::acquire(const std::string& sql, sqlite3_stmt** stmt, std::string
         return rc;
     }
     // Keep a few statements per text; a deeper nesting of the same text runs uncached.
-    if (m_cache.count(sql) < 4)
-        m_cache.emplace(sql, Cached{*stmt, true});
-    else
-        m_uncached.emplace(*stmt, true);
+    if (slot->prepared < 4) {
+        ++slot->prepared;
+        m_slotOf.emplace(*stmt, slot);
+    }
     return SQLITE_OK;
 }
 
@@ -122,16 +127,12 @@ void Connection::release(sqlite3_stmt* stmt) {
     if (!stmt) return;
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
-    auto un = m_uncached.find(stmt);
-    if (un != m_uncached.end()) {
+    auto it = m_slotOf.find(stmt);
+    if (it == m_slotOf.end()) {
         sqlite3_finalize(stmt);
-        m_uncached.erase(un);
         return;
     }
-    const char* sql = sqlite3_sql(stmt);
-    auto range = m_cache.equal_range(sql ? sql : "");
-    for (auto it = range.first; it != range.second; ++it)
-        if (it->second.stmt == stmt) it->second.inUse = false;
+    it->second->free.push_back(stmt);
 }
 
 int Connection::exec(const std::string& sql, std::string* error) {
@@ -190,12 +191,14 @@ std::string databasePath() {
 }
 
 Connection* threadConnection(int& code, std::string& error) {
+    if (t_conn.conn && t_conn.generation == g_generation.load(std::memory_order_acquire))
+        return t_conn.conn.get();
     std::string path;
     unsigned generation;
     {
         std::lock_guard<std::mutex> lock(g_pathMutex);
         path = g_path;
-        generation = g_generation;
+        generation = g_generation.load(std::memory_order_relaxed);
     }
     if (t_conn.conn && t_conn.generation == generation) return t_conn.conn.get();
     t_conn.conn.reset();

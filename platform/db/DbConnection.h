@@ -37,14 +37,18 @@ class Connection {
     unsigned savepointCounter = 0;
 
   private:
+    // The prepared statements of one SQL text that are not in use.
+    struct Slot {
+        std::vector<sqlite3_stmt*> free;
+        int prepared = 0;
+    };
     sqlite3* m_db;
     std::string m_path;
-    struct Cached {
-        sqlite3_stmt* stmt;
-        bool inUse;
-    };
-    std::unordered_multimap<std::string, Cached> m_cache;
-    std::unordered_map<sqlite3_stmt*, bool> m_uncached;
+    std::unordered_map<std::string, Slot> m_cache;
+    std::unordered_map<sqlite3_stmt*, Slot*> m_slotOf;  // every cached statement, in use or not
+    // The slot used last: a statement run again and again finds it without hashing its text.
+    const std::string* m_lastSql = nullptr;
+    Slot* m_lastSlot = nullptr;
 };
 
 // Makes `path` the process's database (created when missing) with the platform's own tables and the

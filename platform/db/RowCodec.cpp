@@ -1,5 +1,6 @@
 #include "db/RowCodec.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -74,21 +75,24 @@ bool parseDateTime(const char* text, DB_DATETIME& v) {
     return true;
 }
 
-void fillColumn(const ColumnDesc& c, void* row, sqlite3_stmt* stmt, int column) {
-    bool null = sqlite3_column_type(stmt, column) == SQLITE_NULL;
+namespace {
+
+// SQLite reads NULL as 0 and as a null text, which is what a row holds for NULL; only a date-time
+// needs to ask.
+[[gnu::always_inline]] inline void fillOne(const ColumnDesc& c, void* row, sqlite3_stmt* stmt, int column) {
     switch (c.letter) {
         case 'i':
-            member<int>(row, c) = null ? 0 : sqlite3_column_int(stmt, column);
+            member<int>(row, c) = sqlite3_column_int(stmt, column);
             break;
         case 'b':
         case 'x':
-            member<long long>(row, c) = null ? 0 : sqlite3_column_int64(stmt, column);
+            member<long long>(row, c) = sqlite3_column_int64(stmt, column);
             break;
         case 'f':
-            member<float>(row, c) = null ? 0.0f : static_cast<float>(sqlite3_column_double(stmt, column));
+            member<float>(row, c) = static_cast<float>(sqlite3_column_double(stmt, column));
             break;
         case 't':
-            if (null)
+            if (sqlite3_column_type(stmt, column) == SQLITE_NULL)
                 member<DB_DATETIME>(row, c).clear();
             else
                 parseDateTime(reinterpret_cast<const char*>(sqlite3_column_text(stmt, column)),
@@ -99,6 +103,17 @@ void fillColumn(const ColumnDesc& c, void* row, sqlite3_stmt* stmt, int column) 
             setText(c, row, t ? t : "", t ? sqlite3_column_bytes(stmt, column) : 0);
         }
     }
+}
+
+}  // namespace
+
+void fillColumn(const ColumnDesc& c, void* row, sqlite3_stmt* stmt, int column) {
+    fillOne(c, row, stmt, column);
+}
+
+void fillRow(const ColumnDesc* columns, size_t count, void* row, sqlite3_stmt* stmt) {
+    size_t n = std::min(count, static_cast<size_t>(sqlite3_column_count(stmt)));
+    for (size_t i = 0; i < n; ++i) fillOne(columns[i], row, stmt, static_cast<int>(i));
 }
 
 void fillColumn(const ColumnDesc& c, void* row, const DbValue& value) {
@@ -126,7 +141,10 @@ void fillColumn(const ColumnDesc& c, void* row, const DbValue& value) {
     }
 }
 
-int bindColumn(const ColumnDesc& c, const void* row, sqlite3_stmt* stmt, int index) {
+namespace {
+
+[[gnu::always_inline]] inline int bindOne(const ColumnDesc& c, const void* row, sqlite3_stmt* stmt,
+                                          int index) {
     switch (c.letter) {
         case 'i':
             return sqlite3_bind_int(stmt, index, member<int>(row, c));
@@ -146,6 +164,29 @@ int bindColumn(const ColumnDesc& c, const void* row, sqlite3_stmt* stmt, int ind
             return sqlite3_bind_text(stmt, index, t, static_cast<int>(n), SQLITE_STATIC);
         }
     }
+}
+
+}  // namespace
+
+void setSerial(const ColumnDesc& c, void* row, long long value) {
+    if (c.letter == 'i')
+        member<int>(row, c) = static_cast<int>(value);
+    else if (c.letter == 'b' || c.letter == 'x')
+        member<long long>(row, c) = value;
+    else
+        fillColumn(c, row, DbValue::integer(value));
+}
+
+int bindColumn(const ColumnDesc& c, const void* row, sqlite3_stmt* stmt, int index) {
+    return bindOne(c, row, stmt, index);
+}
+
+int bindColumns(const ColumnDesc* columns, const std::vector<int>& which, const void* row,
+                sqlite3_stmt* stmt) {
+    int rc = SQLITE_OK;
+    for (size_t i = 0; i < which.size() && rc == SQLITE_OK; ++i)
+        rc = bindOne(columns[which[i]], row, stmt, static_cast<int>(i + 1));
+    return rc;
 }
 
 DbValue columnOf(const ColumnDesc& c, const void* row) {

@@ -1,6 +1,7 @@
 #include "db/SqlText.h"
 
 #include <cctype>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
@@ -26,7 +27,7 @@ struct Spec {
 // Parses one conversion starting after '%'. Returns the index after it, or 0 on a malformed one.
 // '*' widths and precisions take their int argument here.
 size_t parseSpec(const char* f, size_t i, VaArgs& args, Spec& spec, std::string& error) {
-    spec.text = "%";
+    spec.text.assign(1, '%');  // not = "%": GCC 12 reports a false -Wrestrict on that at -O2
     while (f[i] && std::strchr("-+ #0", f[i])) spec.text += f[i++];
     auto takeNumber = [&]() {
         if (f[i] == '*') {
@@ -140,7 +141,12 @@ Arg takeArg(const Spec& spec, VaArgs& args) {
                 a.value = DbValue::text(a.text);
                 a.isText = true;
             } else {
-                printInto(a.text, fmt + "lld", v);
+                if (fmt.size() == 1) {  // a plain %d, the common case
+                    char buf[24];
+                    a.text.assign(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
+                } else {
+                    printInto(a.text, fmt + "lld", v);
+                }
                 a.value = DbValue::integer(v);
             }
             break;
@@ -206,76 +212,84 @@ std::string doubleQuotes(const std::string& s) {
     return out;
 }
 
-// Walks a printf format: `onChar(c, next)` takes plain text one character at a time (a "%%" arrives as
-// one '%' with no next) and returns how many characters it used; `onArg(spec, arg)` takes each conversion.
-template <class OnChar, class OnArg>
-int walkFormat(const char* f, VaArgs& args, std::string& error, OnChar onChar, OnArg onArg) {
-    size_t i = 0;
-    while (f[i]) {
-        if (f[i] != '%') {
-            i += onChar(f[i], f[i + 1]);
-        } else if (f[i + 1] == '%') {
-            onChar('%', '\0');
-            i += 2;
-        } else {
-            Spec spec;
-            size_t next = parseSpec(f, i + 1, args, spec, error);
-            if (!next) return -1;
-            i = next;
-            onArg(spec, takeArg(spec, args));
-        }
-    }
-    return 0;
-}
-
 }  // namespace
 
 int formatSql(const char* format, va_list apIn, SqlText& out, std::string& error) {
     VaArgs args;
     va_copy(args.ap, apIn);
-    out = SqlText{};
+    // Cleared rather than replaced: a statement formatting its condition again reuses the room.
+    out.display.clear();
+    out.sql.clear();
+    out.binds.clear();
     bool inQuote = false;
     bool literalHasArg = false;
     size_t literalSqlStart = 0;
     std::string literalValue;
-    auto onChar = [&](char c, char next) -> size_t {
-        if (c != '\'') {
-            out.display += c;
-            out.sql += c;
-            if (inQuote) literalValue += c;
-            return 1;
+    const char* f = format ? format : "";
+    size_t i = 0;
+    int rc = 0;
+    while (f[i]) {
+        char c = f[i];
+        if (c == '\'') {
+            if (inQuote && f[i + 1] == '\'') {
+                literalValue += '\'';
+                out.display += "''";
+                out.sql += "''";
+                i += 2;
+                continue;
+            }
+            out.display += '\'';
+            if (!inQuote) {
+                inQuote = true;
+                literalHasArg = false;
+                literalValue.clear();
+                literalSqlStart = out.sql.size();
+                out.sql += '\'';
+            } else {
+                inQuote = false;
+                if (literalHasArg) {
+                    // Drop an N prefix that belongs to the literal, then bind the whole literal.
+                    out.sql.resize(literalSqlStart);
+                    if (!out.sql.empty() && (out.sql.back() == 'N' || out.sql.back() == 'n') &&
+                        (out.sql.size() == 1 || !isIdentChar(out.sql[out.sql.size() - 2])))
+                        out.sql.pop_back();
+                    out.sql += '?';
+                    out.binds.push_back(DbValue::text(literalValue));
+                } else {
+                    out.sql += '\'';
+                }
+            }
+            ++i;
+            continue;
         }
-        if (inQuote && next == '\'') {
-            literalValue += '\'';
-            out.display += "''";
-            out.sql += "''";
-            return 2;
+        if (c != '%') {
+            size_t run = std::strcspn(f + i, "'%");
+            out.display.append(f + i, run);
+            out.sql.append(f + i, run);
+            if (inQuote) literalValue.append(f + i, run);
+            i += run;
+            continue;
         }
-        out.display += '\'';
-        if (!inQuote) {
-            inQuote = true;
-            literalHasArg = false;
-            literalValue.clear();
-            literalSqlStart = out.sql.size();
-            out.sql += '\'';
-            return 1;
+        if (f[i + 1] == '%') {
+            out.display += '%';
+            out.sql += '%';
+            if (inQuote) literalValue += '%';
+            i += 2;
+            continue;
         }
-        inQuote = false;
-        if (!literalHasArg) {
-            out.sql += '\'';
-            return 1;
+        Spec spec;
+        size_t next = parseSpec(f, i + 1, args, spec, error);
+        if (!next) {
+            rc = -1;
+            break;
         }
-        // Drop an N prefix that belongs to the literal, then bind the whole literal.
-        out.sql.resize(literalSqlStart);
-        if (!out.sql.empty() && (out.sql.back() == 'N' || out.sql.back() == 'n') &&
-            (out.sql.size() == 1 || !isIdentChar(out.sql[out.sql.size() - 2])))
-            out.sql.pop_back();
-        out.sql += '?';
-        out.binds.push_back(DbValue::text(literalValue));
-        return 1;
-    };
-    auto onArg = [&](const Spec& spec, const Arg& a) {
-        out.display += spec.conv == 'w' ? doubleQuotes(a.text) : a.text;
+        i = next;
+        Arg a = takeArg(spec, args);
+        if (spec.conv == 'w') {
+            out.display += doubleQuotes(a.text);
+        } else {
+            out.display += a.text;
+        }
         if (inQuote) {
             literalValue += a.text;
             literalHasArg = true;
@@ -287,8 +301,7 @@ int formatSql(const char* format, va_list apIn, SqlText& out, std::string& error
             out.sql += '?';
             out.binds.push_back(a.value);
         }
-    };
-    int rc = walkFormat(format ? format : "", args, error, onChar, onArg);
+    }
     va_end(args.ap);
     if (rc == 0 && inQuote) {
         error = "unterminated quoted text in SQL format";
@@ -396,16 +409,30 @@ int formatInputs(const char* format, va_list apIn, std::string& text, std::vecto
     va_copy(args.ap, apIn);
     text.clear();
     inputs.clear();
-    int rc = walkFormat(
-        format ? format : "", args, error,
-        [&](char c, char) -> size_t {
-            text += c;
-            return 1;
-        },
-        [&](const Spec&, const Arg& a) {
-            text += a.text;
-            inputs.push_back(a.value);
-        });
+    const char* f = format ? format : "";
+    size_t i = 0;
+    int rc = 0;
+    while (f[i]) {
+        if (f[i] != '%') {
+            text += f[i++];
+            continue;
+        }
+        if (f[i + 1] == '%') {
+            text += '%';
+            i += 2;
+            continue;
+        }
+        Spec spec;
+        size_t next = parseSpec(f, i + 1, args, spec, error);
+        if (!next) {
+            rc = -1;
+            break;
+        }
+        i = next;
+        Arg a = takeArg(spec, args);
+        text += a.text;
+        inputs.push_back(a.value);
+    }
     va_end(args.ap);
     return rc;
 }

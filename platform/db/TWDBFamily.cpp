@@ -99,30 +99,29 @@ TWDBDataTypeBase* newValueFor(char letter) {
     }
 }
 
+// 14 per 32-bit integer, 26 per 64-bit integer, a text's length plus 2 per %s, 1 per other character
+// (a quote, a comma, the N of a national text): '%s' reserves the text's length plus 4.
 size_t valuesClauseSize(const char* format, const std::vector<size_t>& textLengths) {
     size_t size = 0, text = 0;
     for (const char* p = format; *p;) {
-        if (p[0] == '\'' && p[1] == '%' && p[2] == 's' && p[3] == '\'') {
-            size += (text < textLengths.size() ? textLengths[text++] : 0) + 4;
-            p += 4;
-        } else if (p[0] == '%') {
-            const char* q = p + 1;
-            bool wide = false;
-            if (std::strncmp(q, "I64", 3) == 0)
-                wide = true, q += 3;
-            else if (std::strncmp(q, "ll", 2) == 0)
-                wide = true, q += 2;
-            else if (*q == 'l')
-                ++q;
-            if (*q == 's')
-                size += (text < textLengths.size() ? textLengths[text++] : 0) + 4;
-            else
-                size += wide ? 26 : 14;
-            p = q + 1;
-        } else {
+        if (p[0] != '%') {
             size += 1;
             ++p;
+            continue;
         }
+        const char* q = p + 1;
+        bool wide = false;
+        if (std::strncmp(q, "I64", 3) == 0)
+            wide = true, q += 3;
+        else if (std::strncmp(q, "ll", 2) == 0)
+            wide = true, q += 2;
+        else if (*q == 'l')
+            ++q;
+        if (*q == 's')
+            size += (text < textLengths.size() ? textLengths[text++] : 0) + 2;
+        else
+            size += wide ? 26 : 14;
+        p = *q ? q + 1 : q;
     }
     return size;
 }

@@ -1,0 +1,31 @@
+// Stand-in of the summary of the storage policies: one element per policy with its primary copy and
+// the number of its copies.
+#include "db/bodies/SummaryXml.h"
+
+namespace archdb {
+namespace {
+
+int summPageGetStoragePolicies(BodyCall& call) {
+    if (int rc = checkInputCount(call, "MMSummPageGetStoragePolicies", 2)) return rc;
+    std::vector<DbRow> policies;
+    int rc = query(call.conn,
+                   "SELECT g.id, g.name, g.description, g.type, g.flags, g.defaultCopy, "
+                   "(SELECT c.name FROM archGroupCopy c WHERE c.id = g.defaultCopy), "
+                   "(SELECT COUNT(*) FROM archGroupCopy c WHERE c.archGroupId = g.id) "
+                   "FROM archGroup g ORDER BY g.id",
+                   {}, policies, call.error);
+    if (rc != 0) return rc;
+    std::string xml = "<StoragePolicySummary count=\"" + std::to_string(policies.size()) + "\">";
+    appendElements(
+        xml, "StoragePolicy",
+        {"id", "name", "description", "type", "flags", "primaryCopyId", "primaryCopyName", "copyCount"},
+        policies);
+    xml += "</StoragePolicySummary>";
+    call.rows.push_back({DbValue::text(std::move(xml))});
+    return 0;
+}
+
+const BodyRegistrar registrar("MMSummPageGetStoragePolicies", summPageGetStoragePolicies);
+
+}  // namespace
+}  // namespace archdb
