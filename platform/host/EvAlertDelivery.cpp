@@ -1,0 +1,39 @@
+#include "host/EvAlertDelivery.h"
+
+#include <mutex>
+#include <vector>
+
+#include "db/DbConnection.h"
+
+namespace {
+
+std::recursive_mutex& alertCriticalSection() {
+    static std::recursive_mutex section;
+    return section;
+}
+
+}  // namespace
+
+int evDeliverAlert(const EvAlertDetails& alert, std::string& error) {
+    using archdb::DbValue;
+    int code = 0;
+    archdb::Connection* conn = archdb::threadConnection(code, error);
+    if (!conn) return code;
+    std::vector<archdb::DbRow> rows;
+    return archdb::query(
+        *conn,
+        "INSERT INTO EvAlerts (alertClass, alertId, condition, conditionName, zoneraId, zoneraName, "
+        "storPolicyId, storPolicyName, copyId, whomId, comment, msgString, sentAt) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, GETDATE())",
+        {DbValue::text(alert.alertClass ? alert.alertClass : ""), DbValue::integer(alert.alertId),
+         DbValue::integer(alert.condition), DbValue::text(alert.conditionName),
+         DbValue::integer(alert.zoneraId), DbValue::text(alert.zoneraName),
+         DbValue::integer(alert.storPolicyId), DbValue::text(alert.storPolicyName),
+         DbValue::integer(static_cast<std::int64_t>(alert.copyId)), DbValue::integer(alert.whomId),
+         DbValue::text(alert.comment), DbValue::text(alert.msgString)},
+        rows, error);
+}
+
+void evEnterAlertCriticalSection() { alertCriticalSection().lock(); }
+
+void evLeaveAlertCriticalSection() { alertCriticalSection().unlock(); }
