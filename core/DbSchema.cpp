@@ -1,13 +1,79 @@
 #include "core/DbSchema.h"
 
+#include "Db/Tbl/APP_AppToDataPath.h"
+#include "Db/Tbl/APP_Application.h"
+#include "Db/Tbl/APP_Client.h"
+#include "Db/Tbl/APP_CustomCalendar.h"
+#include "Db/Tbl/APP_Zonera.h"
+#include "Db/Tbl/App_CloudVendorRegion.h"
+#include "Db/Tbl/ArchDeferredCatalogProp.h"
+#include "Db/Tbl/ArchGroupControlHost.h"
+#include "Db/Tbl/IdxSIDBSubStore.h"
+#include "Db/Tbl/JMBkpAtmptStats.h"
+#include "Db/Tbl/JMJobSnapDeferredCatalogStats.h"
+#include "Db/Tbl/JMJobSnapshotStats.h"
+#include "Db/Tbl/MMDataPath.h"
+#include "Db/Tbl/MMDeviceController.h"
+#include "Db/Tbl/MMDrivePool.h"
+#include "Db/Tbl/MMLibrary.h"
+#include "Db/Tbl/MMMountPath.h"
+#include "Db/Tbl/MMSDSStoragePool.h"
+#include "Db/Tbl/MMSpareGroup.h"
+#include "Db/Tbl/SMControlHost.h"
+#include "Db/Tbl/SMCopyToRelationMap.h"
+#include "Db/Tbl/SMDataSet.h"
+#include "Db/Tbl/SMDataSetToSubClientMap.h"
+#include "Db/Tbl/SMRelation.h"
+#include "Db/Tbl/SMRelationNode.h"
+#include "Db/Tbl/SMRelationNodeInfo.h"
+#include "Db/Tbl/archAgingRule.h"
+#include "Db/Tbl/archAgingRuleExtended.h"
+#include "Db/Tbl/archCopyMediaRefreshProp.h"
+#include "Db/Tbl/archCopyToGlobalPolicy.h"
 #include "Db/Tbl/archGroup.h"
 #include "Db/Tbl/archGroupCopy.h"
+#include "Db/Tbl/archMaterializeSnapshotProp.h"
+#include "Db/Tbl/archSelectiveCopy.h"
+#include "Db/Tbl/archTask.h"
 #include "db/DbConnection.h"
 
 std::vector<archdb::TableDecl> archmgrTableDecls() {
     return {
         ArchGroup_family::tableDecl(),
         ArchGroupCopy_family::tableDecl(),
+        APP_Client_family::tableDecl(),
+        APP_Zonera_family::tableDecl(),
+        APP_Application_family::tableDecl(),
+        APP_CustomCalendar_family::tableDecl(),
+        APP_AppToDataPath_family::tableDecl(),
+        App_CloudVendorRegion_family::tableDecl(),
+        SMControlHost_family::tableDecl(),
+        SMRelation_family::tableDecl(),
+        SMRelationNode_family::tableDecl(),
+        SMRelationNodeInfo_family::tableDecl(),
+        SMCopyToRelationMap_family::tableDecl(),
+        SMDataSet_family::tableDecl(),
+        SMDataSetToSubClientMap_family::tableDecl(),
+        JMBkpAtmptStats_family::tableDecl(),
+        JMJobSnapshotStats_family::tableDecl(),
+        JMJobSnapDeferredCatalogStats_family::tableDecl(),
+        IdxSIDBSubStore_family::tableDecl(),
+        ArchAgingRule_family::tableDecl(),
+        ArchAgingRuleExtended_family::tableDecl(),
+        ArchSelectiveCopy_family::tableDecl(),
+        ArchCopyMediaRefreshProp_family::tableDecl(),
+        ArchTask_family::tableDecl(),
+        ArchCopyToGlobalPolicy_family::tableDecl(),
+        ArchGroupControlHost_family::tableDecl(),
+        ArchMaterializeSnapshotProp_family::tableDecl(),
+        ArchDeferredCatalogProp_family::tableDecl(),
+        MMLibrary_family::tableDecl(),
+        MMDrivePool_family::tableDecl(),
+        MMSpareGroup_family::tableDecl(),
+        MMDataPath_family::tableDecl(),
+        MMMountPath_family::tableDecl(),
+        MMSDSStoragePool_family::tableDecl(),
+        MMDeviceController_family::tableDecl(),
     };
 }
 

@@ -174,9 +174,10 @@ int openDatabase(const std::string& path, const std::vector<TableDecl>& tables, 
         if (error) *error = err;
         return code;
     }
+    // Bound tables first, so that a platform declaration never shapes a table a binding owns.
     std::string script = "BEGIN;";
-    for (const auto& ddl : platformTables()) script += ddl + ";";
     for (const auto& t : tables) script += tableDdl(t) + ";";
+    for (const auto& ddl : platformTables()) script += ddl + ";";
     script += "COMMIT;";
     int rc = conn->exec(script, error);
     if (rc != SQLITE_OK) conn->exec("ROLLBACK", nullptr);

@@ -1,0 +1,3 @@
+#include "messages/App/GenericResp.h"
+
+XJ_MESSAGE_DEFINE(App::GenericResp, APP_GENERICRESP_FIELDS)

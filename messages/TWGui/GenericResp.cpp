@@ -1,0 +1,3 @@
+#include "messages/TWGui/GenericResp.h"
+
+XJ_MESSAGE_DEFINE(TWGui::GenericResp, TWGUI_GENERICRESP_FIELDS)

@@ -1,0 +1,3 @@
+#include "messages/TwEntities/LocaleEntity.h"
+
+XJ_MESSAGE_DEFINE(TwEntities::LocaleEntity, TWENTITIES_LOCALEENTITY_FIELDS)

@@ -1,0 +1,3 @@
+#include "messages/TwEntities/ProcessingInstructionInfo.h"
+
+XJ_MESSAGE_DEFINE(TwEntities::ProcessingInstructionInfo, TWENTITIES_PROCESSINGINSTRUCTIONINFO_FIELDS)

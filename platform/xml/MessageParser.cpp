@@ -1,0 +1,238 @@
+#include "xml/MessageParser.h"
+
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <utility>
+#include <vector>
+#include <xercesc/framework/MemBufInputSource.hpp>
+#include <xercesc/sax/Locator.hpp>
+#include <xercesc/sax/SAXParseException.hpp>
+#include <xercesc/sax2/Attributes.hpp>
+#include <xercesc/sax2/DefaultHandler.hpp>
+#include <xercesc/util/OutOfMemoryException.hpp>
+#include <xercesc/util/XMLException.hpp>
+
+#include "xml/XJMessageBase.h"
+#include "xml/XercesReader.h"
+#include "xml/XercesText.h"
+
+namespace xj {
+namespace {
+
+// Thrown from the SAX callbacks to stop the parse; never leaves this file.
+struct ParseFailure {
+    int code;
+    std::string message;
+};
+
+enum class NumberParse { Ok, NotANumber, OutOfRange };
+
+NumberParse parseInt64(const XMLCh* s, std::int64_t& value) {
+    const bool negative = *s == u'-';
+    if (negative || *s == u'+') ++s;
+    if (*s == 0) return NumberParse::NotANumber;
+    const std::uint64_t limit = negative ? std::uint64_t{1} << 63 : (std::uint64_t{1} << 63) - 1;
+    std::uint64_t magnitude = 0;
+    bool tooLarge = false;
+    for (; *s; ++s) {
+        if (*s < u'0' || *s > u'9') return NumberParse::NotANumber;
+        const unsigned digit = static_cast<unsigned>(*s - u'0');
+        if (magnitude > (limit - digit) / 10)
+            tooLarge = true;  // keep scanning: "99999999999999999999x" is no number
+        if (!tooLarge) magnitude = magnitude * 10 + digit;
+    }
+    if (tooLarge) return NumberParse::OutOfRange;
+    value = negative ? static_cast<std::int64_t>(0 - magnitude) : static_cast<std::int64_t>(magnitude);
+    return NumberParse::Ok;
+}
+
+bool parseBool(const XMLCh* s, bool& value) {
+    if (equalsAscii(s, "true") || equalsAscii(s, "1")) {
+        value = true;
+        return true;
+    }
+    if (equalsAscii(s, "false") || equalsAscii(s, "0")) {
+        value = false;
+        return true;
+    }
+    return false;
+}
+
+// Searches from the row after the previous match: texts usually list fields in table order, so the
+// first comparison mostly hits.
+const FieldDesc* findField(const ClassDesc& desc, const XMLCh* name, bool nested, std::size_t& next) {
+    for (std::size_t tried = 0, i = next; tried < desc.fieldCount; ++tried, ++i) {
+        if (i == desc.fieldCount) i = 0;
+        const FieldDesc& field = desc.fields[i];
+        if (field.isNested() == nested && equalsAscii(name, field.name)) {
+            next = i + 1;
+            return &field;
+        }
+    }
+    return nullptr;
+}
+
+ParseFailure malformed(const xercesc::SAXParseException& e) {
+    return {kMalformedXml, "malformed XML at line " + std::to_string(e.getLineNumber()) + ", column " +
+                               std::to_string(e.getColumnNumber()) + ": " + toUtf8(e.getMessage())};
+}
+
+// Fills a message as the elements arrive. frames_ holds the message of each open element; an element
+// that names no object or list field is skipped with everything inside it.
+class MessageFiller final : public xercesc::DefaultHandler {
+  public:
+    explicit MessageFiller(XJMessageBase& root) : root_(root) { frames_.reserve(16); }
+
+    void startElement(const XMLCh* const, const XMLCh* const, const XMLCh* const qname,
+                      const xercesc::Attributes& attributes) override {
+        if (skipDepth_ > 0) {
+            ++skipDepth_;
+            return;
+        }
+        if (frames_.empty()) {
+            const char* expected = root_.classDesc().name;
+            if (!equalsAscii(qname, expected)) {
+                throw ParseFailure{kWrongRoot,
+                                   "root element <" + toUtf8(qname) + "> is not <" + expected + ">"};
+            }
+            enter(root_, qname, attributes);
+            return;
+        }
+        Frame& parent = frames_.back();
+        const FieldDesc* field = findField(*parent.desc, qname, true, parent.nextChild);
+        if (!field) {
+            skipDepth_ = 1;
+            return;
+        }
+        enter(field->addNested(field->locate(*parent.msg)), qname, attributes);
+    }
+
+    void endElement(const XMLCh* const, const XMLCh* const, const XMLCh* const) override {
+        if (skipDepth_ > 0) {
+            --skipDepth_;
+        } else {
+            frames_.pop_back();
+        }
+    }
+
+    // Messages never carry a DTD; refusing one keeps entity expansion and external entities out.
+    void startDTD(const XMLCh* const, const XMLCh* const, const XMLCh* const) override {
+        throw ParseFailure{kMalformedXml, "a DTD is not accepted in a message"};
+    }
+
+    void error(const xercesc::SAXParseException& e) override { throw malformed(e); }
+    void fatalError(const xercesc::SAXParseException& e) override { throw malformed(e); }
+
+  private:
+    void setDocumentLocator(const xercesc::Locator* const locator) override { locator_ = locator; }
+
+    void enter(XJMessageBase& msg, const XMLCh* element, const xercesc::Attributes& attributes) {
+        const ClassDesc& desc = msg.classDesc();
+        frames_.push_back({&msg, &desc, 0});
+        std::size_t next = 0;
+        for (XMLSize_t i = 0, n = attributes.getLength(); i < n; ++i) {
+            if (const FieldDesc* field = findField(desc, attributes.getQName(i), false, next)) {
+                setScalar(msg, element, *field, attributes.getValue(i));
+            }
+        }
+    }
+
+    void setScalar(XJMessageBase& msg, const XMLCh* element, const FieldDesc& field, const XMLCh* value) {
+        void* member = field.locate(msg);
+        switch (field.kind) {
+            case FieldKind::Int64: {
+                std::int64_t number = 0;
+                switch (parseInt64(value, number)) {
+                    case NumberParse::Ok:
+                        static_cast<Int64*>(member)->set(number);
+                        return;
+                    case NumberParse::NotANumber:
+                        throw badValue(element, field, value, "is not an integer");
+                    case NumberParse::OutOfRange:
+                        throw badValue(element, field, value, "is beyond the signed 64-bit range");
+                }
+                return;
+            }
+            case FieldKind::Bool: {
+                bool flag = false;
+                if (!parseBool(value, flag))
+                    throw badValue(element, field, value, "is not true, false, 1 or 0");
+                static_cast<Bool*>(member)->set(flag);
+                return;
+            }
+            case FieldKind::Text: {
+                std::string text;
+                appendUtf8(text, value);
+                static_cast<Text*>(member)->set(std::move(text));
+                return;
+            }
+            case FieldKind::Object:
+            case FieldKind::List:
+                return;
+        }
+    }
+
+    struct Frame {
+        XJMessageBase* msg;
+        const ClassDesc* desc;
+        std::size_t nextChild;  // where the search for the next child element's field starts
+    };
+
+    // Names the attribute, its element and where it stands, for whoever mends the text.
+    ParseFailure badValue(const XMLCh* element, const FieldDesc& field, const XMLCh* value,
+                          const char* problem) const {
+        std::string message = std::string("attribute ") + field.name + "=\"" + toUtf8(value) + "\" of <" +
+                              toUtf8(element) + "> " + problem;
+        if (locator_) {
+            message += " (line " + std::to_string(locator_->getLineNumber()) + ", column " +
+                       std::to_string(locator_->getColumnNumber()) + ")";
+        }
+        return {kBadValue, message};
+    }
+
+    XJMessageBase& root_;
+    const xercesc::Locator* locator_ = nullptr;
+    std::vector<Frame> frames_;
+    std::size_t skipDepth_ = 0;
+};
+
+int fail(std::string* err, int code, std::string message) {
+    if (err) *err = std::move(message);
+    return code;
+}
+
+}  // namespace
+
+int parseMessage(const std::string& xml, XJMessageBase& target, std::string* err) {
+    if (const int rc = XJMessageBase::Initialize(); rc != kOk) {
+        return fail(err, rc, "the XML parser could not be initialised");
+    }
+    const ClassDesc& desc = target.classDesc();
+    std::unique_ptr<XJMessageBase> fresh = desc.create();
+    try {
+        std::unique_ptr<xercesc::SAX2XMLReader> reader = createMessageReader();
+        MessageFiller filler(*fresh);
+        reader->setContentHandler(&filler);
+        reader->setErrorHandler(&filler);
+        reader->setLexicalHandler(&filler);
+        xercesc::MemBufInputSource input(reinterpret_cast<const XMLByte*>(xml.data()), xml.size(), "message");
+        reader->parse(input);
+    } catch (const ParseFailure& failure) {
+        return fail(err, failure.code, failure.message);
+    } catch (const xercesc::SAXParseException& e) {
+        return fail(err, kMalformedXml, malformed(e).message);
+    } catch (const xercesc::SAXException& e) {
+        return fail(err, kMalformedXml, "malformed XML: " + toUtf8(e.getMessage()));
+    } catch (const xercesc::XMLException& e) {
+        return fail(err, kMalformedXml, "malformed XML: " + toUtf8(e.getMessage()));
+    } catch (const xercesc::OutOfMemoryException&) {
+        return fail(err, kMalformedXml, "the XML parser ran out of memory");
+    } catch (const std::exception& e) {
+        return fail(err, kMalformedXml, std::string("parsing stopped: ") + e.what());
+    }
+    desc.replace(target, std::move(*fresh));
+    return kOk;
+}
+
+}  // namespace xj

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+
+class XJMessageBase;
+
+namespace xj {
+
+// Writes the text form of msg; behaviour and codes as XJMessageBase::serialize.
+int writeMessage(const XJMessageBase& msg, std::string& out, bool addDeclaration, std::string* err);
+
+}  // namespace xj

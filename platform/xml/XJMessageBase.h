@@ -1,0 +1,50 @@
+#pragma once
+
+#include <string>
+
+#include "xml/XJClassDesc.h"
+#include "xml/XJResult.h"
+
+// Base of every XML message class. A class is declared once as a field table (see XJ_MESSAGE in
+// XJMessage.h); this base turns any such message into its text form and back:
+//
+//   <GenericArchiveGroupResp status="2"><genericResp errorCode="3"
+//   errorMessage="..."/></GenericArchiveGroupResp>
+//
+// The root element is the class name; integer, bool and text fields are attributes named by the field
+// name; object fields are child elements of that name; list fields are repeated child elements. An absent
+// attribute or element is an unset field; unknown attributes and elements are ignored.
+class XJMessageBase {
+  public:
+    virtual ~XJMessageBase() = default;
+
+    // Identity and field table of the message's class.
+    virtual const xj::ClassDesc& classDesc() const = 0;
+
+    // Readies the XML parser. Runs once per process, safe from any thread; later calls return the
+    // first result. 0 when ready, xj::kInitFailed otherwise. Parsing calls it too.
+    static int Initialize();
+
+    // Writes the text form into out, replacing it; with addDeclaration it starts with an XML
+    // declaration. Returns 0, or xj::kUnwritableText (a text that is not UTF-8 or holds a control
+    // character other than tab, newline and carriage return) with *err explaining; out is then unchanged.
+    int serialize(std::string& out, bool addDeclaration = false, std::string* err = nullptr) const;
+
+    // The same text as serialize: message texts are UTF-8 throughout.
+    int serializeUTF8(std::string& out, std::string* err = nullptr) const;
+
+    // Replaces this message by the one that xml holds. Returns 0, or a non-zero xj:: code with *err
+    // explaining (malformed XML, a root element other than the class name, an integer or bool that does
+    // not parse); the message is then unchanged.
+    int unserialize(const std::string& xml, std::string* err = nullptr);
+
+    // Whether the field with this index is set; false for an index the class does not have.
+    bool isSet(int index) const;
+
+  protected:
+    XJMessageBase() = default;
+    XJMessageBase(const XJMessageBase&) = default;
+    XJMessageBase(XJMessageBase&&) = default;
+    XJMessageBase& operator=(const XJMessageBase&) = default;
+    XJMessageBase& operator=(XJMessageBase&&) = default;
+};
