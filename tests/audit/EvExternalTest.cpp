@@ -170,7 +170,9 @@ TEST_F(EvExternalPasswordTest, TheOldPasswordIsComparedWithTheStoredOne) {
         SCOPED_TRACE(std::string(c.stored) + " / " + c.old);
         bool same = false;
         EXPECT_EQ(external.compareToOldPassword(c.stored, c.old, same), c.made);
-        if (c.made) EXPECT_EQ(same, c.same);
+        if (c.made) {
+            EXPECT_EQ(same, c.same);
+        }
     }
 }
 
