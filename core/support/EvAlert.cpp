@@ -1,7 +1,6 @@
 #include "core/support/EvAlert.h"
 
 #include "host/EvAlertDelivery.h"
-#include "host/EvDebug.h"
 
 EvAlert::EvAlert(DBtran* tran) : m_tran(tran) {
     evEnterAlertCriticalSection();
@@ -20,10 +19,5 @@ int EvAlert::sendAlert(const char* /*text*/) {
     details.condition = m_condition;
     details.conditionName = m_conditionName;
     details.comment = m_comment;
-    std::string error;
-    int rc = evDeliverAlert(details, error);
-    if (rc != 0)
-        EvDebug().Error("EvAlert::sendAlert", "Failed to send alert condition [%lld]: [%d] %s",
-                        static_cast<long long>(m_condition), rc, error.c_str());
-    return rc;
+    return evDeliverAlert(details);
 }

@@ -1,7 +1,6 @@
 #include "core/support/EvAlertEx.h"
 
 #include "host/EvAlertDelivery.h"
-#include "host/EvDebug.h"
 
 namespace {
 
@@ -45,11 +44,5 @@ int EvAlertEx::sendAlert(int /*first*/, int /*second*/, int /*third*/) {
     details.whomId = m_whomId;
     details.comment = m_comment;
     details.msgString = m_msgString;
-    std::string error;
-    int rc = evDeliverAlert(details, error);
-    if (rc != 0)
-        EvDebug().Error("EvAlertEx::sendAlert", "Failed to send alert [%lld] condition [%lld]: [%d] %s",
-                        static_cast<long long>(m_alertId), static_cast<long long>(m_condition), rc,
-                        error.c_str());
-    return rc;
+    return evDeliverAlert(details);
 }

@@ -26,6 +26,16 @@ void logLookupFailure(const char* tag, int id, int rc, const std::string& error)
         EvDebug().Error(tag, "Name lookup of id [%d] failed [%d]: %s", id, rc, error.c_str());
 }
 
+using NameLookup = int (*)(int, std::string&, std::string&, DBtran*);
+
+int lookUpName(const char* tag, NameLookup lookup, int id, char* buffer, std::size_t size, int* error,
+               DBtran* tran) {
+    std::string found, text;
+    int rc = lookup(id, found, text, tran);
+    logLookupFailure(tag, id, rc, text);
+    return deliverName(rc, found, buffer, size, error);
+}
+
 // Zeroes a buffer of secrets when it goes.
 struct SecretBuffer {
     explicit SecretBuffer(std::size_t size) : bytes(size, '\0') {}
@@ -49,17 +59,13 @@ bool sameText(const char* a, const char* b) {
 
 int EvExternal::getArchiveGroupName(int policyId, char* name, int* error, DBtran* tran,
                                     std::size_t nameSize) {
-    std::string found, text;
-    int rc = evnames::archiveGroupName(policyId, found, text, tran);
-    logLookupFailure("EvExternal::getArchiveGroupName", policyId, rc, text);
-    return deliverName(rc, found, name, nameSize, error);
+    return lookUpName("EvExternal::getArchiveGroupName", evnames::archiveGroupName, policyId, name, nameSize,
+                      error, tran);
 }
 
 int EvExternal::getArchGroupCopyName(int copyId, char* name, int* error, DBtran* tran, std::size_t nameSize) {
-    std::string found, text;
-    int rc = evnames::archGroupCopyName(copyId, found, text, tran);
-    logLookupFailure("EvExternal::getArchGroupCopyName", copyId, rc, text);
-    return deliverName(rc, found, name, nameSize, error);
+    return lookUpName("EvExternal::getArchGroupCopyName", evnames::archGroupCopyName, copyId, name, nameSize,
+                      error, tran);
 }
 
 int EvExternal::getArchiveGroupAndCopyNameByCopyId(int copyId, char* policyName, char* copyName, int* error,
@@ -73,18 +79,14 @@ int EvExternal::getArchiveGroupAndCopyNameByCopyId(int copyId, char* policyName,
 }
 
 int EvExternal::getClientName(int clientId, char* name, int* error, DBtran* tran, std::size_t nameSize) {
-    std::string found, text;
-    int rc = evnames::clientName(clientId, found, text, tran);
-    logLookupFailure("EvExternal::getClientName", clientId, rc, text);
-    return deliverName(rc, found, name, nameSize, error);
+    return lookUpName("EvExternal::getClientName", evnames::clientName, clientId, name, nameSize, error,
+                      tran);
 }
 
 int EvExternal::getSpareGroupName(int spareGroupId, char* name, int* error, DBtran* tran,
                                   std::size_t nameSize) {
-    std::string found, text;
-    int rc = evnames::spareGroupName(spareGroupId, found, text, tran);
-    logLookupFailure("EvExternal::getSpareGroupName", spareGroupId, rc, text);
-    return deliverName(rc, found, name, nameSize, error);
+    return lookUpName("EvExternal::getSpareGroupName", evnames::spareGroupName, spareGroupId, name, nameSize,
+                      error, tran);
 }
 
 int EvExternal::getCloudNameFromId(std::uint64_t cloudId, std::string& name, DBtran* /*tran*/) {

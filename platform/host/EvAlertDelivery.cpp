@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "db/DbConnection.h"
+#include "host/EvDebug.h"
 
 namespace {
 
@@ -12,9 +13,7 @@ std::recursive_mutex& alertCriticalSection() {
     return section;
 }
 
-}  // namespace
-
-int evDeliverAlert(const EvAlertDetails& alert, std::string& error) {
+int insertAlert(const EvAlertDetails& alert, std::string& error) {
     using archdb::DbValue;
     int code = 0;
     archdb::Connection* conn = archdb::threadConnection(code, error);
@@ -32,6 +31,20 @@ int evDeliverAlert(const EvAlertDetails& alert, std::string& error) {
          DbValue::integer(static_cast<std::int64_t>(alert.copyId)), DbValue::integer(alert.whomId),
          DbValue::text(alert.comment), DbValue::text(alert.msgString)},
         rows, error);
+}
+
+}  // namespace
+
+int evDeliverAlert(const EvAlertDetails& alert) {
+    std::string error;
+    int rc = insertAlert(alert, error);
+    if (rc != 0) {
+        const std::string tag = std::string(alert.alertClass ? alert.alertClass : "") + "::sendAlert";
+        EvDebug().Error(tag.c_str(), "Failed to send alert [%lld] condition [%lld]: [%d] %s",
+                        static_cast<long long>(alert.alertId), static_cast<long long>(alert.condition), rc,
+                        error.c_str());
+    }
+    return rc;
 }
 
 void evEnterAlertCriticalSection() { alertCriticalSection().lock(); }

@@ -21,8 +21,8 @@ struct EvAlertDetails {
     std::string msgString;
 };
 
-// 0, or the database's code with `error` set.
-int evDeliverAlert(const EvAlertDetails& alert, std::string& error);
+// 0, or the database's code; a failure is logged under "<alertClass>::sendAlert".
+int evDeliverAlert(const EvAlertDetails& alert);
 
 // The alert critical section, held by an EvAlert for its lifetime. Recursive: the holding thread may enter
 // again; every enter needs its leave on the same thread.
