@@ -1,16 +1,138 @@
-// Entry points the host program finds with dlsym.
+#include "core/HostEntry.h"
+
+#include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "core/ArchMgrExport.h"
 #include "core/DbSchema.h"
+#include "core/EvArchMgrXML.h"
+#include "core/PermissionTest.h"
+#include "core/RequestHandlers.h"
+#include "core/XmlMsgRoutes.h"
+#include "host/EvDebug.h"
 
-extern "C" __attribute__((visibility("default"))) int archmgr_open_database(const char* path, char* error,
-                                                                            size_t errorSize) {
-    std::string text;
-    int rc = archmgrOpenDatabase(path, &text);
-    if (rc != 0 && error && errorSize) {
-        std::strncpy(error, text.c_str(), errorSize - 1);
-        error[errorSize - 1] = 0;
+namespace {
+
+void pass(archmgr_sink sink, void* context, const std::string& text) {
+    if (sink) sink(context, text.data(), text.size());
+}
+
+void logFailure(const char* entry, const char* what) { EvDebug().Error(entry, "Request failed: %s", what); }
+
+}  // namespace
+
+extern "C" {
+
+ARCHMGR_EXPORT int archmgr_open_database(const char* path, char* error, size_t errorSize) {
+    try {
+        std::string text;
+        int rc = archmgrOpenDatabase(path, &text);
+        if (rc != 0 && error && errorSize) {
+            std::strncpy(error, text.c_str(), errorSize - 1);
+            error[errorSize - 1] = 0;
+        }
+        return rc;
+    } catch (const std::exception& e) {
+        if (error && errorSize) std::snprintf(error, errorSize, "%s", e.what());
+        return -1;
     }
-    return rc;
+}
+
+ARCHMGR_EXPORT int archmgr_run_xml_request(const char* handler, const char* requestXml, archmgr_sink sink,
+                                           void* context, int* handled) {
+    try {
+        for (const XmlRequestHandler& h : xmlRequestHandlers()) {
+            if (!handler || std::strcmp(h.name, handler) != 0) continue;
+            EvArchMgrXML object(0, nullptr);
+            std::string xml = requestXml ? requestXml : "";
+            const bool ok = (object.*h.handler)(xml);
+            if (handled) *handled = ok ? 1 : 0;
+            pass(sink, context, xml);
+            return 0;
+        }
+        return 1;
+    } catch (const std::exception& e) {
+        logFailure("archmgr_run_xml_request", e.what());
+        return -1;
+    }
+}
+
+ARCHMGR_EXPORT long long archmgr_handle_xml_message(MessageInfo* info, unsigned long long messageId,
+                                                    const char* xml, archmgr_sink sink, void* context) {
+    try {
+        EvArchMgr object;
+        object.setUserId(info ? info->userId : 0);
+        std::string text = xml ? xml : "";
+        const long long result = object.HandleArchMgrXmlMsg(info, 0, 0, 0, messageId, text);
+        pass(sink, context, text);
+        return result;
+    } catch (const std::exception& e) {
+        logFailure("archmgr_handle_xml_message", e.what());
+        return -2;
+    }
+}
+
+ARCHMGR_EXPORT int archmgr_run_binary_message(const char* handler, MessageInfo* info, int* handled) {
+    try {
+        for (const BinaryRequestHandler& h : binaryRequestHandlers()) {
+            if (!handler || std::strcmp(h.name, handler) != 0) continue;
+            EvArchMgr object;
+            object.setUserId(info ? info->userId : 0);
+            const bool ok = (object.*h.handler)(info);
+            if (handled) *handled = ok ? 1 : 0;
+            return 0;
+        }
+        return 1;
+    } catch (const std::exception& e) {
+        logFailure("archmgr_run_binary_message", e.what());
+        return -1;
+    }
+}
+
+ARCHMGR_EXPORT void archmgr_list_handlers(archmgr_sink sink, void* context) {
+    for (const XmlRequestHandler& h : xmlRequestHandlers())
+        pass(sink, context, std::string("xml ") + h.name + "\n");
+    for (const XmlMsgRoute& r : xmlMsgRoutes()) {
+        if (!r.handler) continue;
+        char line[160];
+        std::snprintf(line, sizeof line, "message 0x%llx %s\n", static_cast<unsigned long long>(r.messageId),
+                      r.handlerName);
+        pass(sink, context, line);
+    }
+    for (const BinaryRequestHandler& h : binaryRequestHandlers())
+        pass(sink, context, std::string("binary ") + h.name + "\n");
+}
+
+ARCHMGR_EXPORT int archmgr_check_permission(unsigned int userId, int permission, int entityType,
+                                            long long entityId, long long policyId, archmgr_sink sink,
+                                            void* context) {
+    try {
+        EvArchMgr object;
+        std::string reason;
+        const bool allowed =
+            testChangePermission(object, 0, {userId, permission, entityType, entityId, 0, policyId}, reason);
+        pass(sink, context, reason);
+        return allowed ? 1 : 0;
+    } catch (const std::exception& e) {
+        logFailure("archmgr_check_permission", e.what());
+        return -1;
+    }
+}
+
+ARCHMGR_EXPORT void archmgr_print_settings(archmgr_sink sink, void* context) {
+    try {
+        EvArchMgr object;
+        auto line = [&](const char* name, long long value) {
+            pass(sink, context, std::string(name) + " " + std::to_string(value) + "\n");
+        };
+        line("doMACheck", object.doMACheck());
+        line("showHiddenArchiveGroups", object.showHiddenArchiveGroups());
+        line("getMaxSubStoresToConfigure", object.getMaxSubStoresToConfigure());
+        line("selectiveCopyModifyPeriod", object.selectiveCopyModifyPeriod());
+        line("isAlwaysEnableEncryptionForNewCopies", object.isAlwaysEnableEncryptionForNewCopies());
+    } catch (const std::exception& e) {
+        logFailure("archmgr_print_settings", e.what());
+    }
+}
 }

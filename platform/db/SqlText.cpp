@@ -206,6 +206,28 @@ std::string doubleQuotes(const std::string& s) {
     return out;
 }
 
+// Walks a printf format: `onChar(c, next)` takes plain text one character at a time (a "%%" arrives as
+// one '%' with no next) and returns how many characters it used; `onArg(spec, arg)` takes each conversion.
+template <class OnChar, class OnArg>
+int walkFormat(const char* f, VaArgs& args, std::string& error, OnChar onChar, OnArg onArg) {
+    size_t i = 0;
+    while (f[i]) {
+        if (f[i] != '%') {
+            i += onChar(f[i], f[i + 1]);
+        } else if (f[i + 1] == '%') {
+            onChar('%', '\0');
+            i += 2;
+        } else {
+            Spec spec;
+            size_t next = parseSpec(f, i + 1, args, spec, error);
+            if (!next) return -1;
+            i = next;
+            onArg(spec, takeArg(spec, args));
+        }
+    }
+    return 0;
+}
+
 }  // namespace
 
 int formatSql(const char* format, va_list apIn, SqlText& out, std::string& error) {
@@ -216,70 +238,44 @@ int formatSql(const char* format, va_list apIn, SqlText& out, std::string& error
     bool literalHasArg = false;
     size_t literalSqlStart = 0;
     std::string literalValue;
-    const char* f = format ? format : "";
-    size_t i = 0;
-    int rc = 0;
-    while (f[i]) {
-        char c = f[i];
-        if (c == '\'') {
-            if (inQuote && f[i + 1] == '\'') {
-                literalValue += '\'';
-                out.display += "''";
-                out.sql += "''";
-                i += 2;
-                continue;
-            }
-            out.display += '\'';
-            if (!inQuote) {
-                inQuote = true;
-                literalHasArg = false;
-                literalValue.clear();
-                literalSqlStart = out.sql.size();
-                out.sql += '\'';
-            } else {
-                inQuote = false;
-                if (literalHasArg) {
-                    // Drop an N prefix that belongs to the literal, then bind the whole literal.
-                    out.sql.resize(literalSqlStart);
-                    if (!out.sql.empty() && (out.sql.back() == 'N' || out.sql.back() == 'n') &&
-                        (out.sql.size() == 1 || !isIdentChar(out.sql[out.sql.size() - 2])))
-                        out.sql.pop_back();
-                    out.sql += '?';
-                    out.binds.push_back(DbValue::text(literalValue));
-                } else {
-                    out.sql += '\'';
-                }
-            }
-            ++i;
-            continue;
-        }
-        if (c != '%') {
+    auto onChar = [&](char c, char next) -> size_t {
+        if (c != '\'') {
             out.display += c;
             out.sql += c;
             if (inQuote) literalValue += c;
-            ++i;
-            continue;
+            return 1;
         }
-        if (f[i + 1] == '%') {
-            out.display += '%';
-            out.sql += '%';
-            if (inQuote) literalValue += '%';
-            i += 2;
-            continue;
+        if (inQuote && next == '\'') {
+            literalValue += '\'';
+            out.display += "''";
+            out.sql += "''";
+            return 2;
         }
-        Spec spec;
-        size_t next = parseSpec(f, i + 1, args, spec, error);
-        if (!next) {
-            rc = -1;
-            break;
+        out.display += '\'';
+        if (!inQuote) {
+            inQuote = true;
+            literalHasArg = false;
+            literalValue.clear();
+            literalSqlStart = out.sql.size();
+            out.sql += '\'';
+            return 1;
         }
-        i = next;
-        Arg a = takeArg(spec, args);
-        if (spec.conv == 'w') {
-            out.display += doubleQuotes(a.text);
-        } else {
-            out.display += a.text;
+        inQuote = false;
+        if (!literalHasArg) {
+            out.sql += '\'';
+            return 1;
         }
+        // Drop an N prefix that belongs to the literal, then bind the whole literal.
+        out.sql.resize(literalSqlStart);
+        if (!out.sql.empty() && (out.sql.back() == 'N' || out.sql.back() == 'n') &&
+            (out.sql.size() == 1 || !isIdentChar(out.sql[out.sql.size() - 2])))
+            out.sql.pop_back();
+        out.sql += '?';
+        out.binds.push_back(DbValue::text(literalValue));
+        return 1;
+    };
+    auto onArg = [&](const Spec& spec, const Arg& a) {
+        out.display += spec.conv == 'w' ? doubleQuotes(a.text) : a.text;
         if (inQuote) {
             literalValue += a.text;
             literalHasArg = true;
@@ -291,7 +287,8 @@ int formatSql(const char* format, va_list apIn, SqlText& out, std::string& error
             out.sql += '?';
             out.binds.push_back(a.value);
         }
-    }
+    };
+    int rc = walkFormat(format ? format : "", args, error, onChar, onArg);
     va_end(args.ap);
     if (rc == 0 && inQuote) {
         error = "unterminated quoted text in SQL format";
@@ -399,30 +396,16 @@ int formatInputs(const char* format, va_list apIn, std::string& text, std::vecto
     va_copy(args.ap, apIn);
     text.clear();
     inputs.clear();
-    const char* f = format ? format : "";
-    size_t i = 0;
-    int rc = 0;
-    while (f[i]) {
-        if (f[i] != '%') {
-            text += f[i++];
-            continue;
-        }
-        if (f[i + 1] == '%') {
-            text += '%';
-            i += 2;
-            continue;
-        }
-        Spec spec;
-        size_t next = parseSpec(f, i + 1, args, spec, error);
-        if (!next) {
-            rc = -1;
-            break;
-        }
-        i = next;
-        Arg a = takeArg(spec, args);
-        text += a.text;
-        inputs.push_back(a.value);
-    }
+    int rc = walkFormat(
+        format ? format : "", args, error,
+        [&](char c, char) -> size_t {
+            text += c;
+            return 1;
+        },
+        [&](const Spec&, const Arg& a) {
+            text += a.text;
+            inputs.push_back(a.value);
+        });
     va_end(args.ap);
     return rc;
 }

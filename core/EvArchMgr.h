@@ -1,0 +1,40 @@
+// The binary-request handler object. It is itself the reply builder of the binary queries, which build
+// their reply on it between begin and end; one object serves one call at a time.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "core/ArchMgrExport.h"
+#include "host/EvReturnData.h"
+#include "host/MessageInfo.h"
+
+class ARCHMGR_EXPORT EvArchMgr : public EvReturnData {
+  public:
+    EvArchMgr() : EvReturnData(0, 0, nullptr, false, nullptr) {}
+    ~EvArchMgr() override {}
+
+    // Routes an XML-bodied message by its id (the fourth number) to its handler, which writes the
+    // response into `xml`. -1 when the text is empty afterwards, else 0. An id without a built handler
+    // calls nothing and leaves the text as it came.
+    long long HandleArchMgrXmlMsg(MessageInfo* info, unsigned long long, unsigned long long,
+                                  unsigned long long, unsigned long long messageId, std::string& xml);
+
+    // Operation reply (reply id 1024): the count item for status 2 (4117) or 4 (8049), item 4001 with the
+    // value's low 32 bits, then message 2051 with the status and, for statuses 0, 2, 3, 5 and 6, the text.
+    bool sendOperationResponse(long long requestHandle, COdSocket socket, unsigned long long value,
+                               unsigned long long status, const char* text, int count);
+
+    // The id of the copy of that name in the policy of that name, 0 when there is none.
+    long long getArchGroupCopyInfo(const char* policyName, const char* copyName);
+    // The policy name (buffer of at least 577 bytes) and copy name (at least 257) of a copy id; 0, or -1
+    // with both empty when either row is missing.
+    int getArchGroupCopyName(int copyId, char* policyName, char* copyName);
+
+    // Configuration switches, read on every call; a setting that cannot be read gives the default.
+    bool doMACheck();
+    bool showHiddenArchiveGroups();
+    int getMaxSubStoresToConfigure();
+    bool selectiveCopyModifyPeriod();
+    bool isAlwaysEnableEncryptionForNewCopies();
+};

@@ -1,0 +1,109 @@
+// The XML-request handler object: the state of one request (its error, the requesting user and locale,
+// the logger, alert, name lookups, audit record and event message) and the request frame every XML
+// handler runs in:
+//
+//   setProcessingInfoFromReq(header);         // user, locale, option flag
+//   if (!startTransaction()) { dumpResponse(xml, nullptr); return false; }
+//   ... work; set m_errorCode / m_errorText / m_errorType on failure ...
+//   dumpResponse(xml, nullptr);               // commits, or rolls back when an error is recorded
+//
+// The error state only accumulates: one object serves one request.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "core/ArchMgrExport.h"
+#include "core/EvArchMgr.h"
+#include "core/SetEventMsgArgs.h"
+#include "core/events/EvMessageContainer.h"
+#include "db/DBtable.h"
+#include "host/EvEvent.h"
+
+namespace App {
+class GenericResp;
+class CreateStoragePolicyResp;
+class CreateStoragePolicyCopyResp;
+}  // namespace App
+namespace TwEntities {
+class ProcessingInstructionInfo;
+}  // namespace TwEntities
+
+class ARCHMGR_EXPORT EvArchMgrXML : public EvArchMgr {
+  public:
+    // Error types.
+    enum : uint32_t { kNoError = 0, kErrorSet = 1, kErrorAtResponse = 2, kWarningOnly = 3 };
+
+    // `tran` becomes the transaction in use; when it is already started it is the host's, and the frame
+    // never commits or rolls it back.
+    EvArchMgrXML(long long creationValue, DBtran* tran)
+        : m_creationValue(creationValue),
+          m_ownTran(false),
+          m_tran(tran),
+          m_isExternalTran(tran != nullptr && tran->isStarted()) {}
+    ~EvArchMgrXML() override {}
+
+    // Request header: user id, locale id and option flag, each only when present; then the logger's locale.
+    void setProcessingInfoFromReq(TwEntities::ProcessingInstructionInfo*& header);
+
+    // Starts the transaction in use (the own one when none is). False with error 0x230000b7 on failure.
+    bool startTransaction();
+    // Commits, or rolls back when an error is recorded (rollbackRuleApplies); then forgets the transaction.
+    int finishTransaction();
+    // Explicit ends for workers with after-commit steps; both keep the transaction in use. The result is
+    // the database layer's, 0 when skipped.
+    int commitTransaction();
+    int rollbackTransaction();
+    // An error code is set, or an error text while the error type is not "warning only".
+    bool rollbackRuleApplies() const;
+
+    // The four response writers; each finishes the transaction first.
+    void dumpResponse(std::string& out, App::GenericResp* response);
+    void dumpCreateArchiveGroupResp(App::CreateStoragePolicyResp& response, std::string& out);
+    void dumpCreateArchiveGroupCopyResp(App::CreateStoragePolicyCopyResp& response, std::string& out);
+    void dumpGenericArchiveGroupResp(std::string& out);
+
+    // The error code of XML responses for an event message id.
+    int getErrorCodesForXMLResp(int eventId);
+    // Error code (and for some codes the error text) from a storage-policy manager return code.
+    void setEvMessageAndCodeFromErrorCode(const SetEventMsgArgs& args);
+    // Error type 1, the message id as error code, its text with the name and number, and an information
+    // event.
+    void setErrorMessage(const char* name, int messageId, int number);
+
+    // The error text; when it is empty and a code is set, the code's catalogue text (kept as the error text).
+    std::string getErrorString() {
+        if (m_errorCode == 0) return std::string();
+        if (m_errorText.empty()) {
+            char text[1025] = "";
+            m_event.evPrintf(static_cast<unsigned long>(m_errorCode), text, sizeof text, 0);
+            m_errorText = text;
+        }
+        return m_errorText;
+    }
+
+    // The request's state; handlers and in-process callers read and set it directly.
+    long long m_creationValue;
+    uint32_t m_errorType = kNoError;
+    long long m_errorCode = 0;
+    std::string m_errorText;
+    long long m_warningCode = 0;
+    std::string m_warningText;
+    long long m_zoneraId = 0;
+    long long m_userId = 0;
+    long long m_localeId = -1;
+    bool m_headerFlag = false;
+    EvEvent m_event;
+    // TEMPORARY SEAM: the alert (EvAlertEx), name lookups (EvExternal, built with 0) and audit record
+    // (VuZezAudit, on no transaction) join here once the host services are merged.
+    EvMessageContainer m_eventMessage;
+    DBtran m_ownTran;
+    DBtran* m_tran;
+    bool m_isExternalTran;
+
+  private:
+    // The error text the writers show: the text, or the code's catalogue text in locale 0.
+    std::string errorTextForResponse();
+    // Fills an empty warning text from the warning code's catalogue text.
+    void fillWarningText();
+};

@@ -1,0 +1,40 @@
+// The library's entry points for the host program, found with dlsym by these unmangled names. Texts come
+// back through a sink the host passes, so no memory crosses the boundary; no exception crosses it either.
+#pragma once
+
+#include <cstddef>
+
+class MessageInfo;
+
+extern "C" {
+
+typedef void (*archmgr_sink)(void* context, const char* data, size_t size);
+
+// Opens (creating when new) the database with every declared table. 0, or the database code.
+int archmgr_open_database(const char* path, char* error, size_t errorSize);
+
+// Runs an XML request against the EvArchMgrXML handler of that name and passes the response on.
+// 0 with the handler's result in *handled; 1 for an unknown handler; -1 when the handler failed.
+int archmgr_run_xml_request(const char* handler, const char* requestXml, archmgr_sink sink, void* context,
+                            int* handled);
+
+// Sends an XML-bodied message through EvArchMgr::HandleArchMgrXmlMsg and passes the text on as it is
+// afterwards. The dispatcher's result (0 or -1), or -2 when it failed.
+long long archmgr_handle_xml_message(MessageInfo* info, unsigned long long messageId, const char* xml,
+                                     archmgr_sink sink, void* context);
+
+// Runs a binary request against the EvArchMgr handler of that name; the replies land on the envelope's
+// socket. 0 with the handler's result in *handled; 1 for an unknown handler; -1 when the handler failed.
+int archmgr_run_binary_message(const char* handler, MessageInfo* info, int* handled);
+
+// Names the handlers the host can reach, one line each: "xml NAME", "message 0xID NAME", "binary NAME".
+void archmgr_list_handlers(archmgr_sink sink, void* context);
+
+// The permission test of a change, as a change handler runs it. 1 allowed, 0 refused with the reason
+// passed on, -1 when it failed.
+int archmgr_check_permission(unsigned int userId, int permission, int entityType, long long entityId,
+                             long long policyId, archmgr_sink sink, void* context);
+
+// The configuration switches as the handlers read them, one "name value" line each.
+void archmgr_print_settings(archmgr_sink sink, void* context);
+}

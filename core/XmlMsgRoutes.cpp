@@ -1,0 +1,72 @@
+#include "core/XmlMsgRoutes.h"
+
+#include <algorithm>
+#include <array>
+
+#include "core/EvArchMgr.h"
+#include "host/EvDebug.h"
+
+namespace {
+
+// clang-format off
+const std::array<XmlMsgRoute, 31> kRoutes = {{
+    {0xd000407, "onMsgContentIndexingControl", "VUZez::ContentIndexingControlReq", nullptr},
+    {0xd000409, "onMsgGetContentIndexingProps", "VUZez::ContentIndexingGetPropsReq", nullptr},
+    {0xd000643, "onMsgGetCopyByLibraryForDataAging", "VUZez::DataAgingGetCopyByLibReq", nullptr},
+    {0xd000645, "onMsgGetClientByArchGroupForDataAging", "VUZez::DataAgingGetClientByArchGroupReq", nullptr},
+    {0xd000647, "onMsgGetAppTypeInfoForArchiveId", "VUZez::GetAppTypeInfoForArchiveId", nullptr},
+    {0xd00064a, "onMsgGetMediaByAfileOffset", "VUZez::GetMediaByAfileOffsetReq", nullptr},
+    {0xd00064d, "onMsgGetClientsThatHaveJobsInAG", "VUZez::GetClientsOfBackupByAGReq", nullptr},
+    {0xd000832, "onMsgStoragePolicyMiningControl", "VUZez::StoragePolicyMiningControlReq", nullptr},
+    {0xd000834, "onMsgGetStoragePolicyMiningProps", "VUZez::StoragePolicyGetMiningPropsReq", nullptr},
+    {0xd0f2a3b, "onMsgUseGlobalDedupePolicy", "VUZez::UseGlobalDedupePolicyReq", nullptr},
+    {0xd1e7279, "onMsgGetArchgGroupToAppAssociations", "VUZez::GetArchGroupToAppAssociationsReq", nullptr},
+    {0xd29c942, "onMsgUseGlobalPolicy", "VUZez::UseGlobalPolicyReq", nullptr},
+    {0xd36bd1a, "onMsgGetCIDefaultFileFilters", "VUZez::CIDefaultFileFiltersReq", nullptr},
+    {0xd3c03ca, "onMsgGetVFilerList", "VUZez::GetVFilerListReq", nullptr},
+    {0xd404dd8, "onMsgGetAGCSubclientAssociationsByXML", "VUZez::GetCopyToAppAssociationReq", nullptr},
+    {0xd484b4e, "onMsgGetGlobalDedupePolicyList", "VUZez::GetGlobalDedupePolicyListReq", nullptr},
+    {0xd4d6f95, "onMsgGetGlobalPolicyList", "VUZez::GetGlobalPolicyListReq", nullptr},
+    {0xd695550, "onMsgGetResourcePoolInfo", "VUZez::GetResourcePoolInfoReq", nullptr},
+    {0xd83e9ee, "onMsgGetGlobalAuxCopyPolicyList", "VUZez::GetGlobalAuxcopyPolicyListReq", nullptr},
+    {0xda7ae4a, "onMsgGetResourcePoolInfoOC6", "VUZez::GetResourcePoolInfoOC6Req", nullptr},
+    {0xdad9e26, "onMsgGetCopyToAppIncludedEntities", "VUZez::GetCopyToAppIncludedEntitiesReq", nullptr},
+    {0xdb219c2, "onMsgGetDependentCopyList", "VUZez::GetDependentCopyListReq", nullptr},
+    {0xdb6ec58, "onMsgGetCopyToAppExcludedEntities", "VUZez::GetCopyToAppExcludedEntitiesReq", nullptr},
+    {0xdbef78e, "onMsgGetArchGroupToAppIncludedEntities", "VUZez::GetArchGroupToAppIncludedEntitiesReq", nullptr},
+    {0xdc845c0, "onMsgGetArchGroupToAppExcludedEntities", "VUZez::GetArchGroupToAppExcludedEntitiesReq", nullptr},
+    {0xdd3ddab, "onMsgDataTobeCopiedReq", "VUZez::DataToBeCopied_Req", nullptr},
+    {0xdd5e0f4, "onMsgSetEntityExtractionList", "VUZez::SetEntityExtractionListReq", nullptr},
+    // Called with a null transaction.
+    {0xde74e5b, "onMsgSetSnapOpProps", "VUZez::SetSnapOpPropsReq", nullptr},
+    {0xdf0e64f, "onMsgGetSnapOpProps", "VUZez::GetSnapOpPropsReq", nullptr},
+    {0xdfc11c6, "onMsgListProvisionPolicyAndResourcePool", "VUZez::ListProvisionPolicyAndResourcePoolReq", nullptr},
+    {0xdfee1dd, "onMsgUseGlobalAuxCopyPolicy", "VUZez::UseGlobalAuxcopyPolicyReq", nullptr},
+}};
+// clang-format on
+
+}  // namespace
+
+std::span<const XmlMsgRoute> xmlMsgRoutes() { return kRoutes; }
+
+long long dispatchXmlMsg(std::span<const XmlMsgRoute> routes, EvArchMgr& mgr, MessageInfo* info,
+                         uint64_t messageId, std::string& xml) {
+    auto row = std::find_if(routes.begin(), routes.end(),
+                            [messageId](const XmlMsgRoute& r) { return r.messageId == messageId; });
+    if (row != routes.end() && row->handler) {
+        try {
+            row->handler(mgr, info, xml);
+        } catch (const std::exception& e) {
+            // No reply can be trusted after a handler broke off: the host gets nothing to send.
+            EvDebug().Error("EvArchMgr::HandleArchMgrXmlMsg", "Handler [%s] failed: %s", row->handlerName,
+                            e.what());
+            xml.clear();
+        }
+    }
+    return xml.empty() ? -1 : 0;
+}
+
+long long EvArchMgr::HandleArchMgrXmlMsg(MessageInfo* info, unsigned long long, unsigned long long,
+                                         unsigned long long, unsigned long long messageId, std::string& xml) {
+    return dispatchXmlMsg(xmlMsgRoutes(), *this, info, messageId, xml);
+}

@@ -1,0 +1,32 @@
+// The routing of XML-bodied messages: every message id the console sends, the EvArchMgr member that
+// answers it, and its request class. A row's handler stays null until that member is built; the id is
+// then treated like any unknown one.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+class EvArchMgr;
+class MessageInfo;
+
+struct XmlMsgRoute {
+    uint64_t messageId;
+    const char* handlerName;
+    const char* requestClass;
+    bool (*handler)(EvArchMgr& mgr, MessageInfo* info, std::string& xml);
+};
+
+// The library's table, in ascending id order.
+std::span<const XmlMsgRoute> xmlMsgRoutes();
+
+// Calls the handler of the id's row, if the table has one with a handler; then -1 when the text is empty,
+// else 0. The handler's own result plays no part.
+long long dispatchXmlMsg(std::span<const XmlMsgRoute> routes, EvArchMgr& mgr, MessageInfo* info,
+                         uint64_t messageId, std::string& xml);
+
+// Adapts a member handler to a row.
+template <bool (EvArchMgr::*Handler)(MessageInfo*, std::string&)>
+bool routeTo(EvArchMgr& mgr, MessageInfo* info, std::string& xml) {
+    return (mgr.*Handler)(info, xml);
+}

@@ -1,0 +1,56 @@
+#include "core/EvArchMgrXML.h"
+#include "core/events/EvEventArguments.h"
+#include "host/EvGetLocText.h"
+
+bool EvArchMgrXML::startTransaction() {
+    if (!m_tran) m_tran = &m_ownTran;
+    const int rc = m_tran->startTran();
+    if (rc == 0) return true;
+
+    const std::string dbError = m_tran->getErrorStr(rc);
+    char text[1024] = "";
+    EvGetLocText(0x41000008, text, sizeof text, 0, rc, dbError.c_str());
+    m_event.Error("EvArchMgrXML::startTransaction", "%s", text);
+    m_errorCode = 0x230000b7;
+    EvGetLocText(0x230000b7, text, sizeof text, m_localeId, rc, dbError.c_str());
+    m_errorText = text;
+    return false;
+}
+
+bool EvArchMgrXML::rollbackRuleApplies() const {
+    return m_errorCode != 0 || (!m_errorText.empty() && m_errorType != kWarningOnly);
+}
+
+int EvArchMgrXML::finishTransaction() {
+    if (m_tran && !m_isExternalTran) {
+        if (rollbackRuleApplies()) {
+            m_event.DebugLvl(7, "EvArchMgrXML::finishTransaction", "Rolling back transaction");
+            m_tran->rollbackTran();
+        } else {
+            m_event.DebugLvl(7, "EvArchMgrXML::finishTransaction", "Commiting transaction");
+            m_tran->commitTran(false);
+        }
+    }
+    m_tran = nullptr;
+    return 0;
+}
+
+int EvArchMgrXML::commitTransaction() {
+    if (!m_tran || m_isExternalTran) {
+        m_event.DebugLvl(7, "EvArchMgrXML::commitTransaction",
+                         "Transaction is external, comitting transaction is skipped.");
+        return 0;
+    }
+    m_event.DebugLvl(7, "EvArchMgrXML::commitTransaction", "Committing transaction");
+    return m_tran->commitTran(false);
+}
+
+int EvArchMgrXML::rollbackTransaction() {
+    if (!m_tran || m_isExternalTran) {
+        m_event.DebugLvl(7, "EvArchMgrXML::rollbackTransaction",
+                         "Transaction is external, rolling back transaction is skipped.");
+        return 0;
+    }
+    m_event.DebugLvl(7, "EvArchMgrXML::rollbackTransaction", "Rolling back transaction");
+    return m_tran->rollbackTran();
+}

@@ -1,0 +1,19 @@
+// Reads and writes of the host's own tables (settings, security) on the calling thread's connection, so
+// that they see, and join, the thread's open transaction like every other statement of the thread.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "db/DbValue.h"
+
+namespace hostdb {
+
+// Runs one statement with bound values and collects its rows. 0, or an SQLite code with `error` set.
+int query(const std::string& sql, const std::vector<archdb::DbValue>& binds, std::vector<archdb::DbRow>& rows,
+          std::string& error);
+
+// Runs one statement that returns no rows.
+int execute(const std::string& sql, const std::vector<archdb::DbValue>& binds, std::string& error);
+
+}  // namespace hostdb

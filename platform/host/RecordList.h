@@ -1,0 +1,18 @@
+// A binary request written as a readable record list, one item a line; a line starting with '#' is a
+// comment:
+//
+//   handle 0x0009000000000001      the 64-bit request handle (locale id in the top 16 bits)
+//   locale 9                       sets only the top 16 bits of the handle
+//   field 8 5                      a 32-bit field at a byte offset of the message
+//   record 8010 int 3              a record with a 32-bit value
+//   record 8011 int64 5000000000   a 64-bit value
+//   record 4001 text Daily backups a text, without its NUL: the rest of the line after one blank
+//   record 9000 hex 01ff           raw bytes
+#pragma once
+
+#include <string>
+
+class MessageInfo;
+
+// Fills the envelope's message. 0, or -1 with the line and what is wrong in `error`.
+int parseRecordList(const std::string& text, MessageInfo& info, std::string& error);

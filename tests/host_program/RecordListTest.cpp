@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "core/EvArchMgr.h"
+#include "core/MessageWalker.h"
+#include "host/MessageInfo.h"
+#include "host/RecordList.h"
+#include "host/ReplyDescription.h"
+
+TEST(RecordList, BuildsTheMessageAWalkerReadsBack) {
+    MessageInfo info;
+    std::string error;
+    ASSERT_EQ(parseRecordList("# a policy change\n"
+                              "handle 0x77\n"
+                              "locale 9\n"
+                              "field 8 5\n"
+                              "record 8010 int -3\n"
+                              "record 8011 int64 5000000000\n"
+                              "  # a comment line\n"
+                              "record 4001 text Daily backups #1\n"
+                              "record 9000 hex 01ff\n",
+                              info, error),
+              0)
+        << error;
+    EXPECT_EQ(info.requestHandle(), (9ull << 48) | 0x77);
+    EXPECT_EQ(info.field32(8), 5u);
+    EXPECT_EQ(info.recordCount(), 4u);
+
+    char buffer[4104];
+    MessageWalker walker;
+    walker.setBuffer(info.recordArea(), MessageInfo::kRecordAreaSize, buffer, sizeof buffer,
+                     info.recordCount(), false);
+    uint32_t id = 0, length = 0;
+    char* v = walker.getFirst(&id, &length);
+    ASSERT_NE(v, nullptr);
+    int32_t i32;
+    std::memcpy(&i32, v, 4);
+    EXPECT_EQ(id, 8010u);
+    EXPECT_EQ(i32, -3);
+    v = walker.getNext(&id, &length);
+    long long i64;
+    std::memcpy(&i64, v, 8);
+    EXPECT_EQ(length, 8u);
+    EXPECT_EQ(i64, 5000000000ll);
+    v = walker.getNext(&id, &length);
+    EXPECT_STREQ(v, "Daily backups #1");
+    v = walker.getNext(&id, &length);
+    EXPECT_EQ(length, 2u);
+    EXPECT_EQ(static_cast<unsigned char>(v[1]), 0xff);
+    EXPECT_EQ(walker.getNext(&id, &length), nullptr);
+}
+
+TEST(RecordList, RefusesWhatItCannotBuild) {
+    const char* bad[] = {"locale 70000",   "field 6 1",          "record x int 1",
+                         "record 1 hex 0", "record 1 int 12abc", "handle"};
+    for (const char* text : bad) {
+        MessageInfo info;
+        std::string error;
+        EXPECT_EQ(parseRecordList(text, info, error), -1) << text;
+        EXPECT_EQ(error.rfind("line 1: ", 0), 0u) << error;
+    }
+    MessageInfo full;
+    std::string big(MessageInfo::kRecordAreaSize, 'x');
+    std::string error;
+    EXPECT_EQ(parseRecordList("record 1 text " + big, full, error), -1);
+    EXPECT_EQ(error, "line 1: the records do not fit the message");
+}
+
+TEST(ReplyDescription, ShowsFramesItemsAndTheOperationStatus) {
+    COdSocket socket;
+    EvArchMgr mgr;
+    mgr.sendOperationResponse(0x9000000000002ll, socket, 12, 2, "copy B\n", 3);
+    mgr.begin(8301, 1, &socket, true);
+    mgr.add(9310, "<xml/>", 6);
+    mgr.end(0);
+    sendResponse(1, &socket, 6, "refused", nullptr);
+    std::string text;
+    ASSERT_TRUE(describeReplies(socket.received(), text));
+    EXPECT_EQ(text,
+              "message: reply id 1024, handle 0x0009000000000002, flag 0, message 2051\n"
+              "  item 4117 (4 bytes): int32 3\n"
+              "  item 4001 (4 bytes): int32 12\n"
+              "  body: status 2, text \"copy B\n\" (15 bytes)\n"
+              "reply: reply id 8301, handle 0x0000000000000001, flag 1\n"
+              "  item 9310 (6 bytes): text \"<xml/>\"\n"
+              "status reply: handle 0x0000000000000001, status 6, text \"refused\"\n");
+    std::vector<unsigned char> cut = socket.received();
+    cut.pop_back();
+    EXPECT_FALSE(describeReplies(cut, text));
+}
