@@ -1,10 +1,9 @@
 #include "host/EvAlertDelivery.h"
 
 #include <mutex>
-#include <vector>
 
-#include "db/DbConnection.h"
 #include "host/EvDebug.h"
+#include "host/HostTableAccess.h"
 
 namespace {
 
@@ -15,12 +14,7 @@ std::recursive_mutex& alertCriticalSection() {
 
 int insertAlert(const EvAlertDetails& alert, std::string& error) {
     using archdb::DbValue;
-    int code = 0;
-    archdb::Connection* conn = archdb::threadConnection(code, error);
-    if (!conn) return code;
-    std::vector<archdb::DbRow> rows;
-    return archdb::query(
-        *conn,
+    return hostdb::execute(
         "INSERT INTO EvAlerts (alertClass, alertId, condition, conditionName, zoneraId, zoneraName, "
         "storPolicyId, storPolicyName, copyId, whomId, comment, msgString, sentAt) "
         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, GETDATE())",
@@ -30,7 +24,7 @@ int insertAlert(const EvAlertDetails& alert, std::string& error) {
          DbValue::integer(alert.storPolicyId), DbValue::text(alert.storPolicyName),
          DbValue::integer(static_cast<std::int64_t>(alert.copyId)), DbValue::integer(alert.whomId),
          DbValue::text(alert.comment), DbValue::text(alert.msgString)},
-        rows, error);
+        error);
 }
 
 }  // namespace

@@ -1,11 +1,10 @@
 #include "host/MediaManagerService.h"
 
 #include <string_view>
-#include <vector>
 
 #include "Db/Tbl/APP_Client.h"
-#include "db/DbConnection.h"
 #include "db/ProcBodies.h"
+#include "host/HostTableAccess.h"
 
 namespace evmedia {
 namespace {
@@ -47,24 +46,15 @@ bool isDedupRequest(std::string_view xml) {
     }
 }
 
-int run(const char* sql, const std::vector<archdb::DbValue>& binds, std::vector<archdb::DbRow>& rows,
-        std::string& error) {
-    int code = 0;
-    archdb::Connection* conn = archdb::threadConnection(code, error);
-    if (!conn) return code;
-    return archdb::query(*conn, sql, binds, rows, error);
-}
-
 }  // namespace
 
 int parallelDedupControl(std::uint32_t userId, std::string& xml, std::string& error) {
     using archdb::DbValue;
     const std::string_view response = isDedupRequest(xml) ? kSuccessResponse : kNotARequestResponse;
-    std::vector<archdb::DbRow> rows;
-    int rc = run(
+    int rc = hostdb::execute(
         "INSERT INTO MMParallelDedupRequests (userId, requestXml, responseXml, receivedAt) "
         "VALUES (?, ?, ?, GETDATE())",
-        {DbValue::integer(userId), DbValue::text(xml), DbValue::text(std::string(response))}, rows, error);
+        {DbValue::integer(userId), DbValue::text(xml), DbValue::text(std::string(response))}, error);
     xml = rc == 0 ? response : kFailedResponse;
     return rc;
 }
@@ -77,9 +67,9 @@ int wakeEntityExtraction(int clientId, std::uint32_t userId, std::string& error)
         if (rc != DB_NO_DATA) error = client.getErrorStr(rc);
         return rc;
     }
-    std::vector<archdb::DbRow> rows;
-    return run("INSERT INTO EntityExtractionWakeups (clientId, userId, wokenAt) VALUES (?, ?, GETDATE())",
-               {archdb::DbValue::integer(clientId), archdb::DbValue::integer(userId)}, rows, error);
+    return hostdb::execute(
+        "INSERT INTO EntityExtractionWakeups (clientId, userId, wokenAt) VALUES (?, ?, GETDATE())",
+        {archdb::DbValue::integer(clientId), archdb::DbValue::integer(userId)}, error);
 }
 
 }  // namespace evmedia

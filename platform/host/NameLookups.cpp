@@ -6,8 +6,8 @@
 #include "Db/Tbl/MMSpareGroup.h"
 #include "Db/Tbl/archGroup.h"
 #include "Db/Tbl/archGroupCopy.h"
-#include "db/DbConnection.h"
 #include "db/ProcBodies.h"
+#include "host/HostTableAccess.h"
 
 namespace evnames {
 namespace {
@@ -69,13 +69,10 @@ int spareGroupName(int spareGroupId, std::string& name, std::string& error, DBtr
 
 int cloudName(std::uint64_t cloudId, std::string& name, std::string& error) {
     name.clear();
-    int code = 0;
-    archdb::Connection* conn = archdb::threadConnection(code, error);
-    if (!conn) return code;
-    std::vector<archdb::DbRow> rows;
     // Ids beyond the signed range name no cloud.
     if (cloudId > static_cast<std::uint64_t>(INT64_MAX)) return DB_NO_DATA;
-    int rc = archdb::query(*conn, "SELECT name FROM ContentIndexingCloud WHERE id = ?",
+    std::vector<archdb::DbRow> rows;
+    int rc = hostdb::query("SELECT name FROM ContentIndexingCloud WHERE id = ?",
                            {archdb::DbValue::integer(static_cast<std::int64_t>(cloudId))}, rows, error);
     if (rc != 0) return rc;
     if (rows.empty()) return DB_NO_DATA;
