@@ -5,5 +5,10 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
 build="${ARCHMGR_BUILD:-$root/build}"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DARCHMGR_BENCH=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)"
+echo "Building (log: $build/build.log) ..."
+if ! cmake --build "$build" -j"$(nproc)" --target archmgr archmgr_host >"$build/build.log" 2>&1; then
+  tail -n 40 "$build/build.log"
+  echo "build failed; see $build/build.log" >&2
+  exit 1
+fi
 exec "$root/examples/session/run.sh" "$build"

@@ -1,44 +1,34 @@
 #include "host/AgentInstances.h"
 
-#include "host/StandInTable.h"
+#include <climits>
+
+#include "host/HostTableAccess.h"
 
 namespace {
 
-StandInTable<int, int>& clusterTypes() {
-    static StandInTable<int, int> table;
-    return table;
-}
+constexpr int kUnknownInstance = 1;
 
-StandInTable<int, int>& cloudAppTypes() {
-    static StandInTable<int, int> table;
-    return table;
-}
-
-int readType(const StandInTable<int, int>& table, int instanceId, int& type) {
-    auto found = table.find(instanceId);
-    if (!found) return 1;
-    type = *found;
+// `sql` selects the one type column of the instance's row.
+int readType(const char* sql, int instanceId, int& type) {
+    std::vector<archdb::DbRow> rows;
+    std::string error;
+    const int rc = hostdb::query(sql, {archdb::DbValue::integer(instanceId)}, rows, error);
+    if (rc != 0) return rc;
+    if (rows.empty() || rows[0][0].type != archdb::DbValue::Type::Int) return kUnknownInstance;
+    const long long value = rows[0][0].i;
+    if (value < INT_MIN || value > INT_MAX) return kUnknownInstance;
+    type = static_cast<int>(value);
     return 0;
 }
 
 }  // namespace
 
 int DistributedClusterInstance::getClusterType(int& clusterType) const {
-    return readType(clusterTypes(), m_instanceId, clusterType);
+    return readType("SELECT clusterType FROM distributedClusterInstance WHERE instanceId = ?", m_instanceId,
+                    clusterType);
 }
-
-void DistributedClusterInstance::setClusterType(int instanceId, int clusterType) {
-    clusterTypes().put(instanceId, clusterType);
-}
-
-void DistributedClusterInstance::removeClusterType(int instanceId) { clusterTypes().remove(instanceId); }
 
 int CloudAppsInstance::getInstanceType(int& instanceType) const {
-    return readType(cloudAppTypes(), m_instanceId, instanceType);
+    return readType("SELECT instanceType FROM cloudAppsInstance WHERE instanceId = ?", m_instanceId,
+                    instanceType);
 }
-
-void CloudAppsInstance::setInstanceType(int instanceId, int instanceType) {
-    cloudAppTypes().put(instanceId, instanceType);
-}
-
-void CloudAppsInstance::removeInstanceType(int instanceId) { cloudAppTypes().remove(instanceId); }

@@ -1,18 +1,15 @@
 #pragma once
 
 // Instances of the distributed-cluster and cloud-application agents, each with the type that the
-// instance was configured as.
+// instance was configured as (tables distributedClusterInstance and cloudAppsInstance).
 
 class DistributedClusterInstance {
   public:
     DistributedClusterInstance(int instanceId, void* context)
         : m_instanceId(instanceId), m_context(context) {}
 
-    // 0 with the cluster type, non-zero (type untouched) when the instance is unknown.
+    // 0 with the cluster type; non-zero (type untouched) when the instance is unknown or cannot be read.
     int getClusterType(int& clusterType) const;
-
-    static void setClusterType(int instanceId, int clusterType);
-    static void removeClusterType(int instanceId);
 
   private:
     int m_instanceId;
@@ -23,11 +20,9 @@ class CloudAppsInstance {
   public:
     CloudAppsInstance(int instanceId, void* context) : m_instanceId(instanceId), m_context(context) {}
 
-    // 0 with the cloud application type, non-zero (type untouched) when the instance is unknown.
+    // 0 with the cloud application type; non-zero (type untouched) when the instance is unknown or cannot
+    // be read.
     int getInstanceType(int& instanceType) const;
-
-    static void setInstanceType(int instanceId, int instanceType);
-    static void removeInstanceType(int instanceId);
 
   private:
     int m_instanceId;

@@ -1,25 +1,18 @@
 #include "host/ClientProperties.h"
 
-#include "host/StandInTable.h"
+#include "host/HostTableAccess.h"
 
 namespace {
-
-StandInTable<int, std::string>& versions() {
-    static StandInTable<int, std::string> table;
-    return table;
-}
-
+constexpr int kNoVersion = 1;
 }  // namespace
 
 int ClientProperties::getVersionInfo(std::string& version) const {
-    auto found = versions().find(m_clientId);
-    if (!found) return 1;
-    version = *found;
+    std::vector<archdb::DbRow> rows;
+    std::string error;
+    const int rc = hostdb::query("SELECT versionInfo FROM clientProperties WHERE clientId = ?",
+                                 {archdb::DbValue::integer(m_clientId)}, rows, error);
+    if (rc != 0) return rc;
+    if (rows.empty() || rows[0][0].isNull()) return kNoVersion;
+    version = rows[0][0].asText();
     return 0;
 }
-
-void ClientProperties::setVersionInfo(int clientId, const std::string& version) {
-    versions().put(clientId, version);
-}
-
-void ClientProperties::removeVersionInfo(int clientId) { versions().remove(clientId); }

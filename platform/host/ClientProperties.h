@@ -2,17 +2,14 @@
 
 #include <string>
 
-// Properties of a client computer as its installation reported them.
+// Properties of a client computer as its installation reported them (table clientProperties).
 class ClientProperties {
   public:
     ClientProperties(int clientId, void* context) : m_clientId(clientId), m_context(context) {}
 
-    // 0 with the client's version text (for instance "11.0.0 SP20"); non-zero when it has none.
+    // 0 with the client's version text (for instance "11.0.0 SP20"); non-zero (text untouched) when it
+    // has none or it cannot be read.
     int getVersionInfo(std::string& version) const;
-
-    // Stand-in records until the client tables are read.
-    static void setVersionInfo(int clientId, const std::string& version);
-    static void removeVersionInfo(int clientId);
 
   private:
     int m_clientId;

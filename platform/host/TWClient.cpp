@@ -1,36 +1,26 @@
 #include "host/TWClient.h"
 
-#include <utility>
-
-#include "host/StandInTable.h"
+#include "host/HostTableAccess.h"
 
 namespace {
-
-using ClientKind = std::pair<bool, bool>;  // NAS, non-NDMP
-
-StandInTable<int, ClientKind>& kinds() {
-    static StandInTable<int, ClientKind> table;
-    return table;
-}
-
+constexpr int kUnknownClient = 1;
 }  // namespace
 
-int TWClient::isNASClient(bool& isNas) const {
-    auto found = kinds().find(m_clientId);
-    if (!found) return 1;
-    isNas = found->first;
+int TWClient::readKind(bool* isNas, bool* isNonNdmp) const {
+    std::vector<archdb::DbRow> rows;
+    std::string error;
+    const int rc = hostdb::query(
+        "SELECT k.isNas, k.isNonNdmp FROM APP_Client c LEFT JOIN clientKind k ON k.clientId = c.id "
+        "WHERE c.id = ?",
+        {archdb::DbValue::integer(m_clientId)}, rows, error);
+    if (rc != 0) return rc;
+    if (rows.empty()) return kUnknownClient;
+    // A client without a kind row takes ordinary backups.
+    if (isNas) *isNas = !rows[0][0].isNull() && rows[0][0].asInt() != 0;
+    if (isNonNdmp) *isNonNdmp = !rows[0][1].isNull() && rows[0][1].asInt() != 0;
     return 0;
 }
 
-int TWClient::isNonNDMPClient(bool& isNonNdmp) const {
-    auto found = kinds().find(m_clientId);
-    if (!found) return 1;
-    isNonNdmp = found->second;
-    return 0;
-}
+int TWClient::isNASClient(bool& isNas) const { return readKind(&isNas, nullptr); }
 
-void TWClient::setClientKind(int clientId, bool isNas, bool isNonNdmp) {
-    kinds().put(clientId, {isNas, isNonNdmp});
-}
-
-void TWClient::removeClientKind(int clientId) { kinds().remove(clientId); }
+int TWClient::isNonNDMPClient(bool& isNonNdmp) const { return readKind(nullptr, &isNonNdmp); }

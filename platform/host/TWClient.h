@@ -1,19 +1,19 @@
 #pragma once
 
-// A client computer of the platform: the kind of backup it takes.
+// A client computer of the platform: the kind of backup it takes. The client is its APP_Client row; its
+// kind is a clientKind row, and a client without one is neither NAS nor non-NDMP.
 class TWClient {
   public:
     TWClient(int clientId, void* context) : m_clientId(clientId), m_context(context) {}
 
-    // 0 with the answer, non-zero when the client is unknown.
+    // 0 with the answer; non-zero (answer untouched) when the client is unknown or cannot be read.
     int isNASClient(bool& isNas) const;
     int isNonNDMPClient(bool& isNonNdmp) const;
 
-    // Stand-in records until the client tables are read.
-    static void setClientKind(int clientId, bool isNas, bool isNonNdmp);
-    static void removeClientKind(int clientId);
-
   private:
+    // Fills the answers asked for (non-null) only when the client is read.
+    int readKind(bool* isNas, bool* isNonNdmp) const;
+
     int m_clientId;
     [[maybe_unused]] void* m_context;
 };

@@ -2,28 +2,25 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <utility>
 
-#include "host/StandInTable.h"
-
-namespace {
-
-using SettingKey = std::pair<std::string, std::string>;
-
-StandInTable<SettingKey, std::string>& settings() {
-    static StandInTable<SettingKey, std::string> table;
-    return table;
-}
-
-}  // namespace
+#include "host/HostTableAccess.h"
 
 std::string TWPI_Focus::getFocus() { return "Instance001"; }
 
+TWPlatformInfo::TWPlatformInfo() : m_focus(TWPI_Focus::getFocus()) {}
+
 int TWPlatformInfo::getString(const char* section, const char* key, std::string& value) const {
     if (section == nullptr || key == nullptr) return 0;
-    auto found = settings().find({section, key});
-    if (!found) return 0;
-    value = *found;
+    std::vector<archdb::DbRow> rows;
+    std::string error;
+    if (hostdb::query(
+            "SELECT value FROM settingsPlatformInfo WHERE focus = ? AND section = ? AND name = ?",
+            {archdb::DbValue::text(m_focus), archdb::DbValue::text(section), archdb::DbValue::text(key)},
+            rows, error) != 0) {
+        return 0;
+    }
+    if (rows.empty() || rows[0][0].isNull()) return 0;
+    value = rows[0][0].asText();
     return 1;
 }
 
@@ -41,13 +38,4 @@ int TWPlatformInfo::getNumber(const char* section, const char* key, uint64_t* va
 bool TWPlatformInfo::IsCloudLaptopClient() const {
     uint64_t flag = 0;
     return getNumber("Base", "nCloudLaptopClient", &flag) != 0 && flag != 0;
-}
-
-void TWPlatformInfo::setSetting(const std::string& section, const std::string& key,
-                                const std::string& value) {
-    settings().put({section, key}, value);
-}
-
-void TWPlatformInfo::removeSetting(const std::string& section, const std::string& key) {
-    settings().remove({section, key});
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 // The platform instance whose settings are read.
 class TWPI_Focus {
@@ -9,11 +10,13 @@ class TWPI_Focus {
     static std::string getFocus();
 };
 
-// Platform settings by section and key, and facts about the installed platform. The reads report
-// success with a non-zero result, as the platform does.
+// Platform settings of one instance (the focus) by section and key (table settingsPlatformInfo), and
+// facts about the installed platform. The reads report success with a non-zero result, as the platform
+// does; a setting without a row, or no open database, fails to read.
 class TWPlatformInfo {
   public:
-    TWPlatformInfo() = default;
+    // Focused on the platform's current instance.
+    TWPlatformInfo();
     explicit TWPlatformInfo(std::string focus) : m_focus(std::move(focus)) {}
 
     int getString(const char* section, const char* key, std::string& value) const;
@@ -31,10 +34,6 @@ class TWPlatformInfo {
     bool IsCloudLaptopClient() const;
 
     const std::string& focus() const { return m_focus; }
-
-    // Stand-in store of the settings; an absent setting fails to read.
-    static void setSetting(const std::string& section, const std::string& key, const std::string& value);
-    static void removeSetting(const std::string& section, const std::string& key);
 
   private:
     std::string m_focus;

@@ -11,11 +11,12 @@
 #include <thread>
 #include <vector>
 
+#include "PlatformSettingRows.h"
 #include "ScopedTempDir.h"
+#include "TestDb.h"
 #include "UtilLogCapture.h"
 #include "core/util/AppMgrCloudRequestId.h"
 #include "core/util/AppMgrShmUtil.h"
-#include "host/TWPlatformInfo.h"
 
 namespace {
 
@@ -24,10 +25,9 @@ constexpr char kGetTag[] = "AppMgrShmUtil::getAPIRequest";
 constexpr char kOpenFailure[] = "Failed to open shared memory [";
 
 // Key files go to a fresh folder through the platform's temporary-directory setting.
-class AppMgrShmUtilTest : public testing::Test {
+class AppMgrShmUtilTest : public DbTest {
   protected:
-    void SetUp() override { TWPlatformInfo::setSetting("Base", "dASTRELTEMPDIR", m_dir.path()); }
-    void TearDown() override { TWPlatformInfo::removeSetting("Base", "dASTRELTEMPDIR"); }
+    void SetUp() override { putPlatformSetting("Base", "dASTRELTEMPDIR", m_dir.path()); }
 
     static uint32_t readOnce() { return AppMgrShmUtil().getAPIRequest(); }
     static bool set(uint64_t id) { return AppMgrShmUtil().setAPIRequest(id); }
@@ -148,7 +148,7 @@ TEST_F(AppMgrShmUtilTest, ForeignSegmentIsNeitherWrittenNorRead) {
 }
 
 TEST_F(AppMgrShmUtilTest, KeyFolderFallsBackToRunDirThenTmp) {
-    TWPlatformInfo::removeSetting("Base", "dASTRELTEMPDIR");
+    removePlatformSetting("Base", "dASTRELTEMPDIR");
     const char* saved = std::getenv("ARCHMGR_RUN_DIR");
     const std::string previous = saved != nullptr ? saved : "";
 

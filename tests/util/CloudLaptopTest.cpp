@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "PlatformSettingRows.h"
+#include "TestDb.h"
 #include "UtilLogCapture.h"
 #include "core/util/CloudLaptop.h"
-#include "host/TWPlatformInfo.h"
 
 namespace {
 
@@ -12,13 +13,8 @@ constexpr char kDisabledLine[] =
 constexpr char kLaptopLine[] =
     "This is a cloud laptop client. AppMgrCloud will be loaded and client caching will be used.";
 
-class CloudLaptopTest : public testing::Test {
+class CloudLaptopTest : public DbTest {
   protected:
-    void TearDown() override {
-        TWPlatformInfo::removeSetting("Brenvoyer", "sDisableCloudCaching");
-        TWPlatformInfo::removeSetting("Base", "nCloudLaptopClient");
-    }
-
     UtilLogCapture m_log;
 };
 
@@ -38,8 +34,8 @@ class CloudLaptopCaseTest : public CloudLaptopTest, public testing::WithParamInt
 TEST_P(CloudLaptopCaseTest, DecidesAndLogs) {
     const LaptopCase& c = GetParam();
     if (c.disableCaching != nullptr)
-        TWPlatformInfo::setSetting("Brenvoyer", "sDisableCloudCaching", c.disableCaching);
-    TWPlatformInfo::setSetting("Base", "nCloudLaptopClient", c.isCloudLaptop ? "1" : "0");
+        putPlatformSetting("Brenvoyer", "sDisableCloudCaching", c.disableCaching);
+    putPlatformSetting("Base", "nCloudLaptopClient", c.isCloudLaptop ? "1" : "0");
 
     EXPECT_EQ(isCloudLaptopPlatform(), c.expected);
 

@@ -2,10 +2,8 @@
 
 #include <string>
 
+#include "TestDb.h"
 #include "core/util/DefaultBackupStreams.h"
-#include "host/AgentInstances.h"
-#include "host/ClientProperties.h"
-#include "host/TWClient.h"
 
 namespace {
 
@@ -34,22 +32,29 @@ INSTANTIATE_TEST_SUITE_P(Types, DefaultBackupStreamsByTypeTest,
                                          TypeCase{64, 5, -1, 4}, TypeCase{134, 5, 0, -1},
                                          TypeCase{0, 0, 0, -1}));
 
-// Clients and instances of the stand-in platform, removed again after each case.
-class DefaultBackupStreamsTest : public testing::Test {
+// Clients and instances of the platform, as rows of a fresh database.
+class DefaultBackupStreamsTest : public DbTest {
   protected:
     static constexpr int32_t kClient = 9101;
     static constexpr int32_t kInstance = 9201;
 
-    void TearDown() override {
-        ClientProperties::removeVersionInfo(kClient);
-        TWClient::removeClientKind(kClient);
-        DistributedClusterInstance::removeClusterType(kInstance);
-        CloudAppsInstance::removeInstanceType(kInstance);
+    static void setClientKind(bool isNas, bool isNonNdmp) {
+        execSql("INSERT OR IGNORE INTO APP_Client (id, name) VALUES (" + std::to_string(kClient) +
+                ", 'c9101')");
+        execSql("INSERT OR REPLACE INTO clientKind (clientId, isNas, isNonNdmp) VALUES (" +
+                std::to_string(kClient) + ", " + std::to_string(isNas) + ", " + std::to_string(isNonNdmp) +
+                ")");
+    }
+
+    static void setInstanceType(const char* table, const char* column, int type) {
+        execSql(std::string("INSERT OR REPLACE INTO ") + table + " (instanceId, " + column + ") VALUES (" +
+                std::to_string(kInstance) + ", " + std::to_string(type) + ")");
     }
 
     static int32_t streamsFor(const std::string& version, bool isNas, bool isNonNdmp, int32_t appType = 1) {
-        ClientProperties::setVersionInfo(kClient, version);
-        TWClient::setClientKind(kClient, isNas, isNonNdmp);
+        execSql("INSERT OR REPLACE INTO clientProperties (clientId, versionInfo) VALUES (" +
+                std::to_string(kClient) + ", '" + version + "')");
+        setClientKind(isNas, isNonNdmp);
         return getDefaultNumberofBackupStreams(appType, kClient, 0, nullptr);
     }
 };
@@ -69,25 +74,25 @@ TEST_F(DefaultBackupStreamsTest, FollowsTheClientVersion) {
 
 TEST_F(DefaultBackupStreamsTest, UnknownClientIsJudgedByItsKindAlone) {
     EXPECT_EQ(getDefaultNumberofBackupStreams(1, kClient, 0, nullptr), 4);
-    TWClient::setClientKind(kClient, true, false);
+    setClientKind(true, false);
     EXPECT_EQ(getDefaultNumberofBackupStreams(1, kClient, 0, nullptr), 0);
 }
 
 TEST_F(DefaultBackupStreamsTest, AsksTheInstanceType) {
     EXPECT_EQ(getDefaultNumberofBackupStreams(64, kClient, kInstance, nullptr), 0);
-    DistributedClusterInstance::setClusterType(kInstance, 1);
+    setInstanceType("distributedClusterInstance", "clusterType", 1);
     EXPECT_EQ(getDefaultNumberofBackupStreams(64, kClient, kInstance, nullptr), 4);
-    DistributedClusterInstance::setClusterType(kInstance, 15);
+    setInstanceType("distributedClusterInstance", "clusterType", 15);
     EXPECT_EQ(getDefaultNumberofBackupStreams(64, kClient, kInstance, nullptr), 4);
-    DistributedClusterInstance::setClusterType(kInstance, 2);
+    setInstanceType("distributedClusterInstance", "clusterType", 2);
     EXPECT_EQ(getDefaultNumberofBackupStreams(64, kClient, kInstance, nullptr), 0);
 
     EXPECT_EQ(getDefaultNumberofBackupStreams(134, kClient, kInstance, nullptr), -1);
-    CloudAppsInstance::setInstanceType(kInstance, 33);
+    setInstanceType("cloudAppsInstance", "instanceType", 33);
     EXPECT_EQ(getDefaultNumberofBackupStreams(134, kClient, kInstance, nullptr), 0);
-    CloudAppsInstance::setInstanceType(kInstance, 34);
+    setInstanceType("cloudAppsInstance", "instanceType", 34);
     EXPECT_EQ(getDefaultNumberofBackupStreams(134, kClient, kInstance, nullptr), 0);
-    CloudAppsInstance::setInstanceType(kInstance, 35);
+    setInstanceType("cloudAppsInstance", "instanceType", 35);
     EXPECT_EQ(getDefaultNumberofBackupStreams(134, kClient, kInstance, nullptr), -1);
 }
 

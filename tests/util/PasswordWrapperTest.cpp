@@ -4,18 +4,18 @@
 #include <cstring>
 #include <string>
 
+#include "PlatformSettingRows.h"
+#include "TestDb.h"
 #include "UtilLogCapture.h"
 #include "core/util/PasswordWrapper.h"
-#include "host/TWPlatformInfo.h"
 
 namespace {
 
 constexpr char kKey[] = "000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f";
 
-class PasswordWrapperTest : public testing::Test {
+class PasswordWrapperTest : public DbTest {
   protected:
-    void SetUp() override { TWPlatformInfo::setSetting("Base", "sPasswordKey", kKey); }
-    void TearDown() override { TWPlatformInfo::removeSetting("Base", "sPasswordKey"); }
+    void SetUp() override { putPlatformSetting("Base", "sPasswordKey", kKey); }
 
     static std::string encipher(const std::string& plain) {
         PasswordWrapper wrapper(plain);
@@ -77,7 +77,7 @@ TEST_F(PasswordWrapperTest, ResultTooLongForTheBufferFails) {
 
 TEST_F(PasswordWrapperTest, NoKeyNoCipherAndNothingLogged) {
     UtilLogCapture log;
-    TWPlatformInfo::removeSetting("Base", "sPasswordKey");
+    removePlatformSetting("Base", "sPasswordKey");
     const char* fromEnvironment = std::getenv("ARCHMGR_PASSWORD_KEY");
     const std::string saved = fromEnvironment != nullptr ? fromEnvironment : "";
     unsetenv("ARCHMGR_PASSWORD_KEY");
@@ -91,7 +91,7 @@ TEST_F(PasswordWrapperTest, NoKeyNoCipherAndNothingLogged) {
 
 TEST_F(PasswordWrapperTest, OtherKeyDoesNotDecipher) {
     const std::string enciphered = encipher("secret");
-    TWPlatformInfo::setSetting("Base", "sPasswordKey", std::string(64, 'f'));
+    putPlatformSetting("Base", "sPasswordKey", std::string(64, 'f'));
     PasswordWrapper wrapper(enciphered);
     const char* plain = wrapper.decrypt();
     EXPECT_TRUE(plain == nullptr || std::strcmp(plain, "secret") != 0);
