@@ -4,9 +4,9 @@
 #include <string>
 
 #include "AuditDbTest.h"
+#include "PlatformSettingRows.h"
 #include "core/support/EvExternal.h"
 #include "host/TWPassword.h"
-#include "host/TWPlatformInfo.h"
 
 namespace {
 
@@ -138,8 +138,7 @@ constexpr char kKey[] = "000102030405060708090a0b0c0d0e0f101112131415161718191a1
 
 class EvExternalPasswordTest : public AuditDbTest {
   protected:
-    void SetUp() override { TWPlatformInfo::setSetting("Base", "sPasswordKey", kKey); }
-    void TearDown() override { TWPlatformInfo::removeSetting("Base", "sPasswordKey"); }
+    void SetUp() override { putPlatformSetting("Base", "sPasswordKey", kKey); }
 
     static std::string encipher(const char* plain) {
         char out[4104] = "";
