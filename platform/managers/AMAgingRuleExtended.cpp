@@ -1,0 +1,167 @@
+#include "managers/AMAgingRuleExtended.h"
+
+#include <map>
+
+#include "Db/Tbl/archAgingRuleExtended.h"
+#include "db/DBtable.h"
+#include "managers/ForcedResults.h"
+
+namespace {
+
+int dbId(long long id) { return static_cast<int>(id); }
+// Days, grace days and hours are stored as 32-bit numbers; -1 (infinite) stays -1 both ways.
+int dbValue(unsigned long long v) { return static_cast<int>(static_cast<long long>(v)); }
+unsigned long long ruleValue(int v) { return static_cast<unsigned long long>(static_cast<long long>(v)); }
+
+struct RuleName {
+    EXTENDED_RULE rule;
+    const char* name;
+};
+constexpr RuleName ruleNames[] = {
+    {2, "All Fulls"},          {4, "Daily Fulls"},
+    {8, "Weekly Fulls"},       {16, "Half Month Fulls"},
+    {32, "Monthly Fulls"},     {64, "Quarterly Fulls"},
+    {128, "Half Year Fulls"},  {256, "Yearly Fulls"},
+    {0x40000, "Hourly Fulls"}, {0x80000, "Every X Hours Fulls"},
+};
+
+}  // namespace
+
+AMAgingRuleExtended::AMAgingRuleExtended(unsigned long long copyId, DBtran* tran)
+    : m_copyId(static_cast<long long>(copyId)), m_tran(tran) {}
+
+AMAgingRuleExtended::~AMAgingRuleExtended() = default;
+
+int AMAgingRuleExtended::dbFailure(const char* what, int code, const char* text) {
+    m_errorText = std::string(what) + " [" + std::to_string(code) + "]: " + (text ? text : "");
+    return AM_RULE_DB_ERROR;
+}
+
+int AMAgingRuleExtended::lookupAgingRule() {
+    int forced;
+    if (managers::forcedResult("AMAgingRuleExtended::lookupAgingRule", forced)) return forced;
+    m_rules.clear();
+    ArchAgingRuleExtended rules(m_tran);
+    rules.setIsolationType(4);
+    rules.setWhere("copyId = %d", dbId(m_copyId));
+    int fetched = 0;
+    int rc;
+    while ((rc = getNextRow(&rules, &fetched, -1, 0)) == 0) {
+        const ArchAgingRuleExtended_t& row = *rules.getDataPtr();
+        EXTENDED_Rule_t rule;
+        rule.setRule(ruleValue(row.retentionDays), static_cast<EXTENDED_RULE>(row.retentionRule),
+                     ruleValue(row.GraceDays), ruleValue(row.EveryXHours));
+        m_rules.push_back(rule);
+    }
+    if (rc != 100) {
+        m_rules.clear();
+        return dbFailure("Reading the extended aging rules failed", rc, rules.getErrorStr(rc));
+    }
+    return m_rules.empty() ? AM_RULE_NOT_FOUND : AM_RULE_OK;
+}
+
+int AMAgingRuleExtended::setRules(std::list<EXTENDED_Rule_t> rules) {
+    int forced;
+    if (managers::forcedResult("AMAgingRuleExtended::setRules", forced)) return forced;
+    std::set<EXTENDED_RULE> kinds;
+    for (const EXTENDED_Rule_t& rule : rules) {
+        if (rule.getRule() != 0 && !kinds.insert(rule.getRule()).second) {
+            m_errorText = "Extended aging rule kind [" + std::to_string(rule.getRule()) + "] is given twice";
+            return AM_RULE_INVALID;
+        }
+    }
+    m_rules = std::move(rules);
+    return AM_RULE_OK;
+}
+
+int AMAgingRuleExtended::insertRule(const EXTENDED_Rule_t& rule) {
+    ArchAgingRuleExtended binding(m_tran);
+    ArchAgingRuleExtended_t& row = *binding.getDataPtr();
+    row.copyId = dbId(m_copyId);
+    row.retentionRule = static_cast<int>(rule.getRule());
+    row.retentionDays = dbValue(rule.getDays());
+    row.GraceDays = dbValue(rule.getGraceDays());
+    row.EveryXHours = dbValue(rule.getEveryXHours());
+    int rc = binding.rowInsert(false);
+    if (rc) return dbFailure("Creating an extended aging rule failed", rc, binding.getErrorStr(rc));
+    return AM_RULE_OK;
+}
+
+int AMAgingRuleExtended::readStoredKinds(std::set<EXTENDED_RULE>& kinds) {
+    ArchAgingRuleExtended rows(m_tran);
+    rows.setIsolationType(4);
+    rows.setWhere("copyId = %d", dbId(m_copyId));
+    int fetched = 0;
+    int rc;
+    while ((rc = getNextRow(&rows, &fetched, -1, 0)) == 0)
+        kinds.insert(static_cast<EXTENDED_RULE>(rows.getDataPtr()->retentionRule));
+    if (rc != 100) return dbFailure("Reading the extended aging rules failed", rc, rows.getErrorStr(rc));
+    return AM_RULE_OK;
+}
+
+int AMAgingRuleExtended::createAgingRule() {
+    int forced;
+    if (managers::forcedResult("AMAgingRuleExtended::createAgingRule", forced)) return forced;
+    // All rules or none: a savepoint inside the caller's open transaction, else a transaction of its own.
+    DBtran tran;
+    if (int rc = tran.startTran())
+        return dbFailure("Starting a transaction failed", rc, tran.getErrorStr(rc));
+    std::set<EXTENDED_RULE> stored;
+    if (int rc = readStoredKinds(stored)) return rc;
+    for (const EXTENDED_Rule_t& rule : m_rules) {
+        if (stored.count(rule.getRule())) {
+            m_errorText = "Copy [" + std::to_string(m_copyId) + "] has an extended aging rule of kind [" +
+                          std::to_string(rule.getRule()) + "] already";
+            return AM_RULE_EXISTS;
+        }
+    }
+    for (const EXTENDED_Rule_t& rule : m_rules) {
+        if (rule.getRule() == 0) continue;
+        if (int rc = insertRule(rule)) return rc;  // the transaction rolls back when it goes
+    }
+    if (int rc = tran.commitTran())
+        return dbFailure("Committing the aging rules failed", rc, tran.getErrorStr(rc));
+    return AM_RULE_OK;
+}
+
+int AMAgingRuleExtended::updateAgingRule() {
+    int forced;
+    if (managers::forcedResult("AMAgingRuleExtended::updateAgingRule", forced)) return forced;
+    std::map<EXTENDED_RULE, const EXTENDED_Rule_t*> wanted;
+    for (const EXTENDED_Rule_t& rule : m_rules)
+        if (rule.getRule() != 0) wanted[rule.getRule()] = &rule;
+
+    DBtran tran;
+    if (int rc = tran.startTran())
+        return dbFailure("Starting a transaction failed", rc, tran.getErrorStr(rc));
+    std::set<EXTENDED_RULE> stored;
+    if (int rc = readStoredKinds(stored)) return rc;
+    for (EXTENDED_RULE kind : stored) {
+        ArchAgingRuleExtended binding(m_tran);
+        binding.setWhere("copyId = %d AND retentionRule = %d", dbId(m_copyId), static_cast<int>(kind));
+        auto it = wanted.find(kind);
+        int rc = it == wanted.end()
+                     ? binding.rowDelete()
+                     : binding.rowUpdate("retentionDays = %d, GraceDays = %d, EveryXHours = %d",
+                                         dbValue(it->second->getDays()), dbValue(it->second->getGraceDays()),
+                                         dbValue(it->second->getEveryXHours()));
+        if (rc) return dbFailure("Updating an extended aging rule failed", rc, binding.getErrorStr(rc));
+    }
+    for (const auto& [kind, rule] : wanted)
+        if (!stored.count(kind))
+            if (int rc = insertRule(*rule)) return rc;
+    if (int rc = tran.commitTran())
+        return dbFailure("Committing the aging rules failed", rc, tran.getErrorStr(rc));
+    return AM_RULE_OK;
+}
+
+int AMAgingRuleExtended::getRuleNameForGUI(EXTENDED_RULE rule, std::string& name) {
+    for (const RuleName& r : ruleNames) {
+        if (r.rule == rule) {
+            name = r.name;
+            return AM_RULE_OK;
+        }
+    }
+    name = "Unknown";
+    return AM_RULE_NOT_FOUND;
+}

@@ -1,0 +1,19 @@
+// The encryption key manager of copies.
+#pragma once
+
+#include <cstring>
+
+#include "host/BaseLib.h"
+#include "managers/ArchBaseError.h"
+
+class AMEncryption : public ArchBaseError {
+  public:
+    AMEncryption() { strcpy_s(m_className, sizeof m_className, "AMEncryption"); }
+    ~AMEncryption() override = default;
+
+  private:
+    int m_keyVersion = 1;
+    long long m_copyId = 0;
+    int m_cipher = -1;
+    int m_keyLength = -1;
+};

@@ -1,0 +1,21 @@
+// The job manager's view of applications: the subclients of a policy and job-time conversion.
+#pragma once
+
+#include <list>
+
+#include "Db/DBsupport.h"
+#include "host/EvEvent.h"
+
+class JMAppMgr {
+  public:
+    JMAppMgr() = default;
+    ~JMAppMgr() = default;
+
+    // The ids of the subclients whose data goes to the policy, in id order: 0, else the database's code.
+    int getSubClientListForArchGroup(int archGroupId, std::list<int>& subclientIds);
+    // A database date and time, read as UTC, in seconds since 1970; 0 for an empty value.
+    static unsigned long DbDatetimeToUlongUTCTime(const DB_DATETIME& time);
+
+  private:
+    EvEvent m_log;
+};
