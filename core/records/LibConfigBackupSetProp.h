@@ -1,4 +1,4 @@
-// Backup-set properties: the entity level is fixed (0, -1); the value says whether the option is on. The
+// Properties of backup sets: the entity values are 0 and -1, and a non-zero value turns the option on. The
 // associations start with one entity ready to be filled.
 #pragma once
 

@@ -1,4 +1,4 @@
-// Instance properties: the entity level is fixed (0, -1); the value says whether the option is on.
+// Properties of instances: the entity values are 0 and -1, and a non-zero value turns the option on.
 #pragma once
 
 #include <sstream>
