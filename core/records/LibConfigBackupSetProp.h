@@ -1,0 +1,26 @@
+// Properties of backup sets: the entity values are 0 and -1, and a non-zero value turns the option on. The
+// associations start with one entity ready to be filled.
+#pragma once
+
+#include "core/records/EntityProperties.h"
+#include "managers/ApplicationId.h"
+#include "messages/App/Associations.h"
+
+class LibConfigBackupSetProp : public EntityProperties {
+  public:
+    LibConfigBackupSetProp(long long value, DBtran* tran)
+        : EntityProperties(0, static_cast<unsigned long long>(-1), value != 0, tran) {
+        m_associations.associations.add();
+    }
+    ~LibConfigBackupSetProp() override = default;
+
+    const App::Associations& getAssociations() const { return m_associations; }
+    const EvAlertEx& getBackupSetAlert() const { return m_backupSetAlert; }
+    const ApplicationId& getApplication() const { return m_application; }
+
+  private:
+    EvAlertEx m_backupSetAlert;
+    long long m_values[4] = {0, 0, 0, 0};
+    App::Associations m_associations;
+    ApplicationId m_application;
+};

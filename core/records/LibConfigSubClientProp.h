@@ -1,0 +1,46 @@
+// Subclient properties: no entity level of their own, the option always on.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "core/records/EntityProperties.h"
+#include "core/records/SubClientWorkInfo.h"
+#include "managers/ApplicationId.h"
+
+// A helper the subclient properties may own; the owner releases it before deleting it.
+class SubClientPropHelper {
+  public:
+    virtual ~SubClientPropHelper() = default;
+    virtual void release() = 0;
+};
+
+class LibConfigSubClientProp : public EntityProperties {
+  public:
+    explicit LibConfigSubClientProp(DBtran* tran) : EntityProperties(0, 0, false, tran) {
+        m_first = 0;
+        m_second = 0;
+        m_option = true;
+    }
+    ~LibConfigSubClientProp() override {
+        if (m_helper) m_helper->release();
+    }
+
+    const SubClientWorkInfo& getWorkInfo() const { return m_workInfo; }
+    const ApplicationId& getApplication() const { return m_application; }
+    bool hasHelper() const { return m_helper != nullptr; }
+    void setHelper(std::unique_ptr<SubClientPropHelper> helper) { m_helper = std::move(helper); }
+
+  private:
+    std::string m_texts[4];
+    std::string m_text;
+    std::stringstream m_stream;
+    ApplicationId m_application;
+    SubClientWorkInfo m_workInfo;
+    std::map<int, std::string> m_names;
+    std::unique_ptr<SubClientPropHelper> m_helper;
+    long long m_counters[4] = {0, 0, 0, 0};
+    bool m_flags[4] = {false, false, false, false};
+};
