@@ -1,5 +1,5 @@
 // The XML-request handler object: the state of one request (its error, the requesting user and locale,
-// the logger, alert, name lookups, audit record and event message) and the request frame every XML
+// the logger, change alert, name lookups, audit record and event message) and the request frame every XML
 // handler runs in:
 //
 //   setProcessingInfoFromReq(header);         // user, locale, option flag
@@ -17,6 +17,9 @@
 #include "core/EvArchMgr.h"
 #include "core/SetEventMsgArgs.h"
 #include "core/events/EvMessageContainer.h"
+#include "core/support/EvAlertEx.h"
+#include "core/support/EvExternal.h"
+#include "core/support/VuZezAudit.h"
 #include "db/DBtable.h"
 #include "host/EvEvent.h"
 
@@ -38,6 +41,8 @@ class ARCHMGR_EXPORT EvArchMgrXML : public EvArchMgr {
     // never commits or rolls it back.
     EvArchMgrXML(long long creationValue, DBtran* tran)
         : m_creationValue(creationValue),
+          m_external(0),
+          m_audit(nullptr),
           m_ownTran(false),
           m_tran(tran),
           m_isExternalTran(tran != nullptr && tran->isStarted()) {}
@@ -94,8 +99,9 @@ class ARCHMGR_EXPORT EvArchMgrXML : public EvArchMgr {
     long long m_localeId = -1;
     bool m_headerFlag = false;
     EvEvent m_event;
-    // TEMPORARY SEAM: the alert (EvAlertEx), name lookups (EvExternal, built with 0) and audit record
-    // (VuZezAudit, on no transaction) join here once the host services are merged.
+    EvAlertEx m_alert;
+    EvExternal m_external;
+    VuZezAudit m_audit;
     EvMessageContainer m_eventMessage;
     DBtran m_ownTran;
     DBtran* m_tran;

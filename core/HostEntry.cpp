@@ -10,6 +10,8 @@
 #include "core/PermissionTest.h"
 #include "core/RequestHandlers.h"
 #include "core/XmlMsgRoutes.h"
+#include "core/support/AuditParams.h"
+#include "core/support/ChangeAlert.h"
 #include "host/EvDebug.h"
 
 namespace {
@@ -116,6 +118,51 @@ ARCHMGR_EXPORT int archmgr_check_permission(unsigned int userId, int permission,
         return allowed ? 1 : 0;
     } catch (const std::exception& e) {
         logFailure("archmgr_check_permission", e.what());
+        return -1;
+    }
+}
+
+ARCHMGR_EXPORT int archmgr_check_change(const char* operation, unsigned int userId, int permission,
+                                        int entityType, long long entityId, long long policyId,
+                                        archmgr_sink sink, void* context) {
+    try {
+        EvArchMgrXML object(0, nullptr);
+        object.m_userId = userId;
+        object.m_localeId = 0;
+        startChangeAlert(object.m_alert, userId);
+        object.m_alert.setStorPolicyId(policyId, nullptr);
+        char policyName[EvExternal::kNameBufferSize] = "";
+        object.m_external.getArchiveGroupName(static_cast<int>(policyId), policyName, nullptr, nullptr);
+        std::string xml;
+        if (!object.startTransaction()) {
+            object.dumpResponse(xml, nullptr);
+            pass(sink, context, xml);
+            return -1;
+        }
+        const ChangePermission asked{userId, permission, entityType, entityId, object.m_zoneraId, policyId};
+        if (!testChangePermission(object, asked, operation, policyName, xml)) {
+            pass(sink, context, xml);
+            return 0;
+        }
+        object.finishTransaction();
+        return 1;
+    } catch (const std::exception& e) {
+        logFailure("archmgr_check_change", e.what());
+        return -1;
+    }
+}
+
+ARCHMGR_EXPORT long long archmgr_write_audit(unsigned int userId, int operationId, int entityType,
+                                             int entityId, int paramId, const char* text) {
+    try {
+        EvArchMgrXML object(0, nullptr);
+        object.m_audit.SetEntityParam(static_cast<TwEntities::EntityType>(entityType), entityId);
+        object.m_audit.setGUIAuditOperation(operationId, static_cast<std::int32_t>(userId));
+        if (addAuditParam(object.m_audit, object.m_eventMessage, paramId, text ? text : "") != 0) return -1;
+        if (object.m_audit.guiAudit(0) != 0) return -1;
+        return object.m_audit.getLastAuditId();
+    } catch (const std::exception& e) {
+        logFailure("archmgr_write_audit", e.what());
         return -1;
     }
 }

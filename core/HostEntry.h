@@ -35,6 +35,17 @@ void archmgr_list_handlers(archmgr_sink sink, void* context);
 int archmgr_check_permission(unsigned int userId, int permission, int entityType, long long entityId,
                              long long policyId, archmgr_sink sink, void* context);
 
+// The same test as an XML change handler runs it, on a handler object inside its transaction, naming
+// `operation` and the policy in a refusal. 1 allowed; 0 refused, the refusal alert sent and the response
+// passed on; -1 when it failed.
+int archmgr_check_change(const char* operation, unsigned int userId, int permission, int entityType,
+                         long long entityId, long long policyId, archmgr_sink sink, void* context);
+
+// Writes one audit record through a handler object's audit record: the operation for the user on the
+// entity, with one parameter whose message takes `text`. The record's id, or -1 when none was written.
+long long archmgr_write_audit(unsigned int userId, int operationId, int entityType, int entityId, int paramId,
+                              const char* text);
+
 // The configuration switches as the handlers read them, one "name value" line each.
 void archmgr_print_settings(archmgr_sink sink, void* context);
 }

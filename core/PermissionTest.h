@@ -6,6 +6,7 @@
 #include <string>
 
 class EvArchMgr;
+class EvArchMgrXML;
 
 struct ChangePermission {
     unsigned int userId;
@@ -19,3 +20,10 @@ struct ChangePermission {
 // True when allowed. On refusal `reason` holds the permission checker's reason.
 bool testChangePermission(EvArchMgr& mgr, long long localeId, const ChangePermission& asked,
                           std::string& reason);
+
+// The same test in an XML change handler, on its handler object's locale. On refusal the object holds
+// error 0x230006ed with the refusal text naming `operation` and `policyName`, its response (which rolls its
+// transaction back) is written into `xml`, and then its alert goes out with condition 12 and that text:
+// the handler returns false at once.
+bool testChangePermission(EvArchMgrXML& mgr, const ChangePermission& asked, const char* operation,
+                          const char* policyName, std::string& xml);

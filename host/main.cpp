@@ -42,6 +42,11 @@ void usage() {
         "  --settings                        print the configuration switches as the handlers read them\n"
         "  --check-permission USER PERMISSION ENTITY-TYPE ENTITY-ID [POLICY-ID]\n"
         "                                    run the permission test of a change\n"
+        "  --check-change OPERATION USER PERMISSION ENTITY-TYPE ENTITY-ID [POLICY-ID]\n"
+        "                                    the same as an XML change handler runs it: a refusal is\n"
+        "                                    answered and alerted\n"
+        "  --write-audit USER OPERATION ENTITY-TYPE ENTITY-ID PARAMETER TEXT\n"
+        "                                    write an audit record with one parameter taking the text\n"
         "  --xml-request HANDLER FILE        run an XML request file against an XML request handler\n"
         "  --xml-message ID FILE             send an XML-bodied message with that message id\n"
         "  --binary HANDLER FILE             send a binary message built from a record list file\n");
@@ -74,6 +79,16 @@ bool parseNumber(const char* text, long long& value) {
     value = static_cast<long long>(std::strtoull(text, &end, 0));
     if (text[0] == '-') value = std::strtoll(text, &end, 0);
     return errno == 0 && end != text && *end == '\0';
+}
+
+// The operands of a command from `first` to the end, as numbers; says which one is not.
+bool parseNumbers(const std::vector<std::string>& command, size_t first, long long* values) {
+    for (size_t i = first; i < command.size(); ++i)
+        if (!parseNumber(command[i].c_str(), values[i - first])) {
+            std::fprintf(stderr, "archmgr: %s is not a number\n", command[i].c_str());
+            return false;
+        }
+    return true;
 }
 
 void appendTo(void* context, const char* data, size_t size) {
@@ -184,6 +199,8 @@ int main(int argc, char** argv) {
         (cmd == "--list-tables" || cmd == "--list-handlers" || cmd == "--settings") ? operands == 0
         : cmd == "--sql"                                                            ? operands == 1
         : cmd == "--check-permission" ? operands == 4 || operands == 5
+        : cmd == "--check-change"     ? operands == 5 || operands == 6
+        : cmd == "--write-audit"      ? operands == 6
         : (cmd == "--xml-request" || cmd == "--xml-message" || cmd == "--binary") ? operands == 2
                                                                                   : false;
     if (db.empty() || !known) {
@@ -227,11 +244,7 @@ int main(int argc, char** argv) {
     }
     if (cmd == "--check-permission") {
         long long v[5] = {0, 0, 0, 0, 0};
-        for (size_t i = 1; i < command.size(); ++i)
-            if (!parseNumber(command[i].c_str(), v[i - 1])) {
-                std::fprintf(stderr, "archmgr: %s is not a number\n", command[i].c_str());
-                return kUsage;
-            }
+        if (!parseNumbers(command, 1, v)) return kUsage;
         auto check = entry<int (*)(unsigned, int, int, long long, long long, archmgr_sink, void*)>(
             library, "archmgr_check_permission");
         if (!check) return kFailed;
@@ -243,6 +256,40 @@ int main(int argc, char** argv) {
             return kFailed;
         }
         std::printf("%s\n", allowed ? "allowed" : ("refused: " + reason).c_str());
+        return 0;
+    }
+
+    if (cmd == "--check-change") {
+        long long v[5] = {0, 0, 0, 0, 0};
+        if (!parseNumbers(command, 2, v)) return kUsage;
+        auto check =
+            entry<int (*)(const char*, unsigned, int, int, long long, long long, archmgr_sink, void*)>(
+                library, "archmgr_check_change");
+        if (!check) return kFailed;
+        std::string response;
+        const int allowed = check(command[1].c_str(), static_cast<unsigned>(v[0]), static_cast<int>(v[1]),
+                                  static_cast<int>(v[2]), v[3], v[4], &appendTo, &response);
+        if (allowed < 0) {
+            std::fprintf(stderr, "archmgr: the permission test failed\n");
+            return kFailed;
+        }
+        std::printf("%s", allowed ? "allowed\n" : ("refused\n" + prettyXml(response)).c_str());
+        return 0;
+    }
+    if (cmd == "--write-audit") {
+        long long v[5] = {0, 0, 0, 0, 0};
+        if (!parseNumbers({command.begin(), command.end() - 1}, 1, v)) return kUsage;
+        auto write =
+            entry<long long (*)(unsigned, int, int, int, int, const char*)>(library, "archmgr_write_audit");
+        if (!write) return kFailed;
+        const long long id =
+            write(static_cast<unsigned>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]),
+                  static_cast<int>(v[3]), static_cast<int>(v[4]), command[6].c_str());
+        if (id < 0) {
+            std::fprintf(stderr, "archmgr: no audit record was written\n");
+            return kFailed;
+        }
+        std::printf("audit record %lld written\n", id);
         return 0;
     }
 

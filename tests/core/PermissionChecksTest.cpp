@@ -3,6 +3,7 @@
 #include "FrameFixture.h"
 #include "core/EvArchMgrXML.h"
 #include "core/PermissionTest.h"
+#include "core/support/ChangeAlert.h"
 #include "host/EvBrowserSession.h"
 #include "host/EvSecurityCheck.h"
 #include "host/EvSecurityNew.h"
@@ -183,4 +184,45 @@ TEST_F(PermissionChecks, VisibilityAndSessions) {
     EXPECT_TRUE(sessions.isBrowserSessionValid(10));
     EXPECT_FALSE(sessions.isBrowserSessionValid(11)) << "closed";
     EXPECT_FALSE(sessions.isBrowserSessionValid(12)) << "unknown";
+}
+
+// The XML handler's form: the refusal is answered, alerted once and undoes the handler's work.
+TEST_F(PermissionChecks, RefusedChangeIsAlertedOnceAndLeavesNoChange) {
+    EvArchMgrXML x(0, nullptr);
+    x.m_localeId = 0;
+    startChangeAlert(x.m_alert, kAlice);
+    x.m_alert.setStorPolicyId(kPolicy, nullptr);
+    ASSERT_TRUE(x.startTransaction());
+    insertPolicy("Refused");
+    std::string xml;
+    EXPECT_FALSE(testChangePermission(x, change(kAlice), "Update", "Daily", xml));
+
+    const std::string text =
+        "Operation [Update] for Storage Policy [Daily] denied.\n\n"
+        "User [alice] does not have permission [226] on entity [17:5].\n";
+    EXPECT_EQ(x.m_errorCode, 0x230006ed);
+    EXPECT_EQ(x.m_errorText, text);
+    EXPECT_NE(xml.find("errorCode=\"5\""), std::string::npos) << xml;
+    EXPECT_EQ(policies("Refused"), 0) << "the response rolled the change back";
+    EXPECT_EQ(queryInt("SELECT COUNT(*) FROM EvAlerts"), 1);
+    EXPECT_EQ(queryInt("SELECT condition FROM EvAlerts"), 12);
+    EXPECT_EQ(queryInt("SELECT alertId FROM EvAlerts"), 4001);
+    EXPECT_EQ(queryInt("SELECT whomId FROM EvAlerts"), kAlice);
+    EXPECT_EQ(queryText("SELECT comment FROM EvAlerts"), text);
+    EXPECT_EQ(queryInt("SELECT COUNT(*) FROM EvAuditRecords"), 0) << "a refusal is not audited";
+}
+
+TEST_F(PermissionChecks, AllowedChangeSendsNoAlertAndAnswersNothingYet) {
+    EvArchMgrXML x(0, nullptr);
+    x.m_localeId = 0;
+    startChangeAlert(x.m_alert, kBob);
+    ASSERT_TRUE(x.startTransaction());
+    insertPolicy("Allowed");
+    std::string xml;
+    EXPECT_TRUE(testChangePermission(x, change(kBob), "Update", "Daily", xml));
+    EXPECT_EQ(xml, "");
+    EXPECT_EQ(x.m_errorCode, 0);
+    EXPECT_EQ(queryInt("SELECT COUNT(*) FROM EvAlerts"), 0);
+    x.finishTransaction();
+    EXPECT_EQ(committedPolicies("Allowed"), 1);
 }

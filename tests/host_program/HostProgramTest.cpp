@@ -150,3 +150,35 @@ TEST_F(HostProgram, SqlSettingsAndPermissionTestOnTheSameDatabase) {
     EXPECT_EQ(run("--db " + db() + " --check-permission 7 227 17 5").output,
               "refused: User [dana] does not have permission [227] on entity [17:5].\n");
 }
+
+TEST_F(HostProgram, RefusedChangeLeavesItsAlertAndAnAuditRecordIsWrittenWhole) {
+    const std::string setup = file("setup.sql",
+                                   "INSERT INTO secUser (id, name) VALUES (7, 'dana');\n"
+                                   "INSERT INTO archGroup (id, name) VALUES (5, 'Daily');\n"
+                                   "INSERT INTO secEntityRight (userId, entityType, entityId, permission) "
+                                   "VALUES (7, 17, 5, 226);\n");
+    ASSERT_EQ(run("--db " + db() + " --sql " + setup).exitCode, 0);
+
+    EXPECT_EQ(run("--db " + db() + " --check-change Update 7 226 17 5 5").output, "allowed\n");
+    ProgramRun r = run("--db " + db() + " --check-change Delete 7 227 17 5 5");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(r.output.rfind("refused\n", 0), 0u) << r.output;
+    EXPECT_NE(r.output.find("Operation [Delete] for Storage Policy [Daily] denied."), std::string::npos)
+        << r.output;
+
+    r = run("--db " + db() + " --write-audit 7 0x5400001D 17 5 0x5500001A Daily");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(r.output, "audit record 1 written\n");
+
+    const std::string rows = file("rows.sql",
+                                  "SELECT condition, whomId, storPolicyId FROM EvAlerts;\n"
+                                  "SELECT operationId, userId, entityType, entityId FROM EvAuditRecords;\n"
+                                  "SELECT paramOrder, messageId FROM EvAuditParams;\n"
+                                  "SELECT typeTag, value FROM EvAuditArguments;\n");
+    r = run("--db " + db() + " --sql " + rows);
+    EXPECT_EQ(r.output,
+              "condition | whomId | storPolicyId\n12 | 7 | 5\n"
+              "operationId | userId | entityType | entityId\n1409286173 | 7 | 17 | 5\n"
+              "paramOrder | messageId\n1 | 1426063386\n"
+              "typeTag | value\n11 | Daily\n");
+}
