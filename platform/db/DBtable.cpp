@@ -82,6 +82,7 @@ DbValue boundValueOf(const TWDBDataTypeBase& v) {
 
 struct DBtable::Cursor {
     archdb::Connection* conn = nullptr;
+    std::weak_ptr<const int> connLife;
     sqlite3_stmt* stmt = nullptr;
     std::vector<archdb::DbRow> rows;  // a procedure's or cursor's result
     size_t next = 0;
@@ -89,8 +90,10 @@ struct DBtable::Cursor {
 
     // Gives the statement back and forgets the result, keeping the allocations for the next one.
     void finish() {
-        if (conn && stmt) conn->release(stmt);
+        // A closed connection has finalized its statements already.
+        if (conn && stmt && !connLife.expired()) conn->release(stmt);
         conn = nullptr;
+        connLife.reset();
         stmt = nullptr;
         rows.clear();
         next = 0;
@@ -277,6 +280,7 @@ int DBtable::runBuiltStatement(const std::vector<DbValue>& binds) {
     if (!conn) return fail(code, error);
     auto cursor = newCursor();
     cursor->conn = conn;
+    cursor->connLife = conn->lifeToken();
     int rc = conn->acquire(m_executedSql, &cursor->stmt, error);
     if (rc != SQLITE_OK) return fail(rc, error);
     for (size_t i = 0; i < binds.size(); ++i) {
@@ -338,6 +342,10 @@ int DBtable::fetchRow(bool oneRow) {
     int result;
     if (c.done) {
         result = DB_NO_DATA;
+    } else if (c.stmt && c.connLife.expired()) {
+        c.stmt = nullptr;  // finalized with its connection
+        closeCursor();
+        return fail(DB_ERR_LAYER, "the database connection of this statement was closed");
     } else if (!c.stmt) {
         if (c.next >= c.rows.size()) {
             c.done = true;
@@ -587,6 +595,7 @@ int DBtran::startTran() {
     if (rc != SQLITE_OK) return fail(rc, error);
     conn->transactions.push_back(this);
     m_connection = conn;
+    m_connectionLife = conn->lifeToken();
     m_state |= STATE_OPEN;
     return 0;
 }
@@ -596,7 +605,7 @@ int DBtran::end(bool commit) {
     int code = 0;
     std::string error;
     archdb::Connection* conn = archdb::threadConnection(code, error);
-    if (!conn || conn != m_connection) {
+    if (!conn || conn != m_connection || m_connectionLife.expired()) {
         // The database was switched under this transaction; the old connection is gone.
         m_state &= ~STATE_OPEN;
         return conn ? 0 : fail(code, error);

@@ -217,4 +217,5 @@ class DBtran : public DBtable {
     std::vector<DBtable*> m_objects;
     std::string m_savepoint;  // empty for the outermost transaction
     void* m_connection = nullptr;
+    std::weak_ptr<const int> m_connectionLife;
 };

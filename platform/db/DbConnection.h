@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -23,6 +24,8 @@ class Connection {
     Connection& operator=(const Connection&) = delete;
 
     sqlite3* handle() const { return m_db; }
+    // Expires when the connection is closed, so that holders of its statements never touch them after.
+    std::weak_ptr<const int> lifeToken() const { return m_life; }
     const std::string& path() const { return m_path; }
 
     // A prepared statement for `sql`, from the cache when a free one is there.
@@ -42,6 +45,7 @@ class Connection {
         std::vector<sqlite3_stmt*> free;
         int prepared = 0;
     };
+    std::shared_ptr<const int> m_life = std::make_shared<const int>(0);
     sqlite3* m_db;
     std::string m_path;
     std::unordered_map<std::string, Slot> m_cache;

@@ -270,3 +270,21 @@ TEST_F(DbLayer, HeapTextsAreNullWhenEmptyAndCopiedDeep) {
     ASSERT_EQ(getOneRow(&b, false, -1, 0), 0);
     EXPECT_EQ(b.getDataPtr()->description, nullptr);
 }
+
+TEST(DbLayerConnection, StatementOutlivingItsConnectionFailsCleanly) {
+    auto db = std::make_unique<TempDatabase>();
+    insertPolicy(nullptr, "a");
+    insertPolicy(nullptr, "b");
+    ArchGroup open(nullptr);
+    open.setWhere("id > %d", 0);
+    int flag = 0;
+    ASSERT_EQ(getNextRow(&open, &flag, -1, 0), 0);
+    DBtran tran(true);
+    // Switching the process to another database closes this thread's connection under both.
+    TempDatabase other;
+    int rc = getNextRow(&open, &flag, -1, 0);
+    EXPECT_NE(rc, 0);
+    EXPECT_NE(rc, 100);
+    EXPECT_EQ(tran.rollbackTran(), 0);
+    EXPECT_FALSE(tran.isStarted());
+}
