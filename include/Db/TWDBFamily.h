@@ -400,6 +400,22 @@ class TWDBCursorBinding<F, std::tuple<In...>> : public TWDBBinding<F> {
                   #X ": a key, serial or foreign-key column is not a column of the family");           \
     class X##_t2 : public TWDBRegistry<X##_family> {};
 
+// Closes the family facts and declares the row members, the registry and the binding X on `BASE`.
+#define DBF_FINISH(X, BASE)             \
+    }                                   \
+    ;                                   \
+    DBF_ROW_MEMBERS(X)                  \
+    class X : public BASE<X##_family> { \
+      public:                           \
+        using BASE<X##_family>::BASE;   \
+    };
+
+// Procedures and cursors have no key, serial column or foreign key.
+#define DBF_NO_TABLE_FACTS                          \
+    static constexpr auto keys = DB_NO_KEYS;        \
+    static constexpr const char* serialColumn = ""; \
+    static constexpr auto foreignKeys = DB_NO_FKS;
+
 #define DB_TABLE_FAMILY(X, COLUMNS, OBJECT, VERSION, HEADER, LINE, ORDERBY, KEYS, SERIAL, FKS) \
     DBF_ROW_AND_FAMILY(X, COLUMNS, DBKIND_TABLE, OBJECT, HEADER, LINE)                         \
     static constexpr const char* versionStamp = VERSION;                                       \
@@ -407,41 +423,19 @@ class TWDBCursorBinding<F, std::tuple<In...>> : public TWDBBinding<F> {
     static constexpr auto keys = KEYS;                                                         \
     static constexpr const char* serialColumn = SERIAL;                                        \
     static constexpr auto foreignKeys = FKS;                                                   \
-    }                                                                                          \
-    ;                                                                                          \
-    DBF_ROW_MEMBERS(X)                                                                         \
-    class X : public TWDBTableBinding<X##_family> {                                            \
-      public:                                                                                  \
-        using TWDBTableBinding::TWDBTableBinding;                                              \
-    };
+    DBF_FINISH(X, TWDBTableBinding)
 
 #define DB_PROC_FAMILY(X, COLUMNS, OBJECT, HEADER, LINE, PROCCODE, VALUESFORMAT, INPUTS) \
     DBF_ROW_AND_FAMILY(X, COLUMNS, DBKIND_PROCEDURE, OBJECT, HEADER, LINE)               \
     static constexpr const char* procCode = PROCCODE;                                    \
     static constexpr const char* valuesFormat = VALUESFORMAT;                            \
     using Inputs = INPUTS;                                                               \
-    static constexpr auto keys = DB_NO_KEYS;                                             \
-    static constexpr const char* serialColumn = "";                                      \
-    static constexpr auto foreignKeys = DB_NO_FKS;                                       \
-    }                                                                                    \
-    ;                                                                                    \
-    DBF_ROW_MEMBERS(X)                                                                   \
-    class X : public TWDBProcBinding<X##_family> {                                       \
-      public:                                                                            \
-        using TWDBProcBinding::TWDBProcBinding;                                          \
-    };
+    DBF_NO_TABLE_FACTS                                                                   \
+    DBF_FINISH(X, TWDBProcBinding)
 
 #define DB_CURSOR_FAMILY(X, COLUMNS, OBJECT, HEADER, LINE, BATCH, INPUTS) \
     DBF_ROW_AND_FAMILY(X, COLUMNS, DBKIND_CURSOR, OBJECT, HEADER, LINE)   \
     static constexpr const char* batch = BATCH;                           \
     using Inputs = INPUTS;                                                \
-    static constexpr auto keys = DB_NO_KEYS;                              \
-    static constexpr const char* serialColumn = "";                       \
-    static constexpr auto foreignKeys = DB_NO_FKS;                        \
-    }                                                                     \
-    ;                                                                     \
-    DBF_ROW_MEMBERS(X)                                                    \
-    class X : public TWDBCursorBinding<X##_family> {                      \
-      public:                                                             \
-        using TWDBCursorBinding::TWDBCursorBinding;                       \
-    };
+    DBF_NO_TABLE_FACTS                                                    \
+    DBF_FINISH(X, TWDBCursorBinding)
