@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "core/EvArchMgrXML.h"
-#include "host/EvGetLocText.h"
+#include "host/log/EvGetLocText.h"
 
 namespace {
 

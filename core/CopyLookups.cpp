@@ -1,7 +1,7 @@
 #include "Db/Tbl/archGroup.h"
 #include "Db/Tbl/archGroupCopy.h"
 #include "core/EvArchMgr.h"
-#include "host/EvDebug.h"
+#include "host/log/EvDebug.h"
 
 long long EvArchMgr::getArchGroupCopyInfo(const char* policyName, const char* copyName) {
     ArchGroupCopy copy(nullptr);

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "core/ArchMgrExport.h"
-#include "host/EvReturnData.h"
-#include "host/MessageInfo.h"
+#include "host/envelope/EvReturnData.h"
+#include "host/envelope/MessageInfo.h"
 
 class ARCHMGR_EXPORT EvArchMgr : public EvReturnData {
   public:

@@ -21,7 +21,7 @@
 #include "core/support/EvExternal.h"
 #include "core/support/VuZezAudit.h"
 #include "db/DBtable.h"
-#include "host/EvEvent.h"
+#include "host/log/EvEvent.h"
 
 namespace App {
 class GenericResp;

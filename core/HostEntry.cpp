@@ -12,7 +12,7 @@
 #include "core/XmlMsgRoutes.h"
 #include "core/support/AuditParams.h"
 #include "core/support/ChangeAlert.h"
-#include "host/EvDebug.h"
+#include "host/log/EvDebug.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "core/EvArchMgr.h"
-#include "host/EvGetLocText.h"
+#include "host/log/EvGetLocText.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include "core/EvArchMgr.h"
 #include "core/EvArchMgrXML.h"
 #include "core/support/ChangeAlert.h"
-#include "host/EvSecurityCheck.h"
-#include "host/EvSecurityNew.h"
+#include "host/security/EvSecurityCheck.h"
+#include "host/security/EvSecurityNew.h"
 
 namespace {
 

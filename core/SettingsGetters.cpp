@@ -1,6 +1,6 @@
 #include "core/EvArchMgr.h"
-#include "host/MMConfigsDB.h"
-#include "host/MMDebug.h"
+#include "host/settings/MMConfigsDB.h"
+#include "host/log/MMDebug.h"
 
 namespace {
 

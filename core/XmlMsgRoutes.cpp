@@ -4,7 +4,7 @@
 #include <array>
 
 #include "core/EvArchMgr.h"
-#include "host/EvDebug.h"
+#include "host/log/EvDebug.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "core/EvArchMgrXML.h"
 #include "core/events/EvEventArguments.h"
-#include "host/EvGetLocText.h"
+#include "host/log/EvGetLocText.h"
 
 bool EvArchMgrXML::startTransaction() {
     if (!m_tran) m_tran = &m_ownTran;

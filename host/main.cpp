@@ -16,10 +16,10 @@
 #include "../core/HostEntry.h"
 #include "XmlPrettyPrint.h"
 #include "db/DbConnection.h"
-#include "host/EvDebug.h"
-#include "host/MessageInfo.h"
-#include "host/RecordList.h"
-#include "host/ReplyDescription.h"
+#include "host/log/EvDebug.h"
+#include "host/envelope/MessageInfo.h"
+#include "host/envelope/RecordList.h"
+#include "host/envelope/ReplyDescription.h"
 
 namespace {
 

@@ -6,7 +6,9 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build="${ARCHMGR_TEST_BUILD:-$root/build-test}"
 werror=OFF
 [ "${CI:-}" = "true" ] && werror=ON
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DARCHMGR_SANITIZE=ON -DARCHMGR_WERROR="$werror" >/dev/null
+launcher=()
+command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+cmake -S "$root" -B "$build" "${launcher[@]}" -DCMAKE_BUILD_TYPE=Debug -DARCHMGR_SANITIZE=ON -DARCHMGR_WERROR="$werror" >/dev/null
 cmake --build "$build" -j"$(nproc)"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:${ASAN_OPTIONS:-}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"

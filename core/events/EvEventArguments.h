@@ -4,9 +4,9 @@
 // appended whole with `logger << container.GetArguments()`.
 // Only these five operators exist: other integer types (long, unsigned int) are cast to one of them.
 
-#include "host/ArgumentInfo.h"
-#include "host/EvEvent.h"
-#include "host/LittleEndian.h"
+#include "host/log/ArgumentInfo.h"
+#include "host/log/EvEvent.h"
+#include "host/log/LittleEndian.h"
 
 inline EvEvent& operator<<(EvEvent& logger, int value) {
     int copy = littleEndianInt(value);

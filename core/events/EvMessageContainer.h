@@ -12,7 +12,7 @@
 #include <cstdint>
 
 #include "core/events/EvMessageEntities.h"
-#include "host/ArgumentInfo.h"
+#include "host/log/ArgumentInfo.h"
 
 class EvMessageContainer : public ArgumentInfo {
   public:

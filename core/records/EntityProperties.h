@@ -5,8 +5,8 @@
 #include <string>
 
 #include "core/support/EvAlertEx.h"
-#include "host/EvEvent.h"
-#include "host/TranWrapper.h"
+#include "host/log/EvEvent.h"
+#include "host/security/TranWrapper.h"
 #include "managers/XmlBinaryLogger.h"
 
 class EntityProperties {

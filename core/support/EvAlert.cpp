@@ -1,6 +1,6 @@
 #include "core/support/EvAlert.h"
 
-#include "host/EvAlertDelivery.h"
+#include "host/audit/EvAlertDelivery.h"
 
 EvAlert::EvAlert(DBtran* tran) : m_tran(tran) {
     evEnterAlertCriticalSection();

@@ -1,6 +1,6 @@
 #include "core/support/EvAlertEx.h"
 
-#include "host/EvAlertDelivery.h"
+#include "host/audit/EvAlertDelivery.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include <cstring>
 #include <vector>
 
-#include "host/ClientDirectoryMoves.h"
-#include "host/EvDebug.h"
-#include "host/EvGetLocText.h"
-#include "host/NameLookups.h"
-#include "host/TWPassword.h"
+#include "host/clients/ClientDirectoryMoves.h"
+#include "host/log/EvDebug.h"
+#include "host/log/EvGetLocText.h"
+#include "host/services/NameLookups.h"
+#include "host/security/TWPassword.h"
 
 namespace {
 

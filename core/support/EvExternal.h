@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <string>
 
-#include "host/EvReturnData.h"
+#include "host/envelope/EvReturnData.h"
 
 class DBtran;
 class MessageInfo;

@@ -1,7 +1,7 @@
 #include "core/support/EvMediaMgr.h"
 
-#include "host/EvDebug.h"
-#include "host/MediaManagerService.h"
+#include "host/log/EvDebug.h"
+#include "host/services/MediaManagerService.h"
 
 int EvMediaMgr::onMsgParallelDedupControl(MessageInfo* /*envelope*/, std::string& xml) {
     std::string error;

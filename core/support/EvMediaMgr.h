@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "host/EvReturnData.h"
-#include "host/MessageInfo.h"
+#include "host/envelope/EvReturnData.h"
+#include "host/envelope/MessageInfo.h"
 
 class EvMediaMgr : public EvReturnData {
   public:

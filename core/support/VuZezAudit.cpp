@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "core/util/UnicodeText.h"
-#include "host/EvAuditTrail.h"
-#include "host/EvDebug.h"
+#include "host/audit/EvAuditTrail.h"
+#include "host/log/EvDebug.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <cstring>
 
 #include "core/util/UtilLog.h"
-#include "host/TWPlatformInfo.h"
-#include "host/TWSharedMemUtil.h"
-#include "host/TwThread.h"
+#include "host/settings/TWPlatformInfo.h"
+#include "host/services/TWSharedMemUtil.h"
+#include "host/services/TwThread.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "core/util/UtilLog.h"
-#include "host/TWPlatformInfo.h"
+#include "host/settings/TWPlatformInfo.h"
 
 bool isCloudLaptopPlatform() {
     static constexpr char kTag[] = "::isCloudLaptopPlatform";

@@ -5,9 +5,9 @@
 
 #include "core/util/IsOneOf.h"
 #include "core/util/SPVersion.h"
-#include "host/AgentInstances.h"
-#include "host/ClientProperties.h"
-#include "host/TWClient.h"
+#include "host/clients/AgentInstances.h"
+#include "host/clients/ClientProperties.h"
+#include "host/clients/TWClient.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <string.h>
 
-#include "host/TWPassword.h"
+#include "host/security/TWPassword.h"
 
 namespace {
 

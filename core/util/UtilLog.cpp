@@ -1,6 +1,6 @@
 #include "core/util/UtilLog.h"
 
-#include "host/EvDebug.h"
+#include "host/log/EvDebug.h"
 
 #include <atomic>
 #include <cstdarg>

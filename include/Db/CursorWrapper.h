@@ -14,7 +14,7 @@
 
 #include "Db/DBsupport.h"
 #include "db/DBtable.h"
-#include "host/EvEvent.h"
+#include "host/log/EvEvent.h"
 
 // What kind of database object a wrapper runs, as its log lines name it.
 inline constexpr const char* CURSOR = "Cursor";

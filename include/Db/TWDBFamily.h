@@ -27,7 +27,7 @@
 #include "Db/TWDBRowBase.h"
 #include "db/ColumnDesc.h"
 #include "db/DBtable.h"
-#include "host/BaseLib.h"
+#include "host/log/BaseLib.h"
 
 namespace twdb {
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "host/BaseLib.h"
+#include "host/log/BaseLib.h"
 
 namespace archdb {
 namespace {

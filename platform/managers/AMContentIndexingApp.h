@@ -1,8 +1,8 @@
 // The subclients whose jobs a storage policy content-indexes.
 #pragma once
 
-#include "host/BaseLib.h"
-#include "host/EvEvent.h"
+#include "host/log/BaseLib.h"
+#include "host/log/EvEvent.h"
 #include "managers/ArchBaseError.h"
 
 class AMContentIndexingApp : public ArchBaseError {

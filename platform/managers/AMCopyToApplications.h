@@ -1,8 +1,8 @@
 // The applications a copy takes data from.
 #pragma once
 
-#include "host/BaseLib.h"
-#include "host/EvEvent.h"
+#include "host/log/BaseLib.h"
+#include "host/log/EvEvent.h"
 #include "managers/ArchBaseError.h"
 
 class AMCopyToApplications : public ArchBaseError {

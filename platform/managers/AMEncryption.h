@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "host/BaseLib.h"
+#include "host/log/BaseLib.h"
 #include "managers/ArchBaseError.h"
 
 class AMEncryption : public ArchBaseError {

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "host/EvDebug.h"
+#include "host/log/EvDebug.h"
 #include "managers/TWCloudAuthLib.h"
 #include "managers/TWLibCurl.h"
 

@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "host/EvEvent.h"
+#include "host/log/EvEvent.h"
 #include "managers/ArchBaseError.h"
 
 class ArchiveCheckManager : public ArchBaseError {

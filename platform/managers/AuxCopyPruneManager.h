@@ -1,8 +1,8 @@
 // Job pruning and job marks on copies.
 #pragma once
 
-#include "host/BaseLib.h"
-#include "host/EvEvent.h"
+#include "host/log/BaseLib.h"
+#include "host/log/EvEvent.h"
 #include "managers/ArchBaseError.h"
 
 class AuxCopyPruneManager : public ArchBaseError {

@@ -4,7 +4,7 @@
 #include <list>
 
 #include "Db/DBsupport.h"
-#include "host/EvEvent.h"
+#include "host/log/EvEvent.h"
 
 class JMAppMgr {
   public:

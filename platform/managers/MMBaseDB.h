@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "host/MMDebug.h"
+#include "host/log/MMDebug.h"
 
 class MMS2BaseError {
   public:

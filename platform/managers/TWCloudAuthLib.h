@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "host/EvEvent.h"
+#include "host/log/EvEvent.h"
 #include "managers/TWLibCurl.h"
 
 namespace TWCloudAuth {

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string>
 
-#include "host/BaseLib.h"
+#include "host/log/BaseLib.h"
 
 class TWMMbase {
   public:

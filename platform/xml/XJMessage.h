@@ -24,9 +24,7 @@
 //   XJ_MESSAGE(GenericResp, 1595, 0, APP_GENERICRESP_FIELDS)  // class number, type id (0: none known)
 //   }
 //
-// and one source file defines its field table:
-//
-//   XJ_MESSAGE_DEFINE(App::GenericResp, APP_GENERICRESP_FIELDS)
+// The header is the whole declaration: the field table is a constant of the class, built at compile time.
 //
 // Each row becomes a public member of that name (see XJFields.h for its accessors), a row of the
 // class's xj::ClassDesc, and a term of operator==. A class used as an object or list field must be
@@ -157,28 +155,24 @@ constexpr bool isValidFieldTable(const FieldDesc (&rows)[N]) {
 #define XJ_MESSAGE_EQUAL_(index, Kind, name) &&name == other.name
 #define XJ_MESSAGE_ROW_(index, Kind, name) ::xj::detail::describeField<&Self::name>(index, #name),
 
-#define XJ_MESSAGE(Name, classNumber, typeId, FIELDS)                                       \
-    class Name final : public ::XJMessageBase {                                             \
-      public:                                                                               \
-        static constexpr const char* kClassName = #Name;                                    \
-        static constexpr const char* kNamespaceName = kXJNamespaceName;                     \
-        static constexpr int kNamespace = kXJNamespace;                                     \
-        static constexpr int kClassNumber = classNumber;                                    \
-        static constexpr std::uint32_t kTypeId = typeId;                                    \
-        FIELDS(XJ_MESSAGE_MEMBER_)                                                          \
-        static const ::xj::ClassDesc& describe();                                           \
-        const ::xj::ClassDesc& classDesc() const override;                                  \
-        bool operator==(const Name& other) const { return true FIELDS(XJ_MESSAGE_EQUAL_); } \
+#define XJ_MESSAGE(Name, classNumber, typeId, FIELDS)                                             \
+    class Name final : public ::XJMessageBase {                                                   \
+      public:                                                                                     \
+        static constexpr const char* kClassName = #Name;                                          \
+        static constexpr const char* kNamespaceName = kXJNamespaceName;                           \
+        static constexpr int kNamespace = kXJNamespace;                                           \
+        static constexpr int kClassNumber = classNumber;                                          \
+        static constexpr std::uint32_t kTypeId = typeId;                                          \
+        FIELDS(XJ_MESSAGE_MEMBER_)                                                                \
+        static const ::xj::ClassDesc& describe() {                                                \
+            using Self = Name;                                                                    \
+            static constexpr ::xj::FieldDesc kRows[] = {FIELDS(XJ_MESSAGE_ROW_)::xj::FieldDesc{}}; \
+            static_assert(::xj::detail::isValidFieldTable(kRows),                                 \
+                          "field indexes must ascend and field names must be unique identifiers"); \
+            static constexpr ::xj::ClassDesc kClass =                                             \
+                ::xj::detail::describeClass<Self>(kRows, std::size(kRows) - 1);                   \
+            return kClass;                                                                        \
+        }                                                                                         \
+        const ::xj::ClassDesc& classDesc() const override { return describe(); }                  \
+        bool operator==(const Name& other) const { return true FIELDS(XJ_MESSAGE_EQUAL_); }       \
     };
-
-#define XJ_MESSAGE_DEFINE(Qualified, FIELDS)                                                   \
-    const ::xj::ClassDesc& Qualified::describe() {                                             \
-        using Self = Qualified;                                                                \
-        static constexpr ::xj::FieldDesc kRows[] = {FIELDS(XJ_MESSAGE_ROW_)::xj::FieldDesc{}}; \
-        static_assert(::xj::detail::isValidFieldTable(kRows),                                  \
-                      "field indexes must ascend and field names must be unique identifiers"); \
-        static constexpr ::xj::ClassDesc kClass =                                              \
-            ::xj::detail::describeClass<Self>(kRows, std::size(kRows) - 1);                    \
-        return kClass;                                                                         \
-    }                                                                                          \
-    const ::xj::ClassDesc& Qualified::classDesc() const { return describe(); }

@@ -3,7 +3,7 @@
 
 #include "IsolatedHostFiles.h"
 #include "TestDb.h"
-#include "host/EvLogCapture.h"
+#include "host/log/EvLogCapture.h"
 
 class AuditDbTest : public DbTest {
   protected:

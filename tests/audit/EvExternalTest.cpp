@@ -6,7 +6,7 @@
 #include "AuditDbTest.h"
 #include "PlatformSettingRows.h"
 #include "core/support/EvExternal.h"
-#include "host/TWPassword.h"
+#include "host/security/TWPassword.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "Db/Tbl/archGroup.h"
 #include "ProbeFamilies.h"
 #include "TestDb.h"
-#include "host/EvLogCapture.h"
+#include "host/log/EvLogCapture.h"
 
 namespace {
 

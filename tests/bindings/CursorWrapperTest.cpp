@@ -7,7 +7,7 @@
 #include "Db/CursorWrapper.h"
 #include "ProbeFamilies.h"
 #include "TestDb.h"
-#include "host/EvLogCapture.h"
+#include "host/log/EvLogCapture.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "IsolatedHostFiles.h"
 #include "TestDb.h"
 #include "core/EvArchMgr.h"
-#include "host/EvLogCapture.h"
+#include "host/log/EvLogCapture.h"
 
 namespace {
 

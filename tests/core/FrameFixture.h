@@ -9,7 +9,7 @@
 #include "Db/Tbl/archGroup.h"
 #include "IsolatedHostFiles.h"
 #include "TestDb.h"
-#include "host/EvLogCapture.h"
+#include "host/log/EvLogCapture.h"
 
 constexpr const char* kFrameCatalogue =
     "0x41000008\t0\tFailed to start a database transaction. Error [%d]: %s\n"

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "core/MessageWalker.h"
-#include "host/EvReturnData.h"
-#include "host/MessageInfo.h"
+#include "host/envelope/EvReturnData.h"
+#include "host/envelope/MessageInfo.h"
 
 namespace {
 

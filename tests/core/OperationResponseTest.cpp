@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/EvArchMgr.h"
-#include "host/ReplyFrames.h"
+#include "host/envelope/ReplyFrames.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include "core/EvArchMgrXML.h"
 #include "core/PermissionTest.h"
 #include "core/support/ChangeAlert.h"
-#include "host/EvBrowserSession.h"
-#include "host/EvSecurityCheck.h"
-#include "host/EvSecurityNew.h"
-#include "host/EvVisibilityCheck.h"
+#include "host/security/EvBrowserSession.h"
+#include "host/security/EvSecurityCheck.h"
+#include "host/security/EvSecurityNew.h"
+#include "host/security/EvVisibilityCheck.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include "core/EvArchMgr.h"
 #include "core/MessageWalker.h"
-#include "host/MessageInfo.h"
-#include "host/RecordList.h"
-#include "host/ReplyDescription.h"
+#include "host/envelope/MessageInfo.h"
+#include "host/envelope/RecordList.h"
+#include "host/envelope/ReplyDescription.h"
 
 TEST(RecordList, BuildsTheMessageAWalkerReadsBack) {
     MessageInfo info;

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "TestDb.h"
-#include "host/AgentInstances.h"
+#include "host/clients/AgentInstances.h"
 
 namespace {
 

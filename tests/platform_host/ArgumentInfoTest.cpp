@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "host/ArgumentInfo.h"
+#include "host/log/ArgumentInfo.h"
 
 namespace {
 

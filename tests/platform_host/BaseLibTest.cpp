@@ -7,8 +7,8 @@
 
 #include "ScopedEnv.h"
 #include "TempFolder.h"
-#include "host/BaseLib.h"
-#include "host/EvLogCapture.h"
+#include "host/log/BaseLib.h"
+#include "host/log/EvLogCapture.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "TestDb.h"
-#include "host/ClientProperties.h"
+#include "host/clients/ClientProperties.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "IsolatedHostFiles.h"
-#include "host/EvEvent.h"
-#include "host/EvLogCapture.h"
-#include "host/LittleEndian.h"
+#include "host/log/EvEvent.h"
+#include "host/log/EvLogCapture.h"
+#include "host/log/LittleEndian.h"
 
 namespace {
 

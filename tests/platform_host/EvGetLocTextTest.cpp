@@ -5,9 +5,9 @@
 
 #include "IsolatedHostFiles.h"
 #include "ScopedEnv.h"
-#include "host/EvGetLocText.h"
-#include "host/EvLogCapture.h"
-#include "host/EvMessageCatalogue.h"
+#include "host/log/EvGetLocText.h"
+#include "host/log/EvLogCapture.h"
+#include "host/log/EvMessageCatalogue.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <optional>
 
 #include "IsolatedHostFiles.h"
-#include "host/EvDebug.h"
-#include "host/EvLogCapture.h"
+#include "host/log/EvDebug.h"
+#include "host/log/EvLogCapture.h"
 
 namespace {
 

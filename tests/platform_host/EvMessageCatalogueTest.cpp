@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "TempFolder.h"
-#include "host/EvMessageCatalogue.h"
+#include "host/log/EvMessageCatalogue.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <functional>
 #include <string>
 
-#include "host/EvGetLocText.h"
-#include "host/EvMessageFormat.h"
+#include "host/log/EvGetLocText.h"
+#include "host/log/EvMessageFormat.h"
 
 namespace {
 

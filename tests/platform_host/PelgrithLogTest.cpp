@@ -11,11 +11,11 @@
 
 #include "ScopedEnv.h"
 #include "TempFolder.h"
-#include "host/BaseLib.h"
-#include "host/EvDebug.h"
-#include "host/EvLogCapture.h"
-#include "host/MMDebug.h"
-#include "host/PelgrithLog.h"
+#include "host/log/BaseLib.h"
+#include "host/log/EvDebug.h"
+#include "host/log/EvLogCapture.h"
+#include "host/log/MMDebug.h"
+#include "host/log/PelgrithLog.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "TestDb.h"
-#include "host/TWClient.h"
+#include "host/clients/TWClient.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "PlatformSettingRows.h"
 #include "TestDb.h"
-#include "host/TWPlatformInfo.h"
+#include "host/settings/TWPlatformInfo.h"
 
 namespace {
 

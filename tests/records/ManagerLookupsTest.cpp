@@ -5,7 +5,7 @@
 #include <string>
 
 #include "TestDb.h"
-#include "host/MMDebug.h"
+#include "host/log/MMDebug.h"
 #include "managers/AdaptersBase.h"
 #include "managers/ForcedResults.h"
 #include "managers/JMAppMgr.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "db/DbConnection.h"
-#include "host/TWPlatformInfo.h"
+#include "host/settings/TWPlatformInfo.h"
 
 namespace {
 

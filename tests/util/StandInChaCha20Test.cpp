@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "host/ChaCha20.h"
+#include "host/security/ChaCha20.h"
 
 namespace {
 

@@ -1,3 +1,0 @@
-#include "messages/App/GenericResp.h"
-
-XJ_MESSAGE_DEFINE(App::GenericResp, APP_GENERICRESP_FIELDS)

@@ -1,3 +1,0 @@
-#include "messages/TwEntities/ProcessingInstructionInfo.h"
-
-XJ_MESSAGE_DEFINE(TwEntities::ProcessingInstructionInfo, TWENTITIES_PROCESSINGINSTRUCTIONINFO_FIELDS)

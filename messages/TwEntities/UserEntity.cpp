@@ -1,3 +1,0 @@
-#include "messages/TwEntities/UserEntity.h"
-
-XJ_MESSAGE_DEFINE(TwEntities::UserEntity, TWENTITIES_USERENTITY_FIELDS)

@@ -1,9 +1,0 @@
-#pragma once
-// Debug context of the media-management database classes; it writes the same service log as EvDebug.
-
-#include "host/EvDebug.h"
-
-class MMDebug : public EvDebug {
-  public:
-    MMDebug() = default;
-};

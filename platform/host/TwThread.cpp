@@ -1,6 +1,0 @@
-#include "host/TwThread.h"
-
-#include <sys/syscall.h>
-#include <unistd.h>
-
-unsigned TwThread::getCurrentThreadID() { return static_cast<unsigned>(syscall(SYS_gettid)); }

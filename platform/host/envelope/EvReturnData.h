@@ -1,0 +1,55 @@
+// The host's binary reply builder. Items are collected between begin and end (or before send) and the
+// complete reply is written as one frame (ReplyFrames.h) to the reply socket the builder was given.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "host/envelope/COdSocket.h"
+#include "host/envelope/ReplyFrames.h"
+
+class EvReturnData {
+  public:
+    // A null socket builds a reply that cannot be sent; the network object is the host's and unused here.
+    EvReturnData(int replyId, long long requestHandle, const COdSocket* socket, bool flag, void* network);
+    virtual ~EvReturnData();
+    EvReturnData(const EvReturnData&) = delete;
+    EvReturnData& operator=(const EvReturnData&) = delete;
+
+    // Starts a new reply on this builder; items of an unfinished reply are dropped.
+    int begin(int replyId, long long requestHandle, const COdSocket* socket, bool flag);
+    // Appends one tagged item. 0, or -1 for a null value with a non-zero length.
+    int add(unsigned int tag, const void* value, unsigned int length);
+    // Appends an error item: the message id and the text.
+    int addError(unsigned long messageId, const char* text);
+    // Sends the begun reply with its items. 0, or -1 when there is no socket.
+    int end(long long requestHandle);
+    // Sends a complete message body together with the items added so far. 0, or -1 without a socket.
+    int send(unsigned int messageId, const void* body, unsigned int length);
+
+    void setUserId(unsigned int userId) { m_userId = userId; }
+    unsigned int getUserId() const { return m_userId; }
+    int getReplyId() const { return m_replyId; }
+    long long getRequestHandle() const { return m_requestHandle; }
+    bool hasSocket() const { return m_socket.has_value(); }
+
+    // The locale id of a request: the top 16 bits of its handle.
+    static unsigned long returnLocaleId(long long requestHandle) {
+        return static_cast<unsigned long>(static_cast<unsigned long long>(requestHandle) >> 48);
+    }
+
+  private:
+    int transmit(evreply::Frame& frame);
+
+    int m_replyId;
+    long long m_requestHandle;
+    std::optional<COdSocket> m_socket;
+    bool m_flag;
+    void* m_network;
+    unsigned int m_userId = 0;
+    std::vector<evreply::Item> m_items;
+};
+
+// Sends a status-only reply: the status type and a text. 0, or -1 without a socket.
+int sendResponse(long long requestHandle, const COdSocket* socket, int type, const char* text, void* network);

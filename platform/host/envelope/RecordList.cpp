@@ -1,0 +1,113 @@
+#include "host/envelope/RecordList.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <sstream>
+#include <vector>
+
+#include "host/envelope/MessageInfo.h"
+
+namespace {
+
+bool parseNumber(const std::string& word, long long& value) {
+    if (word.empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    if (word[0] == '-') {
+        value = std::strtoll(word.c_str(), &end, 0);
+    } else {
+        value = static_cast<long long>(std::strtoull(word.c_str(), &end, 0));
+    }
+    return errno == 0 && *end == '\0';
+}
+
+bool parseHex(const std::string& word, std::vector<unsigned char>& bytes) {
+    if (word.size() % 2) return false;
+    for (size_t i = 0; i < word.size(); i += 2) {
+        char* end = nullptr;
+        const std::string pair = word.substr(i, 2);
+        const long v = std::strtol(pair.c_str(), &end, 16);
+        if (*end) return false;
+        bytes.push_back(static_cast<unsigned char>(v));
+    }
+    return true;
+}
+
+int parseRecord(std::istringstream& in, MessageInfo& info, std::string& why) {
+    long long id = 0;
+    std::string idWord, kind;
+    in >> idWord >> kind;
+    if (!parseNumber(idWord, id) || id < 0 || id > 0xffffffffll) return why = "bad record id", -1;
+    std::vector<unsigned char> value;
+    std::string rest;
+    // A text is the rest of the line after one blank, exactly as written.
+    in.get();
+    std::getline(in, rest);
+    long long n = 0;
+    if (kind == "int" || kind == "int64") {
+        if (!parseNumber(rest, n)) return why = "bad number", -1;
+        if (kind == "int") {
+            const int32_t v = static_cast<int32_t>(n);
+            value.assign(reinterpret_cast<const unsigned char*>(&v),
+                         reinterpret_cast<const unsigned char*>(&v) + 4);
+        } else {
+            value.assign(reinterpret_cast<const unsigned char*>(&n),
+                         reinterpret_cast<const unsigned char*>(&n) + 8);
+        }
+    } else if (kind == "text") {
+        value.assign(rest.begin(), rest.end());
+    } else if (kind == "hex") {
+        if (!parseHex(rest, value)) return why = "bad hex bytes", -1;
+    } else {
+        return why = "a record is int, int64, text or hex", -1;
+    }
+    if (!info.appendRecord(static_cast<uint32_t>(id), value.data(), static_cast<uint32_t>(value.size())))
+        return why = "the records do not fit the message", -1;
+    return 0;
+}
+
+}  // namespace
+
+int parseRecordList(const std::string& text, MessageInfo& info, std::string& error) {
+    std::istringstream lines(text);
+    std::string line;
+    for (int number = 1; std::getline(lines, line); ++number) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const size_t first = line.find_first_not_of(" \t");
+        if (first == std::string::npos || line[first] == '#') continue;
+        std::istringstream in(line);
+        std::string word;
+        if (!(in >> word)) continue;
+        std::string why;
+        long long a = 0, b = 0;
+        std::string w1, w2;
+        if (word == "handle") {
+            if (!(in >> w1) || !parseNumber(w1, a))
+                why = "bad handle";
+            else
+                info.setRequestHandle(static_cast<uint64_t>(a));
+        } else if (word == "locale") {
+            if (!(in >> w1) || !parseNumber(w1, a) || a < 0 || a > 0xffff)
+                why = "a locale is 0 to 65535";
+            else
+                info.setRequestHandle((info.requestHandle() & 0x0000ffffffffffffull) |
+                                      (static_cast<uint64_t>(a) << 48));
+        } else if (word == "field") {
+            if (!(in >> w1 >> w2) || !parseNumber(w1, a) || !parseNumber(w2, b) || a < 8 || a % 4 ||
+                a > static_cast<long long>(MessageInfo::kMessageSize - 4))
+                why = "a field is a byte offset from 8, a multiple of 4, and a value";
+            else
+                info.setField32(static_cast<size_t>(a), static_cast<uint32_t>(b));
+        } else if (word == "record") {
+            parseRecord(in, info, why);
+        } else {
+            why = "unknown item '" + word + "'";
+        }
+        if (!why.empty()) {
+            error = "line " + std::to_string(number) + ": " + why;
+            return -1;
+        }
+    }
+    return 0;
+}

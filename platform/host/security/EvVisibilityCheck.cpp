@@ -1,0 +1,61 @@
+#include "host/security/EvVisibilityCheck.h"
+
+#include "host/security/SecurityRights.h"
+
+namespace {
+
+std::string seeRefusal(unsigned long long userId, const char* what, unsigned long long id) {
+    return "User [" + secrights::userLabel(userId) + "] may not see " + what + " [" + std::to_string(id) +
+           "].";
+}
+
+}  // namespace
+
+bool EvVisibilityCheck::canSeeAll(unsigned long long userId, unsigned long long) {
+    bool yes = false;
+    std::string error;
+    int rc = secrights::isAdministrator(userId, yes, error);
+    return answer(rc, yes, error, "User [" + secrights::userLabel(userId) + "] may not see everything.");
+}
+
+bool EvVisibilityCheck::canSeeClient(unsigned long long userId, unsigned long long clientId) {
+    bool yes = false;
+    std::string error;
+    int rc = secrights::holdsAnyRight(userId, secrights::kClient, static_cast<int64_t>(clientId), yes, error);
+    if (rc == 0 && !yes)
+        rc = secrights::holdsAnyRight(userId, secrights::kMediaAgent, static_cast<int64_t>(clientId), yes,
+                                      error);
+    return answer(rc, yes, error, seeRefusal(userId, "client", clientId));
+}
+
+bool EvVisibilityCheck::canSeeLibrary(unsigned long long userId, unsigned long long libraryId) {
+    bool yes = false;
+    std::string error;
+    int rc =
+        secrights::holdsAnyRight(userId, secrights::kLibrary, static_cast<int64_t>(libraryId), yes, error);
+    return answer(rc, yes, error, seeRefusal(userId, "library", libraryId));
+}
+
+bool EvVisibilityCheck::isHideEnabled(int userId) {
+    bool admin = false;
+    std::string error;
+    // A failed read hides rather than shows.
+    if (secrights::isAdministrator(static_cast<uint64_t>(userId), admin, error) != 0) return true;
+    return !admin;
+}
+
+int EvVisibilityCheck::canUserSeeNonBnyNode(unsigned long long userId, unsigned long long&,
+                                            unsigned long long&, unsigned long long, int,
+                                            unsigned long long policyId) {
+    bool yes = false;
+    std::string error;
+    int rc = secrights::holdsAnyRight(userId, secrights::kStoragePolicy, static_cast<int64_t>(policyId), yes,
+                                      error);
+    return answer(rc, yes, error, seeRefusal(userId, "storage policy", policyId)) ? 1 : 0;
+}
+
+int EvVisibilityCheck::GetCapabilityBitsToLook(unsigned long long, unsigned long long, unsigned long long,
+                                               unsigned long long, unsigned long long& bits) {
+    bits = 0;
+    return 0;
+}

@@ -1,0 +1,6 @@
+#include "host/services/TwThread.h"
+
+#include <sys/syscall.h>
+#include <unistd.h>
+
+unsigned TwThread::getCurrentThreadID() { return static_cast<unsigned>(syscall(SYS_gettid)); }
