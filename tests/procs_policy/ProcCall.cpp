@@ -19,13 +19,14 @@ void addPolicy(int id, const std::string& name, long long flags, int primaryCopy
     addCopy(primaryCopyId, id, "Primary");
 }
 
-void addCopy(int id, int policyId, const std::string& name, const std::string& moreColumns,
-             const std::string& moreValues) {
-    execSql("INSERT INTO archGroupCopy (id, archGroupId, copy, name, type, dedupeFlags, extendedFlags" +
-            (moreColumns.empty() ? "" : ", " + moreColumns) + ") VALUES (" + std::to_string(id) + ", " +
-            std::to_string(policyId) + ", (SELECT COUNT(*) + 1 FROM archGroupCopy WHERE archGroupId = " +
-            std::to_string(policyId) + "), " + quoted(name) + ", 1, 0, 0" +
-            (moreValues.empty() ? "" : ", " + moreValues) + ")");
+void addCopy(int id, int policyId, const std::string& name, const std::string& assignments) {
+    execSql("INSERT INTO archGroupCopy (id, archGroupId, copy, name, type, flags, dedupeFlags, extendedFlags) "
+            "VALUES (" +
+            std::to_string(id) + ", " + std::to_string(policyId) +
+            ", (SELECT COUNT(*) + 1 FROM archGroupCopy WHERE archGroupId = " + std::to_string(policyId) + "), " +
+            quoted(name) + ", 1, 0, 0, 0)");
+    if (!assignments.empty())
+        execSql("UPDATE archGroupCopy SET " + assignments + " WHERE id = " + std::to_string(id));
 }
 
 void addSubclient(int id, int clientId, const std::string& clientName, int appTypeId, int instanceId,

@@ -38,10 +38,10 @@ Answer<X> call(In... in) {
     return call<X>(static_cast<DBtran*>(nullptr), in...);
 }
 
-// A storage policy with its primary copy (copy number 1), and further copies.
+// A storage policy with its primary copy (copy number 1), and further copies with optional assignments
+// of their columns ("extendedFlags = 65536, encType = 1").
 void addPolicy(int id, const std::string& name, long long flags, int primaryCopyId);
-void addCopy(int id, int policyId, const std::string& name, const std::string& moreColumns = "",
-             const std::string& moreValues = "");
+void addCopy(int id, int policyId, const std::string& name, const std::string& assignments = "");
 // A client with one subclient on a data policy, its agent type, instance and backup set named after it.
 void addSubclient(int id, int clientId, const std::string& clientName, int appTypeId, int instanceId,
                   int backupSetId, const std::string& subclientName, int dataPolicyId, int logPolicyId = 0);
