@@ -48,7 +48,7 @@ int copyAppSubsetForGUI(BodyCall& call) {
                      "LEFT JOIN APP_Application a ON a.id = s.subClientId WHERE s.copyId = ?1 AND " +
                          body::visibleTo(5, secrights::kClient, "s.clientId") +
                          " ORDER BY c.name, t.name, i.name, b.name, a.subclientName",
-                     {call.inputs[0], call.inputs[1], call.inputs[4]}, &call.rows);
+                     call.inputs, &call.rows);
 }
 
 // Subclients of the agent type whose data or log the policy keeps, with the copy's selection code: 6
