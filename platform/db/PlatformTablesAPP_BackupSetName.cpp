@@ -3,6 +3,7 @@
 
 namespace {
 const archdb::PlatformTable table(
-    "CREATE TABLE IF NOT EXISTS APP_BackupSetName (id INTEGER PRIMARY KEY, name TEXT COLLATE NOCASE, status INTEGER "
+    "CREATE TABLE IF NOT EXISTS APP_BackupSetName (id INTEGER PRIMARY KEY, name TEXT COLLATE NOCASE, status "
+    "INTEGER "
     "DEFAULT 0)");
 }  // namespace

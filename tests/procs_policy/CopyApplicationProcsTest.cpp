@@ -18,8 +18,9 @@ class CopyApplications : public DbTest {
         addSubclient(102, 1, "alpha", 33, 1, 2, "logs", 1);
         addSubclient(103, 2, "beta", 33, 2, 3, "db", 2, 1);
         addSubclient(104, 2, "beta", 22, 2, 3, "files", 1);
-        execSql("INSERT INTO ArchCopyToApp (copyId, clientId, appTypeId, instanceId, backupSetId, subClientId, "
-                "assocType) VALUES (12, 1, 0, 0, 0, 0, 0), (12, 2, 22, 2, 3, 104, 2)");
+        execSql(
+            "INSERT INTO ArchCopyToApp (copyId, clientId, appTypeId, instanceId, backupSetId, subClientId, "
+            "assocType) VALUES (12, 1, 0, 0, 0, 0, 0), (12, 2, 22, 2, 3, 104, 2)");
         makeAdministrator(1);
         grantRight(2, 3, 1);  // user 2 may see client alpha only
     }
@@ -69,16 +70,19 @@ TEST_F(CopyApplications, SelectionCodesByTheLevelThatTakesTheSubclient) {
     for (const Case& c : cases) {
         execSql("DELETE FROM ArchCopyToApp WHERE copyId = 13");
         if (*c.row)
-            execSql(std::string("INSERT INTO ArchCopyToApp (copyId, clientId, appTypeId, instanceId, backupSetId, "
-                                "subClientId) VALUES (13, ") +
+            execSql(std::string(
+                        "INSERT INTO ArchCopyToApp (copyId, clientId, appTypeId, instanceId, backupSetId, "
+                        "subClientId) VALUES (13, ") +
                     c.row + ")");
         auto answer = call<ArchCopyGetSubclientByAppType>(13, 1, 33);
         ASSERT_EQ(answer.rc, 100) << answer.error;
         std::string codes;
-        for (const auto& r : answer.rows) codes += std::to_string(r.o_subclientId) + ":" + std::to_string(r.o_isSelected) + " ";
+        for (const auto& r : answer.rows)
+            codes += std::to_string(r.o_subclientId) + ":" + std::to_string(r.o_isSelected) + " ";
         EXPECT_EQ(codes, c.codes) << c.row;
     }
-    const auto row = call<ArchCopyGetSubclientByAppType>(13, 1, 22).rows.at(0);  // agent type 22: one subclient
+    const auto row =
+        call<ArchCopyGetSubclientByAppType>(13, 1, 22).rows.at(0);  // agent type 22: one subclient
     EXPECT_EQ(row.o_subclientId, 104);
     EXPECT_STREQ(row.o_clientName, "beta");
     EXPECT_STREQ(row.o_netHostName, "beta.example");
@@ -107,12 +111,14 @@ class MovedSubclients : public InputModes {
 TEST_P(MovedSubclients, TheNamedSubclientsOrAllOfThePolicy) {
     const std::string open = "<SubclientAssociation archGrpId=\"1\">", close = "</SubclientAssociation>";
     auto info = [](int id, const char* type) {
-        return "<SubClientInfo  subclientId = \"" + std::to_string(id) + "\"  policyType=\"" + type + "\"  />";
+        return "<SubClientInfo  subclientId = \"" + std::to_string(id) + "\"  policyType=\"" + type +
+               "\"  />";
     };
     EXPECT_EQ(moved(open + info(102, "") + info(103, "(LOG)") + close), "102:O'Brien's files 103:db ");
     EXPECT_EQ(moved(open + info(103, "") + close), "");  // policy 1 keeps only its logs
     EXPECT_EQ(moved(open + close), "101:default 102:O'Brien's files 103:db ");
-    auto row = call<ArchGetAssociatedSubclientsWithSP>((open + info(103, "(LOG)") + close).c_str()).rows.at(0);
+    auto row =
+        call<ArchGetAssociatedSubclientsWithSP>((open + info(103, "(LOG)") + close).c_str()).rows.at(0);
     EXPECT_EQ(row.clientId, 2);
     EXPECT_STREQ(row.clientName, "beta");
     EXPECT_EQ(row.ApptypeId, 33);
@@ -123,15 +129,17 @@ TEST_P(MovedSubclients, TheNamedSubclientsOrAllOfThePolicy) {
     EXPECT_STREQ(row.backupsetName, "Set 3");
 
     // A text that does not name a policy fails the call before any row: a move never sees part of its list.
-    for (const std::string& bad : {open + info(102, ""), std::string("<SubclientAssociation/>"), std::string("")})
+    for (const std::string& bad :
+         {open + info(102, ""), std::string("<SubclientAssociation/>"), std::string("")})
         EXPECT_EQ(moved(bad).rfind("error ArchGetAssociatedSubclientsWithSP", 0), 0u) << bad;
 }
 
 INSTANTIATE_BOTH_INPUT_MODES(MovedSubclients);
 
 TEST_F(CopyApplications, UnpickingWithdrawsThePolicysContentIndexingPicks) {
-    execSql("INSERT INTO archJobContentIndex (jobId, zoneraId, archGrpId, contentIndexFlag) VALUES "
-            "(1, 2, 1, 16), (2, 2, 1, 32), (3, 2, 2, 16)");
+    execSql(
+        "INSERT INTO archJobContentIndex (jobId, zoneraId, archGrpId, contentIndexFlag) VALUES "
+        "(1, 2, 1, 16), (2, 2, 1, 32), (3, 2, 2, 16)");
     auto answer = call<ArchUnPickJobsForSubClients>(1);
     ASSERT_EQ(answer.rc, 100) << answer.error;
     EXPECT_EQ(answer.rows.at(0).o_errorCode, 0);

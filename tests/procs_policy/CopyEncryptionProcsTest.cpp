@@ -14,8 +14,9 @@ class CopyEncryption : public DbTest {
         addCopy(15, 1, "Fed", "sourceCopyId = 14");
         addCopy(16, 1, "Follower", "dedupeFlags = 134217728");
         addCopy(17, 1, "Selective", "type = 2");
-        execSql("INSERT INTO ArchEncKeyProvider (keyProviderId, keyProviderName, keyProviderType, GUID) VALUES "
-                "(5, 'Vault KMS', 2, 'guid-5'), (6, 'Safe Box', 5, 'guid-6')");
+        execSql(
+            "INSERT INTO ArchEncKeyProvider (keyProviderId, keyProviderName, keyProviderType, GUID) VALUES "
+            "(5, 'Vault KMS', 2, 'guid-5'), (6, 'Safe Box', 5, 'guid-6')");
         execSql("INSERT INTO ArchCopyToKeyProvider (copyId, keyProviderId) VALUES (12, 5)");
     }
 };

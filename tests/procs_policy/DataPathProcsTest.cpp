@@ -12,22 +12,27 @@ class DataPaths : public DbTest {
         addPolicy(3, "Other", 0, 31);
         addCopy(32, 3, "Has default");
         addPolicy(4, "Aux", 0, 41);
-        execSql("INSERT INTO MMLibrary (LibraryId, LibraryName, AliasName, LibraryTypeId, LibraryAttribute) VALUES "
-                "(8, 'lib8', 'Disk Library', 3, 4), (9, 'Tape1', '', 1, 0)");
+        execSql(
+            "INSERT INTO MMLibrary (LibraryId, LibraryName, AliasName, LibraryTypeId, LibraryAttribute) "
+            "VALUES "
+            "(8, 'lib8', 'Disk Library', 3, 4), (9, 'Tape1', '', 1, 0)");
         execSql("INSERT INTO MMMountPath (MountPathId, LibraryId, MountPathTypeId) VALUES (1, 8, 2)");
         execSql("INSERT INTO MMMasterPool (MasterPoolId, LibraryId) VALUES (5, 8), (6, 9)");
-        execSql("INSERT INTO MMDrivePool (DrivePoolId, DrivePoolName, DrivePoolType, MasterPoolId) VALUES "
-                "(60, 'DiskPool', 2, 5), (61, 'TapePool', 0, 6)");
+        execSql(
+            "INSERT INTO MMDrivePool (DrivePoolId, DrivePoolName, DrivePoolType, MasterPoolId) VALUES "
+            "(60, 'DiskPool', 2, 5), (61, 'TapePool', 0, 6)");
         execSql("INSERT INTO APP_Client (id, name, releaseId) VALUES (70, 'ma1', 16)");
         execSql("INSERT INTO MMSpareGroup (SpareGroupId, SpareGroupName) VALUES (3, 'Scratch')");
-        execSql("INSERT INTO MMDataPath (CopyId, DrivePoolId, HostClientId, Flag, SpareGroupId, ChunkSizeMB, "
-                "FlushBlockSizeKB) VALUES (11, 61, 70, 0, 3, 8192, 64), (11, 60, 70, 1, 0, 4096, 512), "
-                "(21, 60, 70, 1, 0, 2048, 256), (12, 60, 70, 0, 0, 0, 0), (32, 61, 70, 1, 0, 0, 0)");
+        execSql(
+            "INSERT INTO MMDataPath (CopyId, DrivePoolId, HostClientId, Flag, SpareGroupId, ChunkSizeMB, "
+            "FlushBlockSizeKB) VALUES (11, 61, 70, 0, 3, 8192, 64), (11, 60, 70, 1, 0, 4096, 512), "
+            "(21, 60, 70, 1, 0, 2048, 256), (12, 60, 70, 0, 0, 0, 0), (32, 61, 70, 1, 0, 0, 0)");
     }
     // "copy:drivePool:flag ..." of every data path, in copy and path order.
     static std::string paths() {
-        return queryText("SELECT group_concat(CopyId || ':' || DrivePoolId || ':' || Flag, ' ') FROM "
-                         "(SELECT * FROM MMDataPath ORDER BY CopyId, DataPathId)");
+        return queryText(
+            "SELECT group_concat(CopyId || ':' || DrivePoolId || ':' || Flag, ' ') FROM "
+            "(SELECT * FROM MMDataPath ORDER BY CopyId, DataPathId)");
     }
 };
 
@@ -69,8 +74,9 @@ TEST_F(DataPaths, ACopysDataPathsWithTheirPoolAgentLibraryAndSpareGroup) {
 }
 
 TEST_F(DataPaths, DependentCopiesGetTheCopysDefaultDataPath) {
-    execSql("INSERT INTO archCopyToGlobalPolicy (copyId, globalPolicyId, flags) VALUES (12, 2, 1), (31, 2, 1), "
-            "(32, 2, 1)");
+    execSql(
+        "INSERT INTO archCopyToGlobalPolicy (copyId, globalPolicyId, flags) VALUES (12, 2, 1), (31, 2, 1), "
+        "(32, 2, 1)");
     // Kind 1: the copies tied to the global policy whose copy it is. 12 has a path to the same pool and
     // agent, which becomes its default; 31 has none and gets one like the copy's; 32 keeps its own default.
     auto answer = call<ArchSetDefaultDataPathForDependentCopies>(21, 1);

@@ -12,14 +12,16 @@ class DataToBeCopied : public InputModes {
         addCopy(22, 2, "Tape");
         addSubclient(101, 1, "alpha", 33, 1, 1, "default", 1);
         addSubclient(201, 2, "beta", 33, 2, 2, "default", 2);
-        execSql("INSERT INTO JMBkpStats (jobId, appId, totalUncompBytes) VALUES (1, 101, 1000), (2, 101, 500), "
-                "(3, 201, 700), (4, 101, 300), (5, 101, 6000000000)");
+        execSql(
+            "INSERT INTO JMBkpStats (jobId, appId, totalUncompBytes) VALUES (1, 101, 1000), (2, 101, 500), "
+            "(3, 201, 700), (4, 101, 300), (5, 101, 6000000000)");
         // Job 1 waits for Offsite with 200 of its bytes there already; job 2 is copied; job 4 is disabled
         // there; job 5 is not backup data; job 3 waits for Tape.
-        execSql("INSERT INTO JMJobDataStats (jobId, appId, archGrpId, archGrpCopyId, status, disabled, dataType, "
-                "unCompSize) VALUES (1, 101, 1, 11, 100, 0, 1, 0), (1, 101, 1, 12, 101, 0, 1, 200), "
-                "(2, 101, 1, 12, 100, 0, 1, 0), (4, 101, 1, 12, 101, 1, 1, 0), (5, 101, 1, 12, 101, 0, 2, 0), "
-                "(3, 201, 2, 22, 102, 0, 1, 0)");
+        execSql(
+            "INSERT INTO JMJobDataStats (jobId, appId, archGrpId, archGrpCopyId, status, disabled, dataType, "
+            "unCompSize) VALUES (1, 101, 1, 11, 100, 0, 1, 0), (1, 101, 1, 12, 101, 0, 1, 200), "
+            "(2, 101, 1, 12, 100, 0, 1, 0), (4, 101, 1, 12, 101, 1, 1, 0), (5, 101, 1, 12, 101, 0, 2, 0), "
+            "(3, 201, 2, 22, 102, 0, 1, 0)");
         makeAdministrator(1);
         grantRight(2, 17, 1);  // user 2: policy Daily and client alpha
         grantRight(2, 3, 1);
@@ -39,12 +41,14 @@ class DataToBeCopied : public InputModes {
 
 TEST_P(DataToBeCopied, PerStoragePolicyCopy) {
     const std::string daily =
-        "<storagePolicies storagePolicyId=\"1\" storagePolicyName=\"Daily\" copyId=\"12\" copyName=\"Offsite\" "
+        "<storagePolicies storagePolicyId=\"1\" storagePolicyName=\"Daily\" copyId=\"12\" "
+        "copyName=\"Offsite\" "
         "dataToBeCopiedBytes=\"800\" jobCount=\"1\"/>";
     const std::string lab =
         "<storagePolicies storagePolicyId=\"2\" storagePolicyName=\"R&amp;D &quot;Lab&quot;\" copyId=\"22\" "
         "copyName=\"Tape\" dataToBeCopiedBytes=\"700\" jobCount=\"1\"/>";
-    const std::string open = "<StoragePolicyAggregationViewDetails>", close = "</StoragePolicyAggregationViewDetails>";
+    const std::string open = "<StoragePolicyAggregationViewDetails>",
+                      close = "</StoragePolicyAggregationViewDetails>";
     EXPECT_EQ(view(request(1), 1), open + daily + lab + close);
     EXPECT_EQ(view(request(1), 2), open + daily + close);
     EXPECT_EQ(view(request(1), 3), open + lab + close);
@@ -53,8 +57,10 @@ TEST_P(DataToBeCopied, PerStoragePolicyCopy) {
 }
 
 TEST_P(DataToBeCopied, PerClient) {
-    const std::string alpha = "<clients clientId=\"1\" clientName=\"alpha\" dataToBeCopiedBytes=\"800\" jobCount=\"1\"/>";
-    const std::string beta = "<clients clientId=\"2\" clientName=\"beta\" dataToBeCopiedBytes=\"700\" jobCount=\"1\"/>";
+    const std::string alpha =
+        "<clients clientId=\"1\" clientName=\"alpha\" dataToBeCopiedBytes=\"800\" jobCount=\"1\"/>";
+    const std::string beta =
+        "<clients clientId=\"2\" clientName=\"beta\" dataToBeCopiedBytes=\"700\" jobCount=\"1\"/>";
     const std::string open = "<ClientAggregationViewDetails>", close = "</ClientAggregationViewDetails>";
     EXPECT_EQ(view(request(2), 1), open + alpha + beta + close);
     EXPECT_EQ(view(request(2), 2), open + alpha + close);

@@ -86,7 +86,9 @@ class BackupCopyFallenBehind : public DbTest {
         addPolicy(5, "Quiet", 0x800, 51);
         addCopy(52, 5, "Quiet snap", "isSnapCopy = 1");
         execSql("UPDATE archGroup SET defaultSnapCopy = id * 10 + 2");
-        execSql("INSERT INTO archMaterializeSnapshotProp (archGroupId, enabled, sourceCopyId) VALUES (3, 1, 0), (5, 1, 0)");
+        execSql(
+            "INSERT INTO archMaterializeSnapshotProp (archGroupId, enabled, sourceCopyId) VALUES (3, 1, 0), "
+            "(5, 1, 0)");
         ASSERT_EQ(call<ArchSetBackupCopyFallenBehindInfo>(3, 1, 1, 0).rc, 100);  // alert after one day
         ASSERT_EQ(call<ArchSetBackupCopyFallenBehindInfo>(5, 0, 1, 0).rc, 100);  // alert off
         const long long now = std::time(nullptr), old = now - 3 * 86400;
@@ -94,18 +96,20 @@ class BackupCopyFallenBehind : public DbTest {
             int id, policy, status, disabled;
             long long started;
         } jobs[] = {
-            {1, 3, 101, 0, old}, {2, 3, 103, 2, old}, {3, 3, 100, 0, old},  // copied already
-            {4, 3, 102, 1, old},                                            // disabled
-            {5, 3, 101, 0, now - 3600},                                     // within the day
+            {1, 3, 101, 0, old},        {2, 3, 103, 2, old}, {3, 3, 100, 0, old},  // copied already
+            {4, 3, 102, 1, old},                                                   // disabled
+            {5, 3, 101, 0, now - 3600},                                            // within the day
             {6, 5, 101, 0, old},
         };
         for (const Job& j : jobs) {
-            execSql("INSERT INTO JMJobSnapshotStats (jobId, zoneraId, materializationStatus, disabled, archGrpId) "
-                    "VALUES (" +
-                    std::to_string(j.id) + ", 2, " + std::to_string(j.status) + ", " + std::to_string(j.disabled) +
-                    ", " + std::to_string(j.policy) + ")");
-            execSql("INSERT INTO JMBkpStats (jobId, zoneraId, servStartDate) VALUES (" + std::to_string(j.id) +
-                    ", 2, " + std::to_string(j.started) + ")");
+            execSql(
+                "INSERT INTO JMJobSnapshotStats (jobId, zoneraId, materializationStatus, disabled, "
+                "archGrpId) "
+                "VALUES (" +
+                std::to_string(j.id) + ", 2, " + std::to_string(j.status) + ", " +
+                std::to_string(j.disabled) + ", " + std::to_string(j.policy) + ")");
+            execSql("INSERT INTO JMBkpStats (jobId, zoneraId, servStartDate) VALUES (" +
+                    std::to_string(j.id) + ", 2, " + std::to_string(j.started) + ")");
         }
     }
 };

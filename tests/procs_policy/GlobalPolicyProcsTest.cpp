@@ -28,8 +28,9 @@ class GlobalPolicies : public DbTest {
         addPolicy(7, "No Primary", 0x100, 71);
         execSql("DELETE FROM archGroupCopy WHERE id = 71");
         execSql("UPDATE archGroupCopy SET SIDBStoreId = 77, encType = 3, encKeyLen = 256 WHERE id = 21");
-        execSql("INSERT INTO archAgingRule (copyId, retentionDays, fullCycles, retentionJobs, archiverRetDays) "
-                "VALUES (31, 30, 2, 5, 9)");
+        execSql(
+            "INSERT INTO archAgingRule (copyId, retentionDays, fullCycles, retentionJobs, archiverRetDays) "
+            "VALUES (31, 30, 2, 5, 9)");
     }
     static long long copyColumn(int copyId, const std::string& column) {
         return queryInt("SELECT " + column + " FROM archGroupCopy WHERE id = " + std::to_string(copyId));
@@ -72,26 +73,32 @@ TEST_F(GlobalPolicies, RefusalsAnswerTheirCodeAndTieNothing) {
         int code;
     } cases[] = {
         {"dedupe: no such copy", [] { return call<ArchCopyUseGlobalDedupe>(99, 2).rows.at(0).o_retVal; }, 80},
-        {"dedupe: no such policy", [] { return call<ArchCopyUseGlobalDedupe>(12, 99).rows.at(0).o_retVal; }, 90},
-        {"dedupe: policy without primary copy", [] { return call<ArchCopyUseGlobalDedupe>(12, 7).rows.at(0).o_retVal; },
+        {"dedupe: no such policy", [] { return call<ArchCopyUseGlobalDedupe>(12, 99).rows.at(0).o_retVal; },
          90},
-        {"dedupe: not a global dedupe policy", [] { return call<ArchCopyUseGlobalDedupe>(12, 4).rows.at(0).o_retVal; },
-         91},
-        {"dedupe: the policy's own copy", [] { return call<ArchCopyUseGlobalDedupe>(21, 2).rows.at(0).o_retVal; },
-         105},
-        {"dedupe: follows another", [] { return call<ArchCopyUseGlobalDedupe>(13, 2).rows.at(0).o_retVal; }, 361},
-        {"aux: no such copy", [] { return call<ArchCopyUseGlobalAuxCopyPolicy>(99, 3, 0).rows.at(0).o_retVal; }, 106},
+        {"dedupe: policy without primary copy",
+         [] { return call<ArchCopyUseGlobalDedupe>(12, 7).rows.at(0).o_retVal; }, 90},
+        {"dedupe: not a global dedupe policy",
+         [] { return call<ArchCopyUseGlobalDedupe>(12, 4).rows.at(0).o_retVal; }, 91},
+        {"dedupe: the policy's own copy",
+         [] { return call<ArchCopyUseGlobalDedupe>(21, 2).rows.at(0).o_retVal; }, 105},
+        {"dedupe: follows another", [] { return call<ArchCopyUseGlobalDedupe>(13, 2).rows.at(0).o_retVal; },
+         361},
+        {"aux: no such copy",
+         [] { return call<ArchCopyUseGlobalAuxCopyPolicy>(99, 3, 0).rows.at(0).o_retVal; }, 106},
         {"aux: not a global aux copy policy",
          [] { return call<ArchCopyUseGlobalAuxCopyPolicy>(12, 2, 0).rows.at(0).o_retVal; }, 107},
-        {"aux: the policy's own copy", [] { return call<ArchCopyUseGlobalAuxCopyPolicy>(31, 3, 0).rows.at(0).o_retVal; },
-         108},
-        {"global: no such copy", [] { return call<ArchCopyUseGlobalPolicy>(99, 4, 0).rows.at(0).o_retVal; }, 193},
-        {"global: not a global policy", [] { return call<ArchCopyUseGlobalPolicy>(12, 1, 0).rows.at(0).o_retVal; }, 193},
-        {"global: the policy's own copy", [] { return call<ArchCopyUseGlobalPolicy>(41, 4, 0).rows.at(0).o_retVal; },
+        {"aux: the policy's own copy",
+         [] { return call<ArchCopyUseGlobalAuxCopyPolicy>(31, 3, 0).rows.at(0).o_retVal; }, 108},
+        {"global: no such copy", [] { return call<ArchCopyUseGlobalPolicy>(99, 4, 0).rows.at(0).o_retVal; },
          193},
+        {"global: not a global policy",
+         [] { return call<ArchCopyUseGlobalPolicy>(12, 1, 0).rows.at(0).o_retVal; }, 193},
+        {"global: the policy's own copy",
+         [] { return call<ArchCopyUseGlobalPolicy>(41, 4, 0).rows.at(0).o_retVal; }, 193},
     };
     for (const Case& c : cases) EXPECT_EQ(c.run(), c.code) << c.what;
-    EXPECT_EQ(queryText("SELECT group_concat(copyId || ':' || globalPolicyId) FROM archCopyToGlobalPolicy"), "13:6");
+    EXPECT_EQ(queryText("SELECT group_concat(copyId || ':' || globalPolicyId) FROM archCopyToGlobalPolicy"),
+              "13:6");
     EXPECT_EQ(copyColumn(12, "dedupeFlags"), 0);
     EXPECT_EQ(copyColumn(12, "extendedFlags"), 0);
 }
@@ -110,10 +117,12 @@ TEST_F(GlobalPolicies, DependentEncryptionFollowsThePolicyUnlessTheCopyOverrides
 }
 
 TEST_F(GlobalPolicies, GacpRetentionRewritesTheDependentCopysRuleInTheCallersTransaction) {
-    execSql("INSERT INTO archAgingRule (copyId, retentionDays, fullCycles, retentionJobs, archiverRetDays) "
-            "VALUES (12, 90, 4, 0, 0)");
-    const std::string rule = "SELECT retentionDays || '/' || fullCycles || '/' || retentionJobs || '/' || "
-                             "archiverRetDays FROM archAgingRule WHERE copyId = ";
+    execSql(
+        "INSERT INTO archAgingRule (copyId, retentionDays, fullCycles, retentionJobs, archiverRetDays) "
+        "VALUES (12, 90, 4, 0, 0)");
+    const std::string rule =
+        "SELECT retentionDays || '/' || fullCycles || '/' || retentionJobs || '/' || "
+        "archiverRetDays FROM archAgingRule WHERE copyId = ";
     {
         DBtran tran;
         ASSERT_EQ(tran.startTran(), 0);
@@ -121,7 +130,8 @@ TEST_F(GlobalPolicies, GacpRetentionRewritesTheDependentCopysRuleInTheCallersTra
         ASSERT_EQ(answer.rc, 100) << answer.error;
         EXPECT_EQ(answer.rows.at(0).o_retcode, 0);
         EXPECT_EQ(queryText(rule + "12"), "30/2/5/9");
-        EXPECT_EQ(call<ArchUpdateGACPDependentRetention>(&tran, 11, 31).rows.at(0).o_retcode, 0);  // no rule yet
+        EXPECT_EQ(call<ArchUpdateGACPDependentRetention>(&tran, 11, 31).rows.at(0).o_retcode,
+                  0);  // no rule yet
         EXPECT_EQ(queryText(rule + "11"), "30/2/5/9");
         ASSERT_EQ(tran.rollbackTran(), 0);
     }
@@ -172,7 +182,9 @@ TEST_F(GlobalPolicies, DependentCopiesOfAStoragePoolOrALibrary) {
     execSql("INSERT INTO archAgingRule (copyId, retentionDays, fullCycles) VALUES (12, 14, 3)");
     execSql("INSERT INTO MMMasterPool (MasterPoolId, LibraryId) VALUES (5, 8)");
     execSql("INSERT INTO MMDrivePool (DrivePoolId, MasterPoolId) VALUES (6, 5)");
-    execSql("INSERT INTO MMDataPath (CopyId, DrivePoolId, HostClientId, Flag) VALUES (12, 6, 70, 1), (41, 6, 70, 1)");
+    execSql(
+        "INSERT INTO MMDataPath (CopyId, DrivePoolId, HostClientId, Flag) VALUES (12, 6, 70, 1), (41, 6, 70, "
+        "1)");
 
     auto pool = call<ArchGetDependentCopyListByEntity>(2, 160);
     ASSERT_EQ(pool.rc, 100) << pool.error;

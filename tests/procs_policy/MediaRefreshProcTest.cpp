@@ -9,19 +9,24 @@ class MediaRefresh : public DbTest {
     void SetUp() override {
         addPolicy(1, "Daily", 0, 11);
         addCopy(12, 1, "Offsite");
-        execSql("INSERT INTO archCopyMediaRefreshProp (copyId, flags, daysAfterWritten) VALUES (11, 1, 30), "
-                "(12, 0, 30)");
-        execSql("INSERT INTO MMLibrary (LibraryId, LibraryName, AliasName) VALUES (8, 'lib8', 'Vault Library')");
+        execSql(
+            "INSERT INTO archCopyMediaRefreshProp (copyId, flags, daysAfterWritten) VALUES (11, 1, 30), "
+            "(12, 0, 30)");
+        execSql(
+            "INSERT INTO MMLibrary (LibraryId, LibraryName, AliasName) VALUES (8, 'lib8', 'Vault Library')");
         // Media 1 to 4 in id order belong to the media groups 4, 7, 4, 4.
-        execSql("INSERT INTO MMMedia (MediaId, UniqueId, BarCode, MediaGroupId, LibraryId, GuiAttributes, "
-                "LocationType, LocationId, Location) VALUES (1, 'u1', 'A1', 4, 8, 2, 1, 3, 'Slot 3'), "
-                "(2, 'u2', 'B1', 7, 8, 0, 0, 0, ''), (3, 'u3', 'A2', 4, 8, 0, 0, 0, ''), "
-                "(4, 'u4', 'A3', 4, 8, 0, 0, 0, ''), (5, 'u5', 'C1', 4, 8, 0, 0, 0, '')");
+        execSql(
+            "INSERT INTO MMMedia (MediaId, UniqueId, BarCode, MediaGroupId, LibraryId, GuiAttributes, "
+            "LocationType, LocationId, Location) VALUES (1, 'u1', 'A1', 4, 8, 2, 1, 3, 'Slot 3'), "
+            "(2, 'u2', 'B1', 7, 8, 0, 0, 0, ''), (3, 'u3', 'A2', 4, 8, 0, 0, 0, ''), "
+            "(4, 'u4', 'A3', 4, 8, 0, 0, 0, ''), (5, 'u5', 'C1', 4, 8, 0, 0, 0, '')");
         const long long old = std::time(nullptr) - 40 * 86400, recent = std::time(nullptr) - 86400;
-        execSql("INSERT INTO archCopyMedia (copyId, streamNum, mediaId, writtenTime, validDataBytes) VALUES "
-                "(11, 1, 1, " + std::to_string(old) + ", 5000000000), (11, 1, 2, " + std::to_string(old) +
-                ", 10), (11, 2, 3, " + std::to_string(old) + ", 20), (11, 2, 4, " + std::to_string(recent) +
-                ", 30), (12, 1, 5, " + std::to_string(old) + ", 40)");
+        execSql(
+            "INSERT INTO archCopyMedia (copyId, streamNum, mediaId, writtenTime, validDataBytes) VALUES "
+            "(11, 1, 1, " +
+            std::to_string(old) + ", 5000000000), (11, 1, 2, " + std::to_string(old) + ", 10), (11, 2, 3, " +
+            std::to_string(old) + ", 20), (11, 2, 4, " + std::to_string(recent) + ", 30), (12, 1, 5, " +
+            std::to_string(old) + ", 40)");
     }
 };
 

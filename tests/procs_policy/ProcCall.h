@@ -25,7 +25,8 @@ Answer<X> call(DBtran* tran, In... in) {
     Answer<X> answer;
     if constexpr (requires { binding.getDataPtr(); }) {
         int fetched = 0;
-        while ((answer.rc = getNextRow(&binding, &fetched, -1, 0)) == 0) answer.rows.push_back(*binding.getDataPtr());
+        while ((answer.rc = getNextRow(&binding, &fetched, -1, 0)) == 0)
+            answer.rows.push_back(*binding.getDataPtr());
     } else {
         answer.rc = getOneRow(&binding, false, -1, 0);
     }
@@ -45,7 +46,8 @@ void addCopy(int id, int policyId, const std::string& name, const std::string& a
 // A client with one subclient on a data policy, its agent type, instance and backup set named after it.
 void addSubclient(int id, int clientId, const std::string& clientName, int appTypeId, int instanceId,
                   int backupSetId, const std::string& subclientName, int dataPolicyId, int logPolicyId = 0);
-// Grants a user a right on an entity (entity type 3 client, 17 storage policy), or makes him an administrator.
+// Grants a user a right on an entity (entity type 3 client, 17 storage policy), or makes him an
+// administrator.
 void grantRight(int userId, int entityType, int entityId);
 void makeAdministrator(int userId);
 
@@ -59,6 +61,6 @@ class InputModes : public DbTest, public ::testing::WithParamInterface<bool> {
     bool m_saved;
 };
 
-#define INSTANTIATE_BOTH_INPUT_MODES(Suite)                                              \
+#define INSTANTIATE_BOTH_INPUT_MODES(Suite)                                         \
     INSTANTIATE_TEST_SUITE_P(BothInputModes, Suite, ::testing::Values(false, true), \
                              [](const auto& info) { return info.param ? "bound" : "formatted"; })

@@ -42,17 +42,17 @@ TEST_F(Silo, CheckNamesTheSiloApplicationAndWhatStandsBehindIt) {
 }
 
 TEST_F(Silo, AddPathLinksTheSiloApplicationOrAnswersWhyNot) {
-    const std::string links = "SELECT group_concat(componentNameId || ':' || dataPathId || ':' || precedence, ' ') "
-                              "FROM APP_AppToDataPath";
+    const std::string links =
+        "SELECT group_concat(componentNameId || ':' || dataPathId || ':' || precedence, ' ') "
+        "FROM APP_AppToDataPath";
     struct Case {
         int siloAppId, dataPathId;
         int retVal;
     } cases[] = {
-        {501, 900, 0},
-        {501, 900, 0},  // already linked: kept as it is
-        {502, 900, 1},  // no such application
-        {501, 999, 2},  // no such data path
-        {501, 901, 3},  // a path of a copy without this SILO application
+        {501, 900, 0}, {501, 900, 0},  // already linked: kept as it is
+        {502, 900, 1},                 // no such application
+        {501, 999, 2},                 // no such data path
+        {501, 901, 3},                 // a path of a copy without this SILO application
     };
     for (const Case& c : cases) {
         auto answer = call<ArchAddSiloDataPath>(c.siloAppId, c.dataPathId);
@@ -63,9 +63,10 @@ TEST_F(Silo, AddPathLinksTheSiloApplicationOrAnswersWhyNot) {
 }
 
 TEST_F(Silo, JobsOfTheCopysSiloApplication) {
-    execSql("INSERT INTO JMBkpStats (jobId, zoneraId, appId, status, servStartDate, servEndDate, totalCompBytes, "
-            "totalUncompBytes, userName) VALUES (7, 2, 501, 1, 100, 200, 10, 20, 'bob'), "
-            "(8, 3, 501, 3, 300, 0, 5000000000, 6000000000, 'eve'), (9, 2, 101, 1, 1, 2, 3, 4, 'x')");
+    execSql(
+        "INSERT INTO JMBkpStats (jobId, zoneraId, appId, status, servStartDate, servEndDate, totalCompBytes, "
+        "totalUncompBytes, userName) VALUES (7, 2, 501, 1, 100, 200, 10, 20, 'bob'), "
+        "(8, 3, 501, 3, 300, 0, 5000000000, 6000000000, 'eve'), (9, 2, 101, 1, 1, 2, 3, 4, 'x')");
     auto all = call<ArchViewSILOJobsByCopy>(0, 1, 12, 0, 0, 0);
     ASSERT_EQ(all.rc, 100) << all.error;
     ASSERT_EQ(all.rows.size(), 2u);

@@ -20,8 +20,9 @@ class SmallAnswers : public DbTest {
 };
 
 TEST_F(SmallAnswers, JobContentIndexingState) {
-    execSql("INSERT INTO archJobContentIndex (jobId, zoneraId, archGrpId, contentIndexFlag, contentIndexTime, "
-            "cloudId) VALUES (1001, 2, 1, 32, 1700000000, 4), (1001, 3, 1, 16, 0, 0)");
+    execSql(
+        "INSERT INTO archJobContentIndex (jobId, zoneraId, archGrpId, contentIndexFlag, contentIndexTime, "
+        "cloudId) VALUES (1001, 2, 1, 32, 1700000000, 4), (1001, 3, 1, 16, 0, 0)");
     auto answer = call<ArchJobContentIndexingInfo>(1001, 2);
     ASSERT_EQ(answer.rows.size(), 1u) << answer.error;
     EXPECT_EQ(answer.rows[0].o_contentIndexFlag, 32);
@@ -35,11 +36,14 @@ TEST_F(SmallAnswers, JobContentIndexingState) {
 }
 
 TEST_F(SmallAnswers, EntityExtractionMovesOnlyWhereTheUserHasRights) {
-    execSql("INSERT INTO ArchSPEEAssoc (archGroupId, cloudId, entityId) VALUES (1, 10, 7), (2, 10, 8), (1, 11, 9)");
+    execSql(
+        "INSERT INTO ArchSPEEAssoc (archGroupId, cloudId, entityId) VALUES (1, 10, 7), (2, 10, 8), (1, 11, "
+        "9)");
     grantRight(2, 17, 1);
     makeAdministrator(1);
-    const std::string clouds = "SELECT group_concat(archGroupId || ':' || cloudId, ' ') FROM "
-                               "(SELECT * FROM ArchSPEEAssoc ORDER BY entityId)";
+    const std::string clouds =
+        "SELECT group_concat(archGroupId || ':' || cloudId, ' ') FROM "
+        "(SELECT * FROM ArchSPEEAssoc ORDER BY entityId)";
     EXPECT_EQ(call<ArchUpdateSPEEAssoc>(3, 10, 20).rows.at(0).o_lastError, 0);  // no rights: nothing moves
     EXPECT_EQ(queryText(clouds), "1:10 2:10 1:11");
     EXPECT_EQ(call<ArchUpdateSPEEAssoc>(2, 10, 20).rows.at(0).o_lastError, 0);

@@ -12,13 +12,16 @@ class SnapDataSets : public DbTest {
         addSubclient(102, 1, "alpha", 33, 1, 2, "logs", 1);
         execSql("INSERT INTO SMControlHost (ControlHostId, SMHostName) VALUES (4, 'dfm')");
         execSql("INSERT INTO SMRelation (SMRelationId, ControlHostId, ExtRelationId) VALUES (7, 4, '12345')");
-        execSql("INSERT INTO SMCopyToRelationMap (ArchGroupCopyId, ControlHostId, SMRelationId) VALUES (12, 4, 7)");
+        execSql(
+            "INSERT INTO SMCopyToRelationMap (ArchGroupCopyId, ControlHostId, SMRelationId) VALUES (12, 4, "
+            "7)");
         execSql("INSERT INTO APP_Zonera (id, aliasName) VALUES (2, 'cs.example.com')");
     }
     static std::string maps() {
-        return queryText("SELECT group_concat(m.AppId || ':' || d.ExtDataSetId || ':' || d.ExtDataSetName || ':' || "
-                         "d.Flags || ':' || m.Flags || ':' || m.ArchGroupId, ' ') FROM SMDataSetToSubClientMap m "
-                         "JOIN SMDataSet d ON d.DataSetId = m.DataSetId");
+        return queryText(
+            "SELECT group_concat(m.AppId || ':' || d.ExtDataSetId || ':' || d.ExtDataSetName || ':' || "
+            "d.Flags || ':' || m.Flags || ':' || m.ArchGroupId, ' ') FROM SMDataSetToSubClientMap m "
+            "JOIN SMDataSet d ON d.DataSetId = m.DataSetId");
     }
 };
 
@@ -34,7 +37,7 @@ TEST_F(SnapDataSets, InfoFromTheCopysStorageServiceRelation) {
     EXPECT_STREQ(r.ZoneraName, "cs.example.com");
 
     EXPECT_EQ(call<ArchLREPGetInfoForNewSnapDataSet>(1, 11).rows.at(0).retCode, 128);  // no storage service
-    EXPECT_EQ(call<ArchLREPGetInfoForNewSnapDataSet>(2, 12).rows.at(0).retCode, 1);    // not a copy of policy 2
+    EXPECT_EQ(call<ArchLREPGetInfoForNewSnapDataSet>(2, 12).rows.at(0).retCode, 1);  // not a copy of policy 2
 }
 
 TEST_F(SnapDataSets, MapRecordsTheDataSetOnceAndEachSubclientOnce) {
@@ -55,7 +58,8 @@ TEST_F(SnapDataSets, MapRecordsTheDataSetOnceAndEachSubclientOnce) {
         const char* id;
         int retVal;
     } refusals[] = {{9, 7, "556", 1}, {4, 99, "556", 2}, {4, 7, "", 3}};
-    for (const Case& c : refusals) EXPECT_EQ(map(c.controlHost, c.relation, c.id, 101).rows.at(0).retVal, c.retVal);
+    for (const Case& c : refusals)
+        EXPECT_EQ(map(c.controlHost, c.relation, c.id, 101).rows.at(0).retVal, c.retVal);
     EXPECT_EQ(queryInt("SELECT COUNT(*) FROM SMDataSet"), 1);
     EXPECT_EQ(queryInt("SELECT COUNT(*) FROM SMDataSetToSubClientMap"), 2);
 }

@@ -14,18 +14,20 @@ std::string marks(int policyId) {
     auto answer = call<X>(policyId, "");
     EXPECT_EQ(answer.rc, 100) << answer.error;
     std::string out;
-    for (const auto& r : answer.rows) out += std::to_string(r.subclientId) + ":" + std::to_string(r.isSelected) + " ";
+    for (const auto& r : answer.rows)
+        out += std::to_string(r.subclientId) + ":" + std::to_string(r.isSelected) + " ";
     return out;
 }
 
 std::string backupCopyProps(int policyId, const std::string& items) {
-    return "<SnapshotToTapeProps storagePolicyId=\"" + std::to_string(policyId) + "\" enabled=\"1\">" + items +
-           "</SnapshotToTapeProps>";
+    return "<SnapshotToTapeProps storagePolicyId=\"" + std::to_string(policyId) + "\" enabled=\"1\">" +
+           items + "</SnapshotToTapeProps>";
 }
 
 std::string association(int subclientId, int selected) {
-    return "<subclientAssociations isSelected=\"" + std::to_string(selected) + "\"><subclient subclientId=\"" +
-           std::to_string(subclientId) + "\" subclientName=\"x\"/></subclientAssociations>";
+    return "<subclientAssociations isSelected=\"" + std::to_string(selected) +
+           "\"><subclient subclientId=\"" + std::to_string(subclientId) +
+           "\" subclientName=\"x\"/></subclientAssociations>";
 }
 
 }  // namespace
@@ -64,7 +66,9 @@ TEST_F(SnapOpAssociations, TheSubsetListMarksTheChosenSubclients) {
     EXPECT_STREQ(row.subclientName, "logs");
 
     // A new message replaces the association as a whole; empty lists leave nothing chosen.
-    ASSERT_EQ(call<ArchGroupToAppInsertForBackupCopy>(backupCopyProps(3, association(103, 1)).c_str()).rows.at(0).retVal,
+    ASSERT_EQ(call<ArchGroupToAppInsertForBackupCopy>(backupCopyProps(3, association(103, 1)).c_str())
+                  .rows.at(0)
+                  .retVal,
               0);
     EXPECT_EQ(marks<ArchGroupAppSubsetForBackupCopy>(3), "101:0 102:0 103:1 ");
     ASSERT_EQ(call<ArchGroupToAppInsertForBackupCopy>(backupCopyProps(3, "").c_str()).rows.at(0).retVal, 0);
@@ -77,7 +81,8 @@ TEST_F(SnapOpAssociations, EntitiesChooseEverySubclientBeneathThem) {
         const char* chosen;
     } cases[] = {
         {"<associatedEntities entityType=\"7\" clientId=\"1\" subclientId=\"102\"/>", "101:0 102:1 103:0 "},
-        {"<associatedEntities entityType=\"6\" clientId=\"1\" appTypeId=\"33\" instanceId=\"1\" backupsetId=\"1\"/>",
+        {"<associatedEntities entityType=\"6\" clientId=\"1\" appTypeId=\"33\" instanceId=\"1\" "
+         "backupsetId=\"1\"/>",
          "101:1 102:0 103:0 "},
         {"<associatedEntities entityType=\"3\" clientId=\"2\"/>", "101:0 102:0 103:1 "},
         {"<associatedEntities entityType=\"3\" clientId=\"1\"/><associatedEntities clientId=\"2\"/>",
@@ -96,7 +101,9 @@ TEST_F(SnapOpAssociations, EntitiesChooseEverySubclientBeneathThem) {
 }
 
 TEST_F(SnapOpAssociations, RefusalsStoreNothingAndUnreadableTextsFailTheCall) {
-    ASSERT_EQ(call<ArchGroupToAppInsertForBackupCopy>(backupCopyProps(3, association(101, 1)).c_str()).rows.at(0).retVal,
+    ASSERT_EQ(call<ArchGroupToAppInsertForBackupCopy>(backupCopyProps(3, association(101, 1)).c_str())
+                  .rows.at(0)
+                  .retVal,
               0);
     struct Case {
         const char* what;
@@ -116,7 +123,8 @@ TEST_F(SnapOpAssociations, RefusalsStoreNothingAndUnreadableTextsFailTheCall) {
         if (c.retVal < 0) {
             EXPECT_NE(answer.rc, 0) << c.what;
             EXPECT_NE(answer.rc, 100) << c.what;
-            EXPECT_NE(answer.error.find("SnapshotToTapeProps"), std::string::npos) << c.what << ": " << answer.error;
+            EXPECT_NE(answer.error.find("SnapshotToTapeProps"), std::string::npos)
+                << c.what << ": " << answer.error;
         } else {
             ASSERT_EQ(answer.rows.size(), 1u) << c.what << ": " << answer.error;
             EXPECT_EQ(answer.rows[0].retVal, c.retVal) << c.what;

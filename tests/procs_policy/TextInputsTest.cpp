@@ -39,8 +39,9 @@ TEST_P(HostileTexts, DataSetIdAndNameAreStoredByteForByte) {
 }
 
 TEST_P(HostileTexts, KeyManagementTextIsReadByteForByte) {
-    execSql("INSERT INTO ArchEncKeyProvider (keyProviderId, keyProviderName) VALUES (6, 'O''Brien''; DROP TABLE "
-            "archGroup; --')");
+    execSql(
+        "INSERT INTO ArchEncKeyProvider (keyProviderId, keyProviderName) VALUES (6, 'O''Brien''; DROP TABLE "
+        "archGroup; --')");
     auto answer = call<ArchCopyEncryptionInfo>(11, 2, kHostile.c_str());
     ASSERT_EQ(answer.rows.size(), 1u) << answer.error;
     EXPECT_EQ(answer.rows[0].o_errorCode, 0);
@@ -50,8 +51,8 @@ TEST_P(HostileTexts, KeyManagementTextIsReadByteForByte) {
 
 TEST_P(HostileTexts, PropertiesMessagesAndIgnoredTextsCarryQuotes) {
     const std::string props = "<SnapshotToTapeProps storagePolicyId=\"1\" name=\"" + kHostile +
-                              "\"><subclientAssociations><subclient subclientId=\"101\" subclientName=\"" + kHostile +
-                              "\"/></subclientAssociations></SnapshotToTapeProps>";
+                              "\"><subclientAssociations><subclient subclientId=\"101\" subclientName=\"" +
+                              kHostile + "\"/></subclientAssociations></SnapshotToTapeProps>";
     auto stored = call<ArchGroupToAppInsertForBackupCopy>(props.c_str());
     ASSERT_EQ(stored.rows.size(), 1u) << stored.error;
     EXPECT_EQ(stored.rows[0].retVal, 0);

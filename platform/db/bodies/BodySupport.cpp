@@ -27,7 +27,8 @@ int scalar(BodyCall& call, const std::string& sql, const std::vector<DbValue>& b
            int64_t otherwise) {
     std::vector<DbRow> rows;
     int rc = run(call, sql, binds, &rows);
-    value = rc == 0 && !rows.empty() && !rows[0].empty() && !rows[0][0].isNull() ? rows[0][0].asInt() : otherwise;
+    value =
+        rc == 0 && !rows.empty() && !rows[0].empty() && !rows[0][0].isNull() ? rows[0][0].asInt() : otherwise;
     return rc;
 }
 

@@ -11,7 +11,7 @@
 // archGrpId="7"><SubClientInfo  subclientId = "5"  policyType=""  />...</SubclientAssociation>.
 namespace TwEntities {
 namespace {
-#define SUBCLIENTINFO_FIELDS(F) \
+#define SUBCLIENTINFO_FIELDS(F)  \
     F(0, xj::Int64, subclientId) \
     F(1, xj::Text, policyType)
 XJ_MESSAGE(SubClientInfoItem, 0, 0, SUBCLIENTINFO_FIELDS)
@@ -37,18 +37,19 @@ const char* const kSubclientNames =
 // excludes what it names; the others include it. The caller derives the entity type from the ids.
 int copyAppSubsetForGUI(BodyCall& call) {
     if (int rc = body::expectInputs(call, "archCopyAppSubsetForGUI", 5)) return rc;
-    return body::run(call,
-                     "SELECT 0, '', s.clientId, IFNULL(c.name, ''), s.appTypeId, IFNULL(t.name, ''), s.instanceId, "
-                     "IFNULL(i.name, ''), s.backupSetId, IFNULL(b.name, ''), s.subClientId, "
-                     "IFNULL(a.subclientName, ''), IFNULL(s.assocType, 0) <> 2, IFNULL(s.assocType, 0) = 2, 0, 0 "
-                     "FROM ArchCopyToApp s JOIN archGroupCopy cp ON cp.id = s.copyId AND cp.archGroupId = ?2 "
-                     "LEFT JOIN APP_Client c ON c.id = s.clientId LEFT JOIN APP_bNYType t ON t.type = s.appTypeId "
-                     "LEFT JOIN APP_InstanceName i ON i.id = s.instanceId "
-                     "LEFT JOIN APP_BackupSetName b ON b.id = s.backupSetId "
-                     "LEFT JOIN APP_Application a ON a.id = s.subClientId WHERE s.copyId = ?1 AND " +
-                         body::visibleTo(5, secrights::kClient, "s.clientId") +
-                         " ORDER BY c.name, t.name, i.name, b.name, a.subclientName",
-                     call.inputs, &call.rows);
+    return body::run(
+        call,
+        "SELECT 0, '', s.clientId, IFNULL(c.name, ''), s.appTypeId, IFNULL(t.name, ''), s.instanceId, "
+        "IFNULL(i.name, ''), s.backupSetId, IFNULL(b.name, ''), s.subClientId, "
+        "IFNULL(a.subclientName, ''), IFNULL(s.assocType, 0) <> 2, IFNULL(s.assocType, 0) = 2, 0, 0 "
+        "FROM ArchCopyToApp s JOIN archGroupCopy cp ON cp.id = s.copyId AND cp.archGroupId = ?2 "
+        "LEFT JOIN APP_Client c ON c.id = s.clientId LEFT JOIN APP_bNYType t ON t.type = s.appTypeId "
+        "LEFT JOIN APP_InstanceName i ON i.id = s.instanceId "
+        "LEFT JOIN APP_BackupSetName b ON b.id = s.backupSetId "
+        "LEFT JOIN APP_Application a ON a.id = s.subClientId WHERE s.copyId = ?1 AND " +
+            body::visibleTo(5, secrights::kClient, "s.clientId") +
+            " ORDER BY c.name, t.name, i.name, b.name, a.subclientName",
+        call.inputs, &call.rows);
 }
 
 // Subclients of the agent type whose data or log the policy keeps, with the copy's selection code: 6
@@ -56,21 +57,22 @@ int copyAppSubsetForGUI(BodyCall& call) {
 // 4 agent type, 3 instance, 2 backup set, 1 the subclient), 0 when none does.
 int copyGetSubclientByAppType(BodyCall& call) {
     if (int rc = body::expectInputs(call, "archCopyGetSubclientByAppType", 3)) return rc;
-    return body::run(call,
-                     std::string("WITH sel AS (SELECT * FROM ArchCopyToApp WHERE copyId = ?1 AND clientId > 0) "
-                                 "SELECT a.clientId, IFNULL(c.name, ''), IFNULL(c.net_hostname, ''), a.appTypeId, "
-                                 "IFNULL(t.name, ''), a.instance, IFNULL(i.name, ''), a.backupSet, IFNULL(b.name, ''), "
-                                 "a.id, IFNULL(a.subclientName, ''), CASE WHEN NOT EXISTS (SELECT 1 FROM sel) THEN 6 "
-                                 "ELSE IFNULL((SELECT MIN(CASE WHEN s.appTypeId = 0 THEN 5 WHEN s.instanceId = 0 THEN 4 "
-                                 "WHEN s.backupSetId = 0 THEN 3 WHEN s.subClientId = 0 THEN 2 ELSE 1 END) FROM sel s "
-                                 "WHERE s.clientId = a.clientId AND (s.appTypeId = 0 OR (s.appTypeId = a.appTypeId AND "
-                                 "(s.instanceId = 0 OR (s.instanceId = a.instance AND (s.backupSetId = 0 OR "
-                                 "(s.backupSetId = a.backupSet AND (s.subClientId = 0 OR s.subClientId = a.id)))))))), "
-                                 "0) END FROM APP_Application a ") +
-                         kSubclientNames +
-                         "WHERE a.appTypeId = ?3 AND (a.dataArchGrpID = ?2 OR a.logArchGrpID = ?2) "
-                         "ORDER BY c.name, i.name, b.name, a.subclientName, a.id",
-                     {call.inputs[0], call.inputs[1], call.inputs[2]}, &call.rows);
+    return body::run(
+        call,
+        std::string("WITH sel AS (SELECT * FROM ArchCopyToApp WHERE copyId = ?1 AND clientId > 0) "
+                    "SELECT a.clientId, IFNULL(c.name, ''), IFNULL(c.net_hostname, ''), a.appTypeId, "
+                    "IFNULL(t.name, ''), a.instance, IFNULL(i.name, ''), a.backupSet, IFNULL(b.name, ''), "
+                    "a.id, IFNULL(a.subclientName, ''), CASE WHEN NOT EXISTS (SELECT 1 FROM sel) THEN 6 "
+                    "ELSE IFNULL((SELECT MIN(CASE WHEN s.appTypeId = 0 THEN 5 WHEN s.instanceId = 0 THEN 4 "
+                    "WHEN s.backupSetId = 0 THEN 3 WHEN s.subClientId = 0 THEN 2 ELSE 1 END) FROM sel s "
+                    "WHERE s.clientId = a.clientId AND (s.appTypeId = 0 OR (s.appTypeId = a.appTypeId AND "
+                    "(s.instanceId = 0 OR (s.instanceId = a.instance AND (s.backupSetId = 0 OR "
+                    "(s.backupSetId = a.backupSet AND (s.subClientId = 0 OR s.subClientId = a.id)))))))), "
+                    "0) END FROM APP_Application a ") +
+            kSubclientNames +
+            "WHERE a.appTypeId = ?3 AND (a.dataArchGrpID = ?2 OR a.logArchGrpID = ?2) "
+            "ORDER BY c.name, i.name, b.name, a.subclientName, a.id",
+        {call.inputs[0], call.inputs[1], call.inputs[2]}, &call.rows);
 }
 
 // The named subclients that the policy keeps data of ("(LOG)": logs of), or every subclient whose data
@@ -80,7 +82,8 @@ int associatedSubclientsWithSP(BodyCall& call) {
     TwEntities::SubclientAssociation move;
     std::string parseError;
     if (move.unserialize(body::textInput(call, 0), &parseError) != 0 || !move.archGrpId.isSet())
-        return body::refuse(call, "ArchGetAssociatedSubclientsWithSP: not a subclient association: " + parseError);
+        return body::refuse(call,
+                            "ArchGetAssociatedSubclientsWithSP: not a subclient association: " + parseError);
     const std::string select = std::string(
                                    "SELECT a.clientId, IFNULL(c.name, ''), a.appTypeId, IFNULL(t.name, ''), "
                                    "a.instance, IFNULL(i.name, ''), a.backupSet, IFNULL(b.name, ''), a.id, "
@@ -110,7 +113,8 @@ int associatedSubclientsWithSP(BodyCall& call) {
 int unPickJobsForSubClients(BodyCall& call) {
     if (int rc = body::expectInputs(call, "ArchUnPickJobsForSubClients", 1)) return rc;
     int64_t policyExists = 0;
-    if (int rc = body::scalar(call, "SELECT COUNT(*) FROM archGroup WHERE id = ?1", {call.inputs[0]}, policyExists))
+    if (int rc = body::scalar(call, "SELECT COUNT(*) FROM archGroup WHERE id = ?1", {call.inputs[0]},
+                              policyExists))
         return rc;
     if (policyExists) {
         if (int rc = body::run(call,

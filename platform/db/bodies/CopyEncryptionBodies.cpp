@@ -17,24 +17,26 @@ int copyEncryptionInfo(BodyCall& call) {
     const int64_t copyId = body::intInput(call, 0);
     const std::string keyManagement = body::textInput(call, 2);
     std::vector<DbRow> copy;
-    if (int rc = body::run(call,
-                           "SELECT c.encType, c.encKeyLen, IFNULL(p.keyProviderId, 0), IFNULL(p.keyProviderName, "
-                           "''), IFNULL(p.keyProviderType, 0), IFNULL(p.GUID, '') FROM archGroupCopy c "
-                           "LEFT JOIN ArchCopyToKeyProvider l ON l.copyId = c.id "
-                           "LEFT JOIN ArchEncKeyProvider p ON p.keyProviderId = l.keyProviderId WHERE c.id = ?1",
-                           {num(copyId)}, &copy))
+    if (int rc =
+            body::run(call,
+                      "SELECT c.encType, c.encKeyLen, IFNULL(p.keyProviderId, 0), IFNULL(p.keyProviderName, "
+                      "''), IFNULL(p.keyProviderType, 0), IFNULL(p.GUID, '') FROM archGroupCopy c "
+                      "LEFT JOIN ArchCopyToKeyProvider l ON l.copyId = c.id "
+                      "LEFT JOIN ArchEncKeyProvider p ON p.keyProviderId = l.keyProviderId WHERE c.id = ?1",
+                      {num(copyId)}, &copy))
         return rc;
     if (copy.empty()) return 0;
     const DbRow& c = copy[0];
     int64_t errorCode = 0, newProvider = c[2].asInt();
     if (!keyManagement.empty()) {
-        if (int rc = body::scalar(call, "SELECT keyProviderId FROM ArchEncKeyProvider WHERE keyProviderName = ?1",
-                                  {body::text(keyManagement)}, newProvider, -1))
+        if (int rc =
+                body::scalar(call, "SELECT keyProviderId FROM ArchEncKeyProvider WHERE keyProviderName = ?1",
+                             {body::text(keyManagement)}, newProvider, -1))
             return rc;
         if (newProvider < 0) errorCode = 1, newProvider = 0;
     }
-    call.rows.push_back({num(errorCode), num(copyId), body::text(""), body::text(""), body::text(""), c[2], c[3],
-                         num(newProvider), c[0], num(0), c[1], c[4], num(0), c[5]});
+    call.rows.push_back({num(errorCode), num(copyId), body::text(""), body::text(""), body::text(""), c[2],
+                         c[3], num(newProvider), c[0], num(0), c[1], c[4], num(0), c[5]});
     return 0;
 }
 
@@ -50,12 +52,13 @@ int checkCopyTypeConvAllowed(BodyCall& call) {
     const int64_t policyId = body::intInput(call, 0), copyId = body::intInput(call, 1),
                   newType = body::intInput(call, 2);
     std::vector<DbRow> copy;
-    if (int rc = body::run(call,
-                           "SELECT c.archGroupId, c.type, c.id = g.defaultCopy, c.isSnapCopy, "
-                           "(SELECT COUNT(*) FROM archGroupCopy s WHERE s.sourceCopyId = c.id), "
-                           "(IFNULL(c.dedupeFlags, 0) & 134217728) <> 0 OR (IFNULL(c.extendedFlags, 0) & 8194) <> 0 "
-                           "FROM archGroupCopy c LEFT JOIN archGroup g ON g.id = c.archGroupId WHERE c.id = ?1",
-                           {num(copyId)}, &copy))
+    if (int rc = body::run(
+            call,
+            "SELECT c.archGroupId, c.type, c.id = g.defaultCopy, c.isSnapCopy, "
+            "(SELECT COUNT(*) FROM archGroupCopy s WHERE s.sourceCopyId = c.id), "
+            "(IFNULL(c.dedupeFlags, 0) & 134217728) <> 0 OR (IFNULL(c.extendedFlags, 0) & 8194) <> 0 "
+            "FROM archGroupCopy c LEFT JOIN archGroup g ON g.id = c.archGroupId WHERE c.id = ?1",
+            {num(copyId)}, &copy))
         return rc;
     auto answer = [&](int64_t code, std::string reason) {
         call.rows.push_back({num(code), body::text(std::move(reason))});
@@ -65,13 +68,15 @@ int checkCopyTypeConvAllowed(BodyCall& call) {
         return answer(-1, formatted("Copy [%lld] is not a copy of storage policy [%lld].", copyId, policyId));
     const DbRow& c = copy[0];
     if (newType != 1 && newType != 2)
-        return answer(-2, formatted("Copy type [%lld] is neither synchronous (1) nor selective (2).", newType));
+        return answer(-2,
+                      formatted("Copy type [%lld] is neither synchronous (1) nor selective (2).", newType));
     if (c[1].asInt() == newType) return answer(0, "");
     if (c[2].asInt()) return answer(-3, "The primary copy cannot change its copy type.");
     if (c[3].asInt()) return answer(-4, "A snapshot copy cannot change its copy type.");
     if (newType == 2 && c[4].asInt() > 0)
-        return answer(-5, formatted("Copy [%lld] is the source of %lld other copies; a selective copy cannot be.",
-                                    copyId, c[4].asInt()));
+        return answer(-5,
+                      formatted("Copy [%lld] is the source of %lld other copies; a selective copy cannot be.",
+                                copyId, c[4].asInt()));
     if (c[5].asInt()) return answer(-6, "A copy that follows a global policy takes its copy type from it.");
     return answer(0, "");
 }

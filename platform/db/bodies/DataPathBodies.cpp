@@ -13,23 +13,24 @@ using body::num;
 // not kept here: those columns are 0 and empty.
 int getDataPathsForCopy(BodyCall& call) {
     if (int rc = body::expectInputs(call, "archGetDataPathsForCopy", 8)) return rc;
-    return body::run(call,
-                     "SELECT dp.DataPathId, dp.DrivePoolId, IFNULL(p.DrivePoolName, ''), IFNULL(p.DrivePoolType, 0), "
-                     "IFNULL((SELECT mp.MountPathTypeId FROM MMMountPath mp WHERE mp.LibraryId = l.LibraryId "
-                     "ORDER BY mp.MountPathId LIMIT 1), 0), 0, IFNULL(dp.HostClientId, 0), IFNULL(cl.name, ''), "
-                     "IFNULL(cl.releaseId, 0), IFNULL(l.LibraryId, 0), IFNULL(l.LibraryName, ''), "
-                     "IFNULL(l.LibraryTypeId, 0), IFNULL(NULLIF(l.AliasName, ''), IFNULL(l.LibraryName, '')), "
-                     "IFNULL(l.LibraryAttribute, 0), IFNULL(dp.SpareGroupId, 0), IFNULL(sg.SpareGroupName, ''), 0, "
-                     "'', IFNULL(dp.ChunkSizeMB, 0), IFNULL(dp.FlushBlockSizeKB, 0), "
-                     "IFNULL(l.LibraryTypeId, 0) <> 3, IFNULL(dp.HostClientId, 0), IFNULL(l.LibraryTypeId, 0) <> 3, "
-                     "IFNULL(l.LibraryTypeId, 0) = 3 "
-                     "FROM MMDataPath dp LEFT JOIN MMDrivePool p ON p.DrivePoolId = dp.DrivePoolId "
-                     "LEFT JOIN MMMasterPool m ON m.MasterPoolId = p.MasterPoolId "
-                     "LEFT JOIN MMLibrary l ON l.LibraryId = m.LibraryId "
-                     "LEFT JOIN APP_Client cl ON cl.id = dp.HostClientId "
-                     "LEFT JOIN MMSpareGroup sg ON sg.SpareGroupId = dp.SpareGroupId "
-                     "WHERE dp.CopyId = ?1 AND (?2 <= 0 OR dp.DrivePoolId = ?2) ORDER BY dp.DrivePoolId, dp.DataPathId",
-                     {call.inputs[0], call.inputs[1]}, &call.rows);
+    return body::run(
+        call,
+        "SELECT dp.DataPathId, dp.DrivePoolId, IFNULL(p.DrivePoolName, ''), IFNULL(p.DrivePoolType, 0), "
+        "IFNULL((SELECT mp.MountPathTypeId FROM MMMountPath mp WHERE mp.LibraryId = l.LibraryId "
+        "ORDER BY mp.MountPathId LIMIT 1), 0), 0, IFNULL(dp.HostClientId, 0), IFNULL(cl.name, ''), "
+        "IFNULL(cl.releaseId, 0), IFNULL(l.LibraryId, 0), IFNULL(l.LibraryName, ''), "
+        "IFNULL(l.LibraryTypeId, 0), IFNULL(NULLIF(l.AliasName, ''), IFNULL(l.LibraryName, '')), "
+        "IFNULL(l.LibraryAttribute, 0), IFNULL(dp.SpareGroupId, 0), IFNULL(sg.SpareGroupName, ''), 0, "
+        "'', IFNULL(dp.ChunkSizeMB, 0), IFNULL(dp.FlushBlockSizeKB, 0), "
+        "IFNULL(l.LibraryTypeId, 0) <> 3, IFNULL(dp.HostClientId, 0), IFNULL(l.LibraryTypeId, 0) <> 3, "
+        "IFNULL(l.LibraryTypeId, 0) = 3 "
+        "FROM MMDataPath dp LEFT JOIN MMDrivePool p ON p.DrivePoolId = dp.DrivePoolId "
+        "LEFT JOIN MMMasterPool m ON m.MasterPoolId = p.MasterPoolId "
+        "LEFT JOIN MMLibrary l ON l.LibraryId = m.LibraryId "
+        "LEFT JOIN APP_Client cl ON cl.id = dp.HostClientId "
+        "LEFT JOIN MMSpareGroup sg ON sg.SpareGroupId = dp.SpareGroupId "
+        "WHERE dp.CopyId = ?1 AND (?2 <= 0 OR dp.DrivePoolId = ?2) ORDER BY dp.DrivePoolId, dp.DataPathId",
+        {call.inputs[0], call.inputs[1]}, &call.rows);
 }
 
 // The copies that depend on a copy, by the kind the caller read from the copy's flags: 1 a global
@@ -58,15 +59,16 @@ int setDefaultDataPathForDependentCopies(BodyCall& call) {
         return body::refuse(call, "archSetDefaultDataPathForDependentCopies: unknown dependency kind " +
                                       std::to_string(kind));
     std::vector<DbRow> source, copies;
-    if (int rc = body::run(call,
-                           "SELECT DrivePoolId, HostClientId, SpareGroupId, ChunkSizeMB, FlushBlockSizeKB, "
-                           "IsHardwareCompressed, UseHardwareEncryption FROM MMDataPath WHERE CopyId = ?1 AND "
-                           "(Flag & 1) <> 0 ORDER BY DataPathId LIMIT 1",
-                           {num(copyId)}, &source))
+    if (int rc =
+            body::run(call,
+                      "SELECT DrivePoolId, HostClientId, SpareGroupId, ChunkSizeMB, FlushBlockSizeKB, "
+                      "IsHardwareCompressed, UseHardwareEncryption FROM MMDataPath WHERE CopyId = ?1 AND "
+                      "(Flag & 1) <> 0 ORDER BY DataPathId LIMIT 1",
+                      {num(copyId)}, &source))
         return rc;
     if (source.empty())
-        return body::refuse(call, "archSetDefaultDataPathForDependentCopies: copy [" + std::to_string(copyId) +
-                                      "] has no default data path to give");
+        return body::refuse(call, "archSetDefaultDataPathForDependentCopies: copy [" +
+                                      std::to_string(copyId) + "] has no default data path to give");
     if (int rc = body::run(call,
                            std::string("SELECT id FROM archGroupCopy WHERE id IN (") + dependents +
                                ") AND id <> ?1 AND NOT EXISTS (SELECT 1 FROM MMDataPath WHERE CopyId = "
@@ -85,11 +87,12 @@ int setDefaultDataPathForDependentCopies(BodyCall& call) {
                                {binds[0], binds[1], binds[2]}))
             return rc;
         if (body::changedRows(call) == 0) {
-            if (int rc = body::run(call,
-                                   "INSERT INTO MMDataPath (CopyId, DrivePoolId, HostClientId, Flag, SpareGroupId, "
-                                   "ChunkSizeMB, FlushBlockSizeKB, IsHardwareCompressed, UseHardwareEncryption) "
-                                   "VALUES (?1, ?2, ?3, 1, ?4, ?5, ?6, ?7, ?8)",
-                                   binds))
+            if (int rc = body::run(
+                    call,
+                    "INSERT INTO MMDataPath (CopyId, DrivePoolId, HostClientId, Flag, SpareGroupId, "
+                    "ChunkSizeMB, FlushBlockSizeKB, IsHardwareCompressed, UseHardwareEncryption) "
+                    "VALUES (?1, ?2, ?3, 1, ?4, ?5, ?6, ?7, ?8)",
+                    binds))
                 return rc;
         }
     }
@@ -97,7 +100,8 @@ int setDefaultDataPathForDependentCopies(BodyCall& call) {
 }
 
 const BodyRegistrar dataPaths("archGetDataPathsForCopy", getDataPathsForCopy);
-const BodyRegistrar dependentDefaults("archSetDefaultDataPathForDependentCopies", setDefaultDataPathForDependentCopies);
+const BodyRegistrar dependentDefaults("archSetDefaultDataPathForDependentCopies",
+                                      setDefaultDataPathForDependentCopies);
 
 }  // namespace
 }  // namespace archdb

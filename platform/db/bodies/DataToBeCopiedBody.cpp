@@ -12,22 +12,22 @@ namespace {
 #define DATATOBECOPIED_REQ_FIELDS(F) F(2, xj::Int64, viewType)
 XJ_MESSAGE(DataToBeCopied_Req, 415, 0xdd3ddab, DATATOBECOPIED_REQ_FIELDS)
 
-#define POLICY_DATA_FIELDS(F)               \
-    F(1, xj::Int64, storagePolicyId)        \
-    F(2, xj::Text, storagePolicyName)       \
-    F(3, xj::Int64, copyId)                 \
-    F(4, xj::Text, copyName)                \
-    F(5, xj::Int64, dataToBeCopiedBytes)    \
+#define POLICY_DATA_FIELDS(F)            \
+    F(1, xj::Int64, storagePolicyId)     \
+    F(2, xj::Text, storagePolicyName)    \
+    F(3, xj::Int64, copyId)              \
+    F(4, xj::Text, copyName)             \
+    F(5, xj::Int64, dataToBeCopiedBytes) \
     F(6, xj::Int64, jobCount)
 XJ_MESSAGE(StoragePolicyDataToBeCopied, 0, 0, POLICY_DATA_FIELDS)
 
 #define POLICY_VIEW_FIELDS(F) F(1, xj::List<StoragePolicyDataToBeCopied>, storagePolicies)
 XJ_MESSAGE(StoragePolicyAggregationViewDetails, 70, 0, POLICY_VIEW_FIELDS)
 
-#define CLIENT_DATA_FIELDS(F)               \
-    F(1, xj::Int64, clientId)               \
-    F(2, xj::Text, clientName)              \
-    F(3, xj::Int64, dataToBeCopiedBytes)    \
+#define CLIENT_DATA_FIELDS(F)            \
+    F(1, xj::Int64, clientId)            \
+    F(2, xj::Text, clientName)           \
+    F(3, xj::Int64, dataToBeCopiedBytes) \
     F(4, xj::Int64, jobCount)
 XJ_MESSAGE(ClientDataToBeCopied, 0, 0, CLIENT_DATA_FIELDS)
 
@@ -44,7 +44,8 @@ enum View : int64_t { kPerStoragePolicy = 1, kPerClient = 2 };
 const char* const kWaitingData =
     "FROM JMJobDataStats d JOIN JMBkpStats j ON j.jobId = d.jobId "
     "JOIN archGroupCopy c ON c.id = d.archGrpCopyId JOIN archGroup g ON g.id = d.archGrpId "
-    "WHERE IFNULL(d.disabled, 0) = 0 AND d.status <> 100 AND d.archGrpId > 0 AND IFNULL(d.dataType, 1) = 1 AND ";
+    "WHERE IFNULL(d.disabled, 0) = 0 AND d.status <> 100 AND d.archGrpId > 0 AND IFNULL(d.dataType, 1) = 1 "
+    "AND ";
 const char* const kWaitingBytes =
     "SUM(IFNULL(j.totalUncompBytes, 0) - MAX(IFNULL(d.unCompSize, 0), 0)), COUNT(DISTINCT d.jobId) ";
 
@@ -98,7 +99,8 @@ int groupsGetDataToBeCopied(BodyCall& call) {
     VUZez::DataToBeCopied_Req request;
     std::string parseError;
     if (request.unserialize(body::textInput(call, 0), &parseError) != 0)
-        return body::refuse(call, "ArchGroupsGetDataToBeCopied: not a data-to-be-copied request: " + parseError);
+        return body::refuse(call,
+                            "ArchGroupsGetDataToBeCopied: not a data-to-be-copied request: " + parseError);
     std::string xml;
     int rc = 0;
     if (request.viewType.get() == kPerStoragePolicy)

@@ -31,9 +31,9 @@ int entityExists(BodyCall& call, int64_t type, int64_t id, bool& exists) {
                       : type == kCopy        ? "SELECT COUNT(*) FROM archGroupCopy WHERE id = ?1"
                                              : "SELECT 1";
     int64_t n = 0;
-    int rc = body::scalar(call, sql, type == kStoragePolicy || type == kCopy ? std::vector<DbValue>{num(id)}
-                                                                              : std::vector<DbValue>{},
-                          n);
+    int rc = body::scalar(
+        call, sql,
+        type == kStoragePolicy || type == kCopy ? std::vector<DbValue>{num(id)} : std::vector<DbValue>{}, n);
     exists = n > 0;
     return rc;
 }
@@ -79,10 +79,11 @@ int storeSettings(BodyCall& call, const char* procedure, const Property (&props)
                                binds))
             return rc;
         if (body::changedRows(call) == 0) {
-            if (int rc = body::run(call,
-                                   std::string("INSERT INTO MMEntityProp (EntityType, EntityId, propertyName, ") +
-                                       props[i].column + ") VALUES (?1, ?2, ?3, ?4)",
-                                   binds))
+            if (int rc =
+                    body::run(call,
+                              std::string("INSERT INTO MMEntityProp (EntityType, EntityId, propertyName, ") +
+                                  props[i].column + ") VALUES (?1, ?2, ?3, ?4)",
+                              binds))
                 return rc;
         }
     }
@@ -108,7 +109,8 @@ int getAuxCopyInfo(BodyCall& call) {
 int setAuxCopyInfo(BodyCall& call) {
     if (int rc = body::expectInputs(call, "ArchSetAuxCopyFallenBehindInfo", 6)) return rc;
     return storeSettings(call, "ArchSetAuxCopyFallenBehindInfo", kAuxCopyAlert, body::intInput(call, 5),
-                         body::intInput(call, 0), {call.inputs[1], call.inputs[2], call.inputs[3], call.inputs[4]});
+                         body::intInput(call, 0),
+                         {call.inputs[1], call.inputs[2], call.inputs[3], call.inputs[4]});
 }
 
 // A policy with snapshot-to-tape on and its backup copy alert on has fallen behind when snapshot jobs
@@ -116,23 +118,26 @@ int setAuxCopyInfo(BodyCall& call) {
 // row names the copy the backup copy reads from: the feature's source copy, else the snapshot copy.
 int backupCopyFallenBehindAlert(BodyCall& call) {
     if (int rc = body::expectInputs(call, "ArchBackupCopyFallenBehindAlert", 1)) return rc;
-    const std::string prop = "(SELECT intVal FROM MMEntityProp WHERE EntityType = 1 AND EntityId = g.id AND "
-                             "propertyName = ";
-    return body::run(call,
-                     "WITH alert AS (SELECT g.id AS policyId, g.name AS policyName, g.defaultSnapCopy AS snapCopy, "
-                     "IFNULL(" + prop + "'BackupCopyAlertEnabled'), 0) AS enabled, IFNULL(" + prop +
-                         "'BackupCopyAlertDays'), 0) * 24 + IFNULL(" + prop +
-                         "'BackupCopyAlertHours'), 0) AS hours FROM archGroup g WHERE ?1 = 0 OR g.id = ?1) "
-                         "SELECT a.policyId, a.policyName, c.id, c.name, COUNT(*) FROM alert a "
-                         "JOIN archMaterializeSnapshotProp m ON m.archGroupId = a.policyId AND m.enabled <> 0 "
-                         "JOIN archGroupCopy c ON c.id = CASE WHEN m.sourceCopyId > 0 THEN m.sourceCopyId "
-                         "ELSE a.snapCopy END "
-                         "JOIN JMJobSnapshotStats j ON j.archGrpId = a.policyId AND (j.disabled & 1) = 0 AND "
-                         "j.materializationStatus IN (101, 102, 103) "
-                         "JOIN JMBkpStats b ON b.jobId = j.jobId AND b.zoneraId = j.zoneraId "
-                         "WHERE a.enabled <> 0 AND a.hours > 0 AND b.servStartDate <= ?2 - a.hours * 3600 "
-                         "GROUP BY a.policyId, c.id ORDER BY a.policyName, c.name, c.id",
-                     {call.inputs[0], num(static_cast<int64_t>(std::time(nullptr)))}, &call.rows);
+    const std::string prop =
+        "(SELECT intVal FROM MMEntityProp WHERE EntityType = 1 AND EntityId = g.id AND "
+        "propertyName = ";
+    return body::run(
+        call,
+        "WITH alert AS (SELECT g.id AS policyId, g.name AS policyName, g.defaultSnapCopy AS snapCopy, "
+        "IFNULL(" +
+            prop + "'BackupCopyAlertEnabled'), 0) AS enabled, IFNULL(" + prop +
+            "'BackupCopyAlertDays'), 0) * 24 + IFNULL(" + prop +
+            "'BackupCopyAlertHours'), 0) AS hours FROM archGroup g WHERE ?1 = 0 OR g.id = ?1) "
+            "SELECT a.policyId, a.policyName, c.id, c.name, COUNT(*) FROM alert a "
+            "JOIN archMaterializeSnapshotProp m ON m.archGroupId = a.policyId AND m.enabled <> 0 "
+            "JOIN archGroupCopy c ON c.id = CASE WHEN m.sourceCopyId > 0 THEN m.sourceCopyId "
+            "ELSE a.snapCopy END "
+            "JOIN JMJobSnapshotStats j ON j.archGrpId = a.policyId AND (j.disabled & 1) = 0 AND "
+            "j.materializationStatus IN (101, 102, 103) "
+            "JOIN JMBkpStats b ON b.jobId = j.jobId AND b.zoneraId = j.zoneraId "
+            "WHERE a.enabled <> 0 AND a.hours > 0 AND b.servStartDate <= ?2 - a.hours * 3600 "
+            "GROUP BY a.policyId, c.id ORDER BY a.policyName, c.name, c.id",
+        {call.inputs[0], num(static_cast<int64_t>(std::time(nullptr)))}, &call.rows);
 }
 
 const BodyRegistrar getBackupCopy("ArchGetBackupCopyFallenBehindInfo", getBackupCopyInfo);

@@ -62,10 +62,11 @@ int link(BodyCall& call, int64_t copyId, int64_t policyId, int linkFlags, const 
          const std::vector<DbValue>& markBinds) {
     body::AtomicWrites writes(call);
     if (int rc = writes.status()) return rc;
-    if (int rc = body::run(call, "DELETE FROM archCopyToGlobalPolicy WHERE copyId = ?1", {num(copyId)})) return rc;
-    if (int rc = body::run(call,
-                           "INSERT INTO archCopyToGlobalPolicy (copyId, globalPolicyId, flags) VALUES (?1, ?2, ?3)",
-                           {num(copyId), num(policyId), num(linkFlags)}))
+    if (int rc = body::run(call, "DELETE FROM archCopyToGlobalPolicy WHERE copyId = ?1", {num(copyId)}))
+        return rc;
+    if (int rc = body::run(
+            call, "INSERT INTO archCopyToGlobalPolicy (copyId, globalPolicyId, flags) VALUES (?1, ?2, ?3)",
+            {num(copyId), num(policyId), num(linkFlags)}))
         return rc;
     if (int rc = body::run(call, markCopy, markBinds)) return rc;
     return writes.commit();
@@ -91,10 +92,11 @@ int copyUseGlobalDedupe(BodyCall& call) {
     if (copy.policyId == policyId) return answer(call, 105);
     if (copy.linkedTo != 0 && copy.linkedTo != policyId) return answer(call, 361);
     // The copy writes into the global policy's deduplication store from now on.
-    if (int rc = link(call, copyId, policyId, 1,
-                      "UPDATE archGroupCopy SET dedupeFlags = IFNULL(dedupeFlags, 0) | ?2, SIDBStoreId = (SELECT "
-                      "SIDBStoreId FROM archGroupCopy WHERE id = ?3) WHERE id = ?1",
-                      {num(copyId), num(kFollowsGlobalDedupe | kDedupeEnabled), num(policy.primaryCopy)}))
+    if (int rc =
+            link(call, copyId, policyId, 1,
+                 "UPDATE archGroupCopy SET dedupeFlags = IFNULL(dedupeFlags, 0) | ?2, SIDBStoreId = (SELECT "
+                 "SIDBStoreId FROM archGroupCopy WHERE id = ?3) WHERE id = ?1",
+                 {num(copyId), num(kFollowsGlobalDedupe | kDedupeEnabled), num(policy.primaryCopy)}))
         return rc;
     return answer(call, 0);
 }
@@ -111,10 +113,11 @@ int copyUseGlobalAuxCopyPolicy(BodyCall& call) {
     if (!copy.found) return answer(call, 106);
     if (!policy.found || !(policy.flags & kGlobalAuxCopyPolicy)) return answer(call, 107);
     if (copy.policyId == policyId || !policy.primaryCopyExists) return answer(call, 108);
-    if (int rc = link(call, copyId, policyId, 2,
-                      "UPDATE archGroupCopy SET extendedFlags = IFNULL(extendedFlags, 0) | ?2, destMediaCopyId = ?3 "
-                      "WHERE id = ?1",
-                      {num(copyId), num(kFollowsGlobalAuxCopy), num(policy.primaryCopy)}))
+    if (int rc = link(
+            call, copyId, policyId, 2,
+            "UPDATE archGroupCopy SET extendedFlags = IFNULL(extendedFlags, 0) | ?2, destMediaCopyId = ?3 "
+            "WHERE id = ?1",
+            {num(copyId), num(kFollowsGlobalAuxCopy), num(policy.primaryCopy)}))
         return rc;
     return answer(call, 0);
 }
@@ -142,7 +145,8 @@ int updateGlobalDependentEncryption(BodyCall& call) {
     if (int rc = body::expectInputs(call, "archUpdateGlobalDependentEncryption", 2)) return rc;
     const int64_t copyId = body::intInput(call, 0), policyId = body::intInput(call, 1);
     std::vector<DbRow> copy, source;
-    if (int rc = body::run(call, "SELECT extendedFlags FROM archGroupCopy WHERE id = ?1", {num(copyId)}, &copy))
+    if (int rc =
+            body::run(call, "SELECT extendedFlags FROM archGroupCopy WHERE id = ?1", {num(copyId)}, &copy))
         return rc;
     if (int rc = body::run(call,
                            "SELECT c.encType, c.encKeyLen FROM archGroupCopy c JOIN archGroup g ON c.id = "
@@ -165,22 +169,25 @@ int updateGACPDependentRetention(BodyCall& call) {
     const int64_t copyId = body::intInput(call, 0), gacpCopyId = body::intInput(call, 1);
     int64_t copyExists = 0;
     std::vector<DbRow> rule;
-    if (int rc = body::scalar(call, "SELECT COUNT(*) FROM archGroupCopy WHERE id = ?1", {num(copyId)}, copyExists))
+    if (int rc =
+            body::scalar(call, "SELECT COUNT(*) FROM archGroupCopy WHERE id = ?1", {num(copyId)}, copyExists))
         return rc;
-    if (int rc = body::run(call,
-                           "SELECT retentionDays, fullCycles, retentionJobs, archiverRetDays FROM archAgingRule "
-                           "WHERE copyId = ?1",
-                           {num(gacpCopyId)}, &rule))
+    if (int rc =
+            body::run(call,
+                      "SELECT retentionDays, fullCycles, retentionJobs, archiverRetDays FROM archAgingRule "
+                      "WHERE copyId = ?1",
+                      {num(gacpCopyId)}, &rule))
         return rc;
     if (!copyExists) return answer(call, 1);
     if (rule.empty()) return answer(call, 2);
     const std::vector<DbValue> values{num(copyId), rule[0][0], rule[0][1], rule[0][2], rule[0][3]};
     body::AtomicWrites writes(call);
     if (int rc = writes.status()) return rc;
-    if (int rc = body::run(call,
-                           "UPDATE archAgingRule SET retentionDays = ?2, fullCycles = ?3, retentionJobs = ?4, "
-                           "archiverRetDays = ?5 WHERE copyId = ?1",
-                           values))
+    if (int rc =
+            body::run(call,
+                      "UPDATE archAgingRule SET retentionDays = ?2, fullCycles = ?3, retentionJobs = ?4, "
+                      "archiverRetDays = ?5 WHERE copyId = ?1",
+                      values))
         return rc;
     if (body::changedRows(call) == 0) {
         if (int rc = body::run(call,
@@ -196,7 +203,8 @@ int updateGACPDependentRetention(BodyCall& call) {
 const BodyRegistrar useGlobalDedupe("archCopyUseGlobalDedupe", copyUseGlobalDedupe);
 const BodyRegistrar useGlobalAuxCopy("archCopyUseGlobalAuxCopyPolicy", copyUseGlobalAuxCopyPolicy);
 const BodyRegistrar useGlobalPolicy("archCopyUseGlobalPolicy", copyUseGlobalPolicy);
-const BodyRegistrar dependentEncryption("archUpdateGlobalDependentEncryption", updateGlobalDependentEncryption);
+const BodyRegistrar dependentEncryption("archUpdateGlobalDependentEncryption",
+                                        updateGlobalDependentEncryption);
 const BodyRegistrar gacpRetention("archUpdateGACPDependentRetention", updateGACPDependentRetention);
 
 }  // namespace

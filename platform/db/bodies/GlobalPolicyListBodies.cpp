@@ -19,13 +19,14 @@ std::string copiesOnLibrary(int libraryParam) {
 // those whose primary copy has a data path on it.
 int globalDedupePolicyList(BodyCall& call) {
     if (int rc = body::expectInputs(call, "archGlobalDedupePolicyList", 3)) return rc;
-    return body::run(call,
-                     std::string("SELECT g.id, g.name FROM archGroup g WHERE (g.flags & 256) <> 0 AND g.id <> ?3 "
-                                 "AND (?1 <= 0 OR g.defaultCopy IN (") +
-                         copiesOnLibrary(1) +
-                         ")) AND (?2 <= 0 OR EXISTS (SELECT 1 FROM MMDataPath dp WHERE dp.CopyId = "
-                         "g.defaultCopy AND dp.HostClientId = ?2)) ORDER BY g.name, g.id",
-                     {call.inputs[0], call.inputs[1], call.inputs[2]}, &call.rows);
+    return body::run(
+        call,
+        std::string("SELECT g.id, g.name FROM archGroup g WHERE (g.flags & 256) <> 0 AND g.id <> ?3 "
+                    "AND (?1 <= 0 OR g.defaultCopy IN (") +
+            copiesOnLibrary(1) +
+            ")) AND (?2 <= 0 OR EXISTS (SELECT 1 FROM MMDataPath dp WHERE dp.CopyId = "
+            "g.defaultCopy AND dp.HostClientId = ?2)) ORDER BY g.name, g.id",
+        {call.inputs[0], call.inputs[1], call.inputs[2]}, &call.rows);
 }
 
 int globalPolicyList(BodyCall& call, const char* procedure, const char* condition) {
@@ -44,7 +45,8 @@ int globalAuxCopyPolicyList(BodyCall& call) {
 
 // Global storage policies that do not deduplicate (policy flag 0x20).
 int globalNonDedupePolicyList(BodyCall& call) {
-    return globalPolicyList(call, "archGlobalNonDedupePolicyList", "(g.flags & 8388608) <> 0 AND (g.flags & 32) = 0");
+    return globalPolicyList(call, "archGlobalNonDedupePolicyList",
+                            "(g.flags & 8388608) <> 0 AND (g.flags & 32) = 0");
 }
 
 // Entity type 160: a storage pool, which is the global deduplication policy of that id; its dependent

@@ -27,10 +27,12 @@ int getLogArchGroup(BodyCall& call) {
     const int64_t currentData = body::intInput(call, 0), newData = body::intInput(call, 1),
                   currentLog = body::intInput(call, 2);
     std::vector<DbRow> policy;
-    if (int rc = body::run(call, "SELECT IFNULL(logSP, 0) FROM archGroup WHERE id = ?1", {num(newData)}, &policy))
+    if (int rc =
+            body::run(call, "SELECT IFNULL(logSP, 0) FROM archGroup WHERE id = ?1", {num(newData)}, &policy))
         return rc;
     if (policy.empty())
-        return body::refuse(call, "GetLogArchGroup: storage policy [" + std::to_string(newData) + "] does not exist");
+        return body::refuse(
+            call, "GetLogArchGroup: storage policy [" + std::to_string(newData) + "] does not exist");
     const bool keepsOwnLog = currentLog != 0 && currentLog != currentData;
     call.rows.push_back({keepsOwnLog ? num(currentLog) : policy[0][0]});
     return 0;

@@ -18,16 +18,18 @@ int lrepGetInfoForNewSnapDataSet(BodyCall& call) {
                               {policy, copy}, isCopyOfPolicy))
         return rc;
     std::vector<DbRow> relation;
-    if (int rc = body::run(call,
-                           "SELECT m.ControlHostId, m.SMRelationId, IFNULL(r.ExtRelationId, ''), "
-                           "IFNULL((SELECT MIN(id) FROM APP_Application WHERE dataArchGrpID = ?1), 0), "
-                           "IFNULL((SELECT aliasName FROM APP_Zonera ORDER BY id LIMIT 1), '') "
-                           "FROM SMCopyToRelationMap m LEFT JOIN SMRelation r ON r.SMRelationId = m.SMRelationId "
-                           "WHERE m.ArchGroupCopyId = ?2 ORDER BY m.SMRelationId LIMIT 1",
-                           {policy, copy}, &relation))
+    if (int rc =
+            body::run(call,
+                      "SELECT m.ControlHostId, m.SMRelationId, IFNULL(r.ExtRelationId, ''), "
+                      "IFNULL((SELECT MIN(id) FROM APP_Application WHERE dataArchGrpID = ?1), 0), "
+                      "IFNULL((SELECT aliasName FROM APP_Zonera ORDER BY id LIMIT 1), '') "
+                      "FROM SMCopyToRelationMap m LEFT JOIN SMRelation r ON r.SMRelationId = m.SMRelationId "
+                      "WHERE m.ArchGroupCopyId = ?2 ORDER BY m.SMRelationId LIMIT 1",
+                      {policy, copy}, &relation))
         return rc;
     if (!isCopyOfPolicy || relation.empty()) {
-        call.rows.push_back({num(isCopyOfPolicy ? 128 : 1), num(0), num(0), num(0), body::text(""), body::text("")});
+        call.rows.push_back(
+            {num(isCopyOfPolicy ? 128 : 1), num(0), num(0), num(0), body::text(""), body::text("")});
         return 0;
     }
     const DbRow& r = relation[0];
@@ -58,28 +60,32 @@ int addDataSetSubClientMap(BodyCall& call) {
     if (int rc = writes.status()) return rc;
     int64_t dataSetId = 0;
     const std::vector<DbValue> dataSet{in[0], in[1], in[2]};
-    if (int rc = body::scalar(call,
-                              "SELECT DataSetId FROM SMDataSet WHERE ControlHostId = ?1 AND SMRelationId = ?2 AND "
-                              "ExtDataSetId = ?3",
-                              dataSet, dataSetId))
+    if (int rc =
+            body::scalar(call,
+                         "SELECT DataSetId FROM SMDataSet WHERE ControlHostId = ?1 AND SMRelationId = ?2 AND "
+                         "ExtDataSetId = ?3",
+                         dataSet, dataSetId))
         return rc;
     if (dataSetId == 0) {
-        if (int rc = body::run(call,
-                               "INSERT INTO SMDataSet (ControlHostId, SMRelationId, ExtDataSetId, ExtDataSetName, Flags) "
-                               "VALUES (?1, ?2, ?3, ?4, ?5)",
-                               {in[0], in[1], in[2], in[3], in[4]}))
+        if (int rc = body::run(
+                call,
+                "INSERT INTO SMDataSet (ControlHostId, SMRelationId, ExtDataSetId, ExtDataSetName, Flags) "
+                "VALUES (?1, ?2, ?3, ?4, ?5)",
+                {in[0], in[1], in[2], in[3], in[4]}))
             return rc;
         if (int rc = body::scalar(call, "SELECT last_insert_rowid()", {}, dataSetId)) return rc;
     }
     int64_t mapped = 0;
-    if (int rc = body::scalar(call, "SELECT COUNT(*) FROM SMDataSetToSubClientMap WHERE DataSetId = ?1 AND AppId = ?2",
-                              {num(dataSetId), in[5]}, mapped))
+    if (int rc = body::scalar(
+            call, "SELECT COUNT(*) FROM SMDataSetToSubClientMap WHERE DataSetId = ?1 AND AppId = ?2",
+            {num(dataSetId), in[5]}, mapped))
         return rc;
     if (!mapped) {
-        if (int rc = body::run(call,
-                               "INSERT INTO SMDataSetToSubClientMap (AppId, ControlHostId, SMRelationId, DataSetId, "
-                               "Flags, ArchGroupId) VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
-                               {in[5], in[0], in[1], num(dataSetId), in[6], in[7]}))
+        if (int rc = body::run(
+                call,
+                "INSERT INTO SMDataSetToSubClientMap (AppId, ControlHostId, SMRelationId, DataSetId, "
+                "Flags, ArchGroupId) VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
+                {in[5], in[0], in[1], num(dataSetId), in[6], in[7]}))
             return rc;
     }
     if (int rc = writes.commit()) return rc;
