@@ -36,40 +36,33 @@ struct GlobalPolicy {
     bool primaryCopyExists = false;
 };
 
-int readCopy(BodyCall& call, int64_t copyId, Copy& copy) {
-    std::vector<DbRow> rows;
-    int rc = body::run(call,
-                       "SELECT c.archGroupId, IFNULL((SELECT globalPolicyId FROM archCopyToGlobalPolicy "
-                       "WHERE copyId = c.id), 0) FROM archGroupCopy c WHERE c.id = ?1",
-                       {num(copyId)}, &rows);
-    if (rc == 0 && !rows.empty()) copy = {true, rows[0][0].asInt(), rows[0][1].asInt()};
-    return rc;
-}
+// The copy and the global policy that a use-global-policy call names (inputs 1 and 2).
+struct UseRequest {
+    int64_t copyId = 0, policyId = 0;
+    Copy copy;
+    GlobalPolicy policy;
+};
 
-int readGlobalPolicy(BodyCall& call, int64_t policyId, GlobalPolicy& policy) {
-    std::vector<DbRow> rows;
-    int rc = body::run(call,
-                       "SELECT g.flags, g.defaultCopy, EXISTS (SELECT 1 FROM archGroupCopy c WHERE c.id = "
-                       "g.defaultCopy) FROM archGroup g WHERE g.id = ?1",
-                       {num(policyId)}, &rows);
-    if (rc == 0 && !rows.empty())
-        policy = {true, rows[0][0].asInt(), rows[0][1].asInt(), rows[0][2].asInt() != 0};
-    return rc;
-}
-
-// Links the copy to the global policy and marks the copy, all or nothing.
-int link(BodyCall& call, int64_t copyId, int64_t policyId, int linkFlags, const std::string& markCopy,
-         const std::vector<DbValue>& markBinds) {
-    body::AtomicWrites writes(call);
-    if (int rc = writes.status()) return rc;
-    if (int rc = body::run(call, "DELETE FROM archCopyToGlobalPolicy WHERE copyId = ?1", {num(copyId)}))
+int readUseRequest(BodyCall& call, const char* procedure, size_t inputCount, UseRequest& r) {
+    if (int rc = body::expectInputs(call, procedure, inputCount)) return rc;
+    r.copyId = body::intInput(call, 0);
+    r.policyId = body::intInput(call, 1);
+    std::vector<DbRow> copy, policy;
+    if (int rc = body::run(call,
+                           "SELECT c.archGroupId, IFNULL((SELECT globalPolicyId FROM archCopyToGlobalPolicy "
+                           "WHERE copyId = c.id), 0) FROM archGroupCopy c WHERE c.id = ?1",
+                           {num(r.copyId)}, &copy))
         return rc;
-    if (int rc = body::run(
-            call, "INSERT INTO archCopyToGlobalPolicy (copyId, globalPolicyId, flags) VALUES (?1, ?2, ?3)",
-            {num(copyId), num(policyId), num(linkFlags)}))
+    if (int rc =
+            body::run(call,
+                      "SELECT g.flags, g.defaultCopy, EXISTS (SELECT 1 FROM archGroupCopy c WHERE c.id = "
+                      "g.defaultCopy) FROM archGroup g WHERE g.id = ?1",
+                      {num(r.policyId)}, &policy))
         return rc;
-    if (int rc = body::run(call, markCopy, markBinds)) return rc;
-    return writes.commit();
+    if (!copy.empty()) r.copy = {true, copy[0][0].asInt(), copy[0][1].asInt()};
+    if (!policy.empty())
+        r.policy = {true, policy[0][0].asInt(), policy[0][1].asInt(), policy[0][2].asInt() != 0};
+    return 0;
 }
 
 int answer(BodyCall& call, int64_t code) {
@@ -77,66 +70,64 @@ int answer(BodyCall& call, int64_t code) {
     return 0;
 }
 
+// Links the copy to the global policy and marks the copy, all or nothing; answers 0 when done.
+int link(BodyCall& call, const UseRequest& r, int linkFlags, const std::string& markCopy,
+         const std::vector<DbValue>& markBinds) {
+    body::AtomicWrites writes(call);
+    if (int rc = writes.status()) return rc;
+    if (int rc = body::run(call, "DELETE FROM archCopyToGlobalPolicy WHERE copyId = ?1", {num(r.copyId)}))
+        return rc;
+    if (int rc = body::run(
+            call, "INSERT INTO archCopyToGlobalPolicy (copyId, globalPolicyId, flags) VALUES (?1, ?2, ?3)",
+            {num(r.copyId), num(r.policyId), num(linkFlags)}))
+        return rc;
+    if (int rc = body::run(call, markCopy, markBinds)) return rc;
+    if (int rc = writes.commit()) return rc;
+    return answer(call, 0);
+}
+
 // 80 no such copy, 90 no such policy or it has no primary copy, 91 not a global deduplication policy,
 // 105 the copy belongs to the global policy itself, 361 the copy follows another global policy.
 int copyUseGlobalDedupe(BodyCall& call) {
-    if (int rc = body::expectInputs(call, "archCopyUseGlobalDedupe", 2)) return rc;
-    const int64_t copyId = body::intInput(call, 0), policyId = body::intInput(call, 1);
-    Copy copy;
-    GlobalPolicy policy;
-    if (int rc = readCopy(call, copyId, copy)) return rc;
-    if (int rc = readGlobalPolicy(call, policyId, policy)) return rc;
-    if (!copy.found) return answer(call, 80);
-    if (!policy.found || !policy.primaryCopyExists) return answer(call, 90);
-    if (!(policy.flags & kGlobalDedupePolicy)) return answer(call, 91);
-    if (copy.policyId == policyId) return answer(call, 105);
-    if (copy.linkedTo != 0 && copy.linkedTo != policyId) return answer(call, 361);
+    UseRequest r;
+    if (int rc = readUseRequest(call, "archCopyUseGlobalDedupe", 2, r)) return rc;
+    if (!r.copy.found) return answer(call, 80);
+    if (!r.policy.found || !r.policy.primaryCopyExists) return answer(call, 90);
+    if (!(r.policy.flags & kGlobalDedupePolicy)) return answer(call, 91);
+    if (r.copy.policyId == r.policyId) return answer(call, 105);
+    if (r.copy.linkedTo != 0 && r.copy.linkedTo != r.policyId) return answer(call, 361);
     // The copy writes into the global policy's deduplication store from now on.
-    if (int rc =
-            link(call, copyId, policyId, 1,
-                 "UPDATE archGroupCopy SET dedupeFlags = IFNULL(dedupeFlags, 0) | ?2, SIDBStoreId = (SELECT "
-                 "SIDBStoreId FROM archGroupCopy WHERE id = ?3) WHERE id = ?1",
-                 {num(copyId), num(kFollowsGlobalDedupe | kDedupeEnabled), num(policy.primaryCopy)}))
-        return rc;
-    return answer(call, 0);
+    return link(call, r, 1,
+                "UPDATE archGroupCopy SET dedupeFlags = IFNULL(dedupeFlags, 0) | ?2, SIDBStoreId = (SELECT "
+                "SIDBStoreId FROM archGroupCopy WHERE id = ?3) WHERE id = ?1",
+                {num(r.copyId), num(kFollowsGlobalDedupe | kDedupeEnabled), num(r.policy.primaryCopy)});
 }
 
 // 106 no such copy, 107 no global auxiliary-copy policy of that id, 108 the copy belongs to it or it has
 // no primary copy.
 int copyUseGlobalAuxCopyPolicy(BodyCall& call) {
-    if (int rc = body::expectInputs(call, "archCopyUseGlobalAuxCopyPolicy", 3)) return rc;
-    const int64_t copyId = body::intInput(call, 0), policyId = body::intInput(call, 1);
-    Copy copy;
-    GlobalPolicy policy;
-    if (int rc = readCopy(call, copyId, copy)) return rc;
-    if (int rc = readGlobalPolicy(call, policyId, policy)) return rc;
-    if (!copy.found) return answer(call, 106);
-    if (!policy.found || !(policy.flags & kGlobalAuxCopyPolicy)) return answer(call, 107);
-    if (copy.policyId == policyId || !policy.primaryCopyExists) return answer(call, 108);
-    if (int rc = link(
-            call, copyId, policyId, 2,
-            "UPDATE archGroupCopy SET extendedFlags = IFNULL(extendedFlags, 0) | ?2, destMediaCopyId = ?3 "
-            "WHERE id = ?1",
-            {num(copyId), num(kFollowsGlobalAuxCopy), num(policy.primaryCopy)}))
-        return rc;
-    return answer(call, 0);
+    UseRequest r;
+    if (int rc = readUseRequest(call, "archCopyUseGlobalAuxCopyPolicy", 3, r)) return rc;
+    if (!r.copy.found) return answer(call, 106);
+    if (!r.policy.found || !(r.policy.flags & kGlobalAuxCopyPolicy)) return answer(call, 107);
+    if (r.copy.policyId == r.policyId || !r.policy.primaryCopyExists) return answer(call, 108);
+    return link(
+        call, r, 2,
+        "UPDATE archGroupCopy SET extendedFlags = IFNULL(extendedFlags, 0) | ?2, destMediaCopyId = ?3 "
+        "WHERE id = ?1",
+        {num(r.copyId), num(kFollowsGlobalAuxCopy), num(r.policy.primaryCopy)});
 }
 
 // 193 for every refusal: no such copy, no global storage policy of that id, or a copy of that policy.
 int copyUseGlobalPolicy(BodyCall& call) {
-    if (int rc = body::expectInputs(call, "archCopyUseGlobalPolicy", 3)) return rc;
-    const int64_t copyId = body::intInput(call, 0), policyId = body::intInput(call, 1);
-    Copy copy;
-    GlobalPolicy policy;
-    if (int rc = readCopy(call, copyId, copy)) return rc;
-    if (int rc = readGlobalPolicy(call, policyId, policy)) return rc;
-    if (!copy.found || !policy.found || !(policy.flags & kGlobalStoragePolicy) || copy.policyId == policyId)
+    UseRequest r;
+    if (int rc = readUseRequest(call, "archCopyUseGlobalPolicy", 3, r)) return rc;
+    if (!r.copy.found || !r.policy.found || !(r.policy.flags & kGlobalStoragePolicy) ||
+        r.copy.policyId == r.policyId)
         return answer(call, 193);
-    if (int rc = link(call, copyId, policyId, 4,
-                      "UPDATE archGroupCopy SET extendedFlags = IFNULL(extendedFlags, 0) | ?2 WHERE id = ?1",
-                      {num(copyId), num(kFollowsGlobalPolicy)}))
-        return rc;
-    return answer(call, 0);
+    return link(call, r, 4,
+                "UPDATE archGroupCopy SET extendedFlags = IFNULL(extendedFlags, 0) | ?2 WHERE id = ?1",
+                {num(r.copyId), num(kFollowsGlobalPolicy)});
 }
 
 // 1 no such copy, 2 the global policy or its primary copy is missing. A copy that overrides the global
