@@ -43,7 +43,7 @@ std::string allColumns(const typename X::Row& row) {
 // says no more, rendering each with `render`.
 template <class X, class... In>
 CursorAnswer runCursorWith(const std::function<std::string(const typename X::Row&)>& render, DBtran* tran,
-                       In... in) {
+                           In... in) {
     X cursor(tran);
     cursor.setValues(in...);
     cursor.setIsolationType(4);

@@ -37,8 +37,8 @@ class SpoolCheck {
           m_copy(call.inputs[2]) {}
 
     Answer decide() {
-        DbRow policy = first(m_db.rows("SELECT defaultCopy, defaultSnapCopy, flags FROM archGroup WHERE id = ?",
-                                       {m_policy}));
+        DbRow policy = first(
+            m_db.rows("SELECT defaultCopy, defaultSnapCopy, flags FROM archGroup WHERE id = ?", {m_policy}));
         if (!policy.empty()) {
             m_defaultCopy = policy[0];
             m_defaultSnapCopy = policy[1];
@@ -94,8 +94,9 @@ class SpoolCheck {
         if (!keepCovered(pairs)) return kUnprotected;
         std::set<int64_t> covered;
         for (const auto& p : pairs) covered.insert(p.second);
-        return covered.size() == std::set<int64_t>(subclients.begin(), subclients.end()).size() ? kProtected
-                                                                                               : kUnprotected;
+        return covered.size() == std::set<int64_t>(subclients.begin(), subclients.end()).size()
+                   ? kProtected
+                   : kUnprotected;
     }
 
     // The spool backup copies of the policy (0 retention days and 0 full cycles) and their destinations:
@@ -166,8 +167,8 @@ class SpoolCheck {
 
     std::vector<int64_t> policySubclients() {
         std::vector<int64_t> ids;
-        for (const DbRow& r :
-             m_db.rows("SELECT id FROM APP_Application WHERE dataArchGrpID = ?1 OR logArchGrpID = ?1", {m_policy}))
+        for (const DbRow& r : m_db.rows(
+                 "SELECT id FROM APP_Application WHERE dataArchGrpID = ?1 OR logArchGrpID = ?1", {m_policy}))
             ids.push_back(r.front().asInt());
         return ids;
     }

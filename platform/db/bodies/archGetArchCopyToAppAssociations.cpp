@@ -15,15 +15,14 @@ int archGetArchCopyToAppAssociations(BodyCall& call, CopyAppPairs& pairs) {
         if (copyId != lastCopy) {
             lastCopy = copyId;
             covered.clear();
-            for (const DbRow& r : db.rows(
-                     "SELECT DISTINCT P.id FROM APP_Application P JOIN archCopyToApp A "
-                     "ON A.copyId = ? AND A.assocType <> 2 "
-                     "AND (A.clientId = 0 OR (A.clientId = P.clientId "
-                     "AND (A.appTypeId = 0 OR (A.appTypeId = P.appTypeId "
-                     "AND (A.instanceId = 0 OR (A.instanceId = P.instance "
-                     "AND (A.backupSetId = 0 OR (A.backupSetId = P.backupSet "
-                     "AND (A.subClientId = 0 OR A.subClientId = P.id)))))))))",
-                     {DbValue::integer(copyId)}))
+            for (const DbRow& r : db.rows("SELECT DISTINCT P.id FROM APP_Application P JOIN archCopyToApp A "
+                                          "ON A.copyId = ? AND A.assocType <> 2 "
+                                          "AND (A.clientId = 0 OR (A.clientId = P.clientId "
+                                          "AND (A.appTypeId = 0 OR (A.appTypeId = P.appTypeId "
+                                          "AND (A.instanceId = 0 OR (A.instanceId = P.instance "
+                                          "AND (A.backupSetId = 0 OR (A.backupSetId = P.backupSet "
+                                          "AND (A.subClientId = 0 OR A.subClientId = P.id)))))))))",
+                                          {DbValue::integer(copyId)}))
                 covered.insert(r.front().asInt());
         }
         if (covered.count(appId)) kept.insert({copyId, appId});
