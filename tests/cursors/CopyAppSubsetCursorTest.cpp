@@ -11,10 +11,6 @@
 
 namespace {
 
-std::string selectionOf(const ArchCopyAppSubset_t& r) {
-    return std::to_string(r.subclientId) + "=" + std::to_string(r.isSelected);
-}
-
 class CopyAppSubsetCursor : public DbTest {
   protected:
     void SetUp() override {
@@ -54,11 +50,16 @@ class CopyAppSubsetCursor : public DbTest {
             "(12, 1, 102, 256), (16, 1, 100, 0), (4, 3, 100, 0)");
     }
 
-    // Subclient id = isSelected of every row the cursor gives for the copy of policy 1.
-    std::vector<std::string> selection(int copyId) {
-        CursorAnswer a = runCursorWith<ArchCopyAppSubset>(selectionOf, nullptr, copyId, 1);
+    // The isSelected codes of the copy's rows of policy 1, one digit per row, the rows in the order that
+    // CandidatesComeSortedByTheirNames shows: subclients 2, 1, 16, 3 (client alpha), 5, 14, 4, 13, 9, 8
+    // (client beta).
+    std::string selection(int copyId) {
+        CursorAnswer a = runCursorWith<ArchCopyAppSubset>(
+            [](const ArchCopyAppSubset_t& r) { return std::to_string(r.isSelected); }, nullptr, copyId, 1);
         EXPECT_EQ(a.rc, 100) << a.error;
-        return a.rows;
+        std::string codes;
+        for (const std::string& code : a.rows) codes += code;
+        return codes;
     }
 };
 
@@ -86,33 +87,17 @@ TEST_F(CopyAppSubsetCursor, SelectionCodesByTheLevelOfTheCoveringRow) {
         const char* what;
         const char*
             rows;  // the copy's selection rows: (clientId, appTypeId, instanceId, backupSetId, subClientId)
-        std::vector<std::string> expected;
+        const char* codes;
     } cases[] = {
-        {"no selection", "", {"2=6", "1=6", "16=6", "3=6", "5=6", "14=6", "4=6", "13=6", "9=6", "8=6"}},
-        {"only a row without a client",
-         "(0, 0, 0, 0, 0)",
-         {"2=6", "1=6", "16=6", "3=6", "5=6", "14=6", "4=6", "13=6", "9=6", "8=6"}},
-        {"a whole client",
-         "(1, 0, 0, 0, 0)",
-         {"2=5", "1=5", "16=5", "3=5", "5=0", "14=0", "4=0", "13=0", "9=0", "8=0"}},
-        {"an agent type of a client",
-         "(2, 33, 0, 0, 0)",
-         {"2=0", "1=0", "16=0", "3=0", "5=0", "14=0", "4=4", "13=0", "9=0", "8=0"}},
-        {"an instance",
-         "(1, 33, 2, 0, 0)",
-         {"2=3", "1=3", "16=3", "3=3", "5=0", "14=0", "4=0", "13=0", "9=0", "8=0"}},
-        {"a backup set",
-         "(1, 33, 2, 10, 0)",
-         {"2=2", "1=2", "16=0", "3=0", "5=0", "14=0", "4=0", "13=0", "9=0", "8=0"}},
-        {"a subclient, not its siblings",
-         "(1, 33, 2, 10, 1)",
-         {"2=0", "1=1", "16=0", "3=0", "5=0", "14=0", "4=0", "13=0", "9=0", "8=0"}},
-        {"a level that names another entity",
-         "(1, 33, 3, 0, 0), (2, 44, 3, 31, 0)",
-         {"2=0", "1=0", "16=0", "3=0", "5=0", "14=0", "4=0", "13=0", "9=0", "8=0"}},
-        {"the client and one of its subclients",
-         "(1, 0, 0, 0, 0), (1, 33, 2, 10, 1)",
-         {"2=5", "1=1", "16=5", "3=5", "5=0", "14=0", "4=0", "13=0", "9=0", "8=0"}},
+        {"no selection", "", "6666666666"},
+        {"only a row without a client", "(0, 0, 0, 0, 0)", "6666666666"},
+        {"a whole client", "(1, 0, 0, 0, 0)", "5555000000"},
+        {"an agent type of a client", "(2, 33, 0, 0, 0)", "0000004000"},
+        {"an instance", "(1, 33, 2, 0, 0)", "3333000000"},
+        {"a backup set", "(1, 33, 2, 10, 0)", "2200000000"},
+        {"a subclient, not its siblings", "(1, 33, 2, 10, 1)", "0100000000"},
+        {"levels that name other entities", "(1, 33, 3, 0, 0), (2, 44, 3, 31, 0)", "0000000000"},
+        {"the client and one of its subclients", "(1, 0, 0, 0, 0), (1, 33, 2, 10, 1)", "5155000000"},
     };
     int copyId = 100;
     for (const Case& c : cases) {
@@ -127,12 +112,11 @@ TEST_F(CopyAppSubsetCursor, SelectionCodesByTheLevelOfTheCoveringRow) {
             execSql(sql);
             execSql("UPDATE archCopyToApp SET copyId = " + std::to_string(copyId) + " WHERE copyId IS NULL");
         }
-        EXPECT_EQ(selection(copyId), c.expected);
+        EXPECT_EQ(selection(copyId), c.codes);
     }
 }
 
 TEST_F(CopyAppSubsetCursor, AnotherCopysSelectionDoesNotCount) {
     execSql("INSERT INTO archCopyToApp (copyId, clientId) VALUES (12, 1)");
-    EXPECT_EQ(selection(11), (std::vector<std::string>{"2=6", "1=6", "16=6", "3=6", "5=6", "14=6", "4=6",
-                                                       "13=6", "9=6", "8=6"}));
+    EXPECT_EQ(selection(11), "6666666666");
 }
