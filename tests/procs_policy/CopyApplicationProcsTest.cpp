@@ -16,8 +16,10 @@ class CopyApplications : public DbTest {
         addPolicy(2, "Other", 0, 21);
         addSubclient(101, 1, "alpha", 33, 1, 1, "default", 1);
         addSubclient(102, 1, "alpha", 33, 1, 2, "logs", 1);
-        addSubclient(103, 2, "beta", 33, 2, 3, "db", 2, 1);
+        addSubclient(103, 2, "beta", 33, 2, 3, "db", 1);
         addSubclient(104, 2, "beta", 22, 2, 3, "files", 1);
+        addSubclient(105, 3, "gamma", 22, 4, 5, "archive logs", 2, 1);  // only its logs on policy 1
+        addSubclient(106, 3, "gamma", 33, 4, 6, "elsewhere", 2);
         execSql(
             "INSERT INTO ArchCopyToApp (copyId, clientId, appTypeId, instanceId, backupSetId, subClientId, "
             "assocType) VALUES (12, 1, 0, 0, 0, 0, 0), (12, 2, 22, 2, 3, 104, 2)");
@@ -81,12 +83,16 @@ TEST_F(CopyApplications, SelectionCodesByTheLevelThatTakesTheSubclient) {
             codes += std::to_string(r.o_subclientId) + ":" + std::to_string(r.o_isSelected) + " ";
         EXPECT_EQ(codes, c.codes) << c.row;
     }
-    const auto row =
-        call<ArchCopyGetSubclientByAppType>(13, 1, 22).rows.at(0);  // agent type 22: one subclient
-    EXPECT_EQ(row.o_subclientId, 104);
-    EXPECT_STREQ(row.o_clientName, "beta");
-    EXPECT_STREQ(row.o_netHostName, "beta.example");
-    EXPECT_STREQ(row.o_backupSetName, "Set 3");
+    // Agent type 22: a data subclient, and one that keeps only its logs on the policy (an agent type whose
+    // logs can go to a policy of their own).
+    auto byType = call<ArchCopyGetSubclientByAppType>(13, 1, 22);
+    ASSERT_EQ(byType.rows.size(), 2u) << byType.error;
+    EXPECT_EQ(byType.rows[0].o_subclientId, 104);
+    EXPECT_STREQ(byType.rows[0].o_clientName, "beta");
+    EXPECT_STREQ(byType.rows[0].o_netHostName, "beta.example");
+    EXPECT_STREQ(byType.rows[0].o_appTypename, "Agent 22");
+    EXPECT_STREQ(byType.rows[0].o_backupSetName, "Set 3");
+    EXPECT_EQ(byType.rows[1].o_subclientId, 105);
 }
 
 class MovedSubclients : public InputModes {

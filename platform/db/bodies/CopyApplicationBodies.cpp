@@ -52,27 +52,19 @@ int copyAppSubsetForGUI(BodyCall& call) {
         call.inputs, &call.rows);
 }
 
-// Subclients of the agent type whose data or log the policy keeps, with the copy's selection code: 6
-// when the copy selects nothing, else the most specific of its rows that covers the subclient (5 client,
-// 4 agent type, 3 instance, 2 backup set, 1 the subclient), 0 when none does.
+// The rows of the copy's application subset (the cursor of the same name answers them: candidates and
+// selection codes) whose agent type is the one asked for.
 int copyGetSubclientByAppType(BodyCall& call) {
     if (int rc = body::expectInputs(call, "archCopyGetSubclientByAppType", 3)) return rc;
-    return body::run(
-        call,
-        std::string("WITH sel AS (SELECT * FROM ArchCopyToApp WHERE copyId = ?1 AND clientId > 0) "
-                    "SELECT a.clientId, IFNULL(c.name, ''), IFNULL(c.net_hostname, ''), a.appTypeId, "
-                    "IFNULL(t.name, ''), a.instance, IFNULL(i.name, ''), a.backupSet, IFNULL(b.name, ''), "
-                    "a.id, IFNULL(a.subclientName, ''), CASE WHEN NOT EXISTS (SELECT 1 FROM sel) THEN 6 "
-                    "ELSE IFNULL((SELECT MIN(CASE WHEN s.appTypeId = 0 THEN 5 WHEN s.instanceId = 0 THEN 4 "
-                    "WHEN s.backupSetId = 0 THEN 3 WHEN s.subClientId = 0 THEN 2 ELSE 1 END) FROM sel s "
-                    "WHERE s.clientId = a.clientId AND (s.appTypeId = 0 OR (s.appTypeId = a.appTypeId AND "
-                    "(s.instanceId = 0 OR (s.instanceId = a.instance AND (s.backupSetId = 0 OR "
-                    "(s.backupSetId = a.backupSet AND (s.subClientId = 0 OR s.subClientId = a.id)))))))), "
-                    "0) END FROM APP_Application a ") +
-            kSubclientNames +
-            "WHERE a.appTypeId = ?3 AND (a.dataArchGrpID = ?2 OR a.logArchGrpID = ?2) "
-            "ORDER BY c.name, i.name, b.name, a.subclientName, a.id",
-        {call.inputs[0], call.inputs[1], call.inputs[2]}, &call.rows);
+    const ProcBody* subset = findBody("archCopyAppSubset");
+    if (!subset) return body::refuse(call, "archCopyGetSubclientByAppType: no copy application subset");
+    const std::vector<DbValue> copyAndPolicy{call.inputs[0], call.inputs[1]};
+    std::vector<DbRow> rows;
+    BodyCall subsetCall{call.conn, copyAndPolicy, rows, call.error};
+    if (int rc = (*subset)(subsetCall)) return rc;
+    for (DbRow& row : rows)
+        if (row[3].asInt() == body::intInput(call, 2)) call.rows.push_back(std::move(row));
+    return 0;
 }
 
 // The named subclients that the policy keeps data of ("(LOG)": logs of), or every subclient whose data

@@ -1,7 +1,0 @@
-// Names of the instances of agents.
-#include "db/ProcBodies.h"
-
-namespace {
-const archdb::PlatformTable table(
-    "CREATE TABLE IF NOT EXISTS APP_InstanceName (id INTEGER PRIMARY KEY, name TEXT COLLATE NOCASE)");
-}  // namespace
