@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 #include <xercesc/framework/MemBufInputSource.hpp>
+#include <xercesc/framework/XMLDocumentHandler.hpp>
 #include <xercesc/sax/Locator.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
 #include <xercesc/sax2/Attributes.hpp>
@@ -197,6 +198,33 @@ class MessageFiller final : public xercesc::DefaultHandler {
     std::size_t skipDepth_ = 0;
 };
 
+// Refuses a document that declares XML 1.1: it may carry control characters as references, which the
+// writer cannot give back, so such a message could be read but not answered or stored as it came.
+class VersionCheck final : public xercesc::XMLDocumentHandler {
+  public:
+    void XMLDecl(const XMLCh* const version, const XMLCh* const, const XMLCh* const,
+                 const XMLCh* const) override {
+        if (version && *version && !equalsAscii(version, "1.0")) {
+            throw ParseFailure{kMalformedXml,
+                               "XML version " + toUtf8(version) + " is not accepted in a message, only 1.0"};
+        }
+    }
+    void docCharacters(const XMLCh* const, const XMLSize_t, const bool) override {}
+    void docComment(const XMLCh* const) override {}
+    void docPI(const XMLCh* const, const XMLCh* const) override {}
+    void endDocument() override {}
+    void endElement(const xercesc::XMLElementDecl&, const unsigned int, const bool,
+                    const XMLCh* const) override {}
+    void endEntityReference(const xercesc::XMLEntityDecl&) override {}
+    void ignorableWhitespace(const XMLCh* const, const XMLSize_t, const bool) override {}
+    void resetDocument() override {}
+    void startDocument() override {}
+    void startElement(const xercesc::XMLElementDecl&, const unsigned int, const XMLCh* const,
+                      const xercesc::RefVectorOf<xercesc::XMLAttr>&, const XMLSize_t, const bool,
+                      const bool) override {}
+    void startEntityReference(const xercesc::XMLEntityDecl&) override {}
+};
+
 int fail(std::string* err, int code, std::string message) {
     if (err) *err = std::move(message);
     return code;
@@ -213,6 +241,8 @@ int parseMessage(const std::string& xml, XJMessageBase& target, std::string* err
     try {
         std::unique_ptr<xercesc::SAX2XMLReader> reader = createMessageReader();
         MessageFiller filler(*fresh);
+        VersionCheck versionCheck;
+        reader->installAdvDocHandler(&versionCheck);
         reader->setContentHandler(&filler);
         reader->setErrorHandler(&filler);
         reader->setLexicalHandler(&filler);

@@ -26,8 +26,9 @@ class XJMessageBase {
     static int Initialize();
 
     // Writes the text form into out, replacing it; with addDeclaration it starts with an XML
-    // declaration. Returns 0, or xj::kUnwritableText (a text that is not UTF-8 or holds a control
-    // character other than tab, newline and carriage return) with *err explaining; out is then unchanged.
+    // declaration. Returns 0: what a text holds that XML cannot carry (bytes that are not UTF-8, control
+    // characters other than tab, newline and carriage return) is written as U+FFFD, so that a response is
+    // never lost to a stray byte of a stored name. err is left as it is.
     int serialize(std::string& out, bool addDeclaration = false, std::string* err = nullptr) const;
 
     // The same text as serialize: message texts are UTF-8 throughout.

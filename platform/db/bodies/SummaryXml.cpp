@@ -2,44 +2,9 @@
 
 #include <sqlite3.h>
 
-namespace archdb {
+#include "xml/XmlText.h"
 
-std::string xmlAttributeText(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            case '\'':
-                out += "&apos;";
-                break;
-            case '\t':
-                out += "&#9;";
-                break;
-            case '\n':
-                out += "&#10;";
-                break;
-            case '\r':
-                out += "&#13;";
-                break;
-            default:
-                // Other control characters cannot appear in an XML 1.0 document at all.
-                if (static_cast<unsigned char>(c) >= 0x20) out += c;
-        }
-    }
-    return out;
-}
+namespace archdb {
 
 void openElement(std::string& xml, const char* element, std::initializer_list<const char*> names,
                  const DbRow& values) {
@@ -53,7 +18,7 @@ void openElement(std::string& xml, const char* element, std::initializer_list<co
         xml += ' ';
         xml += name;
         xml += "=\"";
-        xml += xmlAttributeText(v.asText());
+        xj::appendAttributeValue(xml, v.asText());
         xml += '"';
     }
 }
