@@ -14,6 +14,7 @@
 #include <xercesc/util/OutOfMemoryException.hpp>
 #include <xercesc/util/XMLException.hpp>
 
+#include "host/settings/TWPlatformInfo.h"
 #include "xml/XJMessageBase.h"
 #include "xml/XercesReader.h"
 #include "xml/XercesText.h"
@@ -233,6 +234,14 @@ int fail(std::string* err, int code, std::string message) {
 }  // namespace
 
 int parseMessage(const std::string& xml, XJMessageBase& target, std::string* err) {
+    std::uint64_t limit = kDefaultMaxMessageSize;
+    TWPlatformInfo().getNumber("Base", "nMaxXmlMessageSize", &limit);
+    if (xml.size() > limit) {
+        return fail(err, kTooLarge,
+                    "the message of " + std::to_string(xml.size()) + " bytes is larger than the " +
+                        std::to_string(limit) +
+                        " bytes a message may have (platform setting nMaxXmlMessageSize of section Base)");
+    }
     if (const int rc = XJMessageBase::Initialize(); rc != kOk) {
         return fail(err, rc, "the XML parser could not be initialised");
     }
