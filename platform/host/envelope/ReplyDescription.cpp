@@ -57,7 +57,8 @@ bool describeReplies(const std::vector<unsigned char>& bytes, std::string& out) 
         if (f.kind == evreply::kMessage) out += ", message " + std::to_string(f.messageId);
         out += "\n";
         for (const evreply::Item& item : f.items) {
-            if (item.tag == evreply::kErrorItemTag) {
+            // An error item too short for its message id is shown as the bytes it is.
+            if (item.tag == evreply::kErrorItemTag && item.value.size() >= 4) {
                 std::snprintf(line, sizeof line, "  error item: message 0x%08x, text \"",
                               evreply::valueU32(item.value));
                 out += line + std::string(item.value.begin() + 4, item.value.end()) + "\"\n";
