@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "FuzzFault.h"
@@ -65,54 +64,44 @@ void utf8Texts(FuzzedDataProvider& input) {
     if (back != utf8.substr(0, utf8.find('\0'))) fuzzFault("UTF-8 changed through wide characters");
 }
 
-// The buffer conversions with a target of any room: positions stay within their buffers, and what a
-// strict conversion reports done converts back to its source.
+template <class From, class To>
+using Conversion = ConversionResult (*)(const From**, const From*, To**, To*, ConversionFlags);
+
+// Converts the source into a target of any room: positions stay within their buffers, and what a strict
+// conversion reports done converts back to its source.
+template <class From, class To>
+void convertAndBack(const std::vector<From>& source, std::size_t room, ConversionFlags flags,
+                    Conversion<From, To> forth, Conversion<To, From> back) {
+    std::vector<To> target(room);
+    const From* s = source.data();
+    To* t = target.data();
+    const ConversionResult r = forth(&s, source.data() + source.size(), &t, target.data() + room, flags);
+    if (s < source.data() || s > source.data() + source.size() || t < target.data() ||
+        t > target.data() + room)
+        fuzzFault("a position left its buffer");
+    if (r == conversionOK && s != source.data() + source.size())
+        fuzzFault("done before the end of the source");
+    if (flags != strictConversion) return;
+    // A character takes at most four times as many units either way.
+    std::vector<From> again(4 * static_cast<std::size_t>(t - target.data()));
+    const To* u = target.data();
+    From* b = again.data();
+    if (back(&u, t, &b, again.data() + again.size(), strictConversion) != conversionOK)
+        fuzzFault("a strict conversion's result does not convert back");
+    if (std::vector<From>(again.data(), b) != std::vector<From>(source.data(), s))
+        fuzzFault("a text changed through the other encoding");
+}
+
 void bufferConversions(FuzzedDataProvider& input) {
-    const bool strict = input.ConsumeBool();
+    const ConversionFlags flags = input.ConsumeBool() ? strictConversion : lenientConversion;
     const std::size_t room = input.ConsumeIntegralInRange<std::size_t>(0, 300);
-    const bool fromUtf8 = input.ConsumeBool();
-    const ConversionFlags flags = strict ? strictConversion : lenientConversion;
-    if (fromUtf8) {
-        const std::vector<UTF8> source = input.ConsumeRemainingBytes<UTF8>();
-        std::vector<UTF16> target(room);
-        const UTF8* s = source.data();
-        UTF16* t = target.data();
-        const ConversionResult r =
-            ConvertUTF8toUTF16(&s, source.data() + source.size(), &t, target.data() + room, flags);
-        if (s < source.data() || s > source.data() + source.size() || t < target.data() ||
-            t > target.data() + room)
-            fuzzFault("a position left its buffer");
-        if (r == conversionOK && s != source.data() + source.size())
-            fuzzFault("done before the end of the source");
-        if (!strict) return;
-        std::vector<UTF8> again(4 * static_cast<std::size_t>(t - target.data()));
-        const UTF16* u = target.data();
-        UTF8* b = again.data();
-        if (ConvertUTF16toUTF8(&u, t, &b, again.data() + again.size(), strictConversion) != conversionOK)
-            fuzzFault("units from strict UTF-8 do not convert back");
-        if (std::vector<UTF8>(again.data(), b) != std::vector<UTF8>(source.data(), s))
-            fuzzFault("UTF-8 changed through UTF-16");
+    if (input.ConsumeBool()) {
+        convertAndBack<UTF8, UTF16>(input.ConsumeRemainingBytes<UTF8>(), room, flags, ConvertUTF8toUTF16,
+                                    ConvertUTF16toUTF8);
     } else {
         std::vector<UTF16> source;
         while (input.remaining_bytes() >= 2) source.push_back(input.ConsumeIntegral<std::uint16_t>());
-        std::vector<UTF8> target(room);
-        const UTF16* s = source.data();
-        UTF8* t = target.data();
-        const ConversionResult r =
-            ConvertUTF16toUTF8(&s, source.data() + source.size(), &t, target.data() + room, flags);
-        if (s < source.data() || s > source.data() + source.size() || t < target.data() ||
-            t > target.data() + room)
-            fuzzFault("a position left its buffer");
-        if (r == conversionOK && s != source.data() + source.size())
-            fuzzFault("done before the end of the source");
-        if (!strict) return;
-        std::vector<UTF16> again(static_cast<std::size_t>(t - target.data()));
-        const UTF8* b = target.data();
-        UTF16* u = again.data();
-        if (ConvertUTF8toUTF16(&b, t, &u, again.data() + again.size(), strictConversion) != conversionOK)
-            fuzzFault("bytes from strict UTF-16 do not convert back");
-        if (std::vector<UTF16>(again.data(), u) != std::vector<UTF16>(std::as_const(source).data(), s))
-            fuzzFault("UTF-16 changed through UTF-8");
+        convertAndBack<UTF16, UTF8>(source, room, flags, ConvertUTF16toUTF8, ConvertUTF8toUTF16);
     }
 }
 
