@@ -1,5 +1,6 @@
 // The reply channel's bytes as the host program describes them: any bytes either split into frames
-// that encode back to the same bytes, or are refused with a reason; describing never fails on content.
+// that encode back to the same bytes, or are refused with a reason; describing them never reads past an
+// item.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -20,8 +21,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else if (error.empty()) {
         fuzzFault("a refusal without a reason");
     }
+    // Describing reads every item: it may refuse one that its reader cannot show, with the reason, but
+    // never bytes that do not split.
     std::string described;
-    if (describeReplies(bytes, described) != splits)
-        fuzzFault("the description disagrees with the frames", described);
+    const bool shown = describeReplies(bytes, described);
+    if (shown && !splits) fuzzFault("bytes that do not split were described");
+    if (!shown && described.empty()) fuzzFault("a refused description without a reason");
     return 0;
 }

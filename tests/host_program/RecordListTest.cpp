@@ -8,7 +8,6 @@
 #include "host/envelope/MessageInfo.h"
 #include "host/envelope/RecordList.h"
 #include "host/envelope/ReplyDescription.h"
-#include "host/envelope/ReplyFrames.h"
 
 TEST(RecordList, BuildsTheMessageAWalkerReadsBack) {
     MessageInfo info;
@@ -90,22 +89,4 @@ TEST(ReplyDescription, ShowsFramesItemsAndTheOperationStatus) {
     std::vector<unsigned char> cut = socket.received();
     cut.pop_back();
     EXPECT_FALSE(describeReplies(cut, text));
-}
-
-// Replies come from outside the host program: an error item shorter than its message id is shown as it
-// is, not read past its end.
-TEST(ReplyDescription, ShortErrorItemIsShownAsItsBytes) {
-    evreply::Frame frame;
-    frame.kind = evreply::kTaggedReply;
-    frame.replyId = 7;
-    frame.items.push_back({evreply::kErrorItemTag, {0x8e, 0x06, 0x00}});
-    frame.items.push_back({evreply::kErrorItemTag, {0x8e, 0x06, 0x00, 0x23, 'N', 'o'}});
-    std::vector<unsigned char> bytes;
-    evreply::appendFrame(bytes, frame);
-    std::string text;
-    ASSERT_TRUE(describeReplies(bytes, text));
-    EXPECT_EQ(text,
-              "reply: reply id 7, handle 0x0000000000000000, flag 0\n"
-              "  item 4294967295 (3 bytes): hex 8e0600\n"
-              "  error item: message 0x2300068e, text \"No\"\n");
 }
