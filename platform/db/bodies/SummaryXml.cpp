@@ -6,6 +6,13 @@
 
 namespace archdb {
 
+std::string xmlAttributeText(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    xj::appendAttributeValue(out, text);
+    return out;
+}
+
 void openElement(std::string& xml, const char* element, std::initializer_list<const char*> names,
                  const DbRow& values) {
     xml += '<';
@@ -18,7 +25,7 @@ void openElement(std::string& xml, const char* element, std::initializer_list<co
         xml += ' ';
         xml += name;
         xml += "=\"";
-        xj::appendAttributeValue(xml, v.asText());
+        xml += xmlAttributeText(v.asText());
         xml += '"';
     }
 }
