@@ -5,6 +5,7 @@
 # input that did it is left in the build folder's fuzz-artifacts/.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/install-deps.sh"
 build="${ARCHMGR_FUZZ_BUILD:-$root/build-fuzz}"
 seconds="${ARCHMGR_FUZZ_SECONDS:-20}"
 jobs="${ARCHMGR_JOBS:-$(nproc)}"
