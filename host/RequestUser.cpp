@@ -1,6 +1,7 @@
 #include "RequestUser.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <string_view>
 #include <vector>
 
@@ -58,11 +59,17 @@ Markup markupAt(const std::string& xml, size_t pos) {
             !closing && xml[at - 1] == '/'};
 }
 
+std::string joined(std::initializer_list<std::string_view> parts) {
+    std::string text;
+    for (const std::string_view part : parts) text.append(part);
+    return text;
+}
+
 std::string userElement(const RequestUser& user) {
-    std::string element =
-        std::string("<") + std::string(kUser) + " userId=\"" + std::to_string(user.id) + "\"";
-    if (!user.name.empty()) element += " userName=\"" + archdb::xmlAttributeText(user.name) + "\"";
-    return element + "/>";
+    const std::string id = std::to_string(user.id);
+    if (user.name.empty()) return joined({"<", kUser, " userId=\"", id, "\"/>"});
+    return joined(
+        {"<", kUser, " userId=\"", id, "\" userName=\"", archdb::xmlAttributeText(user.name), "\"/>"});
 }
 
 struct Splice {
@@ -85,7 +92,7 @@ int lookUpRequestUser(uint32_t id, RequestUser& user, std::string& error) {
 bool writeRequestUser(std::string& xml, const RequestUser& user, std::string& error) {
     if (!isWellFormedXml(xml, error)) return false;
     const std::string ours = userElement(user);
-    const std::string header = "<" + std::string(kHeader) + ">" + ours + "</" + std::string(kHeader) + ">";
+    const std::string header = joined({"<", kHeader, ">", ours, "</", kHeader, ">"});
 
     std::vector<Splice> splices;
     Markup root{Markup::kOther, 0, 0};
@@ -102,7 +109,7 @@ bool writeRequestUser(std::string& xml, const RequestUser& user, std::string& er
             } else if (depth == 1 && m.name == kHeader) {
                 // Whichever header element the reader keeps, it names our user and no other.
                 if (m.selfClosing)
-                    splices.push_back({m.end - 2, 2, ">" + ours + "</" + std::string(kHeader) + ">"});
+                    splices.push_back({m.end - 2, 2, joined({">", ours, "</", kHeader, ">"})});
                 else
                     splices.push_back({m.end, 0, ours});
                 headerSeen = true;
@@ -125,7 +132,7 @@ bool writeRequestUser(std::string& xml, const RequestUser& user, std::string& er
     }
     if (!headerSeen) {
         if (root.selfClosing)
-            splices.push_back({root.end - 2, 2, ">" + header + "</" + std::string(root.name) + ">"});
+            splices.push_back({root.end - 2, 2, joined({">", header, "</", root.name, ">"})});
         else
             splices.push_back({root.end, 0, header});
     }
