@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <initializer_list>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -141,11 +141,16 @@ struct Operand {
     const char* name;
     const NumberRange& range;
 };
+// The numbers of --check-permission and --check-change, and of --write-audit (before its text).
+const Operand kPermissionOperands[] = {
+    {"USER", kU32}, {"PERMISSION", kI32}, {"ENTITY-TYPE", kI32}, {"ENTITY-ID", kI64}, {"POLICY-ID", kI64}};
+const Operand kAuditOperands[] = {
+    {"USER", kU32}, {"OPERATION", kI32}, {"ENTITY-TYPE", kI32}, {"ENTITY-ID", kI32}, {"PARAMETER", kI32}};
 
 // The numeric operands of a command from `first` on, each read in its range into `values` (a 64-bit
 // signed value holds every range used here but kU64).
-bool parseOperands(const std::vector<std::string>& command, size_t first,
-                   std::initializer_list<Operand> operands, long long* values) {
+bool parseOperands(const std::vector<std::string>& command, size_t first, std::span<const Operand> operands,
+                   long long* values) {
     size_t i = first;
     for (const Operand& operand : operands) {
         if (i == command.size()) break;
@@ -276,27 +281,9 @@ int main(int argc, char** argv) {
     // Numeric operands are read before anything is opened: wrong usage changes nothing.
     long long v[5] = {0, 0, 0, 0, 0};
     unsigned long long messageId = 0;
-    const bool operandsRead = cmd == "--check-permission" ? parseOperands(command, 1,
-                                                                          {{"USER", kU32},
-                                                                           {"PERMISSION", kI32},
-                                                                           {"ENTITY-TYPE", kI32},
-                                                                           {"ENTITY-ID", kI64},
-                                                                           {"POLICY-ID", kI64}},
-                                                                          v)
-                              : cmd == "--check-change"   ? parseOperands(command, 2,
-                                                                          {{"USER", kU32},
-                                                                           {"PERMISSION", kI32},
-                                                                           {"ENTITY-TYPE", kI32},
-                                                                           {"ENTITY-ID", kI64},
-                                                                           {"POLICY-ID", kI64}},
-                                                                          v)
-                              : cmd == "--write-audit"    ? parseOperands(command, 1,
-                                                                          {{"USER", kU32},
-                                                                           {"OPERATION", kI32},
-                                                                           {"ENTITY-TYPE", kI32},
-                                                                           {"ENTITY-ID", kI32},
-                                                                           {"PARAMETER", kI32}},
-                                                                          v)
+    const bool operandsRead = cmd == "--check-permission" ? parseOperands(command, 1, kPermissionOperands, v)
+                              : cmd == "--check-change"   ? parseOperands(command, 2, kPermissionOperands, v)
+                              : cmd == "--write-audit"    ? parseOperands(command, 1, kAuditOperands, v)
                               : cmd == "--xml-message"    ? readMessageId(command[1].c_str(), messageId)
                                                           : true;
     if (!operandsRead) return kUsage;
