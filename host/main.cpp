@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
@@ -100,6 +101,8 @@ enum class NumberParse { kOk, kNotANumber, kOutOfRange };
 NumberParse parseNumber(const char* text, const NumberRange& range, unsigned long long& bits) {
     char* end = nullptr;
     errno = 0;
+    // The conversions would skip leading blanks and then take a minus sign as wrapping around.
+    if (std::isspace(static_cast<unsigned char>(text[0]))) return NumberParse::kNotANumber;
     if (text[0] == '-') {
         const long long v = std::strtoll(text, &end, 0);
         if (end == text || *end != '\0') return NumberParse::kNotANumber;

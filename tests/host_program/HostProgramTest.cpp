@@ -93,6 +93,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "PARAMETER takes a number from -2147483648 to 2147483647, not 0x100000000"},
         FailureCase{"UserOptionAboveUint32", "--db {db} --user 4294967296 --list-tables", 2,
                     "--user takes a number from 0 to 4294967295, not 4294967296"},
+        FailureCase{"HandleWithABlankAndAMinus", "--db {db} --handle ' -1' --list-tables", 2,
+                    "--handle takes a number, not  -1"},
         FailureCase{"HandleBeyondUint64", "--db {db} --handle 18446744073709551616 --list-tables", 2,
                     "--handle takes a number from 0 to 18446744073709551615"},
         FailureCase{"MessageIdBeyondUint64", "--db {db} --xml-message 0x10000000000000000 {file}", 2,

@@ -54,13 +54,20 @@ TEST(RecordList, BuildsTheMessageAWalkerReadsBack) {
 }
 
 TEST(RecordList, RefusesWhatItCannotBuild) {
-    const char* bad[] = {"locale 70000",   "field 6 1",          "record x int 1",
-                         "record 1 hex 0", "record 1 int 12abc", "handle"};
+    const char* bad[] = {"locale 70000", "field 6 1", "record x int 1", "record 1 hex 0",
+                         "record 1 int 12abc", "handle",
+                         // wider than 32 bits: refused, not cut
+                         "record 1 int 4294967296", "record 1 int -2147483649", "field 8 0x100000000"};
     for (const char* text : bad) {
         MessageInfo info;
         std::string error;
         EXPECT_EQ(parseRecordList(text, info, error), -1) << text;
         EXPECT_EQ(error.rfind("line 1: ", 0), 0u) << error;
+    }
+    for (const char* edge : {"record 1 int 0xffffffff", "record 1 int -2147483648", "field 8 -1"}) {
+        MessageInfo info;
+        std::string error;
+        EXPECT_EQ(parseRecordList(edge, info, error), 0) << edge << ": " << error;
     }
     MessageInfo full;
     std::string big(MessageInfo::kRecordAreaSize, 'x');
