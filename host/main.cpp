@@ -117,7 +117,7 @@ NumberParse parseNumber(const char* text, const NumberRange& range, unsigned lon
     return NumberParse::kOk;
 }
 
-// Says what is wrong with a number given for `what`; false when it is.
+// False, saying what is wrong, when `text` is no number within `range` (given for `what`).
 bool readNumber(const char* what, const char* text, const NumberRange& range, unsigned long long& bits) {
     switch (parseNumber(text, range, bits)) {
         case NumberParse::kOk:
