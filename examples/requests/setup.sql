@@ -76,14 +76,23 @@ INSERT INTO MMDataPath (DataPathId, CopyId, DrivePoolId, HostClientId, Flag, Spa
     (4, 3, 2, 102, 6, 1, 1, 2, 0, 4096, 64, 0),
     (5, 4, 2, 102, 7, 1, 1, 1, 0, 4096, 64, 0);
 
--- The file server's subclients: one backs up to each policy.
+-- The index cache both media agents reach.
+INSERT INTO IdxCache (IdxCacheId, IdxCacheType) VALUES (1, 1);
+INSERT INTO IdxAccessPath (IdxCacheId, ClientId) VALUES (1, 101), (1, 102);
+
+-- The file server's subclients, in its file system agent's default instance and backup set: one backs up
+-- to each policy.
+INSERT INTO APP_bNYType (type, name) VALUES (1, 'File System');
+INSERT INTO APP_InstanceName (id, name) VALUES (1, 'DefaultInstance');
+INSERT INTO APP_BackupSetName (id, name, status) VALUES (1, 'defaultBackupSet', 0);
 INSERT INTO APP_Application (id, clientId, appTypeId, instance, backupSet, appNumber, dataArchGrpID,
                              logArchGrpID, subclientName, subclientStatus) VALUES
     (1, 201, 1, 1, 1, 1, 1, 0, 'default', 0),
     (2, 201, 1, 1, 1, 2, 2, 0, 'documents', 0);
 
--- A few jobs, by their attempts: two backups on policy 1 (the first took two attempts) and one on policy
--- 2, each written to the primary copy.
+-- A few jobs: the job data of each subclient on its policy (status 100), and the jobs' attempts, two
+-- backups on policy 1 (the first took two attempts) and one on policy 2, each written to the primary copy.
+INSERT INTO JMJobDatastats (appId, archGrpId, status, disabled) VALUES (1, 1, 100, 0), (2, 2, 100, 0);
 INSERT INTO JMBkpAtmptStats (jobId, number, phase, elapsedTime, servStartDate, servEndDate, unCompBytes,
                              compBytes, numObjects, status, failureReason, zoneraId, numFolders, archGrpId,
                              copyId) VALUES

@@ -174,7 +174,8 @@ TEST(RequestFiles, AGoodRequestPassesAndEachFaultIsCaught) {
     }
 }
 
-// The world the examples run on: who may do what, and policies whose copies all reach the disk library.
+// The world the examples run on: who may do what, policies whose copies all reach the disk library, and
+// subclients with job data on them.
 TEST(RequestFiles, TheWorldGivesEachUserItsRightsAndEachCopyItsRuleAndPath) {
     std::string why;
     const std::string& world = worldDatabase(why);
@@ -209,7 +210,12 @@ TEST(RequestFiles, TheWorldGivesEachUserItsRightsAndEachCopyItsRuleAndPath) {
         "JOIN archAgingRule r ON r.copyId = c.id JOIN MMDataPath d ON d.CopyId = c.id AND (d.Flag & 1) = 1 "
         "JOIN MMDrivePool p ON p.DrivePoolId = d.DrivePoolId JOIN MMMasterPool mp ON mp.MasterPoolId = "
         "p.MasterPoolId JOIN MMLibrary l ON l.LibraryId = mp.LibraryId ORDER BY g.id, c.copy;\n"
-        "SELECT archGrpId, COUNT(DISTINCT jobId) AS jobs FROM JMBkpAtmptStats GROUP BY archGrpId;\n");
+        "SELECT g.name, c.name, t.name, i.name, b.name, a.subclientName, (SELECT COUNT(DISTINCT jobId) FROM "
+        "JMBkpAtmptStats j WHERE j.archGrpId = g.id) AS jobs FROM archGroup g JOIN APP_Application a ON "
+        "a.dataArchGrpID = g.id JOIN JMJobDatastats d ON d.appId = a.id AND d.archGrpId = g.id JOIN "
+        "APP_Client c "
+        "ON c.id = a.clientId JOIN APP_bNYType t ON t.type = a.appTypeId JOIN APP_InstanceName i ON i.id = "
+        "a.instance JOIN APP_BackupSetName b ON b.id = a.backupSet ORDER BY g.id;\n");
     const ProgramRun r = runArchmgr(open + "--sql " + shellQuoted(sql.string()), dir.path().string());
     EXPECT_EQ(
         r.output,
@@ -218,7 +224,7 @@ TEST(RequestFiles, TheWorldGivesEachUserItsRightsAndEachCopyItsRuleAndPath) {
         "Daily backups | 2 | Offsite | 0 | 90 | 102 | Disk library 1 | 3 | 1\n"
         "Monthly archive | 1 | Primary | 1 | 365 | 101 | Disk library 1 | 3 | 1\n"
         "Monthly archive | 2 | Vault | 0 | -1 | 102 | Disk library 1 | 3 | 1\n"
-        "archGrpId | jobs\n"
-        "1 | 2\n"
-        "2 | 1\n");
+        "name | name | name | name | name | subclientName | jobs\n"
+        "Daily backups | fileserver | File System | DefaultInstance | defaultBackupSet | default | 2\n"
+        "Monthly archive | fileserver | File System | DefaultInstance | defaultBackupSet | documents | 1\n");
 }
