@@ -31,7 +31,7 @@ int EvArchMgrXML::getArchiveGroupCopyFlags(App::StoragePolicyCopyInfo*& copy, Ap
         rules::kCopyFlagFields, flags, word, [&](const rules::FlagField& field, std::uint64_t& w) {
             switch (field.field) {
                 case 7:  // verification of all backups (0x80) and of all fulls (0x100)
-                    if (copy->replaceResourcePools.get() != 0) {
+                    if (copy->modeSwitch.get() != 0) {
                         if (flags.verifyAllBackups.isSet())
                             w = rules::triState(0x80, flags.verifyAllBackups.get(), w);
                         if (flags.verifyAllFulls.isSet())

@@ -29,7 +29,8 @@
 #include "xml/XJMessage.h"
 
 // The copy description of policy and copy requests. Switches are 1 on, 0 off, 2 unchanged; handlers write
-// defaults and resolved values into it as they go.
+// defaults and resolved values into it as they go. modeSwitch not 0 lets the copy flags' verification
+// switches decide the verification bits, and the requested resource pools replace the copy's own.
 #define APP_STORAGEPOLICYCOPYINFO_FIELDS(F)                                   \
     F(1, xj::Object<TwEntities::StoragePolicyCopyEntity>, copy)               \
     F(2, xj::Int64, copyType)                                                 \
@@ -63,7 +64,7 @@
     F(31, xj::Text, provisioningPolicyId)                                     \
     F(32, xj::Text, provisioningPolicyName)                                   \
     F(33, xj::List<App::ResourcePools>, resourcePools)                        \
-    F(34, xj::Int64, replaceResourcePools)                                    \
+    F(34, xj::Int64, modeSwitch)                                              \
     F(35, xj::Int64, dedupeBlockSizeKB)                                       \
     F(36, xj::Int64, maxStreams)                                              \
     F(37, xj::Int64, maxCacheDBSizeMB)                                        \
