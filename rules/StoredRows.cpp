@@ -1,5 +1,7 @@
 #include "rules/StoredRows.h"
 
+#include "Db/Tbl/archAgingRule.h"
+#include "Db/Tbl/archCopyMediaRefreshProp.h"
 #include "Db/Tbl/archGroup.h"
 #include "Db/Tbl/archGroupCopy.h"
 #include "core/EvArchMgrXML.h"
@@ -7,19 +9,36 @@
 
 namespace rules {
 
-int readPolicyFlags(int policyId, bool lastRow, int& flags, std::string& error) {
-    ArchGroup policy(nullptr);
-    policy.setIsolationType(4);
-    policy.setWhere("id = %d ", policyId);
+namespace {
+
+template <class Binding>
+int readFlags(const char* condition, int id, bool lastRow, int& flags, std::string& error) {
+    Binding table(nullptr);
+    table.setIsolationType(4);
+    table.setWhere(condition, id);
     int fetched = 0;
     int rc;
-    while ((rc = getNextRow(&policy, &fetched, -1, 0)) == 0) {
-        flags = policy.getDataPtr()->flags;
+    while ((rc = getNextRow(&table, &fetched, -1, 0)) == 0) {
+        flags = table.getDataPtr()->flags;
         if (!lastRow) return 0;
     }
     if (rc == 100) return fetched ? 0 : 100;
-    error = policy.getErrorStr(rc);
+    error = table.getErrorStr(rc);
     return rc;
+}
+
+}  // namespace
+
+int readPolicyFlags(int policyId, bool lastRow, int& flags, std::string& error) {
+    return readFlags<ArchGroup>("id = %d ", policyId, lastRow, flags, error);
+}
+
+int readRetentionFlags(int copyId, int& flags, std::string& error) {
+    return readFlags<ArchAgingRule>("copyid = %d ", copyId, false, flags, error);
+}
+
+int readMediaRefreshFlags(int copyId, int& flags, std::string& error) {
+    return readFlags<ArchCopyMediaRefreshProp>("copyid = %d ", copyId, true, flags, error);
 }
 
 int readCopyWords(int copyId, CopyWords& words, std::string& error) {

@@ -20,6 +20,9 @@ struct CopyWords {
 // With lastRow, every row of the condition is fetched and the last one counts.
 int readPolicyFlags(int policyId, bool lastRow, int& flags, std::string& error);
 int readCopyWords(int copyId, CopyWords& words, std::string& error);
+// The flags of a copy's basic retention rule (its first row) and of its media refresh (its last row).
+int readRetentionFlags(int copyId, int& flags, std::string& error);
+int readMediaRefreshFlags(int copyId, int& flags, std::string& error);
 
 // Logs " Error in getting result from <table> Table [rc]" under the tag and sets the handler's error
 // 0x50000012 with its catalogue text: the stored row could not be read.
