@@ -119,7 +119,8 @@ TEST_F(NewDDBRules, RulesMergedWithTheStoredTask) {
          nullptr},
     };
     for (const auto& c : cases) {
-        TempDatabase db;
+        execSql("DELETE FROM archGroupCopy");
+        execSql("DELETE FROM archTask");
         if (c.storedTask) storeTask(c.copyId, c.storedTask);
         EvArchMgrXML fresh(0, nullptr);
         auto info = fromText<App::StoragePolicyCopyInfo>(description(c.in));
