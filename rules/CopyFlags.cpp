@@ -8,8 +8,6 @@
 
 namespace {
 
-bool isOne(const xj::Int64& field) { return field.isSet() && field.get() == 1; }
-
 // Reads the copy's stored words for an export; false (error set) when the row cannot be read.
 bool storedCopyWords(EvArchMgrXML& handler, const char* tag, int copyId, rules::CopyWords& words) {
     if (copyId == 0) return true;
@@ -73,7 +71,8 @@ long long EvArchMgrXML::getArchiveGroupCopyExtendedFlags(App::StoragePolicyCopyI
             if (field.field == 10) {
                 // Selective and inline copies never pick data from running backups.
                 const bool selective = copy->copyType.get() == 2;
-                const bool inlineCopy = copy->copyFlags.isSet() && isOne(copy->copyFlags.get().inlineCopy);
+                const bool inlineCopy =
+                    copy->copyFlags.isSet() && rules::isOne(copy->copyFlags.get().inlineCopy);
                 if (selective || inlineCopy) {
                     flags.pickFromRunningJobs.set(0);
                     w &= ~field.bits;
@@ -82,8 +81,9 @@ long long EvArchMgrXML::getArchiveGroupCopyExtendedFlags(App::StoragePolicyCopyI
                 }
             } else if (field.field == 13 && !isPrimary && flags.spaceOptimized.isSet()) {
                 const App::DedupeFlags& dedupe = copy->dedupeFlags.get();
-                const bool deduplicates = isOne(dedupe.storeEnabled) || (storedDedupe & 0x40000);
-                const bool usesGlobal = isOne(dedupe.useGlobalDedupePolicy) || (storedDedupe & 0x8000000);
+                const bool deduplicates = rules::isOne(dedupe.storeEnabled) || (storedDedupe & 0x40000);
+                const bool usesGlobal =
+                    rules::isOne(dedupe.useGlobalDedupePolicy) || (storedDedupe & 0x8000000);
                 if (flags.spaceOptimized.get() == 1 && (deduplicates || usesGlobal)) w |= field.bits;
                 if (flags.spaceOptimized.get() == 0) w &= ~field.bits;
             }

@@ -2,12 +2,12 @@
 #include "core/EvArchMgrXML.h"
 #include "managers/MMLibraryDB.h"
 #include "messages/App/StoragePolicyCopyInfo.h"
+#include "rules/FlagWords.h"
 
 namespace {
 
 // A value the request left open: absent, or a switch given as 2.
 bool isOpen(const xj::Int64& field) { return !field.isSet() || field.get() == 2; }
-bool isOne(const xj::Int64& field) { return field.isSet() && field.get() == 1; }
 
 constexpr int kAesCipher = 3;  // "AES" in cipherNames
 constexpr int kAesKeyBits = 256;
@@ -26,8 +26,8 @@ void EvArchMgrXML::setDefaultCopyProperties(App::StoragePolicyCopyInfo*& copy, b
         isOpen(modes.encryptionMode200000))
         info.copyFlags.edit().encryptionMode100000.set(1);
 
-    const bool deduplicates = isOne(info.dedupeFlags.get().storeEnabled);
-    const bool usesGlobalDedupe = isOne(info.dedupeFlags.get().useGlobalDedupePolicy);
+    const bool deduplicates = rules::isOne(info.dedupeFlags.get().storeEnabled);
+    const bool usesGlobalDedupe = rules::isOne(info.dedupeFlags.get().useGlobalDedupePolicy);
     const xj::Int64& velloFull = info.dedupeFlags.get().velloFull;
     if ((deduplicates || usesGlobalDedupe) && !(velloFull.isSet() && velloFull.get() == 0))
         info.dedupeFlags.edit().velloFull.set(1);
@@ -81,8 +81,8 @@ void EvArchMgrXML::setDefaultCopyProperties(App::StoragePolicyCopyInfo*& copy, b
     if (isOpen(availability.availabilityOption1)) availability.availabilityOption1.set(1);
     if (isOpen(availability.availabilityOption2)) availability.availabilityOption2.set(1);
 
-    if (isOne(info.isMirrorCopy) && !info.extendedFlags.get().overrideGlobalRetention.isSet() &&
-        isOne(info.extendedFlags.get().useGlobalAuxCopyPolicy) &&
+    if (rules::isOne(info.isMirrorCopy) && !info.extendedFlags.get().overrideGlobalRetention.isSet() &&
+        rules::isOne(info.extendedFlags.get().useGlobalAuxCopyPolicy) &&
         info.globalPolicy.get().storagePolicyId.get() > 0)
         info.extendedFlags.edit().overrideGlobalRetention.set(1);
 
@@ -90,7 +90,7 @@ void EvArchMgrXML::setDefaultCopyProperties(App::StoragePolicyCopyInfo*& copy, b
     // library is Lumora storage.
     const int libraryId = static_cast<int>(info.library.get().libraryId.get());
     const xj::Int64& cipher = info.encryption.get().cipher;
-    if (libraryId >= 1 && !isOne(info.isSnapCopy) && (!cipher.isSet() || cipher.get() == 0)) {
+    if (libraryId >= 1 && !rules::isOne(info.isSnapCopy) && (!cipher.isSet() || cipher.get() == 0)) {
         MMDebug log;
         MMLibraryDB libraries(log);
         if (libraries.isLumoraStorage(libraryId, nullptr) != 0) {
@@ -100,14 +100,11 @@ void EvArchMgrXML::setDefaultCopyProperties(App::StoragePolicyCopyInfo*& copy, b
             encryption.keyLength.set(kAesKeyBits);
             info.copyFlags.edit().encryptionMode800000.set(1);
             const App::StoragePolicyCopyExtendedFlags& extended = info.extendedFlags.get();
-            if (isOne(info.dedupeFlags.get().globalDedupePolicyCopy) ||
-                isOne(extended.globalAuxCopyPolicyCopy) || isOne(extended.globalStoragePolicyCopy))
+            if (rules::isOne(info.dedupeFlags.get().globalDedupePolicyCopy) ||
+                rules::isOne(extended.globalAuxCopyPolicyCopy) ||
+                rules::isOne(extended.globalStoragePolicyCopy))
                 info.extendedFlags.edit().extendedFlag12.set(1);
             info.copyFlags.edit().keyOnMedia.set(1);
         }
     }
-}
-
-bool EvArchMgrXML::isValidBlockSize(int sizeKB) {
-    return sizeKB >= 32 && sizeKB <= 1024 && (sizeKB & (sizeKB - 1)) == 0;
 }

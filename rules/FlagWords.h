@@ -7,6 +7,7 @@
 #include <functional>
 #include <span>
 
+#include "xml/XJFields.h"
 #include "xml/XJMessageBase.h"
 
 namespace rules {
@@ -53,6 +54,9 @@ extern const std::span<const FlagField> kMediaRefreshFlagFields;
 
 // Encryption mode bits of the copy word; a copy holds exactly one of the three modes.
 inline constexpr std::uint64_t kCopyEncryptionModes = 0x100000 | 0x200000 | 0x800000;
+
+// A switch given as 1.
+inline bool isOne(const xj::Int64& field) { return field.isSet() && field.get() == 1; }
 
 // The value of integer field `index` of msg, when it is present.
 bool presentInt(const XJMessageBase& msg, int index, std::int64_t& value);
