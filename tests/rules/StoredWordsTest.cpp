@@ -13,6 +13,7 @@
 #include "messages/App/ArchiveTask.h"
 #include "messages/App/SparseCopyHeader.h"
 #include "messages/App/StoragePolicyCopyInfo.h"
+#include "rules/FlagWords.h"
 
 namespace {
 
@@ -174,6 +175,31 @@ TEST_F(StoredWords, AWordOfZeroOrCopyZeroWritesNothing) {
     EXPECT_EQ(toText(info),
               "<StoragePolicyCopyInfo><copyFlags/><extendedFlags/><dedupeFlags/></StoragePolicyCopyInfo>");
     EXPECT_EQ(handler.m_errorCode, 0);
+}
+
+// The retention word written out: field 3 is the inverse of its bit, field 10 is 1 or "unchanged".
+TEST_F(StoredWords, RetentionWordWrittenOut) {
+    const struct {
+        std::uint32_t word;
+        const char* exported;
+    } cases[] = {
+        {0x3FF,
+         "<RetentionFlags lastFullOfPeriod=\"1\" retentionFlag2=\"1\" dataAging=\"0\" manageDiskSpace=\"1\" "
+         "ignoreJobDependency=\"1\" jobsFromPreviousTier=\"1\" retentionFlag7=\"1\" retainByJobs=\"1\" "
+         "retentionFlag9=\"1\" allSwitches=\"1\"/>"},
+        {0,
+         "<RetentionFlags lastFullOfPeriod=\"0\" retentionFlag2=\"0\" dataAging=\"1\" manageDiskSpace=\"0\" "
+         "ignoreJobDependency=\"0\" jobsFromPreviousTier=\"0\" retentionFlag7=\"0\" retainByJobs=\"0\" "
+         "retentionFlag9=\"0\" allSwitches=\"2\"/>"},
+    };
+    for (const auto& c : cases) {
+        App::RetentionFlags flags;
+        rules::writeFlagFields(rules::kRetentionFlagFields, c.word, flags);
+        EXPECT_EQ(toText(flags), c.exported);
+        // Read back over nothing, the switches give the word again.
+        App::RetentionFlags* p = &flags;
+        EXPECT_EQ(handler.getRetentionFlags(p, 0), std::optional<int>(c.word));
+    }
 }
 
 // Exporting from a row that is not there reports it and leaves the message as it was.
