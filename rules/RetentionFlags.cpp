@@ -8,35 +8,38 @@
 #include "rules/FlagWords.h"
 #include "rules/StoredRows.h"
 
-std::optional<int> EvArchMgrXML::getRetentionFlags(App::RetentionFlags*& flags, int copyId) {
+namespace {
+
+// A copy's stored word (0 for a new copy or no row) after the request's switches; nothing, with the
+// handler's error set, when the stored row cannot be read.
+std::optional<int> copyWord(EvArchMgrXML& handler, int copyId, int (*read)(int, int&, std::string&),
+                            const char* tag, const char* table, std::span<const rules::FlagField> rows,
+                            const XJMessageBase* flags) {
     int stored = 0;
     if (copyId != 0) {
         std::string error;
-        int rc = rules::readRetentionFlags(copyId, stored, error);
+        int rc = read(copyId, stored, error);
         if (rc != 0 && rc != 100) {
             // A word of 0 in its place would switch data aging back on, among others.
-            rules::reportUnreadableRow(*this, "getRetentionFlags", "ArchAgingRule", rc, error);
+            rules::reportUnreadableRow(handler, tag, table, rc, error);
             return std::nullopt;
         }
     }
     std::uint64_t word = static_cast<std::uint32_t>(stored);
-    if (flags) word = rules::applyFlagFields(rules::kRetentionFlagFields, *flags, word);
+    if (flags) word = rules::applyFlagFields(rows, *flags, word);
     return static_cast<int>(static_cast<std::uint32_t>(word));
 }
 
+}  // namespace
+
+std::optional<int> EvArchMgrXML::getRetentionFlags(App::RetentionFlags*& flags, int copyId) {
+    return copyWord(*this, copyId, rules::readRetentionFlags, "getRetentionFlags", "ArchAgingRule",
+                    rules::kRetentionFlagFields, flags);
+}
+
 std::optional<int> EvArchMgrXML::getMediaRefreshFlags(App::MediaRefreshFlags*& flags, int copyId) {
-    int stored = 0;
-    if (copyId != 0) {
-        std::string error;
-        int rc = rules::readMediaRefreshFlags(copyId, stored, error);
-        if (rc != 0 && rc != 100) {
-            rules::reportUnreadableRow(*this, "getMediaRefreshFlags", "ArchCopyMediaRefreshProp", rc, error);
-            return std::nullopt;
-        }
-    }
-    std::uint64_t word = static_cast<std::uint32_t>(stored);
-    if (flags) word = rules::applyFlagFields(rules::kMediaRefreshFlagFields, *flags, word);
-    return static_cast<int>(static_cast<std::uint32_t>(word));
+    return copyWord(*this, copyId, rules::readMediaRefreshFlags, "getMediaRefreshFlags",
+                    "ArchCopyMediaRefreshProp", rules::kMediaRefreshFlagFields, flags);
 }
 
 int EvArchMgrXML::getNumberOfPartitions(App::StoragePolicyCopyInfo*& copy) {
