@@ -20,7 +20,7 @@ std::optional<int> copyWord(EvArchMgrXML& handler, int copyId, int (*read)(int, 
         std::string error;
         int rc = read(copyId, stored, error);
         if (rc != 0 && rc != 100) {
-            // A word of 0 in its place would switch data aging back on, among others.
+            // A word of 0 in its place would let an update drop every bit it does not name.
             rules::reportUnreadableRow(handler, tag, table, rc, error);
             return std::nullopt;
         }
