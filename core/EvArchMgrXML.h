@@ -23,6 +23,7 @@
 #include "core/support/VuZezAudit.h"
 #include "db/DBtable.h"
 #include "host/log/EvEvent.h"
+#include "messages/App/ExtendedRule.h"
 
 namespace App {
 class GenericResp;
@@ -38,6 +39,7 @@ class MediaRefreshFlags;
 class SelectiveCopyRules;
 class SparseCopyHeader;
 class ArchiveTask;
+class RetentionRules;
 }  // namespace App
 namespace TwEntities {
 class ProcessingInstructionInfo;
@@ -133,6 +135,13 @@ class ARCHMGR_EXPORT EvArchMgrXML : public EvArchMgr {
     void setDefaultCopyProperties(App::StoragePolicyCopyInfo*& copy, bool secondaryCopy);
     // Deduplication block sizes: the powers of two from 32 to 1024 KB.
     bool isValidBlockSize(int sizeKB);
+    // Extended retention rules 1 to 3 of a copy switched on in order of rank, each keeping longer than the
+    // one before and than the basic days (unless the basic rule counts jobs), within its grace days.
+    bool validateExtendedRetentionRules(App::RetentionRules*& rules);
+    bool validateExtendedRetentionGraceDays(App::ExtendedRule rule, int graceDays);
+    // Whether a new snapshot copy may take `sourceCopyId` as its source without a further cascade level;
+    // a selective mirror copy never may. The policy id is not used.
+    bool isSnapCopyCreationAllowed(int policyId, int sourceCopyId, bool isMirror, int copyType);
 
     // The error text; when it is empty and a code is set, the code's catalogue text (kept as the error text).
     std::string getErrorString() {
