@@ -1,0 +1,63 @@
+// Stand-ins of the procedures that read and record the client groups a storage pool is associated with.
+#include "db/bodies/BodySupport.h"
+#include "db/bodies/SummaryXml.h"
+#include "messages/App/UpdateStoragePoolClientGroupAssociationReq.h"
+
+namespace archdb {
+namespace {
+
+int clientGroupsOfPool(BodyCall& call) {
+    if (int rc = checkInputCount(call, "archGetStoragePoolClientGroupAssociation", 1)) return rc;
+    return run(call,
+               "SELECT G.id, G.name, EXISTS (SELECT 1 FROM archStoragePoolClientGroup A WHERE A.storagePoolId = ? "
+               "AND A.clientGroupId = G.id) FROM APP_ClientGroup G ORDER BY G.name, G.id",
+               {call.inputs[0]}, &call.rows);
+}
+
+// The request lists every group the pool is to be associated with: the others lose their association, and
+// the answer names the groups that gain one, for the caller to share the pool's media agents with them.
+int updateClientGroupsOfPool(BodyCall& call) {
+    if (int rc = checkInputCount(call, "archUpdateStoragePoolClientGroupAssociation", 2)) return rc;
+    App::UpdateStoragePoolClientGroupAssociationReq request;
+    std::string why;
+    if (request.unserialize(textInput(call, 1), &why) != 0)
+        return bodyFailure(call, "The association request cannot be read: " + why);
+    const DbValue poolId = DbValue::integer(intInput(call, 0));
+    DbValue pool;
+    if (int rc = scalar(call, "SELECT COUNT(*) FROM archGroup WHERE id = ?", {poolId}, pool)) return rc;
+    if (pool.asInt() == 0)
+        return bodyFailure(call, "Storage pool [" + std::to_string(poolId.asInt()) + "] does not exist.");
+    BodyUnit unit(call);
+    if (int rc = unit.begin()) return rc;
+    std::vector<DbRow> added;
+    std::string wanted = "0";  // the listed group ids, as an SQL list built from numbers
+    for (const TwEntities::ClientGroupEntity& g : request.clientGroups.get()) {
+        const DbValue groupId = DbValue::integer(g.clientGroupId.get());
+        std::vector<DbRow> group;
+        if (int rc = run(call, "SELECT id, name FROM APP_ClientGroup WHERE id = ?", {groupId}, &group)) return rc;
+        if (group.empty())
+            return bodyFailure(call, "Client group [" + std::to_string(groupId.asInt()) + "] does not exist.");
+        wanted += "," + std::to_string(groupId.asInt());
+        std::vector<DbRow> inserted;
+        if (int rc = run(call,
+                         "INSERT OR IGNORE INTO archStoragePoolClientGroup (storagePoolId, clientGroupId) "
+                         "VALUES (?, ?) RETURNING clientGroupId",
+                         {poolId, groupId}, &inserted))
+            return rc;
+        if (!inserted.empty()) added.push_back(group[0]);
+    }
+    if (int rc = run(call,
+                     "DELETE FROM archStoragePoolClientGroup WHERE storagePoolId = ? AND clientGroupId NOT IN (" +
+                         wanted + ")",
+                     {poolId}))
+        return rc;
+    if (int rc = unit.commit()) return rc;
+    for (DbRow& g : added) call.rows.push_back(std::move(g));
+    return 0;
+}
+
+const BodyRegistrar get("archGetStoragePoolClientGroupAssociation", clientGroupsOfPool);
+const BodyRegistrar update("archUpdateStoragePoolClientGroupAssociation", updateClientGroupsOfPool);
+
+}  // namespace
+}  // namespace archdb
