@@ -34,7 +34,7 @@ std::string levelOf(const char* subclientColumn) {
 
 int subsetView(BodyCall& call, const char* name, int subsetType) {
     if (int rc = checkInputCount(call, name, 4)) return rc;
-    // A row of a client or below shows when the user may see the client, a row of a client group when
+    // Client group rows come first. A row of a client or below shows when the user may see the client, a row of a client group when
     // the user may see the group.
     const std::string sql =
         "SELECT X.clientGroupId, COALESCE(G.name, ''), X.clientId, COALESCE(C.name, ''), "
@@ -44,7 +44,7 @@ int subsetView(BodyCall& call, const char* name, int subsetType) {
         nameJoins("subclientId") + " WHERE X.archGroupId = ?1 AND X.subsetType = " + std::to_string(subsetType) +
         " AND ((X.clientId > 0 AND " + userMaySee(2, {{kClientEntity, "X.clientId"}}) + ") OR (X.clientId <= 0 AND " +
         userMaySee(2, {{kClientGroupEntity, "X.clientGroupId"}}) + "))" +
-        " ORDER BY G.name, C.name, T.name, I.name, B.name, A.subclientName";
+        " ORDER BY X.clientId > 0, G.name, C.name, T.name, I.name, B.name, A.subclientName";
     return run(call, sql, {call.inputs[0], call.inputs[3]}, &call.rows);
 }
 
