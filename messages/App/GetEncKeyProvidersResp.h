@@ -5,8 +5,8 @@
 #include "xml/XJMessage.h"
 
 // The console's list of encryption key providers; on failure only the generic response block.
-#define APP_GETENCKEYPROVIDERSRESP_FIELDS(F)              \
-    F(1, xj::List<App::EncKeyProvider>, keyProviders)     \
+#define APP_GETENCKEYPROVIDERSRESP_FIELDS(F)          \
+    F(1, xj::List<App::EncKeyProvider>, keyProviders) \
     F(2, xj::Object<App::GenericResp>, genericResp)
 
 namespace App {

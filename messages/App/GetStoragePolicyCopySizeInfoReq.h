@@ -5,8 +5,8 @@
 #include "xml/XJMessage.h"
 
 // Asks for the size of copies: the copies listed, or, with none listed, every copy the user may see.
-#define APP_GETSTORAGEPOLICYCOPYSIZEINFOREQ_FIELDS(F)                \
-    F(0, xj::Object<TwEntities::ProcessingInstructionInfo>, header)  \
+#define APP_GETSTORAGEPOLICYCOPYSIZEINFOREQ_FIELDS(F)               \
+    F(0, xj::Object<TwEntities::ProcessingInstructionInfo>, header) \
     F(1, xj::List<TwEntities::StoragePolicyCopyEntity>, copies)
 
 namespace App {

@@ -6,9 +6,9 @@
 #include "xml/XJMessage.h"
 
 // Sets the client groups a storage pool is associated with: every group listed, and no other.
-#define APP_UPDATESTORAGEPOOLCLIENTGROUPASSOCIATIONREQ_FIELDS(F)        \
-    F(0, xj::Object<TwEntities::ProcessingInstructionInfo>, header)      \
-    F(1, xj::Object<TwEntities::StoragePoolEntity>, storagePool)         \
+#define APP_UPDATESTORAGEPOOLCLIENTGROUPASSOCIATIONREQ_FIELDS(F)    \
+    F(0, xj::Object<TwEntities::ProcessingInstructionInfo>, header) \
+    F(1, xj::Object<TwEntities::StoragePoolEntity>, storagePool)    \
     F(2, xj::List<TwEntities::ClientGroupEntity>, clientGroups)
 
 namespace App {

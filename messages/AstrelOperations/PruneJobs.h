@@ -4,7 +4,7 @@
 #include "xml/XJMessage.h"
 
 // The jobs to delete, with the requester's text.
-#define ASTRELOPERATIONS_PRUNEJOBS_FIELDS(F)                         \
+#define ASTRELOPERATIONS_PRUNEJOBS_FIELDS(F)                        \
     F(1, xj::List<AstrelOperations::QPruneDataInfo>, pruneDataInfo) \
     F(2, xj::Text, description)
 

@@ -6,10 +6,10 @@
 
 // The entity-extraction associations of a storage policy: the applications whose content is searched, the
 // entities looked for and the content-analyzer client that does it.
-#define VUZEZ_ENTITYEXTRACTIONASSOC_FIELDS(F)                \
-    F(1, xj::Int64, storagePolicyId)                         \
-    F(2, xj::List<VUZez::ContentIndexingApp>, applications)  \
-    F(3, xj::List<VUZez::IdName>, entities)                  \
+#define VUZEZ_ENTITYEXTRACTIONASSOC_FIELDS(F)               \
+    F(1, xj::Int64, storagePolicyId)                        \
+    F(2, xj::List<VUZez::ContentIndexingApp>, applications) \
+    F(3, xj::List<VUZez::IdName>, entities)                 \
     F(4, xj::Int64, contentAnalyzerClientId)
 
 namespace VUZez {

@@ -20,8 +20,8 @@ class AppAssociationProcs : public MediaWorldTest {
   protected:
     void SetUp() override {
         MediaWorldTest::SetUp();
-        // Daily's backup-copy subset: the Finance group, all of alpha, alpha's docs left out and hidden, beta's
-        // db; its deferred-catalog subset: all of beta. The operator may see alpha only.
+        // Daily's backup-copy subset: the Finance group, all of alpha, alpha's docs left out and hidden,
+        // beta's db; its deferred-catalog subset: all of beta. The operator may see alpha only.
         execSql(R"sql(
 INSERT INTO archGroupAppSubset (archGroupId, subsetType, clientGroupId, clientId, appTypeId, instanceId, backupSetId,
                                 subclientId, include, exclude, isHidden) VALUES
@@ -62,12 +62,15 @@ TEST_F(AppAssociationProcs, SubsetRowsAreTheOnesTheUserMaySee) {
         {"operator sees alpha's rows",
          [](int& rc) { return subsetIds<ArchGroupAppSubsetForBackupCopyNewView>(kDaily, kOperator, rc); },
          {{0, 10, 0}, {0, 10, 51}}},
-        {"visitor sees nothing", [](int& rc) { return subsetIds<ArchGroupAppSubsetForBackupCopyNewView>(kDaily, kVisitor, rc); },
+        {"visitor sees nothing",
+         [](int& rc) { return subsetIds<ArchGroupAppSubsetForBackupCopyNewView>(kDaily, kVisitor, rc); },
          {}},
-        {"deferred catalog", [](int& rc) { return subsetIds<ArchGroupAppSubsetForDeferredCatalogNewView>(kDaily, kAdmin, rc); },
+        {"deferred catalog",
+         [](int& rc) { return subsetIds<ArchGroupAppSubsetForDeferredCatalogNewView>(kDaily, kAdmin, rc); },
          {{0, 11, 0}}},
         {"policy without a subset",
-         [](int& rc) { return subsetIds<ArchGroupAppSubsetForBackupCopyNewView>(kWeekly, kAdmin, rc); }, {}},
+         [](int& rc) { return subsetIds<ArchGroupAppSubsetForBackupCopyNewView>(kWeekly, kAdmin, rc); },
+         {}},
     };
     for (const Case& c : cases) {
         int rc = 0;
@@ -90,7 +93,8 @@ TEST_F(AppAssociationProcs, SubsetRowCarriesTheNamesAndMarksOfItsEntity) {
     EXPECT_STREQ(docs.instanceName, "default");
     EXPECT_STREQ(docs.backuupSetName, "nightly");
     EXPECT_STREQ(docs.subclientName, "docs");
-    EXPECT_EQ(std::make_tuple(docs.include, docs.exclude, docs.entityType, docs.isHidden), std::make_tuple(0, 1, 0, 1));
+    EXPECT_EQ(std::make_tuple(docs.include, docs.exclude, docs.entityType, docs.isHidden),
+              std::make_tuple(0, 1, 0, 1));
 }
 
 TEST_F(AppAssociationProcs, IncludedEntitiesWithTheirLevel) {
@@ -102,7 +106,8 @@ TEST_F(AppAssociationProcs, IncludedEntitiesWithTheirLevel) {
     auto read = [](auto& b) {
         std::vector<Row> out;
         int rc = 0;
-        for (const auto& r : fetchAll(b, rc)) out.push_back({r.clientId, r.subclientId, r.entityType, r.subclientName});
+        for (const auto& r : fetchAll(b, rc))
+            out.push_back({r.clientId, r.subclientId, r.entityType, r.subclientName});
         EXPECT_EQ(rc, 100);
         return out;
     };

@@ -47,12 +47,17 @@ TEST_P(OnDemandBackupSets, CreatedOnceThenRefused) {
     AppCreateOnDemandBackupSet_t r = create(onDemandBackupSetRequest(5, 12));
     EXPECT_EQ(r.o_backupSetId, 7) << r.o_errorString;
     EXPECT_GT(r.o_subclientId, 0);
-    EXPECT_EQ(queryText("SELECT clientId || '/' || instance || '/' || backupSet || '/' || dataArchGrpID || '/' || "
-                        "subclientName FROM APP_Application WHERE id = " + std::to_string(r.o_subclientId)),
-              "1/1/7/5/default");
-    EXPECT_EQ(queryText("SELECT name || '/' || status FROM APP_BackupSetName WHERE id = 7"), "SILO_Silo_12/64");
-    EXPECT_EQ(queryText("SELECT attrVal FROM APP_BackupSetProp WHERE componentNameId = 7 AND attrName = 'SILO Copy ID'"),
-              "12");
+    EXPECT_EQ(
+        queryText("SELECT clientId || '/' || instance || '/' || backupSet || '/' || dataArchGrpID || '/' || "
+                  "subclientName FROM APP_Application WHERE id = " +
+                  std::to_string(r.o_subclientId)),
+        "1/1/7/5/default");
+    EXPECT_EQ(queryText("SELECT name || '/' || status FROM APP_BackupSetName WHERE id = 7"),
+              "SILO_Silo_12/64");
+    EXPECT_EQ(
+        queryText(
+            "SELECT attrVal FROM APP_BackupSetProp WHERE componentNameId = 7 AND attrName = 'SILO Copy ID'"),
+        "12");
 
     r = create(onDemandBackupSetRequest(5, 12));
     EXPECT_EQ(r.o_backupSetId, -100);
@@ -62,7 +67,8 @@ TEST_P(OnDemandBackupSets, CreatedOnceThenRefused) {
         const char* error;
     } refusals[] = {
         {onDemandBackupSetRequest(6, 12), "Storage policy [6] has no copy [12]."},
-        {"<TWGui_CreateOnDemandBackupSetReq dataArchGrpId='5'/>", "The request names no storage policy and SILO copy."},
+        {"<TWGui_CreateOnDemandBackupSetReq dataArchGrpId='5'/>",
+         "The request names no storage policy and SILO copy."},
         {"<TWGui_CreateOnDemandBackupSetReq", nullptr},
     };
     for (const Refusal& f : refusals) {
@@ -94,8 +100,9 @@ class EntityExtraction : public MediaWorldTest {
   protected:
     void SetUp() override {
         MediaWorldTest::SetUp();
-        execSql("INSERT INTO CIExtractionEntityName (entityId, localeId, name) VALUES (4, 0, 'Email'), "
-                "(4, 1, 'Courriel'), (9, 0, 'Credit card')");
+        execSql(
+            "INSERT INTO CIExtractionEntityName (entityId, localeId, name) VALUES (4, 0, 'Email'), (4, 1, "
+            "'Courriel'), (9, 0, 'Credit card')");
     }
     int set(int user, int policy, const std::string& apps, const std::string& ids, int client) {
         AppSetEntityClientAssoc b(nullptr);
@@ -116,19 +123,22 @@ const std::string kTwoApps = " SELECT 2, 10, 1, 33, 41, 51 UNION ALL  SELECT 2, 
 TEST_F(EntityExtraction, StoredAssociationsReadBackAsTheUserSeesThem) {
     ASSERT_EQ(set(kAdmin, kDaily, kTwoApps, "4, 9", kMa1), 0);
     auto app = [](int client, int type, int instance, int backupSet, int subclient) {
-        return "<applications storagePolicyId=\"1\" clientId=\"" + std::to_string(client) + "\" appTypeId=\"" +
-               std::to_string(type) + "\" instanceId=\"" + std::to_string(instance) + "\" backupSetId=\"" +
-               std::to_string(backupSet) + "\" subclientId=\"" + std::to_string(subclient) + "\"/>";
+        return "<applications storagePolicyId=\"1\" clientId=\"" + std::to_string(client) +
+               "\" appTypeId=\"" + std::to_string(type) + "\" instanceId=\"" + std::to_string(instance) +
+               "\" backupSetId=\"" + std::to_string(backupSet) + "\" subclientId=\"" +
+               std::to_string(subclient) + "\"/>";
     };
-    EXPECT_EQ(get(kDaily, 1, kAdmin), "<EntityExtractionAssoc storagePolicyId=\"1\" contentAnalyzerClientId=\"20\">" +
-                                          app(10, 33, 1, 41, 51) + app(11, 22, 5, 40, 52) +
-                                          "<entities id=\"4\" name=\"Courriel\"/><entities id=\"9\" name=\"Credit "
-                                          "card\"/></EntityExtractionAssoc>");
+    EXPECT_EQ(get(kDaily, 1, kAdmin),
+              "<EntityExtractionAssoc storagePolicyId=\"1\" contentAnalyzerClientId=\"20\">" +
+                  app(10, 33, 1, 41, 51) + app(11, 22, 5, 40, 52) +
+                  "<entities id=\"4\" name=\"Courriel\"/><entities id=\"9\" name=\"Credit "
+                  "card\"/></EntityExtractionAssoc>");
     execSql("INSERT INTO secEntityRight (userId, entityType, entityId, permission) VALUES (2, 3, 11, 4)");
-    EXPECT_EQ(get(kDaily, 0, kOperator), "<EntityExtractionAssoc storagePolicyId=\"1\" contentAnalyzerClientId=\"20\">" +
-                                             app(11, 22, 5, 40, 52) +
-                                             "<entities id=\"4\" name=\"Email\"/><entities id=\"9\" name=\"Credit "
-                                             "card\"/></EntityExtractionAssoc>");
+    EXPECT_EQ(get(kDaily, 0, kOperator),
+              "<EntityExtractionAssoc storagePolicyId=\"1\" contentAnalyzerClientId=\"20\">" +
+                  app(11, 22, 5, 40, 52) +
+                  "<entities id=\"4\" name=\"Email\"/><entities id=\"9\" name=\"Credit "
+                  "card\"/></EntityExtractionAssoc>");
     // The second form clears them; a policy without associations has no row.
     ASSERT_EQ(set(kAdmin, kDaily, "", "", 0), 0);
     EXPECT_EQ(get(kDaily, 0, kAdmin), "100");
@@ -156,9 +166,9 @@ TEST_F(EntityExtraction, RowsOfAnyOtherShapeAreRefused) {
 
 TEST_F(MediaWorldTest, PlanNameOfAPolicyByEntityTypeName) {
     const std::string longName(510, 'p');
-    execSql("INSERT INTO APP_Plan (id, name) VALUES (1, 'Gold'), (2, '" + longName + "');"
-            "INSERT INTO APP_PlanEntity (planId, entityTypeName, entityId) VALUES (1, 'Log storage policy', 3), "
-            "(2, 'Storage policy', 1), (1, 'Client', 2)");
+    execSql("INSERT INTO APP_Plan (id, name) VALUES (1, 'Gold'), (2, '" + longName +
+            "');INSERT INTO APP_PlanEntity (planId, entityTypeName, entityId) VALUES (1, 'Log storage "
+            "policy', 3), (2, 'Storage policy', 1), (1, 'Client', 2)");
     auto plan = [](int policy) {
         AppPlanGetEntityPlanName b(nullptr);
         b.setValues("Storage policy , Log storage policy", policy);

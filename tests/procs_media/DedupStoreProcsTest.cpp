@@ -67,7 +67,8 @@ TEST_F(DedupStoreProcs, SealedStoresComeBackInOrderAfterTheCommitInTheLoop) {
     EXPECT_TRUE(committed);
     ASSERT_EQ(rows.size(), 2u);
     const long long firstNew = queryInt("SELECT MIN(SIDBStoreId) FROM IdxSIDBStore WHERE SIDBStoreId > 502");
-    EXPECT_EQ(std::make_tuple(rows[0].o_copyId, rows[0].o_SIDBStoreId, rows[0].o_newSIDBStoreId, rows[0].o_sealedReason),
+    EXPECT_EQ(std::make_tuple(rows[0].o_copyId, rows[0].o_SIDBStoreId, rows[0].o_newSIDBStoreId,
+                              rows[0].o_sealedReason),
               std::make_tuple(kDailyPrimary, 500, static_cast<int>(firstNew), 5));
     EXPECT_STREQ(rows[0].o_SIDBStoreName, "Store_Daily");
     EXPECT_EQ(std::string(rows[0].o_newSIDBStoreName), "Store_Daily_" + std::to_string(firstNew));
@@ -79,9 +80,10 @@ TEST_F(DedupStoreProcs, SealedStoresComeBackInOrderAfterTheCommitInTheLoop) {
                                  std::to_string(firstNew + 1) + ":0:0");
     EXPECT_EQ(queryInt("SELECT SIDBStoreId FROM archGroupCopy WHERE id = 11"), firstNew);
     EXPECT_EQ(queryInt("SELECT COUNT(*) FROM archCopySIDBStore WHERE copyId = 11"), 4);
-    EXPECT_EQ(queryText("SELECT ClientId || ':' || IdxAccessPathId FROM IdxSIDBSubStore WHERE SIDBStoreId = " +
-                        std::to_string(firstNew)),
-              "20:600");
+    EXPECT_EQ(
+        queryText("SELECT ClientId || ':' || IdxAccessPathId FROM IdxSIDBSubStore WHERE SIDBStoreId = " +
+                  std::to_string(firstNew)),
+        "20:600");
 }
 
 TEST_F(DedupStoreProcs, SealOfOneStoreLeavesTheOthers) {
@@ -103,16 +105,19 @@ TEST_F(DedupStoreProcs, RefusalsNameTheirReasonAndChangeNothing) {
     } cases[] = {
         {"not a deduplication copy", [] {}, kDailyOffsite, -100},
         {"an unknown copy", [] {}, 4242, -100},
-        {"a store under reconstruction", [] { execSql("UPDATE IdxSIDBStore SET Status = 2 WHERE SIDBStoreId = 502"); },
-         kDailyPrimary, -6},
+        {"a store under reconstruction",
+         [] { execSql("UPDATE IdxSIDBStore SET Status = 2 WHERE SIDBStoreId = 502"); }, kDailyPrimary, -6},
         {"a store being moved", [] { execSql("UPDATE IdxSIDBStore SET Status = 3 WHERE SIDBStoreId = 500"); },
          kDailyPrimary, 53049},
         {"no data to seal",
-         [] { execSql("UPDATE IdxSIDBStore SET Status = 0; DELETE FROM JMJobDatastats WHERE archGrpCopyId = 11"); },
+         [] {
+             execSql(
+                 "UPDATE IdxSIDBStore SET Status = 0; DELETE FROM JMJobDatastats WHERE archGrpCopyId = 11");
+         },
          kDailyPrimary, -3},
         {"a copy on a global deduplication policy",
-         [] { execSql("INSERT INTO archCopyToGlobalPolicy (copyId, globalPolicyId) VALUES (11, 3)"); }, kDailyPrimary,
-         -200},
+         [] { execSql("INSERT INTO archCopyToGlobalPolicy (copyId, globalPolicyId) VALUES (11, 3)"); },
+         kDailyPrimary, -200},
     };
     for (const Case& c : cases) {
         c.arrange();
@@ -121,7 +126,8 @@ TEST_F(DedupStoreProcs, RefusalsNameTheirReasonAndChangeNothing) {
         std::vector<SealRow> rows = sealLikeTheWorker(c.copyId, 0, 0, rc, committed);
         ASSERT_EQ(rows.size(), 1u) << c.what;
         EXPECT_FALSE(committed) << c.what;
-        EXPECT_EQ(std::make_tuple(rows[0].o_copyId, rows[0].o_SIDBStoreId), std::make_tuple(c.refusal, 0)) << c.what;
+        EXPECT_EQ(std::make_tuple(rows[0].o_copyId, rows[0].o_SIDBStoreId), std::make_tuple(c.refusal, 0))
+            << c.what;
         EXPECT_EQ(storesState(), before) << c.what;
     }
 }
@@ -140,15 +146,17 @@ TEST_F(DedupStoreProcs, StartOverListsTheSubclientsAndMakesTheirNextBackupFull) 
         EXPECT_EQ(r.errorCode, 0);
         EXPECT_EQ(r.errorMsg, nullptr);
         ASSERT_NE(r.subclientName, nullptr);
-        seen.push_back(std::string(r.clientName) + "/" + r.appTypeName + "/" + r.instanceName + "/" + r.backupsetName +
-                       "/" + r.subclientName + "/" + std::to_string(r.appTypeId));
+        seen.push_back(std::string(r.clientName) + "/" + r.appTypeName + "/" + r.instanceName + "/" +
+                       r.backupsetName + "/" + r.subclientName + "/" + std::to_string(r.appTypeId));
     }
     EXPECT_EQ(seen, (std::vector<std::string>{"alpha/File System/default/defaultBackupSet/default/33",
                                               "alpha/File System/default/nightly/docs/33",
                                               "beta/SQL Server/inst5/defaultBackupSet/db/22"}));
-    EXPECT_EQ(queryText("SELECT group_concat(componentNameId) FROM APP_SubClientProp WHERE attrName = 'Convert Next "
-                        "Backup To Full' AND attrVal = '1'"),
-              "50,51,52");
+    EXPECT_EQ(
+        queryText(
+            "SELECT group_concat(componentNameId) FROM APP_SubClientProp WHERE attrName = 'Convert Next "
+            "Backup To Full' AND attrVal = '1'"),
+        "50,51,52");
 
     ArchPerformStartOver unknown(nullptr);
     unknown.setValues(4242);
@@ -192,9 +200,9 @@ TEST_F(DedupStoreProcs, SubStoresWithTheirPathButNeverItsPassword) {
     EXPECT_EQ(rc, 100);
     ASSERT_EQ(rows.size(), 1u);
     const auto& r = rows[0];
-    EXPECT_EQ(std::make_tuple(r.o_SIDBStoreId, r.o_copyId, r.o_dedupeFlags, r.o_SubStoreId, r.o_subStoreClientId,
-                              r.o_subStoreIdxAccessPathId, r.o_DiskFreeThresholdMB, r.o_DiskFreeWarningThreshholdMB,
-                              r.o_maxNumOfAFsInSecFile),
+    EXPECT_EQ(std::make_tuple(r.o_SIDBStoreId, r.o_copyId, r.o_dedupeFlags, r.o_SubStoreId,
+                              r.o_subStoreClientId, r.o_subStoreIdxAccessPathId, r.o_DiskFreeThresholdMB,
+                              r.o_DiskFreeWarningThreshholdMB, r.o_maxNumOfAFsInSecFile),
               std::make_tuple(500, 11, 0x40000, 5001, 20, 600, 1000, 2000, 64));
     EXPECT_STREQ(r.o_Path, "/ddb/p1");
     EXPECT_STREQ(r.o_PathUserName, "ddbuser");

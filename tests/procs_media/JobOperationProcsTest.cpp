@@ -18,21 +18,21 @@ namespace {
 TEST(ProcInputTexts, PinListIsExact) {
     EXPECT_EQ(pinJobsXml({}), "<AstrelOperations_PinJobs></AstrelOperations_PinJobs>");
     EXPECT_EQ(pinJobsXml({{1000, 2, 11}}),
-              "<AstrelOperations_PinJobs><JobInfo jobId=\"1000\" zoneraId=\"2\" archGrpCopyId=\"11\" />"
-              "</AstrelOperations_PinJobs>");
+              "<AstrelOperations_PinJobs><JobInfo jobId=\"1000\" zoneraId=\"2\" archGrpCopyId=\"11\" "
+              "/></AstrelOperations_PinJobs>");
     // A job id beyond 32 bits is written by its low 32 bits.
     EXPECT_EQ(pinJobsXml({{1, 0, 11}, {4294967297LL + 2147483647LL, 2, 12}, {7, 3, 13}}),
-              "<AstrelOperations_PinJobs><JobInfo jobId=\"1\" zoneraId=\"0\" archGrpCopyId=\"11\" />"
-              "<JobInfo jobId=\"-2147483648\" zoneraId=\"2\" archGrpCopyId=\"12\" />"
-              "<JobInfo jobId=\"7\" zoneraId=\"3\" archGrpCopyId=\"13\" /></AstrelOperations_PinJobs>");
+              "<AstrelOperations_PinJobs><JobInfo jobId=\"1\" zoneraId=\"0\" archGrpCopyId=\"11\" /><JobInfo "
+              "jobId=\"-2147483648\" zoneraId=\"2\" archGrpCopyId=\"12\" /><JobInfo jobId=\"7\" "
+              "zoneraId=\"3\" archGrpCopyId=\"13\" /></AstrelOperations_PinJobs>");
 }
 
 TEST(ProcInputTexts, SubclientListIsExact) {
     EXPECT_EQ(subclientIdListXml({}), "<SubClientIdList></SubClientIdList>");
     EXPECT_EQ(subclientIdListXml({50}), "<SubClientIdList><subclient id = \"50\" />\n</SubClientIdList>");
     EXPECT_EQ(subclientIdListXml({50, 51, 52}),
-              "<SubClientIdList><subclient id = \"50\" />\n<subclient id = \"51\" />\n<subclient id = \"52\" />\n"
-              "</SubClientIdList>");
+              "<SubClientIdList><subclient id = \"50\" />\n<subclient id = \"51\" />\n<subclient id = \"52\" "
+              "/>\n</SubClientIdList>");
 }
 
 std::string pickRequest(bool pick, std::vector<long long> jobs) {
@@ -72,14 +72,22 @@ TEST_F(JobOperationProcs, PickAnswersTheReasonAJobCannotBePicked) {
         {"copy without deduplication", [] {}, kDailyOffsite, true, {1002}, 1},
         {"no picked job on the copy", [] {}, kDailyPrimary, true, {1002, 4242}, 3},
         {"a job on the active store", [] {}, kDailyPrimary, true, {1000, 1001}, 6},
-        {"a bad job", [] { execSql("UPDATE JMJobDatastats SET status = 105 WHERE jobId = 1001"); }, kDailyPrimary,
-         true, {1001}, 5},
+        {"a bad job",
+         [] { execSql("UPDATE JMJobDatastats SET status = 105 WHERE jobId = 1001"); },
+         kDailyPrimary,
+         true,
+         {1001},
+         5},
         {"a tape data path",
          [] {
-             execSql("INSERT INTO MMDataPath (DataPathId, CopyId, DrivePoolId, HostClientId, Flag) VALUES "
-                     "(5, 11, 800, 21, 0)");
+             execSql(
+                 "INSERT INTO MMDataPath (DataPathId, CopyId, DrivePoolId, HostClientId, Flag) VALUES (5, "
+                 "11, 800, 21, 0)");
          },
-         kDailyPrimary, true, {1001}, 4},
+         kDailyPrimary,
+         true,
+         {1001},
+         4},
     };
     for (const Case& c : cases) {
         c.arrange();
@@ -94,7 +102,8 @@ TEST_F(JobOperationProcs, PickAnswersTheReasonAJobCannotBePicked) {
 TEST_F(JobOperationProcs, PickAndUnpickMarkTheJobsOfTheCopy) {
     PickAnswer a = pickJobs(kDailyPrimary, true, {1001, 1003, 4242});
     EXPECT_EQ(std::make_tuple(a.rc, a.retVal, a.jobs), std::make_tuple(0, 0, std::string("1001, 1003")));
-    EXPECT_EQ(queryText("SELECT group_concat(jobId) FROM JMJobDatastats WHERE pickedForRefresh = 1"), "1001,1003");
+    EXPECT_EQ(queryText("SELECT group_concat(jobId) FROM JMJobDatastats WHERE pickedForRefresh = 1"),
+              "1001,1003");
     // Withdrawing a pick is allowed on the active store too.
     a = pickJobs(kDailyPrimary, false, {1000, 1001});
     EXPECT_EQ(std::make_tuple(a.retVal, a.jobs), std::make_tuple(0, std::string("1000, 1001")));
@@ -126,15 +135,16 @@ TEST_P(PinJobs, PinsTheJobsItCanAndNamesWhyNotTheOthers) {
     } cases[] = {
         {{}, 0},
         {{{1000, 2, 11}, {1001, 0, 11}}, 0},
-        {{{1002, 2, 11}}, 9},          // job 1002 is not on copy 11
-        {{{1000, 5, 11}}, 9},          // nor in Zonera 5
-        {{{1003, 2, 11}}, 195},        // an index backup
+        {{{1002, 2, 11}}, 9},    // job 1002 is not on copy 11
+        {{{1000, 5, 11}}, 9},    // nor in Zonera 5
+        {{{1003, 2, 11}}, 195},  // an index backup
         {{{4242, 2, 11}, {1003, 2, 11}, {1002, 2, 12}}, 203},
     };
     for (const Case& c : cases) EXPECT_EQ(pin(1, 1700000000LL, c.jobs), c.retVal) << pinJobsXml(c.jobs);
-    EXPECT_EQ(queryText("SELECT group_concat(jobId || ':' || archGrpCopyId || ':' || pinUntil) FROM JMJobDatastats "
-                        "WHERE pinned = 1 ORDER BY jobId"),
-              "1000:11:1700000000,1001:11:1700000000,1002:12:1700000000");
+    EXPECT_EQ(
+        queryText("SELECT group_concat(jobId || ':' || archGrpCopyId || ':' || pinUntil) FROM JMJobDatastats "
+                  "WHERE pinned = 1 ORDER BY jobId"),
+        "1000:11:1700000000,1001:11:1700000000,1002:12:1700000000");
     EXPECT_EQ(pin(0, 0LL, {{1000, 2, 11}, {1002, 2, 12}}), 0);
     EXPECT_EQ(queryText("SELECT group_concat(jobId) FROM JMJobDatastats WHERE pinned = 1"), "1001");
     // A time below 1 pins for good.
@@ -163,8 +173,9 @@ std::string pruneRequest(std::vector<std::tuple<long long, int, int>> jobs) {
 TEST_F(JobOperationProcs, DeletionDeletesWhatItMayAndNamesTheReasonsForTheRest) {
     execSql("UPDATE JMJobDatastats SET pinned = 1 WHERE jobId = 1001");
     DeleteMultipleBackupByJobCopy b(nullptr);
-    b.setValues(kAdmin, pruneRequest({{1000, kDaily, 11}, {1001, kDaily, 11}, {1002, kDaily, 11}, {1002, kDaily, 12}})
-                            .c_str());
+    b.setValues(kAdmin,
+                pruneRequest({{1000, kDaily, 11}, {1001, kDaily, 11}, {1002, kDaily, 11}, {1002, kDaily, 12}})
+                    .c_str());
     ASSERT_EQ(getOneRow(&b, false, -1, 0), 0);
     const auto& r = *b.getDataPtr();
     EXPECT_EQ(r.retVal, 0);
@@ -176,7 +187,8 @@ TEST_F(JobOperationProcs, DeletionDeletesWhatItMayAndNamesTheReasonsForTheRest) 
     DeleteMultipleBackupByJobCopy clean(nullptr);
     clean.setValues(kAdmin, pruneRequest({{1003, kDaily, 11}}).c_str());
     ASSERT_EQ(getOneRow(&clean, false, -1, 0), 0);
-    EXPECT_EQ(std::make_tuple(clean.getDataPtr()->retVal, clean.getDataPtr()->skippedCode), std::make_tuple(0, 0));
+    EXPECT_EQ(std::make_tuple(clean.getDataPtr()->retVal, clean.getDataPtr()->skippedCode),
+              std::make_tuple(0, 0));
     EXPECT_STREQ(clean.getDataPtr()->errorString, "");
 
     DeleteMultipleBackupByJobCopy garbled(nullptr);
@@ -221,6 +233,25 @@ TEST_F(JobOperationProcs, LogPolicyChangesWhenASubclientLogsElsewhere) {
         ASSERT_EQ(getOneRow(&b, false, -1, 0), 0) << b.getErrorStr(-1);
         EXPECT_EQ(b.getDataPtr()->o_isLogPolicyWillChange, c.answer) << subclientIdListXml(c.subclients);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Built on the deletion's transaction, the jobs go or stay with the copy.
+TEST_F(JobOperationProcs, DeletionOfAllJobsFollowsTheTransactionItIsBuiltOn) {
+    {
+        DBtran tran;
+        ASSERT_EQ(tran.startTran(), 0);
+        ArchGroupCopyDeleteAllJobs b(&tran);
+        b.setValues(kDaily, 0);
+        ASSERT_EQ(getOneRow(&b, false, -1, 0), 0);
+        EXPECT_EQ(b.getDataPtr()->retVal, 0);
+        EXPECT_EQ(queryInt("SELECT COUNT(*) FROM JMJobDatastats"), 0);
+        tran.rollbackTran();
+    }
+    EXPECT_EQ(queryInt("SELECT COUNT(*) FROM JMJobDatastats"), 4);
 }
 
 }  // namespace

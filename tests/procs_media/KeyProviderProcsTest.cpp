@@ -24,8 +24,8 @@ struct Added {
     ArchAddEncKeyProvider_t row;
 };
 
-Added addProvider(int user, const char* name, int type, const char* properties = "<EncKeyProviderProperties/>",
-                  DBtran* tran = nullptr) {
+Added addProvider(int user, const char* name, int type,
+                  const char* properties = "<EncKeyProviderProperties/>", DBtran* tran = nullptr) {
     ArchAddEncKeyProvider b(tran);
     b.setValues(user, name, type, 3, 256, properties, "<SecurityAssociationForEntityList/>", 0LL);
     int rc = getOneRow(&b, false, -1, 0);
@@ -92,9 +92,10 @@ TEST_F(KeyProviderProcs, PassphraseProviderGetsAFreshPassphraseThatIsNotKept) {
     EXPECT_NE(passphrase, std::string(second.row.o_passphrase));
     EXPECT_EQ(std::string(first.row.o_passphraseFileName),
               "EncKeyProvider_" + std::to_string(providerId("pp1")) + "_1.key");
-    EXPECT_EQ(queryInt("SELECT COUNT(*) FROM archEncKeyProvider WHERE name || properties || associations LIKE '%" +
-                       passphrase + "%'"),
-              0);
+    EXPECT_EQ(
+        queryInt("SELECT COUNT(*) FROM archEncKeyProvider WHERE name || properties || associations LIKE '%" +
+                 passphrase + "%'"),
+        0);
 }
 
 // The add runs on the handler's transaction: rolled back, it leaves no provider behind.
@@ -117,14 +118,16 @@ TEST_F(KeyProviderProcs, ModifyAnswersWhatTheChangeNeedsNext) {
         EXPECT_EQ(getOneRow(&b, false, -1, 0), 0);
         return *b.getDataPtr();
     };
-    ArchModifyEncKeyProvider_t r = modify(kp1, "kmip-main", 128, 0, "<EncKeyProviderProperties host='new'/>", 1);
+    ArchModifyEncKeyProvider_t r =
+        modify(kp1, "kmip-main", 128, 0, "<EncKeyProviderProperties host='new'/>", 1);
     EXPECT_EQ(r.o_errorCode, 0) << r.o_errorString;
     EXPECT_EQ(std::make_tuple(r.o_oldEncKeyLength, r.o_oldProviderType, r.o_rotatePassphrase),
               std::make_tuple(256, kKmip, 0));
     EXPECT_STREQ(r.o_oldProperties, "<EncKeyProviderProperties host='old'/>");
     EXPECT_STREQ(r.o_newProperties, "<EncKeyProviderProperties host='new'/>");
     EXPECT_STREQ(r.o_newPassphrase, "");
-    EXPECT_EQ(queryText("SELECT name || '/' || keyLength FROM archEncKeyProvider WHERE id = " + std::to_string(kp1)),
+    EXPECT_EQ(queryText("SELECT name || '/' || keyLength FROM archEncKeyProvider WHERE id = " +
+                        std::to_string(kp1)),
               "kmip-main/128");
 
     r = modify(pp1, "", 0, 0, "", 1);
@@ -143,8 +146,10 @@ TEST_F(KeyProviderProcs, ModifyAnswersWhatTheChangeNeedsNext) {
         int type;
         int code;
     } refusals[] = {{9999, "", 0, 1}, {kp1, "", kPassphrase, 4}, {kp1, "PP1", 0, 3}};
-    for (const Refusal& f : refusals) EXPECT_EQ(modify(f.id, f.name, 0, f.type, "", 0).o_errorCode, f.code) << f.id;
-    EXPECT_EQ(queryText("SELECT name FROM archEncKeyProvider WHERE id = " + std::to_string(kp1)), "kmip-main");
+    for (const Refusal& f : refusals)
+        EXPECT_EQ(modify(f.id, f.name, 0, f.type, "", 0).o_errorCode, f.code) << f.id;
+    EXPECT_EQ(queryText("SELECT name FROM archEncKeyProvider WHERE id = " + std::to_string(kp1)),
+              "kmip-main");
 }
 
 TEST_F(KeyProviderProcs, DeleteRemovesAProviderAndRefusesAnUnknownOne) {
@@ -176,8 +181,9 @@ TEST_F(KeyProviderProcs, ListHoldsTheProvidersTheUserMaySee) {
     EXPECT_EQ(listProviders(kOperator, 0), kDeclaration + "<GetEncKeyProvidersResp>" +
                                                entry("kp-operator", kPassphrase) + entry("kp-shared", 4) +
                                                "</GetEncKeyProvidersResp>");
-    EXPECT_EQ(listProviders(kAdmin, static_cast<int>(providerId("kp-shared"))),
-              kDeclaration + "<GetEncKeyProvidersResp>" + entry("kp-shared", 4) + "</GetEncKeyProvidersResp>");
+    EXPECT_EQ(
+        listProviders(kAdmin, static_cast<int>(providerId("kp-shared"))),
+        kDeclaration + "<GetEncKeyProvidersResp>" + entry("kp-shared", 4) + "</GetEncKeyProvidersResp>");
     EXPECT_EQ(listProviders(kVisitor, 0), kDeclaration + "<GetEncKeyProvidersResp/>");
 }
 
@@ -192,7 +198,8 @@ TEST_F(KeyProviderProcs, MasterKeyInfoNamesItsPlaceButNeverTheKey) {
     EXPECT_EQ(r.o_errorCode, 0);
     EXPECT_STREQ(r.o_v5EncKey, "");
     EXPECT_STREQ(r.o_MasterKeyId, "/keys/master.key");
-    EXPECT_EQ(std::make_tuple(r.o_KeyProviderId, r.o_EncType, r.o_IsMasterKeyMovedToFile), std::make_tuple(0, 3, 1));
+    EXPECT_EQ(std::make_tuple(r.o_KeyProviderId, r.o_EncType, r.o_IsMasterKeyMovedToFile),
+              std::make_tuple(0, 3, 1));
 
     ASSERT_EQ(addProvider(kAdmin, "vault", 4).row.o_errorCode, 0);
     execSql("UPDATE archTwPwdMasterKey SET keyProviderId = " + std::to_string(providerId("vault")));

@@ -49,8 +49,8 @@ std::string dataPaths(int subclient, int copy, int client, int single) {
     std::string text;
     for (const auto& r : fetchAll(b, rc))
         text += std::to_string(r.o_DataPathId) + ":" + r.o_MAName + ":" + std::to_string(r.o_libType) + ":" +
-                std::to_string(r.o_DeviceTypeId) + ":" + std::to_string(r.o_DataPathFlag) + ":" + r.o_clientInterface +
-                "/" + r.o_zorozUdedeInterface + " ";
+                std::to_string(r.o_DeviceTypeId) + ":" + std::to_string(r.o_DataPathFlag) + ":" +
+                r.o_clientInterface + "/" + r.o_zorozUdedeInterface + " ";
     EXPECT_EQ(rc, 100);
     return text;
 }
@@ -61,12 +61,16 @@ TEST_F(MediaProcs, DataPathsOfACopyOrOfASubclient) {
     EXPECT_EQ(dataPaths(kBetaDb, 0, 0, 0), "4:ma1:3:1:1:/ ");
     EXPECT_EQ(dataPaths(0, kLogsPrimary, 0, 1), "");
     // The default data path is the single row, whatever its id.
-    execSql("UPDATE MMDataPath SET Flag = 0 WHERE DataPathId = 1; UPDATE MMDataPath SET Flag = 1 WHERE DataPathId = 2");
+    execSql(
+        "UPDATE MMDataPath SET Flag = 0 WHERE DataPathId = 1; UPDATE MMDataPath SET Flag = 1 WHERE "
+        "DataPathId = 2");
     EXPECT_EQ(dataPaths(0, kDailyPrimary, 0, 1), "2:ma2:3:1:1:/ ");
     // The pair of a client with a media agent, written either way round.
-    execSql("INSERT INTO APP_DataInterfacePair (srcClientId, srcInterface, destClientId, destInterface) VALUES "
-            "(10, 'alpha-10g', 20, 'ma1-10g'), (21, 'ma2-bond', 10, 'alpha-bond')");
-    EXPECT_EQ(dataPaths(0, kDailyPrimary, kAlpha, 0), "1:ma1:3:1:0:alpha-10g/ma1-10g 2:ma2:3:1:1:alpha-bond/ma2-bond ");
+    execSql(
+        "INSERT INTO APP_DataInterfacePair (srcClientId, srcInterface, destClientId, destInterface) VALUES "
+        "(10, 'alpha-10g', 20, 'ma1-10g'), (21, 'ma2-bond', 10, 'alpha-bond')");
+    EXPECT_EQ(dataPaths(0, kDailyPrimary, kAlpha, 0),
+              "1:ma1:3:1:0:alpha-10g/ma1-10g 2:ma2:3:1:1:alpha-bond/ma2-bond ");
 }
 
 TEST_F(MediaProcs, DataPathRowOfADiskLibraryCarriesItsMountPathType) {
@@ -74,8 +78,8 @@ TEST_F(MediaProcs, DataPathRowOfADiskLibraryCarriesItsMountPathType) {
     b.setValues(0, kWeeklyPrimary, 0, 1, 0);
     ASSERT_EQ(getOneRow(&b, false, -1, 0), 0);
     const auto& r = *b.getDataPtr();
-    EXPECT_EQ(std::make_tuple(r.o_libId, r.o_drivePoolId, r.o_mountPathTypeId, r.o_ChunkSizeMB, r.o_FlushBlockSizeKB,
-                              r.o_hasNoData),
+    EXPECT_EQ(std::make_tuple(r.o_libId, r.o_drivePoolId, r.o_mountPathTypeId, r.o_ChunkSizeMB,
+                              r.o_FlushBlockSizeKB, r.o_hasNoData),
               std::make_tuple(kCloudLib, kCloudPool, 6, 1024, 128, 1));
     EXPECT_STREQ(r.o_libName, "CloudLib");
     EXPECT_STREQ(r.o_drivePoolName, "DP cloud");
@@ -89,8 +93,9 @@ TEST_F(MediaProcs, DataPathRowOfADiskLibraryCarriesItsMountPathType) {
 
 TEST(ProcInputTexts, DataPathListIsExact) {
     EXPECT_EQ(newlyAddedDataPathsXml({}), "<NewlyAddedDataPaths></NewlyAddedDataPaths>");
-    EXPECT_EQ(newlyAddedDataPathsXml({12, 13}),
-              "<NewlyAddedDataPaths><row DataPathId=\"12\" /><row DataPathId=\"13\" /></NewlyAddedDataPaths>");
+    EXPECT_EQ(
+        newlyAddedDataPathsXml({12, 13}),
+        "<NewlyAddedDataPaths><row DataPathId=\"12\" /><row DataPathId=\"13\" /></NewlyAddedDataPaths>");
 }
 
 TEST_F(MediaProcs, NewDataPathsGetTheirInterfacePairsOnce) {
@@ -100,8 +105,9 @@ TEST_F(MediaProcs, NewDataPathsGetTheirInterfacePairsOnce) {
         int rc = 0;
         std::string text;
         for (const auto& r : fetchAll(b, rc))
-            text += std::to_string(r.sourceClientId) + ":" + r.sourceClientName + ":" + r.sourceClientInterface +
-                    " - " + std::to_string(r.destClientId) + ":" + r.destClientName + ":" + r.destClientInterface + ";";
+            text += std::to_string(r.sourceClientId) + ":" + r.sourceClientName + ":" +
+                    r.sourceClientInterface + " - " + std::to_string(r.destClientId) + ":" +
+                    r.destClientName + ":" + r.destClientInterface + ";";
         EXPECT_EQ(rc, 100);
         return text;
     };
@@ -126,7 +132,8 @@ INSERT INTO secEntityRight (userId, entityType, entityId, permission) VALUES (2,
         int rc = 0;
         std::string text;
         for (const auto& r : fetchAll(b, rc))
-            text += std::to_string(r.groupId) + ":" + r.groupName + "/" + std::to_string(r.copyId) + ":" + r.copyName + " ";
+            text += std::to_string(r.groupId) + ":" + r.groupName + "/" + std::to_string(r.copyId) + ":" +
+                    r.copyName + " ";
         EXPECT_EQ(rc, 100);
         return text;
     };
@@ -154,8 +161,8 @@ INSERT INTO MMDeviceController (DeviceControllerId, ClientId, DeviceId) VALUES (
         int rc = 0;
         std::string text;
         for (const auto& r : fetchAll(b, rc))
-            text += std::to_string(r.o_ZorozUdedeId) + ":" + r.o_ZorozUdedeName + ":" + std::to_string(r.o_NumberOfDisks) +
-                    ":" + r.o_ZorozUdedeDisplayName + " ";
+            text += std::to_string(r.o_ZorozUdedeId) + ":" + r.o_ZorozUdedeName + ":" +
+                    std::to_string(r.o_NumberOfDisks) + ":" + r.o_ZorozUdedeDisplayName + " ";
         EXPECT_EQ(rc, 100);
         return text;
     };
@@ -180,9 +187,10 @@ INSERT INTO MMDeviceController (DeviceControllerId, ClientId, DeviceId) VALUES (
 }
 
 TEST_F(MediaProcs, CloudLibrariesArchiveStorageAndLumora) {
-    execSql("INSERT INTO MMLibrary (LibraryId, LibraryName, AliasName, LibraryTypeId, LibraryVendor) VALUES "
-            "(10, 'cold', 'Cold', 3, 'Other'); INSERT INTO MMMountPath (MountPathId, LibraryId, Attribute) VALUES "
-            "(10100, 10, 8388608)");
+    execSql(
+        "INSERT INTO MMLibrary (LibraryId, LibraryName, AliasName, LibraryTypeId, LibraryVendor) VALUES (10, "
+        "'cold', 'Cold', 3, 'Other'); INSERT INTO MMMountPath (MountPathId, LibraryId, Attribute) VALUES "
+        "(10100, 10, 8388608)");
     for (auto [library, archive, combined] : {std::tuple{kCloudLib, 1, 1}, std::tuple{kDiskLib, 0, 0},
                                               std::tuple{10, 1, 0}, std::tuple{4242, 0, 0}}) {
         MMS2GetCloudLibArchiveMountPath b(nullptr);

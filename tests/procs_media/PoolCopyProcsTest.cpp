@@ -58,7 +58,8 @@ TEST_F(PoolCopyProcs, UpdateRecordsTheGroupsAndAnswersTheNewOnes) {
         EXPECT_EQ(tran.startTran(), 0);
         b.setValues(kDaily, associationRequest(kDaily, std::move(groups)).c_str());
         std::vector<std::string> answered;
-        for (const auto& r : fetchAll(b, rc)) answered.push_back(std::to_string(r.o_ClientGroupId) + ":" + r.o_ClientGroupName);
+        for (const auto& r : fetchAll(b, rc))
+            answered.push_back(std::to_string(r.o_ClientGroupId) + ":" + r.o_ClientGroupName);
         if (rc == 100) tran.commitTran();
         return answered;
     };
@@ -79,7 +80,8 @@ TEST_F(PoolCopyProcs, UpdateRecordsTheGroupsAndAnswersTheNewOnes) {
 }
 
 TEST_F(PoolCopyProcs, UpdateOfAnUnknownPoolOrAnUnreadableRequestFails) {
-    for (auto [pool, text] : {std::pair{4242, associationRequest(4242, {})}, std::pair{kDaily, std::string("<x")}}) {
+    for (auto [pool, text] :
+         {std::pair{4242, associationRequest(4242, {})}, std::pair{kDaily, std::string("<x")}}) {
         ArchUpdateStoragePoolClientGroupAssociation b(nullptr);
         b.setValues(pool, text.c_str());
         int flag = 0;
@@ -97,7 +99,8 @@ TEST_F(PoolCopyProcs, CopiesOfASubclientWithTheirPrecedence) {
         std::string text;
         for (const auto& r : fetchAll(b, rc))
             text += std::string(r.o_ArchGroupName) + "/" + r.o_ArchGroupCopyName + "/" +
-                    std::to_string(r.o_ArchGroupCopyPrecedence) + "/" + std::to_string(r.o_ArchGroupCopyId) + " ";
+                    std::to_string(r.o_ArchGroupCopyPrecedence) + "/" + std::to_string(r.o_ArchGroupCopyId) +
+                    " ";
         EXPECT_EQ(rc, 100);
         return text;
     };
@@ -133,10 +136,12 @@ int copySizes(const std::string& request, std::string& out) {
     return rc;
 }
 
-std::string sizeEntry(int copy, const char* copyName, int policy, const char* policyName, int jobs, int bytes) {
+std::string sizeEntry(int copy, const char* copyName, int policy, const char* policyName, int jobs,
+                      int bytes) {
     return "<copySizes jobCount=\"" + std::to_string(jobs) + "\" dataSizeBytes=\"" + std::to_string(bytes) +
-           "\"><copy copyId=\"" + std::to_string(copy) + "\" copyName=\"" + copyName + "\" storagePolicyId=\"" +
-           std::to_string(policy) + "\" storagePolicyName=\"" + policyName + "\"/></copySizes>";
+           "\"><copy copyId=\"" + std::to_string(copy) + "\" copyName=\"" + copyName +
+           "\" storagePolicyId=\"" + std::to_string(policy) + "\" storagePolicyName=\"" + policyName +
+           "\"/></copySizes>";
 }
 
 TEST_F(PoolCopyProcs, CopySizesAnswerAsXmlForTheCopiesTheUserMaySee) {
@@ -144,15 +149,16 @@ TEST_F(PoolCopyProcs, CopySizesAnswerAsXmlForTheCopiesTheUserMaySee) {
     execSql("INSERT INTO secEntityRight (userId, entityType, entityId, permission) VALUES (2, 18, 12, 4)");
     std::string xml;
     ASSERT_EQ(copySizes(sizeRequest(kAdmin, {{kDailyPrimary, 0}}), xml), 0) << xml;
-    EXPECT_EQ(xml, kDeclaration + "<GetStoragePolicyCopySizeInfoResp>" + sizeEntry(11, "Primary", 1, "Daily", 2, 300) +
-                       "</GetStoragePolicyCopySizeInfoResp>");
+    EXPECT_EQ(xml, kDeclaration + "<GetStoragePolicyCopySizeInfoResp>" +
+                       sizeEntry(11, "Primary", 1, "Daily", 2, 300) + "</GetStoragePolicyCopySizeInfoResp>");
     ASSERT_EQ(copySizes(sizeRequest(kAdmin, {{0, kDaily}, {kWeeklyPrimary, 0}}), xml), 0);
-    EXPECT_EQ(xml, kDeclaration + "<GetStoragePolicyCopySizeInfoResp>" + sizeEntry(11, "Primary", 1, "Daily", 2, 300) +
-                       sizeEntry(12, "Offsite", 1, "Daily", 1, 300) + sizeEntry(21, "Primary", 2, "Weekly", 0, 0) +
-                       "</GetStoragePolicyCopySizeInfoResp>");
+    EXPECT_EQ(xml, kDeclaration + "<GetStoragePolicyCopySizeInfoResp>" +
+                       sizeEntry(11, "Primary", 1, "Daily", 2, 300) +
+                       sizeEntry(12, "Offsite", 1, "Daily", 1, 300) +
+                       sizeEntry(21, "Primary", 2, "Weekly", 0, 0) + "</GetStoragePolicyCopySizeInfoResp>");
     ASSERT_EQ(copySizes(sizeRequest(kOperator, {}), xml), 0);
-    EXPECT_EQ(xml, kDeclaration + "<GetStoragePolicyCopySizeInfoResp>" + sizeEntry(12, "Offsite", 1, "Daily", 1, 300) +
-                       "</GetStoragePolicyCopySizeInfoResp>");
+    EXPECT_EQ(xml, kDeclaration + "<GetStoragePolicyCopySizeInfoResp>" +
+                       sizeEntry(12, "Offsite", 1, "Daily", 1, 300) + "</GetStoragePolicyCopySizeInfoResp>");
     // Nothing to show is still an answer, never the request handed back.
     ASSERT_EQ(copySizes(sizeRequest(kVisitor, {}), xml), 0);
     EXPECT_EQ(xml, kDeclaration + "<GetStoragePolicyCopySizeInfoResp/>");
@@ -161,16 +167,19 @@ TEST_F(PoolCopyProcs, CopySizesAnswerAsXmlForTheCopiesTheUserMaySee) {
 }
 
 std::string regionMapOf(int copy) {
-    return queryText("SELECT group_concat(appId || '>' || regionId, ' ') FROM (SELECT * FROM archCopyAppRegionMap "
-                     "WHERE copyId = " + std::to_string(copy) + " ORDER BY appId)");
+    return queryText(
+        "SELECT group_concat(appId || '>' || regionId, ' ') FROM (SELECT * FROM archCopyAppRegionMap WHERE "
+        "copyId = " +
+        std::to_string(copy) + " ORDER BY appId)");
 }
 
 class RegionMaps : public BothInputModes {};
 
 // The map comes inside the copy description; its entries are the copyAppRegionMap elements.
 TEST_P(RegionMaps, StoredWhenEveryRegionIsKnown) {
-    execSql("INSERT INTO App_CloudVendorRegion (Id, VendorId, RegionName, RegionCode) VALUES "
-            "(1, 1, 'East ''Coast''', 'us-east-1'), (2, 1, 'West', 'us-west-2')");
+    execSql(
+        "INSERT INTO App_CloudVendorRegion (Id, VendorId, RegionName, RegionCode) VALUES (1, 1, 'East "
+        "''Coast''', 'us-east-1'), (2, 1, 'West', 'us-west-2')");
     auto setMap = [](int copy, const std::string& text) {
         ArchSetCopyAppRegionMap b(nullptr);
         b.setValues(copy, text.c_str());
@@ -178,20 +187,22 @@ TEST_P(RegionMaps, StoredWhenEveryRegionIsKnown) {
         return std::to_string(b.getDataPtr()->o_errorCode) + ":" + b.getDataPtr()->o_errorMessage;
     };
     const std::string good =
-        "<StoragePolicyCopyInfo><copyAppRegionMap appId=\"50\" regionName=\"East 'Coast'\"/>"
-        "<copyAppRegionMap appId=\"52\" regionId=\"2\"/></StoragePolicyCopyInfo>";
+        "<StoragePolicyCopyInfo><copyAppRegionMap appId=\"50\" regionName=\"East "
+        "'Coast'\"/><copyAppRegionMap appId=\"52\" regionId=\"2\"/></StoragePolicyCopyInfo>";
     EXPECT_EQ(setMap(kDailyPrimary, good), "0:");
     EXPECT_EQ(regionMapOf(kDailyPrimary), "50>1 52>2");
-    EXPECT_EQ(setMap(kDailyPrimary,
-                     "<StoragePolicyCopyInfo><copyAppRegionMap appId=\"50\" regionName=\"West\"/>"
-                     "<copyAppRegionMap appId=\"51\" regionName=\"Mars North\"/>"
-                     "<copyAppRegionMap appId=\"52\" regionId=\"77\"/></StoragePolicyCopyInfo>"),
-              "150:Mars North, 77");
+    EXPECT_EQ(
+        setMap(kDailyPrimary,
+               "<StoragePolicyCopyInfo><copyAppRegionMap appId=\"50\" regionName=\"West\"/><copyAppRegionMap "
+               "appId=\"51\" regionName=\"Mars North\"/><copyAppRegionMap appId=\"52\" "
+               "regionId=\"77\"/></StoragePolicyCopyInfo>"),
+        "150:Mars North, 77");
     EXPECT_EQ(regionMapOf(kDailyPrimary), "50>1 52>2");
     EXPECT_EQ(setMap(4242, good), "1:Copy [4242] does not exist.");
     EXPECT_EQ(setMap(kDailyPrimary, "<StoragePolicyCopyInfo>").substr(0, 2), "2:");
-    EXPECT_EQ(setMap(kDailyPrimary, "<StoragePolicyCopyInfo><copyAppRegionMap appId=\"51\" regionName=\"West\"/>"
-                                    "</StoragePolicyCopyInfo>"),
+    EXPECT_EQ(setMap(kDailyPrimary,
+                     "<StoragePolicyCopyInfo><copyAppRegionMap appId=\"51\" "
+                     "regionName=\"West\"/></StoragePolicyCopyInfo>"),
               "0:");
     EXPECT_EQ(regionMapOf(kDailyPrimary), "51>2");
 }

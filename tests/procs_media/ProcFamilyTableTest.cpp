@@ -119,7 +119,8 @@ std::pair<std::string, std::string> columnsOf(const std::pair<const char*, const
 
 const std::string kSubsetColumns =
     "clientGroupID, clientGroupName, clientId, clientName, netHostName, appTypeId, appTypename, Instanceid, "
-    "instanceName, backupsetId, backuupSetName, subclientId, subclientName, include, exclude, entityType, isHidden";
+    "instanceName, backupsetId, backuupSetName, subclientId, subclientName, include, exclude, entityType, "
+    "isHidden";
 const std::string kSubsetSchema = "i|s511|i|u1021|u1021|i|s256|i|u1021|i|u1021|i|u1021|i|i|i|i|";
 const std::string kIncludedColumns =
     "clientId, clientName, appTypeId, appTypename, Instanceid, instanceName, backupsetId, backuupSetName, "
@@ -145,31 +146,31 @@ std::vector<ProcCase> allFamilies() {
     return {
         procCase<ArchGroupAppSubsetForBackupCopyNewView>(
             "ArchGroupAppSubsetForBackupCopyNewView",
-            {"archGroupAppSubsetForBackupCopyNewView", "00010001000200050000", kSubsetColumns, kSubsetSchema, 59,
-             "5,0,0,7"},
+            {"archGroupAppSubsetForBackupCopyNewView", "00010001000200050000", kSubsetColumns, kSubsetSchema,
+             59, "5,0,0,7"},
             5, 0, 0, 7),
         procCase<ArchGroupAppSubsetForDeferredCatalogNewView>(
             "ArchGroupAppSubsetForDeferredCatalogNewView",
-            {"archGroupAppSubsetForDeferredCatalogNewView", "00010001000200050000", kSubsetColumns, kSubsetSchema, 59,
-             "5,0,0,7"},
+            {"archGroupAppSubsetForDeferredCatalogNewView", "00010001000200050000", kSubsetColumns,
+             kSubsetSchema, 59, "5,0,0,7"},
             5, 0, 0, 7),
-        procCase<ArchCopyAppIncludedEntities>(
-            "ArchCopyAppIncludedEntities",
-            {"archCopyAppIncludedEntities", "00010001000200030000", kIncludedColumns, kIncludedSchema, 34, "11,1,''"},
-            11, 1, ""),
-        procCase<ArchGroupAppIncludedEntities>("ArchGroupAppIncludedEntities",
-                                               {"archGroupAppIncludedEntities", "00010001000200040000",
-                                                kIncludedColumns, kIncludedSchema, 34 + kRequest.size(),
-                                                "1,1,'" + kRequest + "'"},
-                                               1, 1, kRequest.c_str()),
-        procCase<ArchCopyAppExcludedEntities>(
-            "ArchCopyAppExcludedEntities",
-            {"archCopyAppExcludedEntities", "00010001000200010000", kExcludedColumns, kExcludedSchema, 34, "11,1,''"},
-            11, 1, ""),
-        procCase<ArchGroupAppExcludedEntities>(
-            "ArchGroupAppExcludedEntities",
-            {"archGroupAppExcludedEntities", "00010001000200010000", kExcludedColumns, kExcludedSchema, 34, "1,2,''"},
-            1, 2, ""),
+        procCase<ArchCopyAppIncludedEntities>("ArchCopyAppIncludedEntities",
+                                              {"archCopyAppIncludedEntities", "00010001000200030000",
+                                               kIncludedColumns, kIncludedSchema, 34, "11,1,''"},
+                                              11, 1, ""),
+        procCase<ArchGroupAppIncludedEntities>(
+            "ArchGroupAppIncludedEntities",
+            {"archGroupAppIncludedEntities", "00010001000200040000", kIncludedColumns, kIncludedSchema,
+             34 + kRequest.size(), "1,1,'" + kRequest + "'"},
+            1, 1, kRequest.c_str()),
+        procCase<ArchCopyAppExcludedEntities>("ArchCopyAppExcludedEntities",
+                                              {"archCopyAppExcludedEntities", "00010001000200010000",
+                                               kExcludedColumns, kExcludedSchema, 34, "11,1,''"},
+                                              11, 1, ""),
+        procCase<ArchGroupAppExcludedEntities>("ArchGroupAppExcludedEntities",
+                                               {"archGroupAppExcludedEntities", "00010001000200010000",
+                                                kExcludedColumns, kExcludedSchema, 34, "1,2,''"},
+                                               1, 2, ""),
         procCase<ArchAddEncKeyProvider>("ArchAddEncKeyProvider",
                                         {"archAddEncKeyProvider", "00010001000200100000",
                                          "o_errorCode, o_errorString, o_passphrase, o_passphraseFileName",
@@ -178,17 +179,19 @@ std::vector<ProcCase> allFamilies() {
         procCase<ArchModifyEncKeyProvider>(
             "ArchModifyEncKeyProvider",
             {"archModifyEncKeyProvider", "00010001000200160000",
-             "o_errorCode, o_errorString, o_oldEncKeyLength, o_oldProviderType, o_oldProperties, o_newProperties, "
-             "o_oldPassphraseFileName, o_newPassphraseFileName, o_rotatePassphrase, o_newPassphrase",
+             "o_errorCode, o_errorString, o_oldEncKeyLength, o_oldProviderType, o_oldProperties, "
+             "o_newProperties, o_oldPassphraseFileName, o_newPassphraseFileName, o_rotatePassphrase, "
+             "o_newPassphrase",
              "i|u4097|i|i|s|s|s257|s257|i|s65|", 133, "7,3,N'',0,0,0,'p',1,'',0"},
             7, 3, "", 0, 0, 0, "p", 1, "", 0LL),
-        procCase<ArchDeleteEncKeyProvider>(
-            "ArchDeleteEncKeyProvider",
-            {"archDeleteEncKeyProvider", "00010001000200070000", "o_errorCode, o_errorStr", "i|u4097|", 41, "3,9"}, 3,
-            9LL),
+        procCase<ArchDeleteEncKeyProvider>("ArchDeleteEncKeyProvider",
+                                           {"archDeleteEncKeyProvider", "00010001000200070000",
+                                            "o_errorCode, o_errorStr", "i|u4097|", 41, "3,9"},
+                                           3, 9LL),
         procCase<ArchGetEncKeyProvider>(
             "ArchGetEncKeyProvider",
-            {"archGetEncKeyProvider", "00010001000200070000", "o_keyProvidersXml", "s|", 59, "1,0,0,0"}, 1, 0, 0, 0),
+            {"archGetEncKeyProvider", "00010001000200070000", "o_keyProvidersXml", "s|", 59, "1,0,0,0"}, 1, 0,
+            0, 0),
         procCase<ArchGetTwPwdV5EncryptionInfo>(
             "ArchGetTwPwdV5EncryptionInfo",
             {"archGetTwPwdV5EncryptionInfo", "00010001000200020000",
@@ -196,42 +199,41 @@ std::vector<ProcCase> allFamilies() {
              "o_IsMasterKeyMovedToFile, o_NewKeyProviderId",
              "i|s1025|s2049|i|u4097|i|i|i|", 6, " N''"},
             ""),
-        procCase<ArchPickJobOnCopyForRefresh>("ArchPickJobOnCopyForRefresh",
-                                              {"ArchPickJobOnCopyForRefresh", "00d:0000000000000000",
-                                               "o_retVal, o_tranCopyId, o_jobs", "i|i|s|", 34 + kRequest.size(),
-                                               "'" + kRequest + "',1,11"},
-                                              kRequest.c_str(), 1, 11),
+        procCase<ArchPickJobOnCopyForRefresh>(
+            "ArchPickJobOnCopyForRefresh",
+            {"ArchPickJobOnCopyForRefresh", "00d:0000000000000000", "o_retVal, o_tranCopyId, o_jobs",
+             "i|i|s|", 34 + kRequest.size(), "'" + kRequest + "',1,11"},
+            kRequest.c_str(), 1, 11),
         procCase<ArchPinJobsOnCopy>("ArchPinJobsOnCopy",
                                     {"archPinJobsOnCopy", "00010015004800060000", "r_retVal", "i|", 101,
                                      "1,0,5,'" + kJobList40 + "'"},
                                     1, 0LL, 5, kJobList40.c_str()),
-        procCase<DeleteMultipleBackupByJobCopy>("DeleteMultipleBackupByJobCopy",
-                                                {"deleteMultipleBackupByJobCopy", "00010024000200170000",
-                                                 "retVal, errorString, skippedCode, prunedJobIdList", "i|s1025|i|s|",
-                                                 19 + kRequest.size(), "1,'" + kRequest + "'"},
-                                                1, kRequest.c_str()),
+        procCase<DeleteMultipleBackupByJobCopy>(
+            "DeleteMultipleBackupByJobCopy",
+            {"deleteMultipleBackupByJobCopy", "00010024000200170000",
+             "retVal, errorString, skippedCode, prunedJobIdList", "i|s1025|i|s|", 19 + kRequest.size(),
+             "1,'" + kRequest + "'"},
+            1, kRequest.c_str()),
         procCase<ArchGroupCopyDeleteAllJobs>(
             "ArchGroupCopyDeleteAllJobs",
             {"archGroupCopyDeleteAllJobs", "00010004006600040000", "retVal", "i|", 29, "4,0"}, 4, 0),
-        procCase<CheckLogPolicyWillChange>("CheckLogPolicyWillChange",
-                                           {"CheckLogPolicyWillChange", "00010001000200010000",
-                                            "o_isLogPolicyWillChange", "i|", 34 + kNoSubclients.size(),
-                                            "'<SubClientIdList></SubClientIdList>',0,1"},
-                                           kNoSubclients.c_str(), 0, 1),
-        procCase<ArchCopyStartNewSIDBStore>(
-            "ArchCopyStartNewSIDBStore",
-            {"archCopyStartNewSIDBStore", "00010097000200450000",
-             "o_copyId, o_SIDBStoreId, o_SIDBStoreName, o_newSIDBStoreId, o_newSIDBStoreName, o_recopyPartialAF, "
-             "o_sealedReason",
-             "i|i|s257|i|s257|i|i|", 44, "11,5,0"},
-            11, 5, 0),
-        procCase<ArchPerformStartOver>(
-            "ArchPerformStartOver",
-            {"ArchPerformStartOver", "00d:0000000000000000",
-             "errorCode, errorMsg, appId, clientName, appTypeName, instanceName, backupsetName, subclientName, "
-             "appTypeId",
-             "i|s|i|u1021|u1021|u1021|u1021|u|i|", 14, "1"},
-            1),
+        procCase<CheckLogPolicyWillChange>(
+            "CheckLogPolicyWillChange",
+            {"CheckLogPolicyWillChange", "00010001000200010000", "o_isLogPolicyWillChange", "i|",
+             34 + kNoSubclients.size(), "'<SubClientIdList></SubClientIdList>',0,1"},
+            kNoSubclients.c_str(), 0, 1),
+        procCase<ArchCopyStartNewSIDBStore>("ArchCopyStartNewSIDBStore",
+                                            {"archCopyStartNewSIDBStore", "00010097000200450000",
+                                             "o_copyId, o_SIDBStoreId, o_SIDBStoreName, o_newSIDBStoreId, "
+                                             "o_newSIDBStoreName, o_recopyPartialAF, o_sealedReason",
+                                             "i|i|s257|i|s257|i|i|", 44, "11,5,0"},
+                                            11, 5, 0),
+        procCase<ArchPerformStartOver>("ArchPerformStartOver",
+                                       {"ArchPerformStartOver", "00d:0000000000000000",
+                                        "errorCode, errorMsg, appId, clientName, appTypeName, instanceName, "
+                                        "backupsetName, subclientName, appTypeId",
+                                        "i|s|i|u1021|u1021|u1021|u1021|u|i|", 14, "1"},
+                                       1),
         procCase<ArchGetStoragePoolClientGroupAssociation>(
             "ArchGetStoragePoolClientGroupAssociation",
             {"archGetStoragePoolClientGroupAssociation", "00010001000200040000",
@@ -245,17 +247,20 @@ std::vector<ProcCase> allFamilies() {
         procCase<ArchGetStoragePolicyCopyInfoWithPrecedence>(
             "ArchGetStoragePolicyCopyInfoWithPrecedence",
             {"archGetStoragePolicyCopyInfoWithPrecedence", "00010001000200070000",
-             "o_ArchGroupId, o_ArchGroupName, o_ArchGroupCopyId, o_ArchGroupCopyName, o_ArchGroupCopyPrecedence",
+             "o_ArchGroupId, o_ArchGroupName, o_ArchGroupCopyId, o_ArchGroupCopyName, "
+             "o_ArchGroupCopyPrecedence",
              "i|u1201|i|u1201|i|", 59, "1,40,50,0"},
             1, 40, 50, 0),
-        procCase<ArchGetStoragePolicyCopySizeInfo>("ArchGetStoragePolicyCopySizeInfo",
-                                                   {"archGetStoragePolicyCopySizeInfo", "00010001000200060000", "", "",
-                                                    1034, "2,1,'" + kText1000 + "'"},
-                                                   2, 1, kText1000.c_str()),
-        procCase<ArchSetCopyAppRegionMap>("ArchSetCopyAppRegionMap",
-                                          {"archSetCopyAppRegionMap", "00010001000200060000",
-                                           "o_errorCode, o_errorMessage", "i|s8001|", 119, "7,'" + kMap100 + "'"},
-                                          7, kMap100.c_str()),
+        procCase<ArchGetStoragePolicyCopySizeInfo>(
+            "ArchGetStoragePolicyCopySizeInfo",
+            {"archGetStoragePolicyCopySizeInfo", "00010001000200060000", "", "", 1034,
+             "2,1,'" + kText1000 + "'"},
+            2, 1, kText1000.c_str()),
+        procCase<ArchSetCopyAppRegionMap>(
+            "ArchSetCopyAppRegionMap",
+            {"archSetCopyAppRegionMap", "00010001000200060000", "o_errorCode, o_errorMessage", "i|s8001|",
+             119, "7,'" + kMap100 + "'"},
+            7, kMap100.c_str()),
         procCase<AppCreateOnDemandBackupSet>("AppCreateOnDemandBackupSet",
                                              {"AppCreateOnDemandBackupSet", "00010031005600020000",
                                               "o_backupSetId, o_subclientId, o_errorString", "i|i|s2049|",
@@ -266,11 +271,11 @@ std::vector<ProcCase> allFamilies() {
             {"AppGetEntityClientAssoc", "00010005003400150000", "o_XMLStr", "s|", 44, "1,0,1"}, 1, 0, 1),
         procCase<AppSetEntityClientAssoc>(
             "AppSetEntityClientAssoc",
-            {"AppSetEntityClientAssoc", "00010007003400070000", "o_lastError", "i|", 56, "1,1,N'',N'',0"}, 1, 1,
-            "", "", 0),
+            {"AppSetEntityClientAssoc", "00010007003400070000", "o_lastError", "i|", 56, "1,1,N'',N'',0"}, 1,
+            1, "", "", 0),
         procCase<AppPlanGetEntityPlanName>("AppPlanGetEntityPlanName",
-                                           {"AppPlanGetEntityPlanName", "00010001000200020000", "planName", "s511|",
-                                            kPlanTypes.size() + 19, "'" + kPlanTypes + "',1"},
+                                           {"AppPlanGetEntityPlanName", "00010001000200020000", "planName",
+                                            "s511|", kPlanTypes.size() + 19, "'" + kPlanTypes + "',1"},
                                            kPlanTypes.c_str(), 1),
         procCase<Sec_isUserAdminCheck>(
             "Sec_isUserAdminCheck",
@@ -279,9 +284,10 @@ std::vector<ProcCase> allFamilies() {
             "MMS2GetDrivePoolInfo",
             {"MMS2GetDrivePoolInfo", "00010014003600030000",
              "o_libraryId, o_libraryName, o_libraryAliasName, o_drivePoolName, o_softState, o_enabled, "
-             "o_drivePoolType, o_maxDrivesToSwitch, o_totalDrives, o_hostClientId, o_hostClientName, o_hostName, "
-             "o_hostClientReleaseId, o_libraryType, o_BarCodeReaderPresent, o_costCategoryId, o_DisplayName, "
-             "o_Description, o_UnitType, o_UnitCost, o_ndmpHostClientId, o_ndmpHostName, o_DrivePoolDescription",
+             "o_drivePoolType, o_maxDrivesToSwitch, o_totalDrives, o_hostClientId, o_hostClientName, "
+             "o_hostName, o_hostClientReleaseId, o_libraryType, o_BarCodeReaderPresent, o_costCategoryId, "
+             "o_DisplayName, o_Description, o_UnitType, o_UnitCost, o_ndmpHostClientId, o_ndmpHostName, "
+             "o_DrivePoolDescription",
              "i|s256|u1021|u1021|i|i|i|i|i|i|u1021|u1021|i|i|i|i|u1021|u1021|i|b|i|u1021|u1021|", 14, "-7"},
             -7),
         procCase<MMS2getCopyFailOverConfig>(
@@ -289,9 +295,10 @@ std::vector<ProcCase> allFamilies() {
             {"MMS2getCopyFailOverConfig", "00010030003200050000",
              "o_DataPathId, o_MAId, o_MAName, o_MAReleaseId, o_hostName, o_libId, o_libName, o_libType, "
              "o_masterPoolId, o_masterPoolName, o_drivePoolId, o_drivePoolTypeId, o_mountPathTypeId, "
-             "o_drivePoolName, o_DataPathFlag, o_spareGroupId, o_spareGroupName, o_IdxCacheId, o_IdxCacheName, "
-             "o_FlushBlockSizeKB, o_ChunkSizeMB, o_HWCompression, o_clientInterface, o_zorozUdedeInterface, "
-             "o_priority, o_NoOfClientSubSelects, o_HWEncryption, o_hasNoData, o_DeviceTypeId",
+             "o_drivePoolName, o_DataPathFlag, o_spareGroupId, o_spareGroupName, o_IdxCacheId, "
+             "o_IdxCacheName, o_FlushBlockSizeKB, o_ChunkSizeMB, o_HWCompression, o_clientInterface, "
+             "o_zorozUdedeInterface, o_priority, o_NoOfClientSubSelects, o_HWEncryption, o_hasNoData, "
+             "o_DeviceTypeId",
              "i|i|s256|i|s256|i|u1021|i|i|u1021|i|i|i|u1021|i|i|u1021|i|u1021|i|i|i|s256|s256|i|i|i|i|i|", 74,
              "0,12,0,1,0"},
             0, 12, 0, 1, 0),
@@ -318,13 +325,13 @@ std::vector<ProcCase> allFamilies() {
         procCase<MMGetZorozUdedesForScaleoutConfiguration>(
             "MMGetZorozUdedesForScaleoutConfiguration",
             {"MMGetZorozUdedesForScaleoutConfiguration", "00d:0000000000000000",
-             "o_ZorozUdedeId, o_ZorozUdedeName, o_NumberOfDisks, o_ZorozUdedeDisplayName", "i|s511|i|s511|", 29,
-             "2,5"},
+             "o_ZorozUdedeId, o_ZorozUdedeName, o_NumberOfDisks, o_ZorozUdedeDisplayName", "i|s511|i|s511|",
+             29, "2,5"},
             2, 5),
         procCase<MMGetControllerNodesForScaleOut>(
             "MMGetControllerNodesForScaleOut",
-            {"MMGetControllerNodesForScaleOut", "00d:0000000000000000", "clientId, isDDBDiskConfigured, isNewlyAdded",
-             "i|i|i|", 10, "N'pool1'"},
+            {"MMGetControllerNodesForScaleOut", "00d:0000000000000000",
+             "clientId, isDDBDiskConfigured, isNewlyAdded", "i|i|i|", 10, "N'pool1'"},
             "pool1"),
         procCase<MMS2GetCloudLibArchiveMountPath>("MMS2GetCloudLibArchiveMountPath",
                                                   {"MMS2GetCloudLibArchiveMountPath", "v1.1.2.2.14.2",

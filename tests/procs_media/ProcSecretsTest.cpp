@@ -91,10 +91,12 @@ TEST_P(ProcSecrets, NoSecretReachesTheServiceLog) {
     IsolatedHostFiles files;
     ScopedEnv level("ARCHMGR_LOG_LEVEL", "7");
     EvLogCapture capture;
-    std::vector<std::string> secrets{kClientPassword, kPathPassword, kMasterKey, kAwsSecret, kAccountPassword};
+    std::vector<std::string> secrets{kClientPassword, kPathPassword, kMasterKey, kAwsSecret,
+                                     kAccountPassword};
 
-    const std::string properties = "<EncKeyProviderProperties configuration=\"aws\"><account userName=\"svc\" "
-                                   "password=\"" + kAccountPassword + "\"/></EncKeyProviderProperties>";
+    const std::string properties =
+        "<EncKeyProviderProperties configuration=\"aws\"><account userName=\"svc\" password=\"" +
+        kAccountPassword + "\"/></EncKeyProviderProperties>";
     const std::string awsProperties =
         "<EncKeyProviderProperties regionName=\"east\" aws_secret_access_key=\"" + kAwsSecret + "\"/>";
     auto added = runProc<ArchAddEncKeyProvider>(kAdmin, "pp1", 6, 3, 256, properties.c_str(), "", 0LL);
@@ -102,7 +104,8 @@ TEST_P(ProcSecrets, NoSecretReachesTheServiceLog) {
     secrets.push_back(added[0].o_passphrase);
     runProc<ArchAddEncKeyProvider>(kAdmin, "aws1", 3, 0, 0, awsProperties.c_str(), "", 0LL);
     const int pp1 = static_cast<int>(queryInt("SELECT id FROM archEncKeyProvider WHERE name = 'pp1'"));
-    auto modified = runProc<ArchModifyEncKeyProvider>(kAdmin, pp1, "", 0, 0, 0, properties.c_str(), 1, "", 0LL);
+    auto modified =
+        runProc<ArchModifyEncKeyProvider>(kAdmin, pp1, "", 0, 0, 0, properties.c_str(), 1, "", 0LL);
     ASSERT_EQ(modified.size(), 1u);
     secrets.push_back(modified[0].o_newPassphrase);
     runXmlProc<ArchGetEncKeyProvider>(kAdmin, 0, 1, 0);
@@ -128,8 +131,9 @@ TEST_P(ProcSecrets, NoSecretReachesTheServiceLog) {
     runProc<ArchPerformStartOver>(kDaily);
     runProc<ArchGetStoragePoolClientGroupAssociation>(kDaily);
     runProc<ArchUpdateStoragePoolClientGroupAssociation>(
-        kDaily, "<UpdateStoragePoolClientGroupAssociationReq><clientGroups clientGroupId=\"100\"/>"
-                "</UpdateStoragePoolClientGroupAssociationReq>");
+        kDaily,
+        "<UpdateStoragePoolClientGroupAssociationReq><clientGroups "
+        "clientGroupId=\"100\"/></UpdateStoragePoolClientGroupAssociationReq>");
     runProc<ArchGetStoragePolicyCopyInfoWithPrecedence>(0, 0, kAlphaDocs, 0);
     runXmlProc<ArchGetStoragePolicyCopySizeInfo>(0, 0, "<GetStoragePolicyCopySizeInfoReq/>");
     runProc<ArchSetCopyAppRegionMap>(kDailyPrimary, "<StoragePolicyCopyInfo/>");

@@ -18,6 +18,6 @@ DB_PROC_FAMILY(AppCreateOnDemandBackupSet, AppCreateOnDemandBackupSet_COLUMNS, "
 
 // The request input: <TWGui_CreateOnDemandBackupSetReq dataArchGrpId='P' siloCopyId='C'/> on one line.
 inline std::string onDemandBackupSetRequest(int storagePolicyId, int siloCopyId) {
-    return "<TWGui_CreateOnDemandBackupSetReq dataArchGrpId='" + std::to_string(storagePolicyId) + "' siloCopyId='" +
-           std::to_string(siloCopyId) + "'/>";
+    return "<TWGui_CreateOnDemandBackupSetReq dataArchGrpId='" + std::to_string(storagePolicyId) +
+           "' siloCopyId='" + std::to_string(siloCopyId) + "'/>";
 }

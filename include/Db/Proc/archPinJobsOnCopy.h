@@ -25,13 +25,14 @@ struct PinJobInfo {
     int copyId;
 };
 
-// The job list input: "<AstrelOperations_PinJobs>", one "<JobInfo jobId="%d" zoneraId="%d" archGrpCopyId="%d" />"
-// per job with nothing between them, then "</AstrelOperations_PinJobs>".
+// The job list input: "<AstrelOperations_PinJobs>", one "<JobInfo jobId="%d" zoneraId="%d" archGrpCopyId="%d"
+// />" per job with nothing between them, then "</AstrelOperations_PinJobs>".
 inline std::string pinJobsXml(const std::vector<PinJobInfo>& jobs) {
     std::string xml = "<AstrelOperations_PinJobs>";
     for (const PinJobInfo& j : jobs) {
         char element[160];
-        std::snprintf(element, sizeof element, "<JobInfo jobId=\"%d\" zoneraId=\"%d\" archGrpCopyId=\"%d\" />",
+        std::snprintf(element, sizeof element,
+                      "<JobInfo jobId=\"%d\" zoneraId=\"%d\" archGrpCopyId=\"%d\" />",
                       static_cast<int>(static_cast<uint32_t>(j.jobId)), j.zoneraId, j.copyId);
         xml += element;
     }

@@ -16,7 +16,7 @@ int64_t intInput(const BodyCall& call, size_t index) {
 
 std::string textInput(const BodyCall& call, size_t index) {
     return index < call.inputs.size() && !call.inputs[index].isNull() ? call.inputs[index].asText()
-                                                                       : std::string();
+                                                                      : std::string();
 }
 
 int run(BodyCall& call, const std::string& sql, const std::vector<DbValue>& binds, std::vector<DbRow>* rows) {

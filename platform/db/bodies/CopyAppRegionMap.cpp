@@ -29,7 +29,8 @@ int setRegionMap(BodyCall& call) {
     const DbValue copyId = DbValue::integer(intInput(call, 0));
     DbValue copy;
     if (int rc = scalar(call, "SELECT COUNT(*) FROM archGroupCopy WHERE id = ?", {copyId}, copy)) return rc;
-    if (copy.asInt() == 0) return answer(call, kNoSuchCopy, "Copy [" + std::to_string(copyId.asInt()) + "] does not exist.");
+    if (copy.asInt() == 0)
+        return answer(call, kNoSuchCopy, "Copy [" + std::to_string(copyId.asInt()) + "] does not exist.");
     XmlElement root;
     std::string why;
     if (readXmlElements(textInput(call, 1), root, why) != 0)
@@ -42,14 +43,16 @@ int setRegionMap(BodyCall& call) {
     for (const XmlElement* e : entries) {
         int64_t appId = 0, regionId = 0;
         if (!e->intAttribute("appId", appId))
-            return answer(call, kUnreadableMap, "The region map cannot be read: an entry names no application.");
+            return answer(call, kUnreadableMap,
+                          "The region map cannot be read: an entry names no application.");
         const bool byId = e->intAttribute("regionId", regionId);
         const std::string regionName = e->attribute("regionName");
         std::vector<DbRow> region;
-        if (int rc = run(call,
-                         byId ? "SELECT Id FROM App_CloudVendorRegion WHERE Id = ?"
-                              : "SELECT Id FROM App_CloudVendorRegion WHERE RegionName = ? ORDER BY Id LIMIT 1",
-                         {byId ? DbValue::integer(regionId) : DbValue::text(regionName)}, &region))
+        if (int rc =
+                run(call,
+                    byId ? "SELECT Id FROM App_CloudVendorRegion WHERE Id = ?"
+                         : "SELECT Id FROM App_CloudVendorRegion WHERE RegionName = ? ORDER BY Id LIMIT 1",
+                    {byId ? DbValue::integer(regionId) : DbValue::text(regionName)}, &region))
             return rc;
         if (region.empty()) {
             if (!invalid.empty()) invalid += ", ";
@@ -64,9 +67,10 @@ int setRegionMap(BodyCall& call) {
     if (int rc = unit.begin()) return rc;
     if (int rc = run(call, "DELETE FROM archCopyAppRegionMap WHERE copyId = ?", {copyId})) return rc;
     for (const auto& [appId, regionId] : map)
-        if (int rc = run(call,
-                         "INSERT OR REPLACE INTO archCopyAppRegionMap (copyId, appId, regionId) VALUES (?, ?, ?)",
-                         {copyId, DbValue::integer(appId), DbValue::integer(regionId)}))
+        if (int rc =
+                run(call,
+                    "INSERT OR REPLACE INTO archCopyAppRegionMap (copyId, appId, regionId) VALUES (?, ?, ?)",
+                    {copyId, DbValue::integer(appId), DbValue::integer(regionId)}))
             return rc;
     if (int rc = unit.commit()) return rc;
     return answer(call, 0, "");

@@ -18,11 +18,11 @@ int copySizes(BodyCall& call) {
         return bodyFailure(call, "The copy size request cannot be read: " + why);
     const DbValue user = DbValue::integer(request.header.get().user.get().userId.get());
     const std::string sql =
-        "SELECT C.id, C.name, G.id, G.name, "
-        "(SELECT COUNT(*) FROM JMJobDatastats J WHERE J.archGrpCopyId = C.id AND J.status BETWEEN ?4 AND ?5), "
-        "(SELECT COALESCE(SUM(J.dataSizeBytes), 0) FROM JMJobDatastats J WHERE J.archGrpCopyId = C.id AND "
-        "J.status BETWEEN ?4 AND ?5) FROM archGroupCopy C JOIN archGroup G ON G.id = C.archGroupId "
-        "WHERE (?2 > 0 AND C.id = ?2 OR ?2 <= 0 AND (?3 <= 0 OR C.archGroupId = ?3)) AND " +
+        "SELECT C.id, C.name, G.id, G.name, (SELECT COUNT(*) FROM JMJobDatastats J WHERE J.archGrpCopyId = "
+        "C.id AND J.status BETWEEN ?4 AND ?5), (SELECT COALESCE(SUM(J.dataSizeBytes), 0) FROM JMJobDatastats "
+        "J WHERE J.archGrpCopyId = C.id AND J.status BETWEEN ?4 AND ?5) FROM archGroupCopy C JOIN archGroup "
+        "G ON G.id = C.archGroupId WHERE (?2 > 0 AND C.id = ?2 OR ?2 <= 0 AND (?3 <= 0 OR C.archGroupId = "
+        "?3)) AND " +
         userMaySee(1, {{kStoragePolicyEntity, "C.archGroupId"}, {kCopyEntity, "C.id"}}) + " ORDER BY C.id";
     std::vector<std::pair<int64_t, int64_t>> asked;  // copy id, storage policy id; 0 for any
     for (const TwEntities::StoragePolicyCopyEntity& c : request.copies.get())

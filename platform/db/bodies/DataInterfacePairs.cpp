@@ -19,17 +19,19 @@ int addInterfacePairs(BodyCall& call) {
     for (const XmlElement& row : list.children) {
         int64_t dataPathId = 0;
         if (row.name != "row" || !row.intAttribute("DataPathId", dataPathId))
-            return bodyFailure(call, "The data path list cannot be read: an element is not a row with a DataPathId");
+            return bodyFailure(
+                call, "The data path list cannot be read: an element is not a row with a DataPathId");
         std::vector<DbRow> pairs;
         // Both media agents need a host name to be reached by; a media agent pairs with itself never.
-        if (int rc = run(call,
-                         "SELECT DISTINCT S.id, S.name, S.net_hostname, T.id, T.name, T.net_hostname FROM MMDataPath N "
-                         "JOIN MMDataPath O ON O.CopyId = N.CopyId AND O.HostClientId <> N.HostClientId "
-                         "JOIN APP_Client S ON S.id = N.HostClientId JOIN APP_Client T ON T.id = O.HostClientId "
-                         "WHERE N.DataPathId = ? AND S.net_hostname <> '' AND T.net_hostname <> '' AND NOT EXISTS "
-                         "(SELECT 1 FROM APP_DataInterfacePair P WHERE (P.srcClientId = S.id AND P.destClientId = T.id) "
-                         "OR (P.srcClientId = T.id AND P.destClientId = S.id)) ORDER BY T.id",
-                         {DbValue::integer(dataPathId)}, &pairs))
+        if (int rc = run(
+                call,
+                "SELECT DISTINCT S.id, S.name, S.net_hostname, T.id, T.name, T.net_hostname FROM MMDataPath "
+                "N JOIN MMDataPath O ON O.CopyId = N.CopyId AND O.HostClientId <> N.HostClientId JOIN "
+                "APP_Client S ON S.id = N.HostClientId JOIN APP_Client T ON T.id = O.HostClientId WHERE "
+                "N.DataPathId = ? AND S.net_hostname <> '' AND T.net_hostname <> '' AND NOT EXISTS (SELECT 1 "
+                "FROM APP_DataInterfacePair P WHERE (P.srcClientId = S.id AND P.destClientId = T.id) OR "
+                "(P.srcClientId = T.id AND P.destClientId = S.id)) ORDER BY T.id",
+                {DbValue::integer(dataPathId)}, &pairs))
             return rc;
         for (const DbRow& p : pairs) {
             if (int rc = run(call,

@@ -66,20 +66,22 @@ int addProvider(BodyCall& call) {
     constexpr size_t width = 4;
     if (name.empty()) return refuse(call, kEmptyName, "A key provider needs a name.", width);
     if (type < 1 || type > kPassphraseProvider)
-        return refuse(call, kBadProviderType, describe("Key provider type [%s] is not valid.", std::to_string(type)),
-                      width);
+        return refuse(call, kBadProviderType,
+                      describe("Key provider type [%s] is not valid.", std::to_string(type)), width);
     BodyUnit unit(call);
     if (int rc = unit.begin()) return rc;
     bool taken = false;
     if (int rc = nameTaken(call, name, 0, taken)) return rc;
-    if (taken) return refuse(call, kNameTaken, describe("A key provider named [%s] already exists.", name), width);
+    if (taken)
+        return refuse(call, kNameTaken, describe("A key provider named [%s] already exists.", name), width);
     const int64_t version = type == kPassphraseProvider ? 1 : 0;
-    int rc = run(call,
-                 "INSERT INTO archEncKeyProvider (name, providerType, encType, keyLength, properties, associations, "
-                 "passphraseVersion, createdBy, localeId, created) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                 {DbValue::text(name), DbValue::integer(type), call.inputs[3], call.inputs[4],
-                  DbValue::text(textInput(call, 5)), DbValue::text(textInput(call, 6)), DbValue::integer(version),
-                  call.inputs[0], call.inputs[7], DbValue::integer(nowSeconds())});
+    int rc = run(
+        call,
+        "INSERT INTO archEncKeyProvider (name, providerType, encType, keyLength, properties, associations, "
+        "passphraseVersion, createdBy, localeId, created) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+        {DbValue::text(name), DbValue::integer(type), call.inputs[3], call.inputs[4],
+         DbValue::text(textInput(call, 5)), DbValue::text(textInput(call, 6)), DbValue::integer(version),
+         call.inputs[0], call.inputs[7], DbValue::integer(nowSeconds())});
     if (rc != 0) return rc;
     const int64_t id = lastInsertId(call);
     if (int rc = unit.commit()) return rc;
@@ -101,35 +103,39 @@ int modifyProvider(BodyCall& call) {
     BodyUnit unit(call);
     if (int rc = unit.begin()) return rc;
     std::vector<DbRow> old;
-    int rc = run(call,
-                 "SELECT name, providerType, keyLength, properties, passphraseVersion FROM archEncKeyProvider "
-                 "WHERE id = ?",
-                 {DbValue::integer(id)}, &old);
+    int rc =
+        run(call,
+            "SELECT name, providerType, keyLength, properties, passphraseVersion FROM archEncKeyProvider "
+            "WHERE id = ?",
+            {DbValue::integer(id)}, &old);
     if (rc != 0) return rc;
     if (old.empty())
-        return refuse(call, kNoSuchProvider, describe("Key provider [%s] does not exist.", std::to_string(id)), width);
+        return refuse(call, kNoSuchProvider,
+                      describe("Key provider [%s] does not exist.", std::to_string(id)), width);
     const std::string oldName = old[0][0].asText();
     const int64_t oldType = old[0][1].asInt(), oldKeyLength = old[0][2].asInt();
     const std::string oldProperties = old[0][3].asText();
     const int64_t oldVersion = old[0][4].asInt();
     if (type != 0 && type != oldType)
-        return refuse(call, kTypeChange, describe("The type of key provider [%s] cannot be changed.", oldName), width);
+        return refuse(call, kTypeChange,
+                      describe("The type of key provider [%s] cannot be changed.", oldName), width);
     if (!newName.empty()) {
         bool taken = false;
         if (int rc = nameTaken(call, newName, id, taken)) return rc;
         if (taken)
-            return refuse(call, kNameTaken, describe("A key provider named [%s] already exists.", newName), width);
+            return refuse(call, kNameTaken, describe("A key provider named [%s] already exists.", newName),
+                          width);
     }
     const bool rotate = oldType == kPassphraseProvider && intInput(call, 7) == 1;
     const int64_t version = rotate ? oldVersion + 1 : oldVersion;
-    rc = run(call,
-             "UPDATE archEncKeyProvider SET name = CASE WHEN ?2 = '' THEN name ELSE ?2 END, "
-             "encType = CASE WHEN ?3 > 0 THEN ?3 ELSE encType END, "
-             "keyLength = CASE WHEN ?4 > 0 THEN ?4 ELSE keyLength END, "
-             "properties = CASE WHEN ?5 = '' THEN properties ELSE ?5 END, "
-             "associations = CASE WHEN ?6 = '' THEN associations ELSE ?6 END, passphraseVersion = ?7 WHERE id = ?1",
-             {DbValue::integer(id), DbValue::text(newName), DbValue::integer(encType), DbValue::integer(keyLength),
-              DbValue::text(properties), DbValue::text(associations), DbValue::integer(version)});
+    rc = run(
+        call,
+        "UPDATE archEncKeyProvider SET name = CASE WHEN ?2 = '' THEN name ELSE ?2 END, encType = CASE WHEN "
+        "?3 > 0 THEN ?3 ELSE encType END, keyLength = CASE WHEN ?4 > 0 THEN ?4 ELSE keyLength END, "
+        "properties = CASE WHEN ?5 = '' THEN properties ELSE ?5 END, associations = CASE WHEN ?6 = '' THEN "
+        "associations ELSE ?6 END, passphraseVersion = ?7 WHERE id = ?1",
+        {DbValue::integer(id), DbValue::text(newName), DbValue::integer(encType), DbValue::integer(keyLength),
+         DbValue::text(properties), DbValue::text(associations), DbValue::integer(version)});
     if (rc != 0) return rc;
     if (int rc = unit.commit()) return rc;
     const bool passphrase = oldType == kPassphraseProvider;
@@ -160,8 +166,8 @@ int listProviders(BodyCall& call) {
     if (int rc = checkInputCount(call, "archGetEncKeyProvider", 4)) return rc;
     std::vector<DbRow> rows;
     int rc = run(call,
-                 "SELECT id, name, providerType, encType, keyLength FROM archEncKeyProvider P "
-                 "WHERE (?2 <= 0 OR id = ?2) AND (createdBy = ?1 OR " +
+                 "SELECT id, name, providerType, encType, keyLength FROM archEncKeyProvider P WHERE (?2 <= 0 "
+                 "OR id = ?2) AND (createdBy = ?1 OR " +
                      userMaySee(1, {{kKeyProviderEntity, "P.id"}}) + ") ORDER BY name, id",
                  {call.inputs[0], call.inputs[1]}, &rows);
     if (rc != 0) return rc;

@@ -1,11 +1,12 @@
 // Stand-ins of the procedures that store and read the entity-extraction associations of a storage policy:
 // the content-indexed applications it searches, the entities it looks for and the content-analyzer client
 // that does the work.
+#include "messages/VUZez/EntityExtractionAssoc.h"
+
 #include <cctype>
 
 #include "db/bodies/BodySupport.h"
 #include "db/bodies/SummaryXml.h"
-#include "messages/VUZez/EntityExtractionAssoc.h"
 
 namespace archdb {
 namespace {
@@ -70,31 +71,38 @@ int setAssociations(BodyCall& call) {
     std::vector<int64_t> entities;
     if (!parseApplications(textInput(call, 2), applications))
         return bodyFailure(call, "The application rows are not a list of SELECT rows of six numbers.");
-    if (!parseIds(textInput(call, 3), entities)) return bodyFailure(call, "The entity ids are not a list of numbers.");
+    if (!parseIds(textInput(call, 3), entities))
+        return bodyFailure(call, "The entity ids are not a list of numbers.");
     DbValue policy;
     if (int rc = scalar(call, "SELECT COUNT(*) FROM archGroup WHERE id = ?", {policyId}, policy)) return rc;
     if (policy.asInt() == 0)
         return bodyFailure(call, "Storage policy [" + std::to_string(policyId.asInt()) + "] does not exist.");
     BodyUnit unit(call);
     if (int rc = unit.begin()) return rc;
-    for (const char* table : {"archEntityExtractionApp", "archEntityExtractionEntity", "archEntityExtractionClient"})
-        if (int rc = run(call, std::string("DELETE FROM ") + table + " WHERE archGroupId = ?", {policyId})) return rc;
+    for (const char* table :
+         {"archEntityExtractionApp", "archEntityExtractionEntity", "archEntityExtractionClient"})
+        if (int rc = run(call, std::string("DELETE FROM ") + table + " WHERE archGroupId = ?", {policyId}))
+            return rc;
     for (const ApplicationRow& a : applications) {
         std::vector<DbValue> binds{policyId};
         for (int64_t v : a.values) binds.push_back(DbValue::integer(v));
         if (int rc = run(call,
-                         "INSERT INTO archEntityExtractionApp (archGroupId, assocType, clientId, instanceId, appTypeId, "
-                         "backupSetId, subclientId) VALUES (?, ?, ?, ?, ?, ?, ?)",
+                         "INSERT INTO archEntityExtractionApp (archGroupId, assocType, clientId, instanceId, "
+                         "appTypeId, backupSetId, subclientId) VALUES (?, ?, ?, ?, ?, ?, ?)",
                          binds))
             return rc;
     }
     for (int64_t id : entities)
-        if (int rc = run(call, "INSERT OR IGNORE INTO archEntityExtractionEntity (archGroupId, entityId) VALUES (?, ?)",
-                         {policyId, DbValue::integer(id)}))
+        if (int rc =
+                run(call,
+                    "INSERT OR IGNORE INTO archEntityExtractionEntity (archGroupId, entityId) VALUES (?, ?)",
+                    {policyId, DbValue::integer(id)}))
             return rc;
     if (intInput(call, 4) > 0)
-        if (int rc = run(call, "INSERT INTO archEntityExtractionClient (archGroupId, clientId, modifiedBy) VALUES (?, ?, ?)",
-                         {policyId, call.inputs[4], call.inputs[0]}))
+        if (int rc = run(
+                call,
+                "INSERT INTO archEntityExtractionClient (archGroupId, clientId, modifiedBy) VALUES (?, ?, ?)",
+                {policyId, call.inputs[4], call.inputs[0]}))
             return rc;
     if (int rc = unit.commit()) return rc;
     call.rows.push_back({DbValue::integer(0)});
@@ -107,26 +115,29 @@ int getAssociations(BodyCall& call) {
     if (int rc = checkInputCount(call, "AppGetEntityClientAssoc", 3)) return rc;
     const DbValue policyId = DbValue::integer(intInput(call, 0));
     std::vector<DbRow> applications, entities, client;
-    if (int rc = run(call,
-                     "SELECT clientId, appTypeId, instanceId, backupSetId, subclientId FROM archEntityExtractionApp X "
-                     "WHERE archGroupId = ?1 AND " + userMaySee(2, {{kClientEntity, "X.clientId"}}) +
-                         " ORDER BY clientId, appTypeId, instanceId, backupSetId, subclientId",
-                     {policyId, call.inputs[2]}, &applications))
+    if (int rc = run(
+            call,
+            "SELECT clientId, appTypeId, instanceId, backupSetId, subclientId FROM archEntityExtractionApp X "
+            "WHERE archGroupId = ?1 AND " +
+                userMaySee(2, {{kClientEntity, "X.clientId"}}) +
+                " ORDER BY clientId, appTypeId, instanceId, backupSetId, subclientId",
+            {policyId, call.inputs[2]}, &applications))
         return rc;
     if (int rc = run(call,
-                     "SELECT E.entityId, COALESCE((SELECT name FROM CIExtractionEntityName N WHERE N.entityId = "
-                     "E.entityId AND N.localeId = ?2), (SELECT name FROM CIExtractionEntityName N WHERE N.entityId = "
-                     "E.entityId AND N.localeId = 0), '') FROM archEntityExtractionEntity E WHERE E.archGroupId = ?1 "
-                     "ORDER BY E.entityId",
+                     "SELECT E.entityId, COALESCE((SELECT name FROM CIExtractionEntityName N WHERE "
+                     "N.entityId = E.entityId AND N.localeId = ?2), (SELECT name FROM CIExtractionEntityName "
+                     "N WHERE N.entityId = E.entityId AND N.localeId = 0), '') FROM "
+                     "archEntityExtractionEntity E WHERE E.archGroupId = ?1 ORDER BY E.entityId",
                      {policyId, call.inputs[1]}, &entities))
         return rc;
-    if (int rc = run(call, "SELECT clientId FROM archEntityExtractionClient WHERE archGroupId = ?", {policyId}, &client))
+    if (int rc = run(call, "SELECT clientId FROM archEntityExtractionClient WHERE archGroupId = ?",
+                     {policyId}, &client))
         return rc;
     DbValue stored;
     if (int rc = scalar(call,
-                        "SELECT (SELECT COUNT(*) FROM archEntityExtractionApp WHERE archGroupId = ?1) + (SELECT COUNT(*) "
-                        "FROM archEntityExtractionEntity WHERE archGroupId = ?1) + (SELECT COUNT(*) FROM "
-                        "archEntityExtractionClient WHERE archGroupId = ?1)",
+                        "SELECT (SELECT COUNT(*) FROM archEntityExtractionApp WHERE archGroupId = ?1) + "
+                        "(SELECT COUNT(*) FROM archEntityExtractionEntity WHERE archGroupId = ?1) + (SELECT "
+                        "COUNT(*) FROM archEntityExtractionClient WHERE archGroupId = ?1)",
                         {policyId}, stored))
         return rc;
     if (stored.asInt() == 0) return 0;

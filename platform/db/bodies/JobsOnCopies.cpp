@@ -50,7 +50,8 @@ int pinJobs(BodyCall& call) {
     bool missing = false, indexBackup = false;
     for (const XmlElement& job : list.children) {
         int64_t jobId = 0, zoneraId = 0, copyId = 0;
-        if (job.name != "JobInfo" || !job.intAttribute("jobId", jobId) || !job.intAttribute("archGrpCopyId", copyId))
+        if (job.name != "JobInfo" || !job.intAttribute("jobId", jobId) ||
+            !job.intAttribute("archGrpCopyId", copyId))
             return unreadable(call, "The job list", "an element is not a JobInfo with a job and a copy id");
         job.intAttribute("zoneraId", zoneraId);
         std::vector<DbRow> found;
@@ -70,14 +71,17 @@ int pinJobs(BodyCall& call) {
             continue;
         }
         rc = run(call,
-                 "UPDATE JMJobDatastats SET pinned = ?4, pinUntil = ?5 WHERE jobId = ?1 AND archGrpCopyId = ?2 AND "
-                 "(?3 = 0 OR zoneraId = ?3)",
+                 "UPDATE JMJobDatastats SET pinned = ?4, pinUntil = ?5 WHERE jobId = ?1 AND archGrpCopyId = "
+                 "?2 AND (?3 = 0 OR zoneraId = ?3)",
                  {DbValue::integer(jobId), DbValue::integer(copyId), DbValue::integer(zoneraId),
                   DbValue::integer(pin ? 1 : 0), DbValue::integer(until)});
         if (rc != 0) return rc;
     }
     if (int rc = unit.commit()) return rc;
-    const int answer = missing && indexBackup ? kBothRefusals : missing ? kJobNotOnCopy : indexBackup ? kIndexBackupJob : 0;
+    const int answer = missing && indexBackup ? kBothRefusals
+                       : missing              ? kJobNotOnCopy
+                       : indexBackup          ? kIndexBackupJob
+                                              : 0;
     call.rows.push_back({DbValue::integer(answer)});
     return 0;
 }
@@ -100,9 +104,11 @@ int deleteJobs(BodyCall& call) {
                                        DbValue::integer(job.zoneraId.get()),
                                        DbValue::integer(job.storagePolicyId.get())};
         const char* const where =
-            " WHERE jobId = ?1 AND archGrpCopyId = ?2 AND (?3 = 0 OR zoneraId = ?3) AND (?4 <= 0 OR archGrpId = ?4)";
+            " WHERE jobId = ?1 AND archGrpCopyId = ?2 AND (?3 = 0 OR zoneraId = ?3) AND (?4 <= 0 OR "
+            "archGrpId = ?4)";
         std::vector<DbRow> found;
-        int rc = run(call, std::string("SELECT MAX(pinned), COUNT(*) FROM JMJobDatastats") + where, key, &found);
+        int rc =
+            run(call, std::string("SELECT MAX(pinned), COUNT(*) FROM JMJobDatastats") + where, key, &found);
         if (rc != 0) return rc;
         if (found[0][1].asInt() == 0) {
             skipped |= kSkippedNotOnCopy;
@@ -119,7 +125,8 @@ int deleteJobs(BodyCall& call) {
     }
     if (int rc = unit.commit()) return rc;
     std::string text =
-        skippedJobs ? std::to_string(skippedJobs) + " of the jobs could not be deleted from their copies." : "";
+        skippedJobs ? std::to_string(skippedJobs) + " of the jobs could not be deleted from their copies."
+                    : "";
     call.rows.push_back({DbValue::integer(0), DbValue::text(std::move(text)), DbValue::integer(skipped),
                          DbValue::text(joinIds(pruned))});
     return 0;
@@ -131,17 +138,19 @@ int deleteAllJobs(BodyCall& call) {
     const int64_t policyId = intInput(call, 0), copyId = intInput(call, 1);
     if (copyId > 0) {
         DbValue owner;
-        if (int rc = scalar(call, "SELECT archGroupId FROM archGroupCopy WHERE id = ?", {DbValue::integer(copyId)},
-                            owner, DbValue::integer(0)))
+        if (int rc = scalar(call, "SELECT archGroupId FROM archGroupCopy WHERE id = ?",
+                            {DbValue::integer(copyId)}, owner, DbValue::integer(0)))
             return rc;
         // The deletion stops on a non-zero answer.
         if (owner.asInt() != policyId) {
             call.rows.push_back({DbValue::integer(kNotACopyOfThePolicy)});
             return 0;
         }
-        if (int rc = run(call, "DELETE FROM JMJobDatastats WHERE archGrpCopyId = ?", {DbValue::integer(copyId)}))
+        if (int rc =
+                run(call, "DELETE FROM JMJobDatastats WHERE archGrpCopyId = ?", {DbValue::integer(copyId)}))
             return rc;
-    } else if (int rc = run(call, "DELETE FROM JMJobDatastats WHERE archGrpId = ?", {DbValue::integer(policyId)})) {
+    } else if (int rc = run(call, "DELETE FROM JMJobDatastats WHERE archGrpId = ?",
+                            {DbValue::integer(policyId)})) {
         return rc;
     }
     call.rows.push_back({DbValue::integer(0)});

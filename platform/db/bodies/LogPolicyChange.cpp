@@ -23,10 +23,11 @@ int logPolicyWillChange(BodyCall& call) {
     for (const XmlElement& subclient : list.children) {
         int64_t id = 0;
         if (subclient.name != "subclient" || !subclient.intAttribute("id", id))
-            return bodyFailure(call, "The subclient list cannot be read: an element is not a subclient with an id");
+            return bodyFailure(call,
+                               "The subclient list cannot be read: an element is not a subclient with an id");
         DbValue current;
-        if (int rc = scalar(call, "SELECT logArchGrpID FROM APP_Application WHERE id = ?", {DbValue::integer(id)},
-                            current, DbValue::integer(0)))
+        if (int rc = scalar(call, "SELECT logArchGrpID FROM APP_Application WHERE id = ?",
+                            {DbValue::integer(id)}, current, DbValue::integer(0)))
             return rc;
         changes = changes || (current.asInt() > 0 && current.asInt() != logPolicy.asInt());
     }

@@ -16,29 +16,31 @@ int startOver(BodyCall& call) {
     DbValue exists;
     if (int rc = scalar(call, "SELECT COUNT(*) FROM archGroup WHERE id = ?", {policyId}, exists)) return rc;
     if (exists.asInt() == 0) {
-        call.rows.push_back({DbValue::integer(kNoSuchPolicy),
-                             DbValue::text("Storage policy [" + std::to_string(policyId.asInt()) + "] does not exist."),
-                             DbValue::integer(0), DbValue::text(""), DbValue::text(""), DbValue::text(""),
-                             DbValue::text(""), DbValue::null(), DbValue::integer(0)});
+        call.rows.push_back(
+            {DbValue::integer(kNoSuchPolicy),
+             DbValue::text("Storage policy [" + std::to_string(policyId.asInt()) + "] does not exist."),
+             DbValue::integer(0), DbValue::text(""), DbValue::text(""), DbValue::text(""), DbValue::text(""),
+             DbValue::null(), DbValue::integer(0)});
         return 0;
     }
     std::vector<DbRow> subclients;
-    if (int rc = run(call,
-                     "SELECT A.id, COALESCE(C.name, ''), COALESCE(T.name, ''), COALESCE(I.name, ''), "
-                     "COALESCE(B.name, ''), A.subclientName, A.appTypeId FROM APP_Application A "
-                     "LEFT JOIN APP_Client C ON C.id = A.clientId LEFT JOIN APP_bNYType T ON T.type = A.appTypeId "
-                     "LEFT JOIN APP_InstanceName I ON I.id = A.instance "
-                     "LEFT JOIN APP_BackupSetName B ON B.id = A.backupSet "
-                     "WHERE A.dataArchGrpID = ?1 OR A.dataArchGrpID IN (SELECT G.archGroupId FROM archGroupCopy G "
-                     "JOIN archCopyToGlobalPolicy P ON P.copyId = G.id WHERE P.globalPolicyId = ?1) "
-                     "ORDER BY C.name, T.name, I.name, B.name, A.subclientName",
-                     {policyId}, &subclients))
+    if (int rc = run(
+            call,
+            "SELECT A.id, COALESCE(C.name, ''), COALESCE(T.name, ''), COALESCE(I.name, ''), COALESCE(B.name, "
+            "''), A.subclientName, A.appTypeId FROM APP_Application A LEFT JOIN APP_Client C ON C.id = "
+            "A.clientId LEFT JOIN APP_bNYType T ON T.type = A.appTypeId LEFT JOIN APP_InstanceName I ON I.id "
+            "= A.instance LEFT JOIN APP_BackupSetName B ON B.id = A.backupSet WHERE A.dataArchGrpID = ?1 OR "
+            "A.dataArchGrpID IN (SELECT G.archGroupId FROM archGroupCopy G JOIN archCopyToGlobalPolicy P ON "
+            "P.copyId = G.id WHERE P.globalPolicyId = ?1) ORDER BY C.name, T.name, I.name, B.name, "
+            "A.subclientName",
+            {policyId}, &subclients))
         return rc;
     BodyUnit unit(call);
     if (int rc = unit.begin()) return rc;
     for (const DbRow& s : subclients) {
         const std::vector<DbValue> key{s[0], DbValue::text(kNextBackupFull)};
-        if (int rc = run(call, "DELETE FROM APP_SubClientProp WHERE componentNameId = ? AND attrName = ?", key))
+        if (int rc =
+                run(call, "DELETE FROM APP_SubClientProp WHERE componentNameId = ? AND attrName = ?", key))
             return rc;
         if (int rc = run(call,
                          "INSERT INTO APP_SubClientProp (componentNameId, attrName, attrVal, modified) "

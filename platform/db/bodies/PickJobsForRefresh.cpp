@@ -34,19 +34,21 @@ int pickJobs(BodyCall& call) {
     const int64_t policyId = intInput(call, 1), copyId = intInput(call, 2);
     const bool pick = request.pick.get() != 0;
     std::vector<DbRow> copy;
-    if (int rc = run(call, "SELECT dedupeFlags, SIDBStoreId FROM archGroupCopy WHERE id = ? AND archGroupId = ?",
-                     {DbValue::integer(copyId), DbValue::integer(policyId)}, &copy))
+    if (int rc =
+            run(call, "SELECT dedupeFlags, SIDBStoreId FROM archGroupCopy WHERE id = ? AND archGroupId = ?",
+                {DbValue::integer(copyId), DbValue::integer(policyId)}, &copy))
         return rc;
     if (copy.empty())
         return bodyFailure(call, "Storage policy [" + std::to_string(policyId) + "] has no copy [" +
                                      std::to_string(copyId) + "].");
     if ((copy[0][0].asInt() & kDeduplicationFlag) == 0) return refuse(call, kNotDeduplicated, copyId);
     DbValue tapePaths;
-    if (int rc = scalar(call,
-                        "SELECT COUNT(*) FROM MMDataPath DP JOIN MMDrivePool D ON D.DrivePoolId = DP.DrivePoolId "
-                        "JOIN MMMasterPool M ON M.MasterPoolId = D.MasterPoolId JOIN MMLibrary L ON "
-                        "L.LibraryId = M.LibraryId WHERE DP.CopyId = ? AND L.LibraryTypeId <> ?",
-                        {DbValue::integer(copyId), DbValue::integer(kDiskLibraryType)}, tapePaths))
+    if (int rc = scalar(
+            call,
+            "SELECT COUNT(*) FROM MMDataPath DP JOIN MMDrivePool D ON D.DrivePoolId = DP.DrivePoolId JOIN "
+            "MMMasterPool M ON M.MasterPoolId = D.MasterPoolId JOIN MMLibrary L ON L.LibraryId = M.LibraryId "
+            "WHERE DP.CopyId = ? AND L.LibraryTypeId <> ?",
+            {DbValue::integer(copyId), DbValue::integer(kDiskLibraryType)}, tapePaths))
         return rc;
     if (tapePaths.asInt() > 0) return refuse(call, kTapeDataPath, copyId);
 
@@ -55,8 +57,9 @@ int pickJobs(BodyCall& call) {
     const int64_t activeStore = copy[0][1].asInt();
     for (const MediaManager::JobEntity& job : request.jobs.get()) {
         std::vector<DbRow> found;
-        if (int rc = run(call, "SELECT status, SIDBStoreId FROM JMJobDatastats WHERE jobId = ? AND archGrpCopyId = ?",
-                         {DbValue::integer(job.jobId.get()), DbValue::integer(copyId)}, &found))
+        if (int rc = run(
+                call, "SELECT status, SIDBStoreId FROM JMJobDatastats WHERE jobId = ? AND archGrpCopyId = ?",
+                {DbValue::integer(job.jobId.get()), DbValue::integer(copyId)}, &found))
             return rc;
         if (found.empty()) continue;
         const int64_t status = found[0][0].asInt();
@@ -72,8 +75,9 @@ int pickJobs(BodyCall& call) {
     BodyUnit unit(call);
     if (int rc = unit.begin()) return rc;
     for (int64_t jobId : jobs)
-        if (int rc = run(call, "UPDATE JMJobDatastats SET pickedForRefresh = ? WHERE jobId = ? AND archGrpCopyId = ?",
-                         {DbValue::integer(pick ? 1 : 0), DbValue::integer(jobId), DbValue::integer(copyId)}))
+        if (int rc = run(
+                call, "UPDATE JMJobDatastats SET pickedForRefresh = ? WHERE jobId = ? AND archGrpCopyId = ?",
+                {DbValue::integer(pick ? 1 : 0), DbValue::integer(jobId), DbValue::integer(copyId)}))
             return rc;
     if (int rc = unit.commit()) return rc;
     call.rows.push_back({DbValue::integer(0), DbValue::integer(copyId), DbValue::text(joinIds(jobs))});

@@ -31,10 +31,12 @@ int planName(BodyCall& call) {
         places += (places.empty() ? "?" : ", ?") + std::to_string(binds.size() + 1);
         binds.push_back(DbValue::text(t));
     }
-    return run(call,
-               "SELECT P.name FROM APP_Plan P JOIN APP_PlanEntity E ON E.planId = P.id WHERE E.entityId = ?1 AND "
-               "E.entityTypeName IN (" + places + ") ORDER BY P.id LIMIT 1",
-               binds, &call.rows);
+    return run(
+        call,
+        "SELECT P.name FROM APP_Plan P JOIN APP_PlanEntity E ON E.planId = P.id WHERE E.entityId = ?1 AND "
+        "E.entityTypeName IN (" +
+            places + ") ORDER BY P.id LIMIT 1",
+        binds, &call.rows);
 }
 
 const BodyRegistrar registrar("AppPlanGetEntityPlanName", planName);

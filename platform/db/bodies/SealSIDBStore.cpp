@@ -29,7 +29,8 @@ int sealStores(BodyCall& call) {
     if (int rc = checkInputCount(call, "archCopyStartNewSIDBStore", 3)) return rc;
     const int64_t copyId = intInput(call, 0), reason = intInput(call, 1), storeId = intInput(call, 2);
     std::vector<DbRow> copy;
-    if (int rc = run(call, "SELECT dedupeFlags FROM archGroupCopy WHERE id = ?", {DbValue::integer(copyId)}, &copy))
+    if (int rc = run(call, "SELECT dedupeFlags FROM archGroupCopy WHERE id = ?", {DbValue::integer(copyId)},
+                     &copy))
         return rc;
     if (copy.empty() || (copy[0][0].asInt() & kDeduplicationFlag) == 0) return refuse(call, kNotDeduplicated);
     DbValue global;
@@ -40,13 +41,13 @@ int sealStores(BodyCall& call) {
 
     // The copy's stores not sealed yet, or the one store asked for, with whether each holds any job data.
     std::vector<DbRow> stores;
-    if (int rc = run(call,
-                     "SELECT S.SIDBStoreId, S.SIDBStoreName, S.Status, "
-                     "(SELECT COUNT(*) FROM JMJobDatastats J WHERE J.SIDBStoreId = S.SIDBStoreId) "
-                     "FROM IdxSIDBStore S WHERE S.SealedTime = 0 AND (?2 = 0 OR S.SIDBStoreId = ?2) AND "
-                     "S.SIDBStoreId IN (SELECT SIDBStoreId FROM archCopySIDBStore WHERE copyId = ?1 UNION "
-                     "SELECT SIDBStoreId FROM archGroupCopy WHERE id = ?1) ORDER BY S.SIDBStoreId",
-                     {DbValue::integer(copyId), DbValue::integer(storeId)}, &stores))
+    if (int rc = run(
+            call,
+            "SELECT S.SIDBStoreId, S.SIDBStoreName, S.Status, (SELECT COUNT(*) FROM JMJobDatastats J WHERE "
+            "J.SIDBStoreId = S.SIDBStoreId) FROM IdxSIDBStore S WHERE S.SealedTime = 0 AND (?2 = 0 OR "
+            "S.SIDBStoreId = ?2) AND S.SIDBStoreId IN (SELECT SIDBStoreId FROM archCopySIDBStore WHERE "
+            "copyId = ?1 UNION SELECT SIDBStoreId FROM archGroupCopy WHERE id = ?1) ORDER BY S.SIDBStoreId",
+            {DbValue::integer(copyId), DbValue::integer(storeId)}, &stores))
         return rc;
     for (const DbRow& s : stores) {
         if (s[2].asInt() == kStoreMoving) return refuse(call, kMoveInProgress);
@@ -62,23 +63,25 @@ int sealStores(BodyCall& call) {
     for (const DbRow& s : stores) {
         const DbValue oldId = s[0];
         // The new store takes the old one's settings and partitions.
-        int rc = run(call,
-                     "INSERT INTO IdxSIDBStore (SIDBStoreName, SIDBStoreAliasName, zoneraId, flags, IdxCacheId, "
-                     "IdxAccessPathId, ClientId, MinObjSizeKB, SignatureType, CreatedTime, Version, "
-                     "DiskFreeThresholdMB, DiskFreeWarningThresholdMB, ExtendedFlags) SELECT '', SIDBStoreAliasName, "
-                     "zoneraId, flags, IdxCacheId, IdxAccessPathId, ClientId, MinObjSizeKB, SignatureType, ?2, "
-                     "Version, DiskFreeThresholdMB, DiskFreeWarningThresholdMB, ExtendedFlags FROM IdxSIDBStore "
-                     "WHERE SIDBStoreId = ?1",
-                     {oldId, now[0]});
+        int rc =
+            run(call,
+                "INSERT INTO IdxSIDBStore (SIDBStoreName, SIDBStoreAliasName, zoneraId, flags, IdxCacheId, "
+                "IdxAccessPathId, ClientId, MinObjSizeKB, SignatureType, CreatedTime, Version, "
+                "DiskFreeThresholdMB, DiskFreeWarningThresholdMB, ExtendedFlags) SELECT '', "
+                "SIDBStoreAliasName, zoneraId, flags, IdxCacheId, IdxAccessPathId, ClientId, MinObjSizeKB, "
+                "SignatureType, ?2, Version, DiskFreeThresholdMB, DiskFreeWarningThresholdMB, ExtendedFlags "
+                "FROM IdxSIDBStore WHERE SIDBStoreId = ?1",
+                {oldId, now[0]});
         if (rc != 0) return rc;
         const DbValue newId = DbValue::integer(lastInsertId(call));
         const std::string newName = s[1].asText() + "_" + std::to_string(newId.asInt());
         const std::vector<std::pair<const char*, std::vector<DbValue>>> steps = {
-            {"UPDATE IdxSIDBStore SET SIDBStoreName = ?2 WHERE SIDBStoreId = ?1", {newId, DbValue::text(newName)}},
+            {"UPDATE IdxSIDBStore SET SIDBStoreName = ?2 WHERE SIDBStoreId = ?1",
+             {newId, DbValue::text(newName)}},
             {"INSERT INTO IdxSIDBSubStore (SIDBStoreId, zoneraId, GroupNumber, IdxCacheId, IdxAccessPathId, "
-             "ClientId, flags, CreatedTime, Version, SIDBSnapPath) SELECT ?2, zoneraId, GroupNumber, IdxCacheId, "
-             "IdxAccessPathId, ClientId, flags, ?3, Version, SIDBSnapPath FROM IdxSIDBSubStore WHERE "
-             "SIDBStoreId = ?1 ORDER BY SubStoreId",
+             "ClientId, flags, CreatedTime, Version, SIDBSnapPath) SELECT ?2, zoneraId, GroupNumber, "
+             "IdxCacheId, IdxAccessPathId, ClientId, flags, ?3, Version, SIDBSnapPath FROM IdxSIDBSubStore "
+             "WHERE SIDBStoreId = ?1 ORDER BY SubStoreId",
              {oldId, newId, now[0]}},
             {"UPDATE IdxSIDBStore SET SealedTime = ?2, SealedReason = ?3 WHERE SIDBStoreId = ?1",
              {oldId, now[0], DbValue::integer(reason)}},

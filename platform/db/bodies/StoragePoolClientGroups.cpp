@@ -8,10 +8,11 @@ namespace {
 
 int clientGroupsOfPool(BodyCall& call) {
     if (int rc = checkInputCount(call, "archGetStoragePoolClientGroupAssociation", 1)) return rc;
-    return run(call,
-               "SELECT G.id, G.name, EXISTS (SELECT 1 FROM archStoragePoolClientGroup A WHERE A.storagePoolId = ? "
-               "AND A.clientGroupId = G.id) FROM APP_ClientGroup G ORDER BY G.name, G.id",
-               {call.inputs[0]}, &call.rows);
+    return run(
+        call,
+        "SELECT G.id, G.name, EXISTS (SELECT 1 FROM archStoragePoolClientGroup A WHERE A.storagePoolId = ? "
+        "AND A.clientGroupId = G.id) FROM APP_ClientGroup G ORDER BY G.name, G.id",
+        {call.inputs[0]}, &call.rows);
 }
 
 // The request lists every group the pool is to be associated with: the others lose their association, and
@@ -34,9 +35,11 @@ int updateClientGroupsOfPool(BodyCall& call) {
     for (const TwEntities::ClientGroupEntity& g : request.clientGroups.get()) {
         const DbValue groupId = DbValue::integer(g.clientGroupId.get());
         std::vector<DbRow> group;
-        if (int rc = run(call, "SELECT id, name FROM APP_ClientGroup WHERE id = ?", {groupId}, &group)) return rc;
+        if (int rc = run(call, "SELECT id, name FROM APP_ClientGroup WHERE id = ?", {groupId}, &group))
+            return rc;
         if (group.empty())
-            return bodyFailure(call, "Client group [" + std::to_string(groupId.asInt()) + "] does not exist.");
+            return bodyFailure(call,
+                               "Client group [" + std::to_string(groupId.asInt()) + "] does not exist.");
         wanted += "," + std::to_string(groupId.asInt());
         std::vector<DbRow> inserted;
         if (int rc = run(call,
@@ -46,10 +49,11 @@ int updateClientGroupsOfPool(BodyCall& call) {
             return rc;
         if (!inserted.empty()) added.push_back(group[0]);
     }
-    if (int rc = run(call,
-                     "DELETE FROM archStoragePoolClientGroup WHERE storagePoolId = ? AND clientGroupId NOT IN (" +
-                         wanted + ")",
-                     {poolId}))
+    if (int rc =
+            run(call,
+                "DELETE FROM archStoragePoolClientGroup WHERE storagePoolId = ? AND clientGroupId NOT IN (" +
+                    wanted + ")",
+                {poolId}))
         return rc;
     if (int rc = unit.commit()) return rc;
     for (DbRow& g : added) call.rows.push_back(std::move(g));

@@ -12,16 +12,17 @@ constexpr int kMissingKeyProvider = 1;
 int twPwdV5EncryptionInfo(BodyCall& call) {
     if (int rc = checkInputCount(call, "archGetTwPwdV5EncryptionInfo", 1)) return rc;
     std::vector<DbRow> rows;
-    int rc = run(call,
-                 "SELECT K.masterKeyId, K.keyProviderId, P.name, K.encType, K.isMovedToFile, K.newKeyProviderId "
-                 "FROM archTwPwdMasterKey K LEFT JOIN archEncKeyProvider P ON P.id = K.keyProviderId "
-                 "ORDER BY K.id LIMIT 1",
-                 {}, &rows);
+    int rc = run(
+        call,
+        "SELECT K.masterKeyId, K.keyProviderId, P.name, K.encType, K.isMovedToFile, K.newKeyProviderId FROM "
+        "archTwPwdMasterKey K LEFT JOIN archEncKeyProvider P ON P.id = K.keyProviderId ORDER BY K.id LIMIT 1",
+        {}, &rows);
     if (rc != 0) return rc;
     if (rows.empty()) {
         // No master key configured beyond the built-in one.
         call.rows.push_back({DbValue::integer(0), DbValue::text(""), DbValue::text(""), DbValue::integer(0),
-                             DbValue::text(""), DbValue::integer(0), DbValue::integer(0), DbValue::integer(0)});
+                             DbValue::text(""), DbValue::integer(0), DbValue::integer(0),
+                             DbValue::integer(0)});
         return 0;
     }
     const DbRow& k = rows[0];

@@ -8,7 +8,8 @@ namespace {
 
 int isUserAdmin(BodyCall& call) {
     if (int rc = checkInputCount(call, "sec_isUserAdminCheck", 1)) return rc;
-    return run(call, "SELECT EXISTS (SELECT 1 FROM secAdministrator WHERE userId = ?)", {call.inputs[0]}, &call.rows);
+    return run(call, "SELECT EXISTS (SELECT 1 FROM secAdministrator WHERE userId = ?)", {call.inputs[0]},
+               &call.rows);
 }
 
 const BodyRegistrar registrar("sec_isUserAdminCheck", isUserAdmin);

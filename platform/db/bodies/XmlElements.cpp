@@ -37,7 +37,9 @@ class TreeBuilder final : public xercesc::DefaultHandler {
             e->attributes[xj::toUtf8(attributes.getQName(i))] = xj::toUtf8(attributes.getValue(i));
         m_open.push_back(e);
     }
-    void endElement(const XMLCh* const, const XMLCh* const, const XMLCh* const) override { m_open.pop_back(); }
+    void endElement(const XMLCh* const, const XMLCh* const, const XMLCh* const) override {
+        m_open.pop_back();
+    }
 
     // Entity expansion and external entities stay out, as in message texts.
     void startDTD(const XMLCh* const, const XMLCh* const, const XMLCh* const) override {

@@ -4,7 +4,7 @@
 namespace {
 
 const archdb::PlatformTable table(
-    "CREATE TABLE IF NOT EXISTS APP_BackupSetName (id INTEGER PRIMARY KEY, name TEXT COLLATE NOCASE, "
-    "status INTEGER NOT NULL DEFAULT 0)");
+    "CREATE TABLE IF NOT EXISTS APP_BackupSetName (id INTEGER PRIMARY KEY, name TEXT COLLATE NOCASE, status "
+    "INTEGER NOT NULL DEFAULT 0)");
 
 }  // namespace

@@ -4,7 +4,7 @@
 namespace {
 
 const archdb::PlatformTable table(
-    "CREATE TABLE IF NOT EXISTS APP_BackupSetProp (componentNameId INTEGER NOT NULL, attrName TEXT "
-    "COLLATE NOCASE NOT NULL, attrVal TEXT, modified INTEGER NOT NULL DEFAULT 0)");
+    "CREATE TABLE IF NOT EXISTS APP_BackupSetProp (componentNameId INTEGER NOT NULL, attrName TEXT COLLATE "
+    "NOCASE NOT NULL, attrVal TEXT, modified INTEGER NOT NULL DEFAULT 0)");
 
 }  // namespace

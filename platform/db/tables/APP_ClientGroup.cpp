@@ -4,7 +4,6 @@
 namespace {
 
 const archdb::PlatformTable table(
-    "CREATE TABLE IF NOT EXISTS APP_ClientGroup (id INTEGER PRIMARY KEY, name TEXT COLLATE NOCASE NOT"
-    " NULL)");
+    "CREATE TABLE IF NOT EXISTS APP_ClientGroup (id INTEGER PRIMARY KEY, name TEXT COLLATE NOCASE NOT NULL)");
 
 }  // namespace

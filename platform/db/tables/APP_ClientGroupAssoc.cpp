@@ -4,7 +4,7 @@
 namespace {
 
 const archdb::PlatformTable table(
-    "CREATE TABLE IF NOT EXISTS APP_ClientGroupAssoc (clientGroupId INTEGER NOT NULL, clientId "
-    "INTEGER NOT NULL, PRIMARY KEY (clientGroupId, clientId))");
+    "CREATE TABLE IF NOT EXISTS APP_ClientGroupAssoc (clientGroupId INTEGER NOT NULL, clientId INTEGER NOT "
+    "NULL, PRIMARY KEY (clientGroupId, clientId))");
 
 }  // namespace

@@ -4,8 +4,7 @@
 namespace {
 
 const archdb::PlatformTable table(
-    "CREATE TABLE IF NOT EXISTS APP_DataInterfacePair (id INTEGER PRIMARY KEY, srcClientId INTEGER "
-    "NOT NULL, srcInterface TEXT NOT NULL, destClientId INTEGER NOT NULL, destInterface TEXT NOT "
-    "NULL)");
+    "CREATE TABLE IF NOT EXISTS APP_DataInterfacePair (id INTEGER PRIMARY KEY, srcClientId INTEGER NOT NULL, "
+    "srcInterface TEXT NOT NULL, destClientId INTEGER NOT NULL, destInterface TEXT NOT NULL)");
 
 }  // namespace

@@ -4,7 +4,7 @@
 namespace {
 
 const archdb::PlatformTable table(
-    "CREATE TABLE IF NOT EXISTS APP_PlanEntity (planId INTEGER NOT NULL, entityTypeName TEXT COLLATE "
-    "NOCASE NOT NULL, entityId INTEGER NOT NULL)");
+    "CREATE TABLE IF NOT EXISTS APP_PlanEntity (planId INTEGER NOT NULL, entityTypeName TEXT COLLATE NOCASE "
+    "NOT NULL, entityId INTEGER NOT NULL)");
 
 }  // namespace

@@ -5,8 +5,8 @@
 namespace {
 
 const archdb::PlatformTable table(
-    "CREATE TABLE IF NOT EXISTS ArchCopyToApp (copyId INTEGER NOT NULL, clientId INTEGER NOT NULL "
-    "DEFAULT 0, appTypeId INTEGER NOT NULL DEFAULT 0, instanceId INTEGER NOT NULL DEFAULT 0, "
-    "backupSetId INTEGER NOT NULL DEFAULT 0, subClientId INTEGER NOT NULL DEFAULT 0)");
+    "CREATE TABLE IF NOT EXISTS ArchCopyToApp (copyId INTEGER NOT NULL, clientId INTEGER NOT NULL DEFAULT 0, "
+    "appTypeId INTEGER NOT NULL DEFAULT 0, instanceId INTEGER NOT NULL DEFAULT 0, backupSetId INTEGER NOT "
+    "NULL DEFAULT 0, subClientId INTEGER NOT NULL DEFAULT 0)");
 
 }  // namespace

@@ -4,7 +4,7 @@
 namespace {
 
 const archdb::PlatformTable table(
-    "CREATE TABLE IF NOT EXISTS CIExtractionEntityName (entityId INTEGER NOT NULL, localeId INTEGER "
-    "NOT NULL, name TEXT NOT NULL, PRIMARY KEY (entityId, localeId))");
+    "CREATE TABLE IF NOT EXISTS CIExtractionEntityName (entityId INTEGER NOT NULL, localeId INTEGER NOT "
+    "NULL, name TEXT NOT NULL, PRIMARY KEY (entityId, localeId))");
 
 }  // namespace

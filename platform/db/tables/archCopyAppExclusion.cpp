@@ -4,7 +4,7 @@
 namespace {
 
 const archdb::PlatformTable table(
-    "CREATE TABLE IF NOT EXISTS archCopyAppExclusion (copyId INTEGER NOT NULL, clientGroupId INTEGER "
-    "NOT NULL DEFAULT 0, subclientId INTEGER NOT NULL)");
+    "CREATE TABLE IF NOT EXISTS archCopyAppExclusion (copyId INTEGER NOT NULL, clientGroupId INTEGER NOT "
+    "NULL DEFAULT 0, subclientId INTEGER NOT NULL)");
 
 }  // namespace

@@ -4,7 +4,7 @@
 namespace {
 
 const archdb::PlatformTable table(
-    "CREATE TABLE IF NOT EXISTS archCopyAppRegionMap (copyId INTEGER NOT NULL, appId INTEGER NOT "
-    "NULL, regionId INTEGER NOT NULL, PRIMARY KEY (copyId, appId))");
+    "CREATE TABLE IF NOT EXISTS archCopyAppRegionMap (copyId INTEGER NOT NULL, appId INTEGER NOT NULL, "
+    "regionId INTEGER NOT NULL, PRIMARY KEY (copyId, appId))");
 
 }  // namespace

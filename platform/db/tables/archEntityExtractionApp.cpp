@@ -4,8 +4,8 @@
 namespace {
 
 const archdb::PlatformTable table(
-    "CREATE TABLE IF NOT EXISTS archEntityExtractionApp (archGroupId INTEGER NOT NULL, assocType "
-    "INTEGER NOT NULL, clientId INTEGER NOT NULL, instanceId INTEGER NOT NULL, appTypeId INTEGER NOT "
-    "NULL, backupSetId INTEGER NOT NULL, subclientId INTEGER NOT NULL)");
+    "CREATE TABLE IF NOT EXISTS archEntityExtractionApp (archGroupId INTEGER NOT NULL, assocType INTEGER NOT "
+    "NULL, clientId INTEGER NOT NULL, instanceId INTEGER NOT NULL, appTypeId INTEGER NOT NULL, backupSetId "
+    "INTEGER NOT NULL, subclientId INTEGER NOT NULL)");
 
 }  // namespace

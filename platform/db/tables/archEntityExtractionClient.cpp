@@ -4,7 +4,7 @@
 namespace {
 
 const archdb::PlatformTable table(
-    "CREATE TABLE IF NOT EXISTS archEntityExtractionClient (archGroupId INTEGER PRIMARY KEY, clientId"
-    " INTEGER NOT NULL, modifiedBy INTEGER NOT NULL DEFAULT 0)");
+    "CREATE TABLE IF NOT EXISTS archEntityExtractionClient (archGroupId INTEGER PRIMARY KEY, clientId "
+    "INTEGER NOT NULL, modifiedBy INTEGER NOT NULL DEFAULT 0)");
 
 }  // namespace

@@ -4,7 +4,7 @@
 namespace {
 
 const archdb::PlatformTable table(
-    "CREATE TABLE IF NOT EXISTS archEntityExtractionEntity (archGroupId INTEGER NOT NULL, entityId "
-    "INTEGER NOT NULL, PRIMARY KEY (archGroupId, entityId))");
+    "CREATE TABLE IF NOT EXISTS archEntityExtractionEntity (archGroupId INTEGER NOT NULL, entityId INTEGER "
+    "NOT NULL, PRIMARY KEY (archGroupId, entityId))");
 
 }  // namespace

@@ -4,7 +4,7 @@
 namespace {
 
 const archdb::PlatformTable table(
-    "CREATE TABLE IF NOT EXISTS archStoragePoolClientGroup (storagePoolId INTEGER NOT NULL, "
-    "clientGroupId INTEGER NOT NULL, PRIMARY KEY (storagePoolId, clientGroupId))");
+    "CREATE TABLE IF NOT EXISTS archStoragePoolClientGroup (storagePoolId INTEGER NOT NULL, clientGroupId "
+    "INTEGER NOT NULL, PRIMARY KEY (storagePoolId, clientGroupId))");
 
 }  // namespace

@@ -5,8 +5,8 @@
 namespace {
 
 const archdb::PlatformTable table(
-    "CREATE TABLE IF NOT EXISTS archTwPwdMasterKey (id INTEGER PRIMARY KEY, encKey TEXT, masterKeyId "
-    "TEXT, keyProviderId INTEGER NOT NULL DEFAULT 0, encType INTEGER NOT NULL DEFAULT 0, "
-    "isMovedToFile INTEGER NOT NULL DEFAULT 0, newKeyProviderId INTEGER NOT NULL DEFAULT 0)");
+    "CREATE TABLE IF NOT EXISTS archTwPwdMasterKey (id INTEGER PRIMARY KEY, encKey TEXT, masterKeyId TEXT, "
+    "keyProviderId INTEGER NOT NULL DEFAULT 0, encType INTEGER NOT NULL DEFAULT 0, isMovedToFile INTEGER NOT "
+    "NULL DEFAULT 0, newKeyProviderId INTEGER NOT NULL DEFAULT 0)");
 
 }  // namespace
