@@ -6,9 +6,17 @@
 #include <ctime>
 
 #include "db/DbConnection.h"
+#include "db/bodies/SummaryXml.h"
 #include "xml/XJMessageBase.h"
 
 namespace archdb {
+
+SqlBody::SqlBody(const char* objectName, size_t inputCount, std::string sql) {
+    registerBody(objectName, [objectName, inputCount, sql = std::move(sql)](BodyCall& call) {
+        if (int rc = checkInputCount(call, objectName, inputCount)) return rc;
+        return run(call, sql, call.inputs, &call.rows);
+    });
+}
 
 int64_t intInput(const BodyCall& call, size_t index) {
     return index < call.inputs.size() ? call.inputs[index].asInt() : 0;

@@ -15,6 +15,12 @@ class XJMessageBase;
 
 namespace archdb {
 
+// A body that is one query: it takes `inputCount` inputs, bound to ?1, ?2 ... in order, and answers the
+// query's rows. Registers at load time, as BodyRegistrar does.
+struct SqlBody {
+    SqlBody(const char* objectName, size_t inputCount, std::string sql);
+};
+
 // An input as a number or a text; a NULL input reads as 0 or "".
 int64_t intInput(const BodyCall& call, size_t index);
 std::string textInput(const BodyCall& call, size_t index);

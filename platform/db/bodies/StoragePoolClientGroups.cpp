@@ -6,14 +6,10 @@
 namespace archdb {
 namespace {
 
-int clientGroupsOfPool(BodyCall& call) {
-    if (int rc = checkInputCount(call, "archGetStoragePoolClientGroupAssociation", 1)) return rc;
-    return run(
-        call,
-        "SELECT G.id, G.name, EXISTS (SELECT 1 FROM archStoragePoolClientGroup A WHERE A.storagePoolId = ? "
-        "AND A.clientGroupId = G.id) FROM APP_ClientGroup G ORDER BY G.name, G.id",
-        {call.inputs[0]}, &call.rows);
-}
+const SqlBody clientGroupsOfPool(
+    "archGetStoragePoolClientGroupAssociation", 1,
+    "SELECT G.id, G.name, EXISTS (SELECT 1 FROM archStoragePoolClientGroup A WHERE A.storagePoolId = ?1 AND "
+    "A.clientGroupId = G.id) FROM APP_ClientGroup G ORDER BY G.name, G.id");
 
 // The request lists every group the pool is to be associated with: the others lose their association, and
 // the answer names the groups that gain one, for the caller to share the pool's media agents with them.
@@ -60,7 +56,6 @@ int updateClientGroupsOfPool(BodyCall& call) {
     return 0;
 }
 
-const BodyRegistrar get("archGetStoragePoolClientGroupAssociation", clientGroupsOfPool);
 const BodyRegistrar update("archUpdateStoragePoolClientGroupAssociation", updateClientGroupsOfPool);
 
 }  // namespace
