@@ -16,60 +16,59 @@ using namespace world;
 
 namespace {
 
+constexpr int kBetaDb2 = 53;
+
 class AppAssociationProcs : public MediaWorldTest {
   protected:
     void SetUp() override {
         MediaWorldTest::SetUp();
-        // Daily's backup-copy subset: the Finance group, all of alpha, alpha's docs left out and hidden,
-        // beta's db; its deferred-catalog subset: all of beta. The operator may see alpha only.
+        // Daily also backs up beta's db2. Its backup-copy subset takes alpha's default, its deferred catalog
+        // alpha's docs, whose backup set is hidden. The operator may see alpha only. The primary copy selects
+        // alpha's nightly backup set and all of beta.
         execSql(R"sql(
-INSERT INTO archGroupAppSubset (archGroupId, subsetType, clientGroupId, clientId, appTypeId, instanceId, backupSetId,
-                                subclientId, include, exclude, isHidden) VALUES
-  (1, 1, 100, 0, 0, 0, 0, 0, 1, 0, 0),
-  (1, 1, 0, 10, 0, 0, 0, 0, 1, 0, 0),
-  (1, 1, 0, 10, 33, 1, 41, 51, 0, 1, 1),
-  (1, 1, 0, 11, 22, 5, 40, 52, 1, 0, 0),
-  (1, 2, 0, 11, 0, 0, 0, 0, 1, 0, 0);
+INSERT INTO APP_Application (id, clientId, appTypeId, instance, backupSet, subclientName, dataArchGrpID)
+  VALUES (53, 11, 22, 5, 40, 'db2', 1);
+UPDATE APP_BackupSetName SET status = 64 WHERE id = 41;
+INSERT INTO archGroupToApp (archGroupId, appId, assocType) VALUES (1, 50, 1), (1, 51, 2);
 INSERT INTO secEntityRight (userId, entityType, entityId, permission) VALUES (2, 3, 10, 4);
-INSERT INTO ArchCopyToApp (copyId, clientId, appTypeId, instanceId, backupSetId, subClientId) VALUES
-  (11, 10, 0, 0, 0, 0), (11, 11, 22, 5, 40, 52);
-INSERT INTO archCopyAppExclusion (copyId, clientGroupId, subclientId) VALUES (11, 100, 51);
+INSERT INTO archCopyToApp (copyId, clientId, appTypeId, instanceId, backupSetId, subClientId) VALUES
+  (11, 10, 33, 1, 41, 0), (11, 11, 0, 0, 0, 0);
 )sql");
     }
 };
 
-// (client group, client, subclient) of each row.
-using Ids = std::vector<std::tuple<int, int, int>>;
+// (subclient, include, exclude) of each row.
+using Marks = std::vector<std::tuple<int, int, int>>;
 
 template <class X>
-Ids subsetIds(int policy, int user, int& rc) {
+Marks subsetMarks(int policy, int user, int& rc) {
     X b(nullptr);
     b.setValues(policy, 0, 0, user);
-    Ids ids;
-    for (const auto& r : fetchAll(b, rc)) ids.emplace_back(r.clientGroupID, r.clientId, r.subclientId);
-    return ids;
+    Marks marks;
+    for (const auto& r : fetchAll(b, rc)) marks.emplace_back(r.subclientId, r.include, r.exclude);
+    return marks;
 }
 
-TEST_F(AppAssociationProcs, SubsetRowsAreTheOnesTheUserMaySee) {
+TEST_F(AppAssociationProcs, SubsetMarksThePolicysSubclientsTheUserMaySee) {
     struct Case {
         const char* what;
-        std::function<Ids(int&)> read;
-        Ids expected;
+        std::function<Marks(int&)> read;
+        Marks expected;
     } cases[] = {
         {"administrator, backup copy",
-         [](int& rc) { return subsetIds<ArchGroupAppSubsetForBackupCopyNewView>(kDaily, kAdmin, rc); },
-         {{100, 0, 0}, {0, 10, 0}, {0, 10, 51}, {0, 11, 52}}},
-        {"operator sees alpha's rows",
-         [](int& rc) { return subsetIds<ArchGroupAppSubsetForBackupCopyNewView>(kDaily, kOperator, rc); },
-         {{0, 10, 0}, {0, 10, 51}}},
+         [](int& rc) { return subsetMarks<ArchGroupAppSubsetForBackupCopyNewView>(kDaily, kAdmin, rc); },
+         {{kAlphaDefault, 1, 0}, {kAlphaDocs, 0, 1}, {kBetaDb2, 0, 1}}},
+        {"operator sees alpha's",
+         [](int& rc) { return subsetMarks<ArchGroupAppSubsetForBackupCopyNewView>(kDaily, kOperator, rc); },
+         {{kAlphaDefault, 1, 0}, {kAlphaDocs, 0, 1}}},
         {"visitor sees nothing",
-         [](int& rc) { return subsetIds<ArchGroupAppSubsetForBackupCopyNewView>(kDaily, kVisitor, rc); },
+         [](int& rc) { return subsetMarks<ArchGroupAppSubsetForBackupCopyNewView>(kDaily, kVisitor, rc); },
          {}},
         {"deferred catalog",
-         [](int& rc) { return subsetIds<ArchGroupAppSubsetForDeferredCatalogNewView>(kDaily, kAdmin, rc); },
-         {{0, 11, 0}}},
-        {"policy without a subset",
-         [](int& rc) { return subsetIds<ArchGroupAppSubsetForBackupCopyNewView>(kWeekly, kAdmin, rc); },
+         [](int& rc) { return subsetMarks<ArchGroupAppSubsetForDeferredCatalogNewView>(kDaily, kAdmin, rc); },
+         {{kAlphaDefault, 0, 1}, {kAlphaDocs, 1, 0}, {kBetaDb2, 0, 1}}},
+        {"policy without subclients",
+         [](int& rc) { return subsetMarks<ArchGroupAppSubsetForBackupCopyNewView>(kLogs, kAdmin, rc); },
          {}},
     };
     for (const Case& c : cases) {
@@ -80,13 +79,16 @@ TEST_F(AppAssociationProcs, SubsetRowsAreTheOnesTheUserMaySee) {
 }
 
 TEST_F(AppAssociationProcs, SubsetRowCarriesTheNamesAndMarksOfItsEntity) {
-    ArchGroupAppSubsetForBackupCopyNewView b(nullptr);
+    ArchGroupAppSubsetForDeferredCatalogNewView b(nullptr);
     b.setValues(kDaily, 0, 0, kAdmin);
     int rc = 0;
     auto rows = fetchAll(b, rc);
-    ASSERT_EQ(rows.size(), 4u);
-    EXPECT_STREQ(rows[0].clientGroupName, "Finance");
-    const auto& docs = rows[2];
+    ASSERT_EQ(rows.size(), 3u);
+    const auto& docs = rows[1];
+    EXPECT_EQ(
+        std::make_tuple(docs.clientGroupID, docs.clientId, docs.appTypeId, docs.Instanceid, docs.backupsetId),
+        std::make_tuple(kFinanceGroup, kAlpha, kFileSystem, 1, 41));
+    EXPECT_STREQ(docs.clientGroupName, "Finance");
     EXPECT_STREQ(docs.clientName, "alpha");
     EXPECT_STREQ(docs.netHostName, "alpha.example");
     EXPECT_STREQ(docs.appTypename, "File System");
@@ -94,37 +96,51 @@ TEST_F(AppAssociationProcs, SubsetRowCarriesTheNamesAndMarksOfItsEntity) {
     EXPECT_STREQ(docs.backuupSetName, "nightly");
     EXPECT_STREQ(docs.subclientName, "docs");
     EXPECT_EQ(std::make_tuple(docs.include, docs.exclude, docs.entityType, docs.isHidden),
-              std::make_tuple(0, 1, 0, 1));
+              std::make_tuple(1, 0, 7, 1));
+    EXPECT_EQ(rows[0].isHidden, 0);
+    EXPECT_STREQ(rows[2].clientGroupName, "Lab");
+}
+
+struct Included {
+    int clientId, subclientId, entityType;
+    bool operator==(const Included&) const = default;
+};
+
+template <class X>
+std::vector<Included> included(X& b) {
+    std::vector<Included> out;
+    int rc = 0;
+    for (const auto& r : fetchAll(b, rc)) {
+        EXPECT_EQ(std::make_tuple(r.include, r.exclude), std::make_tuple(1, 0));
+        out.push_back({r.clientId, r.subclientId, r.entityType});
+    }
+    EXPECT_EQ(rc, 100);
+    return out;
 }
 
 TEST_F(AppAssociationProcs, IncludedEntitiesWithTheirLevel) {
-    struct Row {
-        int clientId, subclientId, entityType;
-        std::string subclientName;
-        bool operator==(const Row&) const = default;
-    };
-    auto read = [](auto& b) {
-        std::vector<Row> out;
-        int rc = 0;
-        for (const auto& r : fetchAll(b, rc))
-            out.push_back({r.clientId, r.subclientId, r.entityType, r.subclientName});
-        EXPECT_EQ(rc, 100);
-        return out;
-    };
-    {
-        ArchCopyAppIncludedEntities copy(nullptr);
-        copy.setValues(kDailyPrimary, kDaily, "<GetCopyToAppIncludedEntitiesReq note=\"it's\"/>");
-        EXPECT_EQ(read(copy), (std::vector<Row>{{10, 0, 3, ""}, {11, 52, 7, "db"}}));
-        ArchCopyAppIncludedEntities otherPolicy(nullptr);
-        otherPolicy.setValues(kDailyPrimary, kWeekly, "");
-        EXPECT_EQ(read(otherPolicy), std::vector<Row>{});
-    }
+    ArchCopyAppIncludedEntities copy(nullptr);
+    copy.setValues(kDailyPrimary, kDaily, "<GetCopyToAppIncludedEntitiesReq note=\"it's\"/>");
+    EXPECT_EQ(included(copy), (std::vector<Included>{{kAlpha, 0, 6}, {kBeta, 0, 3}}));
+    ArchCopyAppIncludedEntities otherPolicy(nullptr);
+    otherPolicy.setValues(kDailyPrimary, kWeekly, "");
+    EXPECT_EQ(included(otherPolicy), std::vector<Included>{});
+
     ArchGroupAppIncludedEntities backupCopy(nullptr);
     backupCopy.setValues(kDaily, 1, "");
-    EXPECT_EQ(read(backupCopy), (std::vector<Row>{{10, 0, 3, ""}, {11, 52, 7, "db"}}));
+    EXPECT_EQ(included(backupCopy), (std::vector<Included>{{kAlpha, kAlphaDefault, 7}}));
     ArchGroupAppIncludedEntities deferred(nullptr);
     deferred.setValues(kDaily, 4, "");
-    EXPECT_EQ(read(deferred), (std::vector<Row>{{11, 0, 3, ""}}));
+    EXPECT_EQ(included(deferred), (std::vector<Included>{{kAlpha, kAlphaDocs, 7}}));
+}
+
+template <class X>
+std::vector<std::pair<int, int>> excluded(X& b) {
+    std::vector<std::pair<int, int>> out;
+    int rc = 0;
+    for (const auto& r : fetchAll(b, rc)) out.emplace_back(r.clientGroupId, r.subclientId);
+    EXPECT_EQ(rc, 100);
+    return out;
 }
 
 TEST_F(AppAssociationProcs, ExcludedSubclientsWithTheirClientGroup) {
@@ -134,23 +150,27 @@ TEST_F(AppAssociationProcs, ExcludedSubclientsWithTheirClientGroup) {
     auto rows = fetchAll(copy, rc);
     EXPECT_EQ(rc, 100);
     ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0].clientGroupId, kFinanceGroup);
+    EXPECT_EQ(std::make_tuple(rows[0].clientGroupId, rows[0].clientId, rows[0].appTypeId, rows[0].Instanceid,
+                              rows[0].backupsetId, rows[0].subclientId),
+              std::make_tuple(kFinanceGroup, kAlpha, kFileSystem, 1, 40, kAlphaDefault));
     EXPECT_STREQ(rows[0].clientGroupName, "Finance");
-    EXPECT_EQ(std::make_tuple(rows[0].clientId, rows[0].appTypeId, rows[0].Instanceid, rows[0].backupsetId,
-                              rows[0].subclientId),
-              std::make_tuple(kAlpha, kFileSystem, 1, 41, kAlphaDocs));
     EXPECT_STREQ(rows[0].appTypename, "File System");
-    EXPECT_STREQ(rows[0].backuupSetName, "nightly");
+    EXPECT_STREQ(rows[0].backuupSetName, "defaultBackupSet");
+    EXPECT_STREQ(rows[0].subclientName, "default");
+
+    // A copy without a selection takes every subclient.
+    ArchCopyAppExcludedEntities offsite(nullptr);
+    offsite.setValues(kDailyOffsite, kDaily, "");
+    EXPECT_TRUE(excluded(offsite).empty());
 
     ArchGroupAppExcludedEntities group(nullptr);
     group.setValues(kDaily, 1, "");
-    auto groupRows = fetchAll(group, rc);
-    ASSERT_EQ(groupRows.size(), 1u);
-    EXPECT_EQ(groupRows[0].subclientId, kAlphaDocs);
+    EXPECT_EQ(excluded(group),
+              (std::vector<std::pair<int, int>>{{kFinanceGroup, kAlphaDocs}, {kLabGroup, kBetaDb2}}));
     ArchGroupAppExcludedEntities deferred(nullptr);
     deferred.setValues(kDaily, 2, "");
-    EXPECT_TRUE(fetchAll(deferred, rc).empty());
-    EXPECT_EQ(rc, 100);
+    EXPECT_EQ(excluded(deferred),
+              (std::vector<std::pair<int, int>>{{kFinanceGroup, kAlphaDefault}, {kLabGroup, kBetaDb2}}));
 }
 
 }  // namespace

@@ -21,7 +21,8 @@ class DedupStoreProcs : public MediaWorldTest {
 INSERT INTO IdxSIDBStore (SIDBStoreId, SIDBStoreName, zoneraId, ClientId) VALUES (502, 'Store_Daily_B', 2, 21);
 INSERT INTO archCopySIDBStore (copyId, SIDBStoreId, flags) VALUES (11, 502, 0);
 INSERT INTO IdxSIDBSubStore (SIDBStoreId, SubStoreId, ClientId, IdxAccessPathId) VALUES (502, 5021, 21, 0);
-INSERT INTO JMJobDatastats (jobId, appId, archGrpId, archGrpCopyId, SIDBStoreId) VALUES (1004, 52, 1, 11, 502);
+INSERT INTO JMJobDatastats (jobId, zoneraId, appId, archGrpId, archGrpCopyId, status, SIDBStoreId)
+  VALUES (1004, 2, 52, 1, 11, 100, 502);
 )sql");
     }
     std::string storesState() {

@@ -33,7 +33,7 @@ Added addProvider(int user, const char* name, int type,
 }
 
 long long providerId(const std::string& name) {
-    return queryInt("SELECT id FROM archEncKeyProvider WHERE name = '" + name + "'");
+    return queryInt("SELECT keyProviderId FROM ArchEncKeyProvider WHERE keyProviderName = '" + name + "'");
 }
 
 std::string listProviders(int user, int providerId, std::string* error = nullptr) {
@@ -57,9 +57,9 @@ TEST_P(KeyProviderInputs, NameAndPropertiesArriveByteForByte) {
     ASSERT_EQ(a.rc, 0);
     EXPECT_EQ(a.row.o_errorCode, 0) << a.row.o_errorString;
     EXPECT_STREQ(a.row.o_passphrase, "");
-    EXPECT_EQ(queryText("SELECT name FROM archEncKeyProvider"), name);
-    EXPECT_EQ(queryText("SELECT properties FROM archEncKeyProvider"), properties);
-    EXPECT_EQ(queryInt("SELECT createdBy FROM archEncKeyProvider"), kAdmin);
+    EXPECT_EQ(queryText("SELECT keyProviderName FROM ArchEncKeyProvider"), name);
+    EXPECT_EQ(queryText("SELECT properties FROM ArchEncKeyProvider"), properties);
+    EXPECT_EQ(queryInt("SELECT createdBy FROM ArchEncKeyProvider"), kAdmin);
 }
 
 INSTANTIATE_TEST_SUITE_P(KeyProviders, KeyProviderInputs, ::testing::Values(false, true), inputModeName);
@@ -79,7 +79,7 @@ TEST_F(KeyProviderProcs, AddRefusesWhatCannotBeAProvider) {
         EXPECT_EQ(a.row.o_errorCode, c.code) << c.name << "/" << c.type;
         EXPECT_STRNE(a.row.o_errorString, "") << c.name;
     }
-    EXPECT_EQ(queryInt("SELECT COUNT(*) FROM archEncKeyProvider"), 1);
+    EXPECT_EQ(queryInt("SELECT COUNT(*) FROM ArchEncKeyProvider"), 1);
 }
 
 // The passphrase is handed out once and kept nowhere; only its file's version is.
@@ -92,10 +92,10 @@ TEST_F(KeyProviderProcs, PassphraseProviderGetsAFreshPassphraseThatIsNotKept) {
     EXPECT_NE(passphrase, std::string(second.row.o_passphrase));
     EXPECT_EQ(std::string(first.row.o_passphraseFileName),
               "EncKeyProvider_" + std::to_string(providerId("pp1")) + "_1.key");
-    EXPECT_EQ(
-        queryInt("SELECT COUNT(*) FROM archEncKeyProvider WHERE name || properties || associations LIKE '%" +
-                 passphrase + "%'"),
-        0);
+    EXPECT_EQ(queryInt("SELECT COUNT(*) FROM ArchEncKeyProvider WHERE keyProviderName || properties || "
+                       "associations LIKE '%" +
+                       passphrase + "%'"),
+              0);
 }
 
 // The add runs on the handler's transaction: rolled back, it leaves no provider behind.
@@ -103,9 +103,9 @@ TEST_F(KeyProviderProcs, AddRolledBackWithItsTransactionLeavesNothing) {
     DBtran tran;
     ASSERT_EQ(tran.startTran(), 0);
     EXPECT_EQ(addProvider(kAdmin, "kp1", kKmip, "<EncKeyProviderProperties/>", &tran).row.o_errorCode, 0);
-    EXPECT_EQ(queryInt("SELECT COUNT(*) FROM archEncKeyProvider"), 1);
+    EXPECT_EQ(queryInt("SELECT COUNT(*) FROM ArchEncKeyProvider"), 1);
     tran.rollbackTran();
-    EXPECT_EQ(queryInt("SELECT COUNT(*) FROM archEncKeyProvider"), 0);
+    EXPECT_EQ(queryInt("SELECT COUNT(*) FROM ArchEncKeyProvider"), 0);
 }
 
 TEST_F(KeyProviderProcs, ModifyAnswersWhatTheChangeNeedsNext) {
@@ -126,9 +126,11 @@ TEST_F(KeyProviderProcs, ModifyAnswersWhatTheChangeNeedsNext) {
     EXPECT_STREQ(r.o_oldProperties, "<EncKeyProviderProperties host='old'/>");
     EXPECT_STREQ(r.o_newProperties, "<EncKeyProviderProperties host='new'/>");
     EXPECT_STREQ(r.o_newPassphrase, "");
-    EXPECT_EQ(queryText("SELECT name || '/' || keyLength FROM archEncKeyProvider WHERE id = " +
-                        std::to_string(kp1)),
-              "kmip-main/128");
+    EXPECT_EQ(
+        queryText(
+            "SELECT keyProviderName || '/' || keyLength FROM ArchEncKeyProvider WHERE keyProviderId = " +
+            std::to_string(kp1)),
+        "kmip-main/128");
 
     r = modify(pp1, "", 0, 0, "", 1);
     EXPECT_EQ(r.o_errorCode, 0);
@@ -148,7 +150,8 @@ TEST_F(KeyProviderProcs, ModifyAnswersWhatTheChangeNeedsNext) {
     } refusals[] = {{9999, "", 0, 1}, {kp1, "", kPassphrase, 4}, {kp1, "PP1", 0, 3}};
     for (const Refusal& f : refusals)
         EXPECT_EQ(modify(f.id, f.name, 0, f.type, "", 0).o_errorCode, f.code) << f.id;
-    EXPECT_EQ(queryText("SELECT name FROM archEncKeyProvider WHERE id = " + std::to_string(kp1)),
+    EXPECT_EQ(queryText("SELECT keyProviderName FROM ArchEncKeyProvider WHERE keyProviderId = " +
+                        std::to_string(kp1)),
               "kmip-main");
 }
 
@@ -160,7 +163,7 @@ TEST_F(KeyProviderProcs, DeleteRemovesAProviderAndRefusesAnUnknownOne) {
         ASSERT_EQ(getOneRow(&b, false, -1, 0), 0);
         EXPECT_EQ(b.getDataPtr()->o_errorCode, code) << id;
     }
-    EXPECT_EQ(queryInt("SELECT COUNT(*) FROM archEncKeyProvider"), 0);
+    EXPECT_EQ(queryInt("SELECT COUNT(*) FROM ArchEncKeyProvider"), 0);
 }
 
 // The list always answers a message, so the handler never hands its request back as the answer.
@@ -209,7 +212,7 @@ TEST_F(KeyProviderProcs, MasterKeyInfoNamesItsPlaceButNeverTheKey) {
     EXPECT_STREQ(r.o_v5EncKey, "");
 
     // A master key whose provider is gone is an error the query must not take for an answer.
-    execSql("DELETE FROM archEncKeyProvider");
+    execSql("DELETE FROM ArchEncKeyProvider");
     EXPECT_EQ(read().o_errorCode, 1);
     execSql("DELETE FROM archTwPwdMasterKey");
     r = read();

@@ -63,12 +63,12 @@ INSERT INTO IdxSIDBSubStore (SIDBStoreId, SubStoreId, zoneraId, ClientId, IdxAcc
   (500, 5001, 2, 20, 600, 4194304, 1048576, '/ddb/p1/snap', 64);
 INSERT INTO archTwPwdMasterKey (encKey, masterKeyId, keyProviderId, encType, isMovedToFile)
   VALUES ('MASTER-KEY-SECRET', '/keys/master.key', 0, 3, 1);
-INSERT INTO JMJobDatastats (jobId, appId, archGrpId, archGrpCopyId, status, dataSizeBytes, SIDBStoreId,
+INSERT INTO JMJobDatastats (jobId, zoneraId, appId, archGrpId, archGrpCopyId, status, unCompSize, SIDBStoreId,
                             isIndexBackup) VALUES
-  (1000, 50, 1, 11, 100, 100, 500, 0),
-  (1001, 51, 1, 11, 100, 200, 499, 0),
-  (1002, 50, 1, 12, 100, 300, 0, 0),
-  (1003, 51, 1, 11, 100, 50, 499, 1);
+  (1000, 2, 50, 1, 11, 100, 100, 500, 0),
+  (1001, 2, 51, 1, 11, 100, 200, 499, 0),
+  (1002, 2, 50, 1, 12, 100, 300, 0, 0),
+  (1003, 2, 51, 1, 11, 100, 50, 499, 1);
 )sql");
 }
 

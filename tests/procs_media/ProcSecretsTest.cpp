@@ -103,7 +103,8 @@ TEST_P(ProcSecrets, NoSecretReachesTheServiceLog) {
     ASSERT_EQ(added.size(), 1u);
     secrets.push_back(added[0].o_passphrase);
     runProc<ArchAddEncKeyProvider>(kAdmin, "aws1", 3, 0, 0, awsProperties.c_str(), "", 0LL);
-    const int pp1 = static_cast<int>(queryInt("SELECT id FROM archEncKeyProvider WHERE name = 'pp1'"));
+    const int pp1 = static_cast<int>(
+        queryInt("SELECT keyProviderId FROM ArchEncKeyProvider WHERE keyProviderName = 'pp1'"));
     auto modified =
         runProc<ArchModifyEncKeyProvider>(kAdmin, pp1, "", 0, 0, 0, properties.c_str(), 1, "", 0LL);
     ASSERT_EQ(modified.size(), 1u);

@@ -2,18 +2,16 @@
 
 #include <sqlite3.h>
 
-#include <atomic>
 #include <ctime>
 
-#include "db/DbConnection.h"
 #include "db/bodies/SummaryXml.h"
 #include "xml/XJMessageBase.h"
 
-namespace archdb {
+namespace archdb::body {
 
 SqlBody::SqlBody(const char* objectName, size_t inputCount, std::string sql) {
     registerBody(objectName, [objectName, inputCount, sql = std::move(sql)](BodyCall& call) {
-        if (int rc = checkInputCount(call, objectName, inputCount)) return rc;
+        if (int rc = expectInputs(call, objectName, inputCount)) return rc;
         return run(call, sql, call.inputs, &call.rows);
     });
 }
@@ -23,8 +21,11 @@ int64_t intInput(const BodyCall& call, size_t index) {
 }
 
 std::string textInput(const BodyCall& call, size_t index) {
-    return index < call.inputs.size() && !call.inputs[index].isNull() ? call.inputs[index].asText()
-                                                                      : std::string();
+    return index < call.inputs.size() ? call.inputs[index].asText() : std::string();
+}
+
+int expectInputs(BodyCall& call, const char* procedure, size_t count) {
+    return checkInputCount(call, procedure, count);
 }
 
 int run(BodyCall& call, const std::string& sql, const std::vector<DbValue>& binds, std::vector<DbRow>* rows) {
@@ -32,53 +33,53 @@ int run(BodyCall& call, const std::string& sql, const std::vector<DbValue>& bind
     return query(call.conn, sql, binds, rows ? *rows : ignored, call.error);
 }
 
-int scalar(BodyCall& call, const std::string& sql, const std::vector<DbValue>& binds, DbValue& value,
-           DbValue fallback) {
+int scalar(BodyCall& call, const std::string& sql, const std::vector<DbValue>& binds, int64_t& value,
+           int64_t otherwise) {
     std::vector<DbRow> rows;
     int rc = run(call, sql, binds, &rows);
-    if (rc != 0) return rc;
-    value = rows.empty() || rows[0].empty() ? std::move(fallback) : rows[0][0];
-    return 0;
+    value =
+        rc == 0 && !rows.empty() && !rows[0].empty() && !rows[0][0].isNull() ? rows[0][0].asInt() : otherwise;
+    return rc;
 }
 
-int64_t lastInsertId(BodyCall& call) { return sqlite3_last_insert_rowid(call.conn.handle()); }
-
-int bodyFailure(BodyCall& call, std::string text) {
-    call.error = std::move(text);
-    return SQLITE_ERROR;
-}
+int64_t lastInsertId(const BodyCall& call) { return sqlite3_last_insert_rowid(call.conn.handle()); }
 
 int64_t nowSeconds() { return static_cast<int64_t>(std::time(nullptr)); }
 
-BodyUnit::BodyUnit(BodyCall& call) : m_call(call) {
-    static std::atomic<unsigned> counter{0};
-    m_name = "body_unit_" + std::to_string(++counter);
+int64_t changedRows(const BodyCall& call) { return sqlite3_changes64(call.conn.handle()); }
+
+int refuse(BodyCall& call, std::string text) {
+    call.error = std::move(text);
+    call.rows.clear();
+    return SQLITE_CONSTRAINT;
 }
 
-BodyUnit::~BodyUnit() {
-    if (!m_open) return;
-    m_call.conn.exec("ROLLBACK TO " + m_name, nullptr);
-    m_call.conn.exec("RELEASE " + m_name, nullptr);
+AtomicWrites::AtomicWrites(BodyCall& call) : m_call(call) {
+    m_status = call.conn.exec("SAVEPOINT procedure_body", &call.error);
+    m_open = m_status == SQLITE_OK;
 }
 
-int BodyUnit::begin() {
-    int rc = m_call.conn.exec("SAVEPOINT " + m_name, &m_call.error);
-    m_open = rc == 0;
-    return rc;
+AtomicWrites::~AtomicWrites() {
+    if (m_open) m_call.conn.exec("ROLLBACK TO procedure_body; RELEASE procedure_body", nullptr);
 }
 
-int BodyUnit::commit() {
-    int rc = m_call.conn.exec("RELEASE " + m_name, &m_call.error);
-    if (rc == 0) m_open = false;
-    return rc;
+int AtomicWrites::commit() {
+    if (!m_open) return m_status;
+    m_open = false;
+    return m_call.conn.exec("RELEASE procedure_body", &m_call.error);
 }
 
-std::string userMaySee(int userParam, std::initializer_list<std::pair<int, const char*>> entities) {
+std::string visibleTo(int userParam, int entityType, const std::string& idExpr) {
     const std::string user = "?" + std::to_string(userParam);
-    std::string condition = "(EXISTS (SELECT 1 FROM secAdministrator WHERE userId = " + user + ")";
+    return "(EXISTS (SELECT 1 FROM secAdministrator WHERE userId = " + user +
+           ") OR EXISTS (SELECT 1 FROM secEntityRight WHERE userId = " + user +
+           " AND entityType = " + std::to_string(entityType) + " AND entityId = " + idExpr + "))";
+}
+
+std::string visibleToAny(int userParam, const std::vector<std::pair<int, std::string>>& entities) {
+    std::string condition;
     for (const auto& [type, idExpr] : entities)
-        condition += " OR EXISTS (SELECT 1 FROM secEntityRight WHERE userId = " + user +
-                     " AND entityType = " + std::to_string(type) + " AND entityId = " + idExpr + ")";
+        condition += (condition.empty() ? "(" : " OR ") + visibleTo(userParam, type, idExpr);
     return condition + ")";
 }
 
@@ -89,8 +90,4 @@ int answerMessage(BodyCall& call, const XJMessageBase& message) {
     return 0;
 }
 
-std::string fitted(const std::string& text, size_t size) {
-    return text.size() < size ? text : text.substr(0, size ? size - 1 : 0);
-}
-
-}  // namespace archdb
+}  // namespace archdb::body

@@ -6,6 +6,8 @@
 namespace archdb {
 namespace {
 
+using namespace body;
+
 // MMMountPath.Attribute bit of a mount path on archive-class cloud storage.
 const std::string kArchiveClass = "(Attribute & " + std::to_string(0x800000) + ")";
 

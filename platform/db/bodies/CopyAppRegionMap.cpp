@@ -3,11 +3,12 @@
 // the whole map when a region is not one of the cloud regions the server knows, and otherwise replaces the
 // copy's map with it.
 #include "db/bodies/BodySupport.h"
-#include "db/bodies/SummaryXml.h"
 #include "db/bodies/XmlElements.h"
 
 namespace archdb {
 namespace {
+
+using namespace body;
 
 constexpr int kNoSuchCopy = 1;
 constexpr int kUnreadableMap = 2;
@@ -25,11 +26,11 @@ int answer(BodyCall& call, int code, std::string message) {
 }
 
 int setRegionMap(BodyCall& call) {
-    if (int rc = checkInputCount(call, "archSetCopyAppRegionMap", 2)) return rc;
+    if (int rc = expectInputs(call, "archSetCopyAppRegionMap", 2)) return rc;
     const DbValue copyId = DbValue::integer(intInput(call, 0));
-    DbValue copy;
+    int64_t copy = 0;
     if (int rc = scalar(call, "SELECT COUNT(*) FROM archGroupCopy WHERE id = ?", {copyId}, copy)) return rc;
-    if (copy.asInt() == 0)
+    if (copy == 0)
         return answer(call, kNoSuchCopy, "Copy [" + std::to_string(copyId.asInt()) + "] does not exist.");
     XmlElement root;
     std::string why;
@@ -63,8 +64,8 @@ int setRegionMap(BodyCall& call) {
     }
     if (!invalid.empty()) return answer(call, kInvalidRegions, invalid);
 
-    BodyUnit unit(call);
-    if (int rc = unit.begin()) return rc;
+    AtomicWrites unit(call);
+    if (int rc = unit.status()) return rc;
     if (int rc = run(call, "DELETE FROM archCopyAppRegionMap WHERE copyId = ?", {copyId})) return rc;
     for (const auto& [appId, regionId] : map)
         if (int rc =

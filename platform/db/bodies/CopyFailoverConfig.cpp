@@ -4,15 +4,16 @@
 // data storage policy. Asked for the single row, it answers the default data path (flag bit 0x1), else the
 // first.
 #include "db/bodies/BodySupport.h"
-#include "db/bodies/SummaryXml.h"
 
 namespace archdb {
 namespace {
 
+using namespace body;
+
 constexpr int kDiskLibraryType = 3;
 
 int copyFailoverConfig(BodyCall& call) {
-    if (int rc = checkInputCount(call, "MMS2getCopyFailOverConfig", 5)) return rc;
+    if (int rc = expectInputs(call, "MMS2getCopyFailOverConfig", 5)) return rc;
     const bool single = intInput(call, 3) == 1;
     // ?1 subclient, ?2 copy, ?3 client of the interface pair, ?4 disk library type
     const std::string sql =

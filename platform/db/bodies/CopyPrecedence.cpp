@@ -2,13 +2,14 @@
 // with their precedence: the copies holding a job when one is given, else every copy of the subclient's
 // data and log policies. The subclient is given by its id, or by its backup set or instance.
 #include "db/bodies/BodySupport.h"
-#include "db/bodies/SummaryXml.h"
 
 namespace archdb {
 namespace {
 
+using namespace body;
+
 int copiesWithPrecedence(BodyCall& call) {
-    if (int rc = checkInputCount(call, "archGetStoragePolicyCopyInfoWithPrecedence", 4)) return rc;
+    if (int rc = expectInputs(call, "archGetStoragePolicyCopyInfoWithPrecedence", 4)) return rc;
     const char* const columns =
         "SELECT DISTINCT G.id, G.name, C.id, C.name, C.copy FROM archGroupCopy C JOIN archGroup G ON G.id = "
         "C.archGroupId ";

@@ -3,27 +3,31 @@
 // bytes. It always answers a message, also when no copy qualifies.
 #include "db/bodies/BodySupport.h"
 #include "db/bodies/JobsOnCopies.h"
-#include "db/bodies/SummaryXml.h"
+#include "host/security/SecurityRights.h"
 #include "messages/App/GetStoragePolicyCopySizeInfoReq.h"
 #include "messages/App/GetStoragePolicyCopySizeInfoResp.h"
 
 namespace archdb {
 namespace {
 
+using namespace body;
+
 int copySizes(BodyCall& call) {
-    if (int rc = checkInputCount(call, "archGetStoragePolicyCopySizeInfo", 3)) return rc;
+    if (int rc = expectInputs(call, "archGetStoragePolicyCopySizeInfo", 3)) return rc;
     App::GetStoragePolicyCopySizeInfoReq request;
     std::string why;
     if (request.unserialize(textInput(call, 2), &why) != 0)
-        return bodyFailure(call, "The copy size request cannot be read: " + why);
+        return refuse(call, "The copy size request cannot be read: " + why);
     const DbValue user = DbValue::integer(request.header.get().user.get().userId.get());
     const std::string sql =
         "SELECT C.id, C.name, G.id, G.name, (SELECT COUNT(*) FROM JMJobDatastats J WHERE J.archGrpCopyId = "
-        "C.id AND J.status BETWEEN ?4 AND ?5), (SELECT COALESCE(SUM(J.dataSizeBytes), 0) FROM JMJobDatastats "
+        "C.id AND J.status BETWEEN ?4 AND ?5), (SELECT COALESCE(SUM(J.unCompSize), 0) FROM JMJobDatastats "
         "J WHERE J.archGrpCopyId = C.id AND J.status BETWEEN ?4 AND ?5) FROM archGroupCopy C JOIN archGroup "
         "G ON G.id = C.archGroupId WHERE (?2 > 0 AND C.id = ?2 OR ?2 <= 0 AND (?3 <= 0 OR C.archGroupId = "
         "?3)) AND " +
-        userMaySee(1, {{kStoragePolicyEntity, "C.archGroupId"}, {kCopyEntity, "C.id"}}) + " ORDER BY C.id";
+        visibleToAny(
+            1, {{secrights::kStoragePolicy, "C.archGroupId"}, {secrights::kStoragePolicyCopy, "C.id"}}) +
+        " ORDER BY C.id";
     std::vector<std::pair<int64_t, int64_t>> asked;  // copy id, storage policy id; 0 for any
     for (const TwEntities::StoragePolicyCopyEntity& c : request.copies.get())
         asked.emplace_back(c.copyId.get(), c.storagePolicyId.get());

@@ -2,25 +2,26 @@
 // of each new data path gets a pair with the media agent of every other data path of its copy, each side
 // reached by its host name, unless the two have a pair already. One row per pair added.
 #include "db/bodies/BodySupport.h"
-#include "db/bodies/SummaryXml.h"
 #include "db/bodies/XmlElements.h"
 
 namespace archdb {
 namespace {
 
+using namespace body;
+
 int addInterfacePairs(BodyCall& call) {
-    if (int rc = checkInputCount(call, "MMAddDataInterfacePairsWhileAddingDataPaths", 1)) return rc;
+    if (int rc = expectInputs(call, "MMAddDataInterfacePairsWhileAddingDataPaths", 1)) return rc;
     XmlElement list;
     std::string why;
     if (readXmlElements(textInput(call, 0), list, why) != 0 || list.name != "NewlyAddedDataPaths")
-        return bodyFailure(call, "The data path list cannot be read: " + (why.empty() ? "wrong root" : why));
-    BodyUnit unit(call);
-    if (int rc = unit.begin()) return rc;
+        return refuse(call, "The data path list cannot be read: " + (why.empty() ? "wrong root" : why));
+    AtomicWrites unit(call);
+    if (int rc = unit.status()) return rc;
     for (const XmlElement& row : list.children) {
         int64_t dataPathId = 0;
         if (row.name != "row" || !row.intAttribute("DataPathId", dataPathId))
-            return bodyFailure(
-                call, "The data path list cannot be read: an element is not a row with a DataPathId");
+            return refuse(call,
+                          "The data path list cannot be read: an element is not a row with a DataPathId");
         std::vector<DbRow> pairs;
         // Both media agents need a host name to be reached by; a media agent pairs with itself never.
         if (int rc = run(

@@ -5,6 +5,8 @@
 namespace archdb {
 namespace {
 
+using namespace body;
+
 const SqlBody drivePoolInfo(
     "MMS2GetDrivePoolInfo", 1,
     "SELECT COALESCE(L.LibraryId, 0), COALESCE(L.LibraryName, ''), COALESCE(L.AliasName, ''), "

@@ -5,11 +5,13 @@
 #include <random>
 
 #include "db/bodies/BodySupport.h"
-#include "db/bodies/SummaryXml.h"
+#include "host/security/SecurityRights.h"
 #include "messages/App/GetEncKeyProvidersResp.h"
 
 namespace archdb {
 namespace {
+
+using namespace body;
 
 constexpr int kPassphraseProvider = 6;
 
@@ -44,7 +46,7 @@ std::string passphraseFileName(int64_t providerId, int64_t version) {
     return "EncKeyProvider_" + std::to_string(providerId) + "_" + std::to_string(version) + ".key";
 }
 
-int refuse(BodyCall& call, int code, std::string text, size_t width) {
+int refusalRow(BodyCall& call, int code, std::string text, size_t width) {
     DbRow row{DbValue::integer(code), DbValue::text(std::move(text))};
     row.resize(width, DbValue::null());
     call.rows.push_back(std::move(row));
@@ -52,36 +54,38 @@ int refuse(BodyCall& call, int code, std::string text, size_t width) {
 }
 
 int nameTaken(BodyCall& call, const std::string& name, int64_t exceptId, bool& taken) {
-    DbValue found;
-    int rc = scalar(call, "SELECT COUNT(*) FROM archEncKeyProvider WHERE name = ?1 AND id <> ?2",
-                    {DbValue::text(name), DbValue::integer(exceptId)}, found);
-    taken = rc == 0 && found.asInt() > 0;
+    int64_t found = 0;
+    int rc = scalar(
+        call, "SELECT COUNT(*) FROM ArchEncKeyProvider WHERE keyProviderName = ?1 AND keyProviderId <> ?2",
+        {DbValue::text(name), DbValue::integer(exceptId)}, found);
+    taken = rc == 0 && found > 0;
     return rc;
 }
 
 int addProvider(BodyCall& call) {
-    if (int rc = checkInputCount(call, "archAddEncKeyProvider", 8)) return rc;
+    if (int rc = expectInputs(call, "archAddEncKeyProvider", 8)) return rc;
     const std::string name = textInput(call, 1);
     const int64_t type = intInput(call, 2);
     constexpr size_t width = 4;
-    if (name.empty()) return refuse(call, kEmptyName, "A key provider needs a name.", width);
+    if (name.empty()) return refusalRow(call, kEmptyName, "A key provider needs a name.", width);
     if (type < 1 || type > kPassphraseProvider)
-        return refuse(call, kBadProviderType,
-                      describe("Key provider type [%s] is not valid.", std::to_string(type)), width);
-    BodyUnit unit(call);
-    if (int rc = unit.begin()) return rc;
+        return refusalRow(call, kBadProviderType,
+                          describe("Key provider type [%s] is not valid.", std::to_string(type)), width);
+    AtomicWrites unit(call);
+    if (int rc = unit.status()) return rc;
     bool taken = false;
     if (int rc = nameTaken(call, name, 0, taken)) return rc;
     if (taken)
-        return refuse(call, kNameTaken, describe("A key provider named [%s] already exists.", name), width);
+        return refusalRow(call, kNameTaken, describe("A key provider named [%s] already exists.", name),
+                          width);
     const int64_t version = type == kPassphraseProvider ? 1 : 0;
-    int rc = run(
-        call,
-        "INSERT INTO archEncKeyProvider (name, providerType, encType, keyLength, properties, associations, "
-        "passphraseVersion, createdBy, localeId, created) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-        {DbValue::text(name), DbValue::integer(type), call.inputs[3], call.inputs[4],
-         DbValue::text(textInput(call, 5)), DbValue::text(textInput(call, 6)), DbValue::integer(version),
-         call.inputs[0], call.inputs[7], DbValue::integer(nowSeconds())});
+    int rc = run(call,
+                 "INSERT INTO ArchEncKeyProvider (keyProviderName, keyProviderType, encType, keyLength, "
+                 "properties, associations, "
+                 "passphraseVersion, createdBy, localeId, created) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                 {DbValue::text(name), DbValue::integer(type), call.inputs[3], call.inputs[4],
+                  DbValue::text(textInput(call, 5)), DbValue::text(textInput(call, 6)),
+                  DbValue::integer(version), call.inputs[0], call.inputs[7], DbValue::integer(nowSeconds())});
     if (rc != 0) return rc;
     const int64_t id = lastInsertId(call);
     if (int rc = unit.commit()) return rc;
@@ -94,46 +98,47 @@ int addProvider(BodyCall& call) {
 }
 
 int modifyProvider(BodyCall& call) {
-    if (int rc = checkInputCount(call, "archModifyEncKeyProvider", 10)) return rc;
+    if (int rc = expectInputs(call, "archModifyEncKeyProvider", 10)) return rc;
     const int64_t id = intInput(call, 1);
     const std::string newName = textInput(call, 2);
     const int64_t encType = intInput(call, 3), keyLength = intInput(call, 4), type = intInput(call, 5);
     const std::string properties = textInput(call, 6), associations = textInput(call, 8);
     constexpr size_t width = 10;
-    BodyUnit unit(call);
-    if (int rc = unit.begin()) return rc;
+    AtomicWrites unit(call);
+    if (int rc = unit.status()) return rc;
     std::vector<DbRow> old;
-    int rc =
-        run(call,
-            "SELECT name, providerType, keyLength, properties, passphraseVersion FROM archEncKeyProvider "
-            "WHERE id = ?",
-            {DbValue::integer(id)}, &old);
+    int rc = run(call,
+                 "SELECT keyProviderName, keyProviderType, keyLength, properties, passphraseVersion FROM "
+                 "ArchEncKeyProvider "
+                 "WHERE keyProviderId = ?",
+                 {DbValue::integer(id)}, &old);
     if (rc != 0) return rc;
     if (old.empty())
-        return refuse(call, kNoSuchProvider,
-                      describe("Key provider [%s] does not exist.", std::to_string(id)), width);
+        return refusalRow(call, kNoSuchProvider,
+                          describe("Key provider [%s] does not exist.", std::to_string(id)), width);
     const std::string oldName = old[0][0].asText();
     const int64_t oldType = old[0][1].asInt(), oldKeyLength = old[0][2].asInt();
     const std::string oldProperties = old[0][3].asText();
     const int64_t oldVersion = old[0][4].asInt();
     if (type != 0 && type != oldType)
-        return refuse(call, kTypeChange,
-                      describe("The type of key provider [%s] cannot be changed.", oldName), width);
+        return refusalRow(call, kTypeChange,
+                          describe("The type of key provider [%s] cannot be changed.", oldName), width);
     if (!newName.empty()) {
         bool taken = false;
         if (int rc = nameTaken(call, newName, id, taken)) return rc;
         if (taken)
-            return refuse(call, kNameTaken, describe("A key provider named [%s] already exists.", newName),
-                          width);
+            return refusalRow(call, kNameTaken,
+                              describe("A key provider named [%s] already exists.", newName), width);
     }
     const bool rotate = oldType == kPassphraseProvider && intInput(call, 7) == 1;
     const int64_t version = rotate ? oldVersion + 1 : oldVersion;
     rc = run(
         call,
-        "UPDATE archEncKeyProvider SET name = CASE WHEN ?2 = '' THEN name ELSE ?2 END, encType = CASE WHEN "
+        "UPDATE ArchEncKeyProvider SET keyProviderName = CASE WHEN ?2 = '' THEN keyProviderName ELSE ?2 END, "
+        "encType = CASE WHEN "
         "?3 > 0 THEN ?3 ELSE encType END, keyLength = CASE WHEN ?4 > 0 THEN ?4 ELSE keyLength END, "
         "properties = CASE WHEN ?5 = '' THEN properties ELSE ?5 END, associations = CASE WHEN ?6 = '' THEN "
-        "associations ELSE ?6 END, passphraseVersion = ?7 WHERE id = ?1",
+        "associations ELSE ?6 END, passphraseVersion = ?7 WHERE keyProviderId = ?1",
         {DbValue::integer(id), DbValue::text(newName), DbValue::integer(encType), DbValue::integer(keyLength),
          DbValue::text(properties), DbValue::text(associations), DbValue::integer(version)});
     if (rc != 0) return rc;
@@ -149,13 +154,15 @@ int modifyProvider(BodyCall& call) {
 }
 
 int deleteProvider(BodyCall& call) {
-    if (int rc = checkInputCount(call, "archDeleteEncKeyProvider", 2)) return rc;
+    if (int rc = expectInputs(call, "archDeleteEncKeyProvider", 2)) return rc;
     std::vector<DbRow> gone;
-    int rc = run(call, "DELETE FROM archEncKeyProvider WHERE id = ? RETURNING id", {call.inputs[0]}, &gone);
+    int rc = run(call, "DELETE FROM ArchEncKeyProvider WHERE keyProviderId = ? RETURNING keyProviderId",
+                 {call.inputs[0]}, &gone);
     if (rc != 0) return rc;
     if (gone.empty())
-        return refuse(call, kNoSuchProvider,
-                      describe("Key provider [%s] does not exist.", std::to_string(intInput(call, 0))), 2);
+        return refusalRow(call, kNoSuchProvider,
+                          describe("Key provider [%s] does not exist.", std::to_string(intInput(call, 0))),
+                          2);
     call.rows.push_back({DbValue::integer(0), DbValue::text("")});
     return 0;
 }
@@ -163,12 +170,15 @@ int deleteProvider(BodyCall& call) {
 // The providers the user may see: an administrator every one, anyone else those they hold a right on or
 // created. A provider id above 0 asks for that one alone.
 int listProviders(BodyCall& call) {
-    if (int rc = checkInputCount(call, "archGetEncKeyProvider", 4)) return rc;
+    if (int rc = expectInputs(call, "archGetEncKeyProvider", 4)) return rc;
     std::vector<DbRow> rows;
     int rc = run(call,
-                 "SELECT id, name, providerType, encType, keyLength FROM archEncKeyProvider P WHERE (?2 <= 0 "
-                 "OR id = ?2) AND (createdBy = ?1 OR " +
-                     userMaySee(1, {{kKeyProviderEntity, "P.id"}}) + ") ORDER BY name, id",
+                 "SELECT keyProviderId, keyProviderName, keyProviderType, encType, keyLength FROM "
+                 "ArchEncKeyProvider P "
+                 "WHERE (?2 <= 0 "
+                 "OR keyProviderId = ?2) AND (createdBy = ?1 OR " +
+                     visibleTo(1, secrights::kKeyProvider, "P.keyProviderId") +
+                     ") ORDER BY keyProviderName, keyProviderId",
                  {call.inputs[0], call.inputs[1]}, &rows);
     if (rc != 0) return rc;
     App::GetEncKeyProvidersResp resp;

@@ -6,10 +6,12 @@
 #include <cctype>
 
 #include "db/bodies/BodySupport.h"
-#include "db/bodies/SummaryXml.h"
+#include "host/security/SecurityRights.h"
 
 namespace archdb {
 namespace {
+
+using namespace body;
 
 struct ApplicationRow {
     int64_t values[6];  // association type, client, instance, agent type, backup set, subclient
@@ -65,20 +67,20 @@ bool parseIds(const std::string& text, std::vector<int64_t>& ids) {
 
 // Two empty lists and client 0 clear the policy's associations.
 int setAssociations(BodyCall& call) {
-    if (int rc = checkInputCount(call, "AppSetEntityClientAssoc", 5)) return rc;
+    if (int rc = expectInputs(call, "AppSetEntityClientAssoc", 5)) return rc;
     const DbValue policyId = DbValue::integer(intInput(call, 1));
     std::vector<ApplicationRow> applications;
     std::vector<int64_t> entities;
     if (!parseApplications(textInput(call, 2), applications))
-        return bodyFailure(call, "The application rows are not a list of SELECT rows of six numbers.");
+        return refuse(call, "The application rows are not a list of SELECT rows of six numbers.");
     if (!parseIds(textInput(call, 3), entities))
-        return bodyFailure(call, "The entity ids are not a list of numbers.");
-    DbValue policy;
+        return refuse(call, "The entity ids are not a list of numbers.");
+    int64_t policy = 0;
     if (int rc = scalar(call, "SELECT COUNT(*) FROM archGroup WHERE id = ?", {policyId}, policy)) return rc;
-    if (policy.asInt() == 0)
-        return bodyFailure(call, "Storage policy [" + std::to_string(policyId.asInt()) + "] does not exist.");
-    BodyUnit unit(call);
-    if (int rc = unit.begin()) return rc;
+    if (policy == 0)
+        return refuse(call, "Storage policy [" + std::to_string(policyId.asInt()) + "] does not exist.");
+    AtomicWrites unit(call);
+    if (int rc = unit.status()) return rc;
     for (const char* table :
          {"archEntityExtractionApp", "archEntityExtractionEntity", "archEntityExtractionClient"})
         if (int rc = run(call, std::string("DELETE FROM ") + table + " WHERE archGroupId = ?", {policyId}))
@@ -112,14 +114,14 @@ int setAssociations(BodyCall& call) {
 // The applications the user may see (by their client), the entities named in the request's locale, and
 // the content-analyzer client. A policy with no association at all gives no row.
 int getAssociations(BodyCall& call) {
-    if (int rc = checkInputCount(call, "AppGetEntityClientAssoc", 3)) return rc;
+    if (int rc = expectInputs(call, "AppGetEntityClientAssoc", 3)) return rc;
     const DbValue policyId = DbValue::integer(intInput(call, 0));
     std::vector<DbRow> applications, entities, client;
     if (int rc = run(
             call,
             "SELECT clientId, appTypeId, instanceId, backupSetId, subclientId FROM archEntityExtractionApp X "
             "WHERE archGroupId = ?1 AND " +
-                userMaySee(2, {{kClientEntity, "X.clientId"}}) +
+                visibleTo(2, secrights::kClient, "X.clientId") +
                 " ORDER BY clientId, appTypeId, instanceId, backupSetId, subclientId",
             {policyId, call.inputs[2]}, &applications))
         return rc;
@@ -133,14 +135,14 @@ int getAssociations(BodyCall& call) {
     if (int rc = run(call, "SELECT clientId FROM archEntityExtractionClient WHERE archGroupId = ?",
                      {policyId}, &client))
         return rc;
-    DbValue stored;
+    int64_t stored = 0;
     if (int rc = scalar(call,
                         "SELECT (SELECT COUNT(*) FROM archEntityExtractionApp WHERE archGroupId = ?1) + "
                         "(SELECT COUNT(*) FROM archEntityExtractionEntity WHERE archGroupId = ?1) + (SELECT "
                         "COUNT(*) FROM archEntityExtractionClient WHERE archGroupId = ?1)",
                         {policyId}, stored))
         return rc;
-    if (stored.asInt() == 0) return 0;
+    if (stored == 0) return 0;
     VUZez::EntityExtractionAssoc assoc;
     assoc.storagePolicyId.set(policyId.asInt());
     for (const DbRow& a : applications) {

@@ -2,7 +2,6 @@
 #include "db/bodies/JobsOnCopies.h"
 
 #include "db/bodies/BodySupport.h"
-#include "db/bodies/SummaryXml.h"
 #include "db/bodies/XmlElements.h"
 #include "messages/AstrelOperations/PruneJobs.h"
 
@@ -19,6 +18,8 @@ std::string joinIds(const std::vector<int64_t>& ids) {
 
 namespace {
 
+using namespace body;
+
 // Answers of the pin procedure.
 constexpr int kJobNotOnCopy = 9;
 constexpr int kIndexBackupJob = 195;
@@ -33,11 +34,11 @@ constexpr int kNotACopyOfThePolicy = 1;
 
 // The failure of a procedure whose request text does not read.
 int unreadable(BodyCall& call, const char* what, const std::string& why) {
-    return bodyFailure(call, std::string(what) + " cannot be read: " + why);
+    return refuse(call, std::string(what) + " cannot be read: " + why);
 }
 
 int pinJobs(BodyCall& call) {
-    if (int rc = checkInputCount(call, "archPinJobsOnCopy", 4)) return rc;
+    if (int rc = expectInputs(call, "archPinJobsOnCopy", 4)) return rc;
     const bool pin = intInput(call, 0) == 1;
     const int64_t until = pin && intInput(call, 1) >= 1 ? intInput(call, 1) : 0;
     XmlElement list;
@@ -45,8 +46,8 @@ int pinJobs(BodyCall& call) {
     if (readXmlElements(textInput(call, 3), list, why) != 0) return unreadable(call, "The job list", why);
     if (list.name != "AstrelOperations_PinJobs")
         return unreadable(call, "The job list", "its root element is <" + list.name + ">");
-    BodyUnit unit(call);
-    if (int rc = unit.begin()) return rc;
+    AtomicWrites unit(call);
+    if (int rc = unit.status()) return rc;
     bool missing = false, indexBackup = false;
     for (const XmlElement& job : list.children) {
         int64_t jobId = 0, zoneraId = 0, copyId = 0;
@@ -87,7 +88,7 @@ int pinJobs(BodyCall& call) {
 }
 
 int deleteJobs(BodyCall& call) {
-    if (int rc = checkInputCount(call, "deleteMultipleBackupByJobCopy", 2)) return rc;
+    if (int rc = expectInputs(call, "deleteMultipleBackupByJobCopy", 2)) return rc;
     AstrelOperations::PruneJobs request;
     std::string why;
     if (request.unserialize(textInput(call, 1), &why) != 0) {
@@ -95,8 +96,8 @@ int deleteJobs(BodyCall& call) {
                              DbValue::integer(0), DbValue::null()});
         return 0;
     }
-    BodyUnit unit(call);
-    if (int rc = unit.begin()) return rc;
+    AtomicWrites unit(call);
+    if (int rc = unit.status()) return rc;
     int skipped = 0, skippedJobs = 0;
     std::vector<int64_t> pruned;
     for (const AstrelOperations::QPruneDataInfo& job : request.pruneDataInfo.get()) {
@@ -134,15 +135,15 @@ int deleteJobs(BodyCall& call) {
 
 // Copy id 0: the jobs of every copy of the policy.
 int deleteAllJobs(BodyCall& call) {
-    if (int rc = checkInputCount(call, "archGroupCopyDeleteAllJobs", 2)) return rc;
+    if (int rc = expectInputs(call, "archGroupCopyDeleteAllJobs", 2)) return rc;
     const int64_t policyId = intInput(call, 0), copyId = intInput(call, 1);
     if (copyId > 0) {
-        DbValue owner;
+        int64_t owner = 0;
         if (int rc = scalar(call, "SELECT archGroupId FROM archGroupCopy WHERE id = ?",
-                            {DbValue::integer(copyId)}, owner, DbValue::integer(0)))
+                            {DbValue::integer(copyId)}, owner))
             return rc;
         // The deletion stops on a non-zero answer.
-        if (owner.asInt() != policyId) {
+        if (owner != policyId) {
             call.rows.push_back({DbValue::integer(kNotACopyOfThePolicy)});
             return 0;
         }

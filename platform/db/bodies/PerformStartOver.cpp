@@ -2,20 +2,21 @@
 // directly or through a copy that uses it as its global deduplication policy, has its next backup made a
 // full one. One row per subclient, or one error row.
 #include "db/bodies/BodySupport.h"
-#include "db/bodies/SummaryXml.h"
 
 namespace archdb {
 namespace {
+
+using namespace body;
 
 constexpr int kNoSuchPolicy = 1;
 const char* const kNextBackupFull = "Convert Next Backup To Full";
 
 int startOver(BodyCall& call) {
-    if (int rc = checkInputCount(call, "ArchPerformStartOver", 1)) return rc;
+    if (int rc = expectInputs(call, "ArchPerformStartOver", 1)) return rc;
     const DbValue policyId = DbValue::integer(intInput(call, 0));
-    DbValue exists;
+    int64_t exists = 0;
     if (int rc = scalar(call, "SELECT COUNT(*) FROM archGroup WHERE id = ?", {policyId}, exists)) return rc;
-    if (exists.asInt() == 0) {
+    if (exists == 0) {
         call.rows.push_back(
             {DbValue::integer(kNoSuchPolicy),
              DbValue::text("Storage policy [" + std::to_string(policyId.asInt()) + "] does not exist."),
@@ -35,8 +36,8 @@ int startOver(BodyCall& call) {
             "A.subclientName",
             {policyId}, &subclients))
         return rc;
-    BodyUnit unit(call);
-    if (int rc = unit.begin()) return rc;
+    AtomicWrites unit(call);
+    if (int rc = unit.status()) return rc;
     for (const DbRow& s : subclients) {
         const std::vector<DbValue> key{s[0], DbValue::text(kNextBackupFull)};
         if (int rc =

@@ -2,11 +2,12 @@
 // pick. The jobs and the choice come in the request text.
 #include "db/bodies/BodySupport.h"
 #include "db/bodies/JobsOnCopies.h"
-#include "db/bodies/SummaryXml.h"
 #include "messages/MediaManager/PickJobReq.h"
 
 namespace archdb {
 namespace {
+
+using namespace body;
 
 // Reasons the jobs were not picked, in the answer's first column.
 enum PickRefusal : int {
@@ -20,17 +21,17 @@ enum PickRefusal : int {
 constexpr int kDeduplicationFlag = 0x40000;
 constexpr int kDiskLibraryType = 3;
 
-int refuse(BodyCall& call, int reason, int64_t copyId) {
+int refusalRow(BodyCall& call, int reason, int64_t copyId) {
     call.rows.push_back({DbValue::integer(reason), DbValue::integer(copyId), DbValue::null()});
     return 0;
 }
 
 int pickJobs(BodyCall& call) {
-    if (int rc = checkInputCount(call, "ArchPickJobOnCopyForRefresh", 3)) return rc;
+    if (int rc = expectInputs(call, "ArchPickJobOnCopyForRefresh", 3)) return rc;
     MediaManager::PickJobReq request;
     std::string why;
     if (request.unserialize(textInput(call, 0), &why) != 0)
-        return bodyFailure(call, "The pick request cannot be read: " + why);
+        return refuse(call, "The pick request cannot be read: " + why);
     const int64_t policyId = intInput(call, 1), copyId = intInput(call, 2);
     const bool pick = request.pick.get() != 0;
     std::vector<DbRow> copy;
@@ -39,10 +40,10 @@ int pickJobs(BodyCall& call) {
                 {DbValue::integer(copyId), DbValue::integer(policyId)}, &copy))
         return rc;
     if (copy.empty())
-        return bodyFailure(call, "Storage policy [" + std::to_string(policyId) + "] has no copy [" +
-                                     std::to_string(copyId) + "].");
-    if ((copy[0][0].asInt() & kDeduplicationFlag) == 0) return refuse(call, kNotDeduplicated, copyId);
-    DbValue tapePaths;
+        return refuse(call, "Storage policy [" + std::to_string(policyId) + "] has no copy [" +
+                                std::to_string(copyId) + "].");
+    if ((copy[0][0].asInt() & kDeduplicationFlag) == 0) return refusalRow(call, kNotDeduplicated, copyId);
+    int64_t tapePaths = 0;
     if (int rc = scalar(
             call,
             "SELECT COUNT(*) FROM MMDataPath DP JOIN MMDrivePool D ON D.DrivePoolId = DP.DrivePoolId JOIN "
@@ -50,7 +51,7 @@ int pickJobs(BodyCall& call) {
             "WHERE DP.CopyId = ? AND L.LibraryTypeId <> ?",
             {DbValue::integer(copyId), DbValue::integer(kDiskLibraryType)}, tapePaths))
         return rc;
-    if (tapePaths.asInt() > 0) return refuse(call, kTapeDataPath, copyId);
+    if (tapePaths > 0) return refusalRow(call, kTapeDataPath, copyId);
 
     std::vector<int64_t> jobs;
     bool bad = false, onActiveStore = false;
@@ -67,13 +68,13 @@ int pickJobs(BodyCall& call) {
         onActiveStore = onActiveStore || (activeStore > 0 && found[0][1].asInt() == activeStore);
         jobs.push_back(job.jobId.get());
     }
-    if (jobs.empty()) return refuse(call, kNoneOnDisk, copyId);
-    if (bad) return refuse(call, kBadJobs, copyId);
+    if (jobs.empty()) return refusalRow(call, kNoneOnDisk, copyId);
+    if (bad) return refusalRow(call, kBadJobs, copyId);
     // Data on the store that is being written to needs no refresh.
-    if (pick && onActiveStore) return refuse(call, kOnActiveStore, copyId);
+    if (pick && onActiveStore) return refusalRow(call, kOnActiveStore, copyId);
 
-    BodyUnit unit(call);
-    if (int rc = unit.begin()) return rc;
+    AtomicWrites unit(call);
+    if (int rc = unit.status()) return rc;
     for (int64_t jobId : jobs)
         if (int rc = run(
                 call, "UPDATE JMJobDatastats SET pickedForRefresh = ? WHERE jobId = ? AND archGrpCopyId = ?",

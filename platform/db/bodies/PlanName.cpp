@@ -1,10 +1,11 @@
 // Stand-in of the procedure that names the plan using an entity. The entity types come as their names
 // joined by commas ("Storage policy , Log storage policy").
 #include "db/bodies/BodySupport.h"
-#include "db/bodies/SummaryXml.h"
 
 namespace archdb {
 namespace {
+
+using namespace body;
 
 std::vector<std::string> typeNames(const std::string& text) {
     std::vector<std::string> names;
@@ -22,7 +23,7 @@ std::vector<std::string> typeNames(const std::string& text) {
 }
 
 int planName(BodyCall& call) {
-    if (int rc = checkInputCount(call, "AppPlanGetEntityPlanName", 2)) return rc;
+    if (int rc = expectInputs(call, "AppPlanGetEntityPlanName", 2)) return rc;
     const std::vector<std::string> types = typeNames(textInput(call, 0));
     if (types.empty()) return 0;
     std::vector<DbValue> binds{call.inputs[1]};

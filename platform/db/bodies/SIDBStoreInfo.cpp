@@ -6,10 +6,11 @@
 #include "Db/Proc/MMGetSIDBStoreByCopy.h"
 #include "db/bodies/BodySupport.h"
 #include "db/bodies/JobsOnCopies.h"
-#include "db/bodies/SummaryXml.h"
 
 namespace archdb {
 namespace {
+
+using namespace body;
 
 template <size_t N>
 std::string selectList(const char* const (&expressions)[N]) {
@@ -31,7 +32,7 @@ const char* const kStoreByCopy[] = {
     "(SELECT COALESCE(SUM(TotalDataSizeBytes), 0) / 1048576 FROM IdxSIDBSubStore WHERE SIDBStoreId = "
     "S.SIDBStoreId)",
     "0",
-    "(SELECT COALESCE(SUM(dataSizeBytes), 0) FROM JMJobDatastats WHERE SIDBStoreId = S.SIDBStoreId AND "
+    "(SELECT COALESCE(SUM(unCompSize), 0) FROM JMJobDatastats WHERE SIDBStoreId = S.SIDBStoreId AND "
     "status BETWEEN ?2 AND ?3)",
     "0", "0", "0", "0", "C.DDBLimitExtensionTimeStamp", "0", "0", "0",
     "(SELECT COUNT(*) FROM IdxSIDBSubStore WHERE SIDBStoreId = S.SIDBStoreId)",
@@ -142,7 +143,7 @@ static_assert(std::size(kSubStores) == MMGetSIDBStoreAndSubStoreInfo_family::col
 
 // The store asked for, or the copy's active one when none is named.
 int storeByCopy(BodyCall& call) {
-    if (int rc = checkInputCount(call, "MMGetSIDBStoreByCopy", 3)) return rc;
+    if (int rc = expectInputs(call, "MMGetSIDBStoreByCopy", 3)) return rc;
     return run(call,
                "SELECT " + selectList(kStoreByCopy) +
                    " FROM archGroupCopy C JOIN IdxSIDBStore S ON S.SIDBStoreId = CASE WHEN ?4 > 0 THEN ?4 "
@@ -155,7 +156,7 @@ int storeByCopy(BodyCall& call) {
 }
 
 int subStores(BodyCall& call) {
-    if (int rc = checkInputCount(call, "MMGetSIDBStoreAndSubStoreInfo", 3)) return rc;
+    if (int rc = expectInputs(call, "MMGetSIDBStoreAndSubStoreInfo", 3)) return rc;
     return run(
         call,
         "SELECT " + selectList(kSubStores) +

@@ -2,10 +2,11 @@
 // their place: one row per sealed store, or one refusal row whose first column is the refusal code. Every
 // store is checked before any is sealed, so a refusal changes nothing.
 #include "db/bodies/BodySupport.h"
-#include "db/bodies/SummaryXml.h"
 
 namespace archdb {
 namespace {
+
+using namespace body;
 
 // Refusal codes, in the first column of a refusal row.
 constexpr int kMoveInProgress = 53049;
@@ -19,25 +20,26 @@ constexpr int kDeduplicationFlag = 0x40000;
 constexpr int kStoreReconstructing = 2;
 constexpr int kStoreMoving = 3;
 
-int refuse(BodyCall& call, int code) {
+int refusalRow(BodyCall& call, int code) {
     call.rows.push_back({DbValue::integer(code), DbValue::integer(0), DbValue::text(""), DbValue::integer(0),
                          DbValue::text(""), DbValue::integer(0), DbValue::integer(0)});
     return 0;
 }
 
 int sealStores(BodyCall& call) {
-    if (int rc = checkInputCount(call, "archCopyStartNewSIDBStore", 3)) return rc;
+    if (int rc = expectInputs(call, "archCopyStartNewSIDBStore", 3)) return rc;
     const int64_t copyId = intInput(call, 0), reason = intInput(call, 1), storeId = intInput(call, 2);
     std::vector<DbRow> copy;
     if (int rc = run(call, "SELECT dedupeFlags FROM archGroupCopy WHERE id = ?", {DbValue::integer(copyId)},
                      &copy))
         return rc;
-    if (copy.empty() || (copy[0][0].asInt() & kDeduplicationFlag) == 0) return refuse(call, kNotDeduplicated);
-    DbValue global;
+    if (copy.empty() || (copy[0][0].asInt() & kDeduplicationFlag) == 0)
+        return refusalRow(call, kNotDeduplicated);
+    int64_t global = 0;
     if (int rc = scalar(call, "SELECT COUNT(*) FROM archCopyToGlobalPolicy WHERE copyId = ?",
                         {DbValue::integer(copyId)}, global))
         return rc;
-    if (global.asInt() > 0) return refuse(call, kUsesGlobalDeduplication);
+    if (global > 0) return refusalRow(call, kUsesGlobalDeduplication);
 
     // The copy's stores not sealed yet, or the one store asked for, with whether each holds any job data.
     std::vector<DbRow> stores;
@@ -50,15 +52,15 @@ int sealStores(BodyCall& call) {
             {DbValue::integer(copyId), DbValue::integer(storeId)}, &stores))
         return rc;
     for (const DbRow& s : stores) {
-        if (s[2].asInt() == kStoreMoving) return refuse(call, kMoveInProgress);
-        if (s[2].asInt() == kStoreReconstructing) return refuse(call, kUnderReconstruction);
+        if (s[2].asInt() == kStoreMoving) return refusalRow(call, kMoveInProgress);
+        if (s[2].asInt() == kStoreReconstructing) return refusalRow(call, kUnderReconstruction);
     }
     bool anyData = false;
     for (const DbRow& s : stores) anyData = anyData || s[3].asInt() > 0;
-    if (!anyData) return refuse(call, kNothingToSeal);
+    if (!anyData) return refusalRow(call, kNothingToSeal);
 
-    BodyUnit unit(call);
-    if (int rc = unit.begin()) return rc;
+    AtomicWrites unit(call);
+    if (int rc = unit.status()) return rc;
     const std::vector<DbValue> now{DbValue::integer(nowSeconds())};
     for (const DbRow& s : stores) {
         const DbValue oldId = s[0];

@@ -1,10 +1,11 @@
 // Stand-ins of the procedures that read and record the client groups a storage pool is associated with.
 #include "db/bodies/BodySupport.h"
-#include "db/bodies/SummaryXml.h"
 #include "messages/App/UpdateStoragePoolClientGroupAssociationReq.h"
 
 namespace archdb {
 namespace {
+
+using namespace body;
 
 const SqlBody clientGroupsOfPool(
     "archGetStoragePoolClientGroupAssociation", 1,
@@ -14,18 +15,18 @@ const SqlBody clientGroupsOfPool(
 // The request lists every group the pool is to be associated with: the others lose their association, and
 // the answer names the groups that gain one, for the caller to share the pool's media agents with them.
 int updateClientGroupsOfPool(BodyCall& call) {
-    if (int rc = checkInputCount(call, "archUpdateStoragePoolClientGroupAssociation", 2)) return rc;
+    if (int rc = expectInputs(call, "archUpdateStoragePoolClientGroupAssociation", 2)) return rc;
     App::UpdateStoragePoolClientGroupAssociationReq request;
     std::string why;
     if (request.unserialize(textInput(call, 1), &why) != 0)
-        return bodyFailure(call, "The association request cannot be read: " + why);
+        return refuse(call, "The association request cannot be read: " + why);
     const DbValue poolId = DbValue::integer(intInput(call, 0));
-    DbValue pool;
+    int64_t pool = 0;
     if (int rc = scalar(call, "SELECT COUNT(*) FROM archGroup WHERE id = ?", {poolId}, pool)) return rc;
-    if (pool.asInt() == 0)
-        return bodyFailure(call, "Storage pool [" + std::to_string(poolId.asInt()) + "] does not exist.");
-    BodyUnit unit(call);
-    if (int rc = unit.begin()) return rc;
+    if (pool == 0)
+        return refuse(call, "Storage pool [" + std::to_string(poolId.asInt()) + "] does not exist.");
+    AtomicWrites unit(call);
+    if (int rc = unit.status()) return rc;
     std::vector<DbRow> added;
     std::string wanted = "0";  // the listed group ids, as an SQL list built from numbers
     for (const TwEntities::ClientGroupEntity& g : request.clientGroups.get()) {
@@ -34,8 +35,7 @@ int updateClientGroupsOfPool(BodyCall& call) {
         if (int rc = run(call, "SELECT id, name FROM APP_ClientGroup WHERE id = ?", {groupId}, &group))
             return rc;
         if (group.empty())
-            return bodyFailure(call,
-                               "Client group [" + std::to_string(groupId.asInt()) + "] does not exist.");
+            return refuse(call, "Client group [" + std::to_string(groupId.asInt()) + "] does not exist.");
         wanted += "," + std::to_string(groupId.asInt());
         std::vector<DbRow> inserted;
         if (int rc = run(call,

@@ -1,22 +1,24 @@
 // Stand-in of the procedure that tells where the master key of the password encryption is kept. The key
 // itself stays in the database: its column of the answer is always empty.
 #include "db/bodies/BodySupport.h"
-#include "db/bodies/SummaryXml.h"
 
 namespace archdb {
 namespace {
+
+using namespace body;
 
 // The master key names a key provider that does not exist.
 constexpr int kMissingKeyProvider = 1;
 
 int twPwdV5EncryptionInfo(BodyCall& call) {
-    if (int rc = checkInputCount(call, "archGetTwPwdV5EncryptionInfo", 1)) return rc;
+    if (int rc = expectInputs(call, "archGetTwPwdV5EncryptionInfo", 1)) return rc;
     std::vector<DbRow> rows;
-    int rc = run(
-        call,
-        "SELECT K.masterKeyId, K.keyProviderId, P.name, K.encType, K.isMovedToFile, K.newKeyProviderId FROM "
-        "archTwPwdMasterKey K LEFT JOIN archEncKeyProvider P ON P.id = K.keyProviderId ORDER BY K.id LIMIT 1",
-        {}, &rows);
+    int rc = run(call,
+                 "SELECT K.masterKeyId, K.keyProviderId, P.keyProviderName, K.encType, K.isMovedToFile, "
+                 "K.newKeyProviderId FROM "
+                 "archTwPwdMasterKey K LEFT JOIN ArchEncKeyProvider P ON P.keyProviderId = K.keyProviderId "
+                 "ORDER BY K.id LIMIT 1",
+                 {}, &rows);
     if (rc != 0) return rc;
     if (rows.empty()) {
         // No master key configured beyond the built-in one.

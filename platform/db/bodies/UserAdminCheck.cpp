@@ -5,6 +5,8 @@
 namespace archdb {
 namespace {
 
+using namespace body;
+
 const SqlBody isUserAdmin("sec_isUserAdminCheck", 1,
                           "SELECT EXISTS (SELECT 1 FROM secAdministrator WHERE userId = ?1)");
 
