@@ -2,7 +2,7 @@
 
 #include "xml/XJMessage.h"
 
-// Reference to a job.
+// A job named by its 64-bit id.
 #define MEDIAMANAGER_JOBENTITY_FIELDS(F) F(1, xj::Int64, jobId)
 
 namespace MediaManager {

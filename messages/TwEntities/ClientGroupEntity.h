@@ -2,7 +2,7 @@
 
 #include "xml/XJMessage.h"
 
-// Reference to a client group.
+// A client group named by its id and name.
 #define TWENTITIES_CLIENTGROUPENTITY_FIELDS(F) \
     F(0, xj::Int64, clientGroupId)             \
     F(2, xj::Text, clientGroupName)

@@ -8,5 +8,5 @@
     F(2, xj::Text, name)
 
 namespace VUZez {
-XJ_MESSAGE(IdName, 187, 0, VUZEZ_IDNAME_FIELDS)
+XJ_MESSAGE(IdName, 187, 0xd000003, VUZEZ_IDNAME_FIELDS)
 }  // namespace VUZez

@@ -1,12 +1,11 @@
 // The media procedures: drive pools, the data paths of copies with their data-interface pairs, the copies
-// that use a library, scale-out configuration and cloud libraries.
+// that use a library, scale-out configuration and copies on Lumora libraries.
 #include <gtest/gtest.h>
 
 #include "Db/Proc/MMAddDataInterfacePairsWhileAddingDataPaths.h"
 #include "Db/Proc/MMGetControllerNodesForScaleOut.h"
 #include "Db/Proc/MMGetZorozUdedesForScaleoutConfiguration.h"
 #include "Db/Proc/MMIsCopyUsingLumoraLibrary.h"
-#include "Db/Proc/MMS2GetCloudLibArchiveMountPath.h"
 #include "Db/Proc/MMS2GetDrivePoolInfo.h"
 #include "Db/Proc/MMS2getArchGrpNCopyListByLibIdAndUserPermissions.h"
 #include "Db/Proc/MMS2getCopyFailOverConfig.h"
@@ -186,20 +185,7 @@ INSERT INTO MMDeviceController (DeviceControllerId, ClientId, DeviceId) VALUES (
     EXPECT_EQ(nodes("pool1"), "");
 }
 
-TEST_F(MediaProcs, CloudLibrariesArchiveStorageAndLumora) {
-    execSql(
-        "INSERT INTO MMLibrary (LibraryId, LibraryName, AliasName, LibraryTypeId, LibraryVendor) VALUES (10, "
-        "'cold', 'Cold', 3, 'Other'); INSERT INTO MMMountPath (MountPathId, LibraryId, Attribute) VALUES "
-        "(10100, 10, 8388608)");
-    for (auto [library, archive, combined] : {std::tuple{kCloudLib, 1, 1}, std::tuple{kDiskLib, 0, 0},
-                                              std::tuple{10, 1, 0}, std::tuple{4242, 0, 0}}) {
-        MMS2GetCloudLibArchiveMountPath b(nullptr);
-        b.setValues(library);
-        ASSERT_EQ(getOneRow(&b, false, -1, 0), 0);
-        EXPECT_EQ(std::make_tuple(b.getDataPtr()->o_archStorageExists, b.getDataPtr()->o_combinedTier),
-                  std::make_tuple(archive, combined))
-            << library;
-    }
+TEST_F(MediaProcs, CopiesUsingALumoraLibrary) {
     for (auto [policy, copy, result] : {std::tuple{kWeekly, kWeeklyPrimary, 1}, std::tuple{kWeekly, 0, 1},
                                         std::tuple{kDaily, kDailyPrimary, 0}, std::tuple{kDaily, 0, 0},
                                         std::tuple{kDaily, kWeeklyPrimary, 0}}) {

@@ -10,6 +10,7 @@
 #include "Db/Proc/archUpdateStoragePoolClientGroupAssociation.h"
 #include "MediaWorld.h"
 #include "messages/App/GetStoragePolicyCopySizeInfoReq.h"
+#include "messages/App/StoragePolicyCopyInfo.h"
 #include "messages/App/UpdateStoragePoolClientGroupAssociationReq.h"
 
 using namespace world;
@@ -21,7 +22,7 @@ const std::string kDeclaration = "<?xml version='1.0' encoding='utf-8' ?>";
 std::string associationRequest(int pool, std::vector<std::pair<int, const char*>> groups) {
     App::UpdateStoragePoolClientGroupAssociationReq req;
     req.header.edit().user.edit().userId.set(kAdmin);
-    req.storagePool.edit().storagePoolId.set(pool);
+    req.storagePool.edit().storagePolicyId.set(pool);
     for (auto [id, name] : groups) {
         auto& g = req.clientGroups.add();
         g.clientGroupId.set(id);
@@ -175,35 +176,41 @@ std::string regionMapOf(int copy) {
 
 class RegionMaps : public BothInputModes {};
 
-// The map comes inside the copy description; its entries are the copyAppRegionMap elements.
+// A copy description holding region-map entries, each an application with a region name or id.
+std::string copyDescription(std::vector<std::tuple<int, const char*, int>> entries) {
+    App::StoragePolicyCopyInfo info;
+    for (auto [app, regionName, regionId] : entries) {
+        App::CopyAppRegionMap& e = info.regionMap.add();
+        e.appId.set(app);
+        if (regionName) e.regionName.set(regionName);
+        if (regionId) e.regionId.set(regionId);
+    }
+    std::string xml;
+    EXPECT_EQ(info.serialize(xml), 0);
+    return xml;
+}
+
+// The map comes inside the copy description, as the copy flows send it.
 TEST_P(RegionMaps, StoredWhenEveryRegionIsKnown) {
     execSql(
-        "INSERT INTO App_CloudVendorRegion (Id, VendorId, RegionName, RegionCode) VALUES (1, 1, 'East "
-        "''Coast''', 'us-east-1'), (2, 1, 'West', 'us-west-2')");
+        "INSERT INTO App_CloudVendorRegion (Id, VendorId, RegionName, RegionCode) VALUES "
+        "(1, 1, 'East ''Coast''', 'us-east-1'), (2, 1, 'West', 'us-west-2')");
     auto setMap = [](int copy, const std::string& text) {
         ArchSetCopyAppRegionMap b(nullptr);
         b.setValues(copy, text.c_str());
         EXPECT_EQ(getOneRow(&b, false, -1, 0), 0);
         return std::to_string(b.getDataPtr()->o_errorCode) + ":" + b.getDataPtr()->o_errorMessage;
     };
-    const std::string good =
-        "<StoragePolicyCopyInfo><copyAppRegionMap appId=\"50\" regionName=\"East "
-        "'Coast'\"/><copyAppRegionMap appId=\"52\" regionId=\"2\"/></StoragePolicyCopyInfo>";
+    const std::string good = copyDescription({{50, "East 'Coast'", 0}, {52, nullptr, 2}});
     EXPECT_EQ(setMap(kDailyPrimary, good), "0:");
     EXPECT_EQ(regionMapOf(kDailyPrimary), "50>1 52>2");
     EXPECT_EQ(
-        setMap(kDailyPrimary,
-               "<StoragePolicyCopyInfo><copyAppRegionMap appId=\"50\" regionName=\"West\"/><copyAppRegionMap "
-               "appId=\"51\" regionName=\"Mars North\"/><copyAppRegionMap appId=\"52\" "
-               "regionId=\"77\"/></StoragePolicyCopyInfo>"),
+        setMap(kDailyPrimary, copyDescription({{50, "West", 0}, {51, "Mars North", 0}, {52, nullptr, 77}})),
         "150:Mars North, 77");
     EXPECT_EQ(regionMapOf(kDailyPrimary), "50>1 52>2");
     EXPECT_EQ(setMap(4242, good), "1:Copy [4242] does not exist.");
     EXPECT_EQ(setMap(kDailyPrimary, "<StoragePolicyCopyInfo>").substr(0, 2), "2:");
-    EXPECT_EQ(setMap(kDailyPrimary,
-                     "<StoragePolicyCopyInfo><copyAppRegionMap appId=\"51\" "
-                     "regionName=\"West\"/></StoragePolicyCopyInfo>"),
-              "0:");
+    EXPECT_EQ(setMap(kDailyPrimary, copyDescription({{51, "West", 0}})), "0:");
     EXPECT_EQ(regionMapOf(kDailyPrimary), "51>2");
 }
 

@@ -1,4 +1,4 @@
-// Whether a library has archive storage, and whether it combines archive with other storage.
+// Whether a cloud library has archive storage (1), and its combined tier.
 #pragma once
 
 #include "Db/TWDBFamily.h"

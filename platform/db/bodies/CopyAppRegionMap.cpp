@@ -1,5 +1,5 @@
 // Stand-in of the procedure that stores the region map of a copy's applications. It reads the map's entries
-// (elements "copyAppRegionMap", as the copy description's list field writes them) from the text, refuses
+// (elements "regionMap", as the copy description's list field writes them) from the text, refuses
 // the whole map when a region is not one of the cloud regions the server knows, and otherwise replaces the
 // copy's map with it.
 #include "db/bodies/BodySupport.h"
@@ -13,7 +13,7 @@ using namespace body;
 constexpr int kNoSuchCopy = 1;
 constexpr int kUnreadableMap = 2;
 constexpr int kInvalidRegions = 150;
-const char* const kEntryElement = "copyAppRegionMap";
+const char* const kEntryElement = "regionMap";
 
 void collectEntries(const XmlElement& e, std::vector<const XmlElement*>& entries) {
     if (e.name == kEntryElement) entries.push_back(&e);
