@@ -143,6 +143,14 @@ class ARCHMGR_EXPORT EvArchMgrXML : public EvArchMgr {
     // a selective mirror copy never may. The policy id is not used.
     bool isSnapCopyCreationAllowed(int policyId, int sourceCopyId, bool isMirror, int copyType);
 
+    // ---- policies/: the storage policy lifecycle by XML request.
+
+    // Writes an existing policy (with `copyId` as its primary copy) or copy out as the create request
+    // that would make it again, under the export folder; `path` names the file or its folder and holds
+    // the file name afterwards. Needs the view right on the policy. False with the error set when a
+    // row cannot be read; file failures are only logged.
+    bool generateDuplicateXML(int policyId, int copyId, std::string& path, bool policyExport);
+
     // The error text; when it is empty and a code is set, the code's catalogue text (kept as the error text).
     std::string getErrorString() {
         if (m_errorCode == 0) return std::string();

@@ -1,0 +1,129 @@
+#include "PolicyWorld.h"
+
+#include "db/DbConnection.h"
+
+namespace {
+
+constexpr const char* kWorld = R"(
+INSERT INTO secUser (id, name) VALUES (1, 'admin'), (2, 'operator'), (3, 'guest');
+INSERT INTO secAdministrator (userId) VALUES (1);
+INSERT INTO secEntityRight (userId, entityType, entityId, permission) VALUES
+    (2, 17, 1, 4), (2, 17, 1, 226), (2, 17, 1, 227);
+INSERT INTO APP_Client (id, name, net_hostname, displayName, status) VALUES
+    (2, 'manager', 'manager.lan', 'manager', 0), (101, 'ma-north', 'ma-north.lan', 'ma-north', 0),
+    (102, 'ma-south', 'ma-south.lan', 'ma-south', 0), (201, 'fileserver', 'fileserver.lan', 'fileserver', 0);
+INSERT INTO APP_Zonera (id, number, clientId, parentId, aliasName, flags, type) VALUES
+    (2, 2, 2, 0, 'manager.lan', 0, 0);
+INSERT INTO MMLibrary (LibraryId, LibraryName, AliasName, LibraryTypeId, ExtendedAttributes) VALUES
+    (1, 'DiskLib1', 'Disk library 1', 3, 0);
+INSERT INTO MMMasterPool (MasterPoolId, LibraryId) VALUES (1, 1);
+INSERT INTO MMDrivePool (DrivePoolId, DrivePoolName, DrivePoolType, ClientId, MasterPoolId) VALUES
+    (1, 'Disk library 1 (ma-north)', 10001, 101, 1), (2, 'Disk library 1 (ma-south)', 10001, 102, 1);
+INSERT INTO MMSpareGroup (SpareGroupId, SpareGroupName, LibraryId) VALUES (1, 'Default spare group', 1);
+INSERT INTO archGroup (id, defaultCopy, name, description, maxStreams, flags) VALUES
+    (1, 1, 'Daily backups', 'File server backups', 50, 0),
+    (2, 3, 'Monthly archive', 'Month-end backups', 10, 0);
+INSERT INTO archGroupCopy (id, archGroupId, copy, name, flags, maxMultiplex, isActive, type, sourceCopyId,
+                           calendarId, SIDBStoreId, dedupeFlags) VALUES
+    (1, 1, 1, 'Primary', 0, 1, 1, 1, 0, 1, 1, 0),
+    (2, 1, 2, 'Offsite', 0, 1, 1, 1, 1, 1, 0, 0),
+    (3, 2, 1, 'Primary', 0, 1, 1, 1, 0, 1, 0, 0);
+INSERT INTO archAgingRule (copyId, retentionDays, fullCycles, flags, weekStart, monthStart, yearStart,
+                           archiverRetDays, retentionJobs) VALUES
+    (1, 30, 2, 0, 0, 1, 0, 30, -1), (2, 90, 4, 0, 0, 1, 0, 90, -1), (3, 365, 12, 0, 0, 1, 0, 365, -1);
+INSERT INTO MMDataPath (DataPathId, CopyId, DrivePoolId, HostClientId, Flag, SpareGroupId,
+                        IsHardwareCompressed) VALUES
+    (1, 1, 1, 101, 7, 1, 0), (2, 2, 2, 102, 7, 1, 0), (3, 3, 1, 101, 7, 1, 0);
+INSERT INTO IdxSIDBStore (SIDBStoreId, SIDBStoreName, flags) VALUES (1, 'Store of Daily backups', 0);
+INSERT INTO IdxAccessPath (IdxAccessPathId, IdxCacheId, ClientId, Path, DiskFreeThresholdMB,
+                           DiskFreeWarningThresholdMB) VALUES
+    (1, 1, 102, '/ddb/south', 1024, 2048), (2, 1, 101, '/ddb/north', 512, 1536);
+INSERT INTO IdxSIDBSubStore (SIDBStoreId, SubStoreId, IdxAccessPathId, ClientId) VALUES
+    (1, 1, 1, 102), (1, 2, 2, 101);
+INSERT INTO APP_bNYType (type, name) VALUES (1, 'File System');
+INSERT INTO APP_InstanceName (id, name) VALUES (1, 'DefaultInstance');
+INSERT INTO APP_BackupSetName (id, name, status) VALUES (1, 'defaultBackupSet', 0);
+INSERT INTO APP_Application (id, clientId, appTypeId, instance, backupSet, appNumber, dataArchGrpID,
+                             logArchGrpID, subclientName, subclientStatus) VALUES
+    (1, 201, 1, 1, 1, 1, 1, 1, 'default', 0), (2, 201, 1, 1, 1, 2, 1, 0, 'documents', 0),
+    (3, 201, 1, 1, 1, 3, 2, 2, 'mail', 0);
+)";
+
+std::vector<archdb::DbRow> query(const std::string& sql) {
+    int code = 0;
+    std::string error;
+    std::vector<archdb::DbRow> result;
+    archdb::Connection* conn = archdb::threadConnection(code, error);
+    if (!conn) {
+        ADD_FAILURE() << error;
+        return result;
+    }
+    if (archdb::query(*conn, sql, {}, result, error) != 0) ADD_FAILURE() << error << " in " << sql;
+    return result;
+}
+
+}  // namespace
+
+const char* const kPolicyCatalogue =
+    "0x41000018\t0\tOperation on storage policy [%s] denied: %s\n"
+    "0x230006ed\t0\tPermission denied.\n"
+    "0x50000012\t0\tThe database could not be read.\n";
+
+PolicyWorldTest::PolicyWorldTest() : files(std::string(kPolicyCatalogue)) { execSql(kWorld); }
+
+std::vector<std::string> PolicyWorldTest::rows(const std::string& sql) {
+    std::vector<std::string> out;
+    for (const archdb::DbRow& row : query(sql)) {
+        std::string line;
+        for (size_t i = 0; i < row.size(); ++i)
+            line += (i ? "|" : "") + (row[i].isNull() ? "NULL" : row[i].asText());
+        out.push_back(line);
+    }
+    return out;
+}
+
+std::string PolicyWorldTest::databaseRows() {
+    std::string all;
+    for (const std::string& table :
+         rows("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%' AND name NOT "
+              "IN "
+              "('EvAlerts', 'EvAuditRecords', 'EvAuditParams', 'EvAuditArguments') ORDER BY name")) {
+        all += "[" + table + "]\n";
+        for (const std::string& row : rows("SELECT * FROM \"" + table + "\" ORDER BY rowid"))
+            all += row + "\n";
+    }
+    return all;
+}
+
+std::vector<std::string> PolicyWorldTest::auditRecords() {
+    std::vector<std::string> out;
+    for (const archdb::DbRow& record :
+         query("SELECT id, operationId, userId, entityType, entityId FROM EvAuditRecords ORDER BY id")) {
+        char head[128];
+        std::snprintf(head, sizeof head, "0x%llx %lld %lld/%lld:", static_cast<long long>(record[1].asInt()),
+                      static_cast<long long>(record[2].asInt()), static_cast<long long>(record[3].asInt()),
+                      static_cast<long long>(record[4].asInt()));
+        std::string line = head;
+        for (const archdb::DbRow& param :
+             query("SELECT paramOrder, messageId FROM EvAuditParams WHERE auditId = " + record[0].asText() +
+                   " ORDER BY paramOrder")) {
+            char id[32];
+            std::snprintf(id, sizeof id, " 0x%llx(", static_cast<long long>(param[1].asInt()));
+            line += id;
+            std::string args;
+            for (const std::string& arg :
+                 rows("SELECT value FROM EvAuditArguments WHERE auditId = " + record[0].asText() +
+                      " AND paramOrder = " + param[0].asText() + " ORDER BY argOrder"))
+                args += (args.empty() ? "" : "|") + arg;
+            line += args + ")";
+        }
+        out.push_back(line);
+    }
+    return out;
+}
+
+std::vector<std::string> PolicyWorldTest::alerts() {
+    return rows(
+        "SELECT condition || ' ' || storPolicyId || ' ''' || storPolicyName || ''': ' || comment FROM "
+        "EvAlerts ORDER BY id");
+}
