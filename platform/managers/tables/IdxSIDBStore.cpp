@@ -1,0 +1,5 @@
+#include "managers/tables/IdxSIDBStore.h"
+
+namespace {
+PLATFORM_TABLE_FAMILY(IdxSIDBStoreTbl);
+}  // namespace

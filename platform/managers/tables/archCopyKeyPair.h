@@ -1,0 +1,17 @@
+// The key pair of an encrypted copy: which key provider holds it and which version of its master key
+// is in use. The keys themselves stay with the provider; no secret is kept here.
+#pragma once
+
+#include "managers/tables/PlatformTableFamily.h"
+
+// clang-format off
+#define archCopyKeyPair_COLUMNS(COL) \
+    COL(i, copyId, 0) \
+    COL(u, keyProviderName, 257) \
+    COL(i, keyVersion, 0) \
+    COL(x, createdTime, 0) \
+    COL(x, rotatedTime, 0)
+
+DB_TABLE_FAMILY(archCopyKeyPair, archCopyKeyPair_COLUMNS, "archCopyKeyPair", "1.0.0.1", "platform/managers/tables/archCopyKeyPair", 1,
+                "copyId", DB_KEYS("copyId"), "", DB_NO_FKS)
+// clang-format on

@@ -1,0 +1,5 @@
+#include "managers/tables/archCopyToApp.h"
+
+namespace {
+PLATFORM_TABLE_FAMILY(archCopyToApp);
+}  // namespace
