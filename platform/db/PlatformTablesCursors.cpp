@@ -1,0 +1,65 @@
+// Tables and functions of the database that only the storage-policy cursor batches read. Only the
+// columns those batches use.
+#include "db/ProcBodies.h"
+
+namespace {
+
+// Application tree names and properties.
+const archdb::PlatformTable agentTypes(
+    "CREATE TABLE IF NOT EXISTS APP_bNYType (type INTEGER PRIMARY KEY, name TEXT COLLATE NOCASE)");
+const archdb::PlatformTable instanceNames(
+    "CREATE TABLE IF NOT EXISTS APP_InstanceName (id INTEGER PRIMARY KEY, name TEXT COLLATE NOCASE)");
+const archdb::PlatformTable backupSetNames(
+    "CREATE TABLE IF NOT EXISTS APP_BackupSetName (id INTEGER PRIMARY KEY, name TEXT COLLATE NOCASE, "
+    "status INTEGER NOT NULL DEFAULT 0)");
+const archdb::PlatformTable subclientProps(
+    "CREATE TABLE IF NOT EXISTS APP_SubClientProp (componentNameId INTEGER, attrName TEXT COLLATE NOCASE, "
+    "attrVal TEXT, modified INTEGER NOT NULL DEFAULT 0)");
+const archdb::PlatformTable backupSetProps(
+    "CREATE TABLE IF NOT EXISTS APP_BackupSetProp (componentNameId INTEGER, attrName TEXT COLLATE NOCASE, "
+    "attrVal TEXT)");
+
+// Client groups; the associated-clients batch reads a client's groups through them.
+const archdb::PlatformTable clientGroups(
+    "CREATE TABLE IF NOT EXISTS APP_ClientGroup (id INTEGER PRIMARY KEY, name TEXT COLLATE NOCASE)");
+const archdb::PlatformTable clientGroupMembers(
+    "CREATE TABLE IF NOT EXISTS APP_ClientGroupAssoc (clientGroupId INTEGER, clientId INTEGER)");
+
+// The agent types whose subclients can send their log backups to a storage policy of their own.
+const archdb::PlatformTable logPolicyAgentTypes(
+    "CREATE VIEW IF NOT EXISTS AppGetLogSpSupportedApptypes (appTypeId) AS "
+    "VALUES (22), (104), (61), (37), (5), (81), (3), (125)");
+
+// A copy's subclient selection: one row names a client, an agent type of it, an instance, a backup set
+// or a subclient; 0 at a level takes every entity below it.
+const archdb::PlatformTable copyToApp(
+    "CREATE TABLE IF NOT EXISTS archCopyToApp (copyId INTEGER, clientId INTEGER NOT NULL DEFAULT 0, "
+    "appTypeId INTEGER NOT NULL DEFAULT 0, instanceId INTEGER NOT NULL DEFAULT 0, "
+    "backupSetId INTEGER NOT NULL DEFAULT 0, subClientId INTEGER NOT NULL DEFAULT 0, "
+    "assocType INTEGER NOT NULL DEFAULT 0)");
+
+// Job data per subclient and policy.
+const archdb::PlatformTable jobDataStats(
+    "CREATE TABLE IF NOT EXISTS JMJobDatastats (appId INTEGER, archGrpId INTEGER, status INTEGER, "
+    "disabled INTEGER NOT NULL DEFAULT 0)");
+
+// Streams of a copy.
+const archdb::PlatformTable streams("CREATE TABLE IF NOT EXISTS archStream (archGroupCopyId INTEGER)");
+
+// Index caches and the media agents that reach them.
+const archdb::PlatformTable indexCaches(
+    "CREATE TABLE IF NOT EXISTS IdxCache (IdxCacheId INTEGER PRIMARY KEY, IdxCacheType INTEGER)");
+const archdb::PlatformTable indexAccessPaths(
+    "CREATE TABLE IF NOT EXISTS IdxAccessPath (IdxCacheId INTEGER, ClientId INTEGER)");
+
+// Scheduler: sub-tasks, the entities their tasks are associated with, time zones.
+const archdb::PlatformTable subTasks(
+    "CREATE TABLE IF NOT EXISTS TM_SubTask (taskId INTEGER, operationType INTEGER)");
+const archdb::PlatformTable assocEntities(
+    "CREATE TABLE IF NOT EXISTS TM_AssocEntity (taskId INTEGER, policyId INTEGER NOT NULL DEFAULT 0, "
+    "copyId INTEGER NOT NULL DEFAULT 0, exclude INTEGER NOT NULL DEFAULT 0)");
+const archdb::PlatformTable timeZones(
+    "CREATE TABLE IF NOT EXISTS SchedTimeZone (TimeZoneID INTEGER PRIMARY KEY, "
+    "TimeZoneStdName TEXT COLLATE NOCASE)");
+
+}  // namespace
