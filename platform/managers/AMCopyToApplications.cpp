@@ -25,7 +25,7 @@ ArchCopyToApp_t fromRow(const archCopyToApp_t& row) {
     a.appTypeId = row.appTypeId;
     a.instanceId = row.instanceId;
     a.backupSetId = row.backupSetId;
-    a.subclientId = row.subclientId;
+    a.subclientId = row.subClientId;
     a.clientGroupId = row.clientGroupId;
     return a;
 }
@@ -48,7 +48,7 @@ int AMCopyToApplications::getApplications(std::vector<ArchCopyToApp_t>& applicat
     if (int forced; managers::forcedResult("AMCopyToApplications::getApplications", forced)) return forced;
     archCopyToApp rows(nullptr);
     rows.setWhere("copyId = %d", m_copyId);
-    rows.setOrderBy("clientGroupId, clientId, appTypeId, instanceId, backupSetId, subclientId");
+    rows.setOrderBy("clientGroupId, clientId, appTypeId, instanceId, backupSetId, subClientId");
     std::vector<archCopyToApp_t> stored;
     if (int rc = managers::readRows(rows, stored)) return rc;
     for (const archCopyToApp_t& row : stored) applications.push_back(fromRow(row));
@@ -78,7 +78,7 @@ int AMCopyToApplications::store(const std::vector<ArchCopyToApp_t>& applications
         row.appTypeId = app.appTypeId;
         row.instanceId = app.instanceId;
         row.backupSetId = app.backupSetId;
-        row.subclientId = app.subclientId;
+        row.subClientId = app.subclientId;
         row.clientGroupId = app.clientGroupId;
         if ((rc = insert.rowInsert(false))) return rc;
         current.push_back(app);
@@ -116,7 +116,7 @@ int AMCopyToApplications::modifyAssociations(std::vector<ArchCopyToApp_t> applic
             archCopyToApp remove(tran);
             remove.setWhere(
                 "copyId = %d AND clientId = %d AND appTypeId = %d AND instanceId = %d AND backupSetId = %d AND "
-                "subclientId = %d AND clientGroupId = %d",
+                "subClientId = %d AND clientGroupId = %d",
                 m_copyId, stored.clientId, stored.appTypeId, stored.instanceId, stored.backupSetId,
                 stored.subclientId, stored.clientGroupId);
             if (int rc = remove.rowDelete()) return rc;

@@ -11,7 +11,7 @@
     COL(i, appTypeId, 0) \
     COL(i, instanceId, 0) \
     COL(i, backupSetId, 0) \
-    COL(i, subclientId, 0) \
+    COL(i, subClientId, 0) \
     COL(i, clientGroupId, 0) \
     COL(i, assocType, 0)
 
