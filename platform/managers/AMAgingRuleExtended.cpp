@@ -173,13 +173,15 @@ int AMAgingRuleExtended::updateAgingRule() {
         for (const auto& [kind, days] : storedDays) {
             auto it = wanted.find(kind);
             if (it == wanted.end()) {
-                m_errorText = "Copy [" + std::to_string(m_copyId) + "] is a WORM copy: its extended rule of kind [" +
-                              std::to_string(kind) + "] cannot be removed";
+                m_errorText = "Copy [" + std::to_string(m_copyId) +
+                              "] is a WORM copy: its extended rule of kind [" + std::to_string(kind) +
+                              "] cannot be removed";
                 return AM_RULE_WORM_REMOVED;
             }
             if (retentionLength(static_cast<long long>(it->second->getDays())) < retentionLength(days)) {
-                m_errorText = "Copy [" + std::to_string(m_copyId) + "] is a WORM copy: its extended rule of kind [" +
-                              std::to_string(kind) + "] cannot keep data for fewer days";
+                m_errorText = "Copy [" + std::to_string(m_copyId) +
+                              "] is a WORM copy: its extended rule of kind [" + std::to_string(kind) +
+                              "] cannot keep data for fewer days";
                 return AM_RULE_WORM_REDUCED;
             }
         }

@@ -13,7 +13,8 @@
 namespace {
 
 auto entityOf(const ArchCopyToApp_t& a) {
-    return std::make_tuple(a.clientId, a.appTypeId, a.instanceId, a.backupSetId, a.subclientId, a.clientGroupId);
+    return std::make_tuple(a.clientId, a.appTypeId, a.instanceId, a.backupSetId, a.subclientId,
+                           a.clientGroupId);
 }
 
 bool sameEntity(const ArchCopyToApp_t& a, const ArchCopyToApp_t& b) { return entityOf(a) == entityOf(b); }
@@ -63,13 +64,15 @@ int AMCopyToApplications::store(const std::vector<ArchCopyToApp_t>& applications
         bool known = app.copyId == m_copyId;
         int rc = 0;
         if (known && app.clientId > 0) rc = exists<APP_Client>(tran, "id = %d", app.clientId, known);
-        if (rc == 0 && known && app.subclientId > 0) rc = exists<APP_Application>(tran, "id = %d", app.subclientId, known);
+        if (rc == 0 && known && app.subclientId > 0)
+            rc = exists<APP_Application>(tran, "id = %d", app.subclientId, known);
         if (rc) return rc;
         if (!known) {
             refused = true;
             continue;
         }
-        if (std::any_of(current.begin(), current.end(), [&](const ArchCopyToApp_t& c) { return sameEntity(c, app); }))
+        if (std::any_of(current.begin(), current.end(),
+                        [&](const ArchCopyToApp_t& c) { return sameEntity(c, app); }))
             continue;
         archCopyToApp insert(tran);
         archCopyToApp_t& row = *insert.getDataPtr();
@@ -115,7 +118,8 @@ int AMCopyToApplications::modifyAssociations(std::vector<ArchCopyToApp_t> applic
             if (listed != (operation == kRemove)) continue;
             archCopyToApp remove(tran);
             remove.setWhere(
-                "copyId = %d AND clientId = %d AND appTypeId = %d AND instanceId = %d AND backupSetId = %d AND "
+                "copyId = %d AND clientId = %d AND appTypeId = %d AND instanceId = %d AND backupSetId = %d "
+                "AND "
                 "subClientId = %d AND clientGroupId = %d",
                 m_copyId, stored.clientId, stored.appTypeId, stored.instanceId, stored.backupSetId,
                 stored.subclientId, stored.clientGroupId);
@@ -132,7 +136,8 @@ int AMCopyToApplications::modifyAssociations(std::vector<ArchCopyToApp_t> applic
     return refused ? kPartlyRefused : 0;
 }
 
-int AMCopyToApplications::hasAnythingChanged(const std::vector<ArchCopyToApp_t>& applications, bool& changed) {
+int AMCopyToApplications::hasAnythingChanged(const std::vector<ArchCopyToApp_t>& applications,
+                                             bool& changed) {
     if (int forced; managers::forcedResult("AMCopyToApplications::hasAnythingChanged", forced)) return forced;
     std::vector<ArchCopyToApp_t> current;
     if (int rc = getApplications(current)) return rc;

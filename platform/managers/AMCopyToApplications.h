@@ -31,7 +31,8 @@ class AMCopyToApplications : public ArchBaseError {
     // client or subclient that does not exist, is refused: kPartlyRefused when any was.
     int addApplications(std::vector<ArchCopyToApp_t> applications, DBtran* tran);
     // Adds, removes or replaces associations (Operation); `changed` tells whether the stored ones changed.
-    int modifyAssociations(std::vector<ArchCopyToApp_t> applications, int operation, bool& changed, DBtran* tran);
+    int modifyAssociations(std::vector<ArchCopyToApp_t> applications, int operation, bool& changed,
+                           DBtran* tran);
     // Whether the associations differ from the stored ones (order aside).
     int hasAnythingChanged(const std::vector<ArchCopyToApp_t>& applications, bool& changed);
 

@@ -40,9 +40,12 @@ int AMSelectiveCopy::lookupSelectiveCopy() {
     rule.setIsolationType(4);
     rule.setWhere("copyId = %d", m_copyId);
     int rc = getOneRow(&rule, false, -1, 0);
-    if (rc == 0) m_row = *rule.getDataPtr();
-    else if (rc == 100) m_errorText = "Copy [" + std::to_string(m_copyId) + "] has no selective copy rule";
-    else m_errorText = rule.getErrorStr(rc);
+    if (rc == 0)
+        m_row = *rule.getDataPtr();
+    else if (rc == 100)
+        m_errorText = "Copy [" + std::to_string(m_copyId) + "] has no selective copy rule";
+    else
+        m_errorText = rule.getErrorStr(rc);
     return rc;
 }
 

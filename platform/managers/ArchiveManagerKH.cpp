@@ -7,9 +7,9 @@
 #include "Db/Tbl/archTask.h"
 #include "managers/ForcedResults.h"
 #include "managers/JMAppMgr.h"
+#include "managers/ManagerForcing.h"
 #include "managers/ManagerResults.h"
 #include "managers/ManagerRows.h"
-#include "managers/ManagerForcing.h"
 
 ArchiveManagerKH::ArchiveManagerKH(void* session) : m_session(session) {
     std::snprintf(m_className, sizeof m_className, "%s", "ArchiveManagerKH");
@@ -21,7 +21,8 @@ int ArchiveManagerKH::fail(int code, std::string text) {
 }
 
 int ArchiveManagerKH::dbFail(const char* what, int code, const char* text) {
-    return fail(amresult::kDbError, std::string(what) + " [" + std::to_string(code) + "]: " + (text ? text : ""));
+    return fail(amresult::kDbError,
+                std::string(what) + " [" + std::to_string(code) + "]: " + (text ? text : ""));
 }
 
 long long ArchiveManagerKH::getUnixTime(const DB_DATETIME& time) {
@@ -43,11 +44,14 @@ int ArchiveManagerKH::getTimeStamp(long long seconds, tagTIMESTAMP_STRUCT& times
 }
 
 int ArchiveManagerKH::getArchiveDBMaxRetryTimes() {
-    if (int forced; managers::forcedResult("ArchiveManagerKH::getArchiveDBMaxRetryTimes", forced)) return forced;
+    if (int forced; managers::forcedResult("ArchiveManagerKH::getArchiveDBMaxRetryTimes", forced))
+        return forced;
     return 3;
 }
 
-bool ArchiveManagerKH::isDataEncEnabledForCopyInfo(const ArchGroupCopy_t& copy, bool) { return copy.encType > 0; }
+bool ArchiveManagerKH::isDataEncEnabledForCopyInfo(const ArchGroupCopy_t& copy, bool) {
+    return copy.encType > 0;
+}
 
 int ArchiveManagerKH::lookupArchTask(int taskId, ArchTask_t& task) {
     if (int forced; managers::forcedManagerResult("lookupArchTask", forced)) return forced;
@@ -69,7 +73,8 @@ int ArchiveManagerKH::getArchGroupNameById(std::string& name, int archGroupId, D
     std::string error;
     int rc = managers::readPolicyRow(archGroupId, row, tran, error);
     if (rc == 100)
-        return fail(amresult::kPolicyNotFound, "Storage policy [" + std::to_string(archGroupId) + "] does not exist");
+        return fail(amresult::kPolicyNotFound,
+                    "Storage policy [" + std::to_string(archGroupId) + "] does not exist");
     if (rc) return dbFail("Reading the storage policy failed", rc, error.c_str());
     name = row.name;
     return amresult::kOk;
@@ -95,7 +100,8 @@ int ArchiveManagerKH::getDefaultSnapCopy(int archGroupId, int& copyId) {
     std::string error;
     int rc = managers::readPolicyRow(archGroupId, row, nullptr, error);
     if (rc == 100)
-        return fail(amresult::kPolicyNotFound, "Storage policy [" + std::to_string(archGroupId) + "] does not exist");
+        return fail(amresult::kPolicyNotFound,
+                    "Storage policy [" + std::to_string(archGroupId) + "] does not exist");
     if (rc) return dbFail("Reading the storage policy failed", rc, error.c_str());
     copyId = row.defaultSnapCopy;
     return amresult::kOk;
@@ -104,7 +110,8 @@ int ArchiveManagerKH::getDefaultSnapCopy(int archGroupId, int& copyId) {
 int ArchiveManagerKH::getTimeZoneStdNameFromDisplayName(const char* displayName, char* standardName,
                                                         std::size_t size) {
     if (int forced; managers::forcedManagerResult("getTimeZoneStdNameFromDisplayName", forced)) return forced;
-    if (!displayName || !standardName || size == 0) return fail(amresult::kInvalidArgument, "No name or buffer");
+    if (!displayName || !standardName || size == 0)
+        return fail(amresult::kInvalidArgument, "No name or buffer");
     if (std::strlen(displayName) >= size)
         return fail(amresult::kInvalidArgument, "The time zone name is longer than the buffer");
     std::memcpy(standardName, displayName, std::strlen(displayName) + 1);

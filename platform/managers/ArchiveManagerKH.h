@@ -92,8 +92,8 @@ class ArchiveManagerKH : public ArchBaseError {
     int getDFMServerLogin(int archGroupId, int copyId, int controlHostId, std::string& server,
                           std::string& user, std::string& password, int& dfmType, DBtran* tran);
     // kNoRow when the copy has no storage-service record; a record without a service gives id 0.
-    int getDFMStorageService(int copyId, int& controlHostId, int& storageServiceId, int& nodeId, int* reserved,
-                             DBtran* tran);
+    int getDFMStorageService(int copyId, int& controlHostId, int& storageServiceId, int& nodeId,
+                             int* reserved, DBtran* tran);
     int getDFMStorageService(int copyId, int& controlHostId, std::string& storageServiceKey, int& nodeId,
                              int* reserved, DBtran* tran);
     int setVFilerNameForCopy(int copyId, const std::string& vFilerName, DBtran* tran);
@@ -115,7 +115,8 @@ class ArchiveManagerKH : public ArchBaseError {
     // number and text are set. Only the library form (no policy, no client group) is kept here.
     int ShareZorozUdedesInStoragePool(int archGroupId, int clientGroupId, int reserved,
                                       const std::string& clientGroupName, long long localeId, int userId,
-                                      bool flag, int& errorNumber, std::string& errorText, std::string& nameText,
+                                      bool flag, int& errorNumber, std::string& errorText,
+                                      std::string& nameText,
                                       std::map<int, std::list<std::pair<int, std::string>>>& changes,
                                       DBtran* tran, const std::string& reservedText, int libraryId);
 

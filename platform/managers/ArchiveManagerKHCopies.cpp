@@ -53,8 +53,8 @@ void fillTask(ArchTask_t& row, const ArchTask_t& task) {
 }
 
 // Inserts or updates the copy's media-refresh settings.
-int writeMediaRefresh(int copyId, int flags, int daysAfterWritten, int daysBeforeAged, int percentage, DBtran* tran,
-                      std::string& error) {
+int writeMediaRefresh(int copyId, int flags, int daysAfterWritten, int daysBeforeAged, int percentage,
+                      DBtran* tran, std::string& error) {
     ArchCopyMediaRefreshProp stored(tran);
     stored.setIsolationType(4);
     stored.setWhere("copyId = %d", copyId);
@@ -62,8 +62,8 @@ int writeMediaRefresh(int copyId, int flags, int daysAfterWritten, int daysBefor
     if (rc == 0) {
         ArchCopyMediaRefreshProp update(tran);
         update.setWhere("copyId = %d", copyId);
-        rc = update.rowUpdate("flags = %d, daysAfterWritten = %d, daysBeforeAged = %d, percentage = %d", flags,
-                              daysAfterWritten, daysBeforeAged, percentage);
+        rc = update.rowUpdate("flags = %d, daysAfterWritten = %d, daysBeforeAged = %d, percentage = %d",
+                              flags, daysAfterWritten, daysBeforeAged, percentage);
         if (rc) error = update.getErrorStr(rc);
         return rc;
     }
@@ -93,7 +93,8 @@ int writeSelectiveCopy(int copyId, int selectionType, int numPeriod, int dayNumb
     if (rc == 0) {
         ArchSelectiveCopy update(tran);
         update.setWhere("copyId = %d", copyId);
-        rc = update.rowUpdate("type = %d, numPeriod = %d, dayNumber = %d", selectionType, numPeriod, dayNumber);
+        rc = update.rowUpdate("type = %d, numPeriod = %d, dayNumber = %d", selectionType, numPeriod,
+                              dayNumber);
         if (rc) error = update.getErrorStr(rc);
         return rc;
     }
@@ -133,11 +134,14 @@ int ArchiveManagerKH::createArchGroupCopy(CreateArchGroupCopyArgs_t* args, Creat
     ArchGroup_t policy;
     std::string error;
     int rc = managers::readPolicyRow(policyId, policy, tran, error);
-    if (rc == 100) return refuse(amresult::kPolicyNotFound, "Storage policy [" + std::to_string(policyId) + "] does not exist");
+    if (rc == 100)
+        return refuse(amresult::kPolicyNotFound,
+                      "Storage policy [" + std::to_string(policyId) + "] does not exist");
     if (rc) return refuse(amresult::kDbError, "Reading the storage policy failed: " + error);
     rc = copyNameTaken(policyId, args->name, 0, tran, error);
     if (rc == amresult::kDuplicateName)
-        return refuse(rc, "Storage policy [" + std::string(policy.name) + "] has a copy named [" + args->name + "]");
+        return refuse(
+            rc, "Storage policy [" + std::string(policy.name) + "] has a copy named [" + args->name + "]");
     if (rc) return refuse(amresult::kDbError, "Reading the copies failed: " + error);
     if (args->sourceCopyId > 0) {
         ArchGroupCopy_t source;
@@ -149,19 +153,25 @@ int ArchiveManagerKH::createArchGroupCopy(CreateArchGroupCopyArgs_t* args, Creat
 
     // The copy comes with all its rows or with none of them.
     DBtran local;
-    if ((rc = local.startTran())) return refuse(amresult::kDbError, std::string("Starting a transaction failed: ") + local.getErrorStr(rc));
+    if ((rc = local.startTran()))
+        return refuse(amresult::kDbError,
+                      std::string("Starting a transaction failed: ") + local.getErrorStr(rc));
     int taskId = 0;
     if (args->task.type == kSealStoreTaskType) {
         ArchTask task(tran);
         fillTask(*task.getDataPtr(), args->task);
-        if ((rc = task.rowInsert(false))) return refuse(amresult::kDbError, std::string("Inserting the task failed: ") + task.getErrorStr(rc));
+        if ((rc = task.rowInsert(false)))
+            return refuse(amresult::kDbError,
+                          std::string("Inserting the task failed: ") + task.getErrorStr(rc));
         taskId = task.getDataPtr()->id;
     }
     // A new copy comes last in the policy's copy precedence.
     ArchGroupCopy siblings(tran);
     siblings.setWhere("archGroupId = %d", policyId);
     std::vector<ArchGroupCopy_t> siblingRows;
-    if ((rc = managers::readRows(siblings, siblingRows))) return refuse(amresult::kDbError, std::string("Reading the copies failed: ") + siblings.getErrorStr(rc));
+    if ((rc = managers::readRows(siblings, siblingRows)))
+        return refuse(amresult::kDbError,
+                      std::string("Reading the copies failed: ") + siblings.getErrorStr(rc));
     int precedence = 1;
     for (const ArchGroupCopy_t& sibling : siblingRows) precedence = std::max(precedence, sibling.copy + 1);
 
@@ -198,18 +208,22 @@ int ArchiveManagerKH::createArchGroupCopy(CreateArchGroupCopyArgs_t* args, Creat
     row.blockCacheValidDays = args->blockCacheValidDays;
     row.maxCacheDBSizeMB = args->maxCacheDBSizeMB;
     row.sealStoreTaskId = taskId;
-    if ((rc = copy.rowInsert(false))) return refuse(amresult::kDbError, std::string("Inserting the copy failed: ") + copy.getErrorStr(rc));
+    if ((rc = copy.rowInsert(false)))
+        return refuse(amresult::kDbError, std::string("Inserting the copy failed: ") + copy.getErrorStr(rc));
     const int copyId = row.id;
 
     if (args->type == kSelectiveCopyType &&
-        (rc = writeSelectiveCopy(copyId, static_cast<int>(args->selectionType), static_cast<int>(args->numPeriod),
-                                 static_cast<int>(args->dayNumber), args->startTime, tran, error)))
+        (rc = writeSelectiveCopy(copyId, static_cast<int>(args->selectionType),
+                                 static_cast<int>(args->numPeriod), static_cast<int>(args->dayNumber),
+                                 args->startTime, tran, error)))
         return refuse(amresult::kDbError, "Storing the selective copy rule failed: " + error);
     if ((args->flags & kMediaRefreshFlag) &&
         (rc = writeMediaRefresh(copyId, args->mediaRefreshFlags, args->mediaRefreshDaysAfterWritten,
                                 args->mediaRefreshDaysBeforeAged, args->mediaRefreshPercentage, tran, error)))
         return refuse(amresult::kDbError, "Storing the media refresh settings failed: " + error);
-    if ((rc = local.commitTran())) return refuse(amresult::kDbError, std::string("Committing the copy failed: ") + local.getErrorStr(rc));
+    if ((rc = local.commitTran()))
+        return refuse(amresult::kDbError,
+                      std::string("Committing the copy failed: ") + local.getErrorStr(rc));
     ret->copyId = copyId;
     return amresult::kOk;
 }
@@ -223,18 +237,22 @@ int ArchiveManagerKH::updateArchGroupCopy(UpdateArchGroupCopyArgs_t* args, Updat
     std::string error;
     ArchGroup_t policy;
     int rc = managers::readPolicyRow(policyId, policy, tran, error);
-    if (rc == 100) return fail(amresult::kPolicyNotFound, "Storage policy [" + std::to_string(policyId) + "] does not exist");
+    if (rc == 100)
+        return fail(amresult::kPolicyNotFound,
+                    "Storage policy [" + std::to_string(policyId) + "] does not exist");
     if (rc) return dbFail("Reading the storage policy failed", rc, error.c_str());
     ArchGroupCopy_t old;
     rc = managers::readCopyRow(copyId, old, tran, error);
     if (rc == 100 || (rc == 0 && old.archGroupId != policyId))
-        return fail(amresult::kCopyNotFound, "Copy [" + std::to_string(copyId) + "] is not a copy of storage policy [" +
+        return fail(amresult::kCopyNotFound, "Copy [" + std::to_string(copyId) +
+                                                 "] is not a copy of storage policy [" +
                                                  std::to_string(policyId) + "]");
     if (rc) return dbFail("Reading the copy failed", rc, error.c_str());
 
     const std::string name = args->name.empty() ? std::string(old.name) : args->name;
     if (!managers::fitsColumn(name, kCopyNameSize))
-        return fail(amresult::kInvalidArgument, "The copy name is longer than " + std::to_string(kCopyNameSize - 1) + " characters");
+        return fail(amresult::kInvalidArgument,
+                    "The copy name is longer than " + std::to_string(kCopyNameSize - 1) + " characters");
     rc = copyNameTaken(policyId, name, copyId, tran, error);
     if (rc == amresult::kDuplicateName)
         return fail(rc, "Storage policy [" + std::string(policy.name) + "] has a copy named [" + name + "]");
@@ -266,14 +284,17 @@ int ArchiveManagerKH::updateArchGroupCopy(UpdateArchGroupCopyArgs_t* args, Updat
                 "type = %d, flags = %d, active = %d, periodType = %d, numPeriod = %d, dayNumber = %d, "
                 "dataSizeGB = %lld, lastEvent = '%s', nextEvent = '%s', percentCorruptLimit = %d",
                 t.type, t.flags, t.active, t.periodType, t.numPeriod, t.dayNumber, t.dataSizeGB,
-                t.lastEvent.toString(false).c_str(), t.nextEvent.toString(false).c_str(), t.percentCorruptLimit);
+                t.lastEvent.toString(false).c_str(), t.nextEvent.toString(false).c_str(),
+                t.percentCorruptLimit);
             if (rc) error = update.getErrorStr(rc);
         } else if (rc == 100) {
             ArchTask insert(tran);
             fillTask(*insert.getDataPtr(), args->task);
             rc = insert.rowInsert(false);
-            if (rc == 0) taskId = insert.getDataPtr()->id;
-            else error = insert.getErrorStr(rc);
+            if (rc == 0)
+                taskId = insert.getDataPtr()->id;
+            else
+                error = insert.getErrorStr(rc);
         } else {
             error = existing.getErrorStr(rc);
         }
@@ -287,20 +308,23 @@ int ArchiveManagerKH::updateArchGroupCopy(UpdateArchGroupCopyArgs_t* args, Updat
         "isMirrorCopy = %d, type = %d, startTime = %lld, endTime = %lld, maxMultiplex = %d, "
         "waitForIfOffline = %d, waitForIfBusy = %d, archCheckStartTime = %lld, sourceCopyId = %d, "
         "delayedDays = %d, maxStreamNum = %d, archCheckValidPeriod = %d, archCheckValidPeriodType = %d, "
-        "calendarId = %d, encType = %d, encKeyLen = %d, siloAppId = %d, nDataInstance = %d, NWWriteSpeed = %d, "
+        "calendarId = %d, encType = %d, encKeyLen = %d, siloAppId = %d, nDataInstance = %d, NWWriteSpeed = "
+        "%d, "
         "blockCacheValidDays = %d, maxCacheDBSizeMB = %d, sealStoreTaskId = %d",
         name.c_str(), static_cast<int>(args->flags), static_cast<int>(args->dedupeFlags), args->extendedFlags,
         args->isActive, args->isSnapCopy, args->isMirrorCopy, static_cast<int>(args->type), args->startTime,
-        static_cast<long long>(args->endTime), args->maxMultiplex, args->waitForIfOffline, args->waitForIfBusy,
-        args->archCheckStartTime, sourceId, static_cast<int>(args->delayedDays), static_cast<int>(args->maxStreamNum),
-        args->archCheckValidPeriod, args->archCheckValidPeriodType, args->calendarId, args->encType,
-        args->encKeyLen, args->siloAppId, args->nDataInstance, args->NWWriteSpeed, args->blockCacheValidDays,
-        args->maxCacheDBSizeMB, taskId);
-    if (rc == 0 && args->descriptionChanged) rc = copy.rowUpdate("description = '%s'", args->description.c_str());
+        static_cast<long long>(args->endTime), args->maxMultiplex, args->waitForIfOffline,
+        args->waitForIfBusy, args->archCheckStartTime, sourceId, static_cast<int>(args->delayedDays),
+        static_cast<int>(args->maxStreamNum), args->archCheckValidPeriod, args->archCheckValidPeriodType,
+        args->calendarId, args->encType, args->encKeyLen, args->siloAppId, args->nDataInstance,
+        args->NWWriteSpeed, args->blockCacheValidDays, args->maxCacheDBSizeMB, taskId);
+    if (rc == 0 && args->descriptionChanged)
+        rc = copy.rowUpdate("description = '%s'", args->description.c_str());
     if (rc) return dbFail("Updating the copy failed", rc, copy.getErrorStr(rc));
     if (args->type == kSelectiveCopyType &&
-        (rc = writeSelectiveCopy(copyId, static_cast<int>(args->selectionType), static_cast<int>(args->numPeriod),
-                                 static_cast<int>(args->dayNumber), args->startTime, tran, error)))
+        (rc = writeSelectiveCopy(copyId, static_cast<int>(args->selectionType),
+                                 static_cast<int>(args->numPeriod), static_cast<int>(args->dayNumber),
+                                 args->startTime, tran, error)))
         return dbFail("Storing the selective copy rule failed", rc, error.c_str());
     if ((args->flags & kMediaRefreshFlag) &&
         (rc = writeMediaRefresh(copyId, args->mediaRefreshFlags, args->mediaRefreshDaysAfterWritten,
@@ -310,21 +334,23 @@ int ArchiveManagerKH::updateArchGroupCopy(UpdateArchGroupCopyArgs_t* args, Updat
 
     ret->archGroup = policy;
     ret->oldCopy = old;
-    if ((rc = managers::readCopyRow(copyId, ret->newCopy, tran, error))) return dbFail("Reading the updated copy failed", rc, error.c_str());
+    if ((rc = managers::readCopyRow(copyId, ret->newCopy, tran, error)))
+        return dbFail("Reading the updated copy failed", rc, error.c_str());
     ArchSelectiveCopy selective(tran);
     selective.setIsolationType(4);
     selective.setWhere("copyId = %d", copyId);
     rc = getOneRow(&selective, false, -1, 0);
     ret->selectiveCopy = rc == 0 ? *selective.getDataPtr() : ArchSelectiveCopy_t();
-    if (rc != 0 && rc != 100) return dbFail("Reading the selective copy rule failed", rc, selective.getErrorStr(rc));
+    if (rc != 0 && rc != 100)
+        return dbFail("Reading the selective copy rule failed", rc, selective.getErrorStr(rc));
     return amresult::kOk;
 }
 
 namespace {
 
 // Makes the copy the policy's default copy or default snapshot copy (`column`).
-int setPolicyDefault(const SetPrimaryCopyArgs_t& args, const char* assignment, bool snapshot, std::string& error,
-                     int& dbCode) {
+int setPolicyDefault(const SetPrimaryCopyArgs_t& args, const char* assignment, bool snapshot,
+                     std::string& error, int& dbCode) {
     const int policyId = static_cast<int>(args.archGroupId);
     const int copyId = static_cast<int>(args.copyId);
     DBtran* tran = args.transaction;
@@ -344,7 +370,8 @@ int setPolicyDefault(const SetPrimaryCopyArgs_t& args, const char* assignment, b
     ArchGroupCopy_t copy;
     rc = managers::readCopyRow(copyId, copy, tran, error);
     if (rc == 100 || (rc == 0 && copy.archGroupId != policyId)) {
-        error = "Copy [" + std::to_string(copyId) + "] is not a copy of storage policy [" + std::to_string(policyId) + "]";
+        error = "Copy [" + std::to_string(copyId) + "] is not a copy of storage policy [" +
+                std::to_string(policyId) + "]";
         return amresult::kCopyNotFound;
     }
     if (rc) return dbCode = rc, amresult::kDbError;
@@ -393,11 +420,13 @@ int ArchiveManagerKH::setAGCopyActive(int archGroupId, int copyId, DBtran* tran)
     std::string error;
     int rc = managers::readCopyRow(copyId, copy, tran, error);
     if (rc == 100 || (rc == 0 && copy.archGroupId != archGroupId))
-        return fail(amresult::kCopyNotFound, "Copy [" + std::to_string(copyId) + "] is not a copy of storage policy [" +
+        return fail(amresult::kCopyNotFound, "Copy [" + std::to_string(copyId) +
+                                                 "] is not a copy of storage policy [" +
                                                  std::to_string(archGroupId) + "]");
     if (rc) return dbFail("Reading the copy failed", rc, error.c_str());
     ArchGroupCopy update(tran);
     update.setWhere("id = %d", copyId);
-    if ((rc = update.rowUpdate("isActive = %d", 1))) return dbFail("Updating the copy failed", rc, update.getErrorStr(rc));
+    if ((rc = update.rowUpdate("isActive = %d", 1)))
+        return dbFail("Updating the copy failed", rc, update.getErrorStr(rc));
     return amresult::kOk;
 }

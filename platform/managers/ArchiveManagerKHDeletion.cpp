@@ -42,8 +42,9 @@ int policyHasDependents(int archGroupId, bool& found, std::string& error) {
     int rc = anyRow(policies, found, error);
     if (rc || found) return rc;
     ArchCopyToGlobalPolicy links(nullptr);
-    links.setWhere("globalPolicyId = %d AND copyId NOT IN (SELECT id FROM archGroupCopy WHERE archGroupId = %d)",
-                   archGroupId, archGroupId);
+    links.setWhere(
+        "globalPolicyId = %d AND copyId NOT IN (SELECT id FROM archGroupCopy WHERE archGroupId = %d)",
+        archGroupId, archGroupId);
     return anyRow(links, found, error);
 }
 
@@ -64,7 +65,8 @@ int ArchiveManagerKH::canDeletePolicyOrCopy(DeleteArchGroupCopyArgs_t* args, Del
     ArchGroup_t policy;
     int rc = managers::readPolicyRow(args->archGroupId, policy, nullptr, error);
     if (rc == 100)
-        return fail(amresult::kPolicyNotFound, "Storage policy [" + std::to_string(args->archGroupId) + "] does not exist");
+        return fail(amresult::kPolicyNotFound,
+                    "Storage policy [" + std::to_string(args->archGroupId) + "] does not exist");
     if (rc) return dbFail("Reading the storage policy failed", rc, error.c_str());
     ret->kind = policy.type;
     ArchGroupCopy_t copy;
@@ -80,14 +82,15 @@ int ArchiveManagerKH::canDeletePolicyOrCopy(DeleteArchGroupCopyArgs_t* args, Del
     // Running jobs refuse the deletion; jobs still waiting to run are stopped by it.
     JMRunningJobs jobs(nullptr);
     if (args->copyId > 0)
-        jobs.setWhere("archGrpId = %d AND copyId = %d AND status IN (%d, %d)", args->archGroupId, args->copyId,
-                      amresult::kJobRunning, amresult::kJobWaiting);
+        jobs.setWhere("archGrpId = %d AND copyId = %d AND status IN (%d, %d)", args->archGroupId,
+                      args->copyId, amresult::kJobRunning, amresult::kJobWaiting);
     else
         jobs.setWhere("archGrpId = %d AND status IN (%d, %d)", args->archGroupId, amresult::kJobRunning,
                       amresult::kJobWaiting);
     jobs.setOrderBy("jobId");
     std::vector<JMRunningJobs_t> jobRows;
-    if ((rc = managers::readRows(jobs, jobRows))) return dbFail("Reading the jobs failed", rc, jobs.getErrorStr(rc));
+    if ((rc = managers::readRows(jobs, jobRows)))
+        return dbFail("Reading the jobs failed", rc, jobs.getErrorStr(rc));
     for (const JMRunningJobs_t& job : jobRows)
         appendId(job.status == amresult::kJobRunning ? ret->runningJobs : ret->jobsToKill, job.jobId);
 
@@ -113,7 +116,8 @@ int ArchiveManagerKH::canDeletePolicyOrCopy(DeleteArchGroupCopyArgs_t* args, Del
     if (args->copyId > 0 && (copy.id == policy.defaultCopy || copy.id == policy.defaultSnapCopy)) {
         ArchGroupCopy siblings(nullptr);
         siblings.setWhere("archGroupId = %d AND id <> %d", args->archGroupId, args->copyId);
-        if ((rc = anyRow(siblings, found, error))) return dbFail("Reading the copies failed", rc, error.c_str());
+        if ((rc = anyRow(siblings, found, error)))
+            return dbFail("Reading the copies failed", rc, error.c_str());
         if (found) ret->reasonCode = amresult::kIsPrimaryCopy;
     }
     return amresult::kOk;
@@ -128,12 +132,14 @@ int ArchiveManagerKH::deleteCopy(DeleteArchGroupCopyArgs_t* args, DeleteArchGrou
     ArchGroupCopy_t copy;
     int rc = managers::readCopyRow(args->copyId, copy, tran, error);
     if (rc == 100 || (rc == 0 && copy.archGroupId != args->archGroupId))
-        return fail(amresult::kCopyNotFound, "Copy [" + std::to_string(args->copyId) + "] is not a copy of storage policy [" +
+        return fail(amresult::kCopyNotFound, "Copy [" + std::to_string(args->copyId) +
+                                                 "] is not a copy of storage policy [" +
                                                  std::to_string(args->archGroupId) + "]");
     if (rc) return dbFail("Reading the copy failed", rc, error.c_str());
     DBtran local;
     if ((rc = local.startTran())) return dbFail("Starting a transaction failed", rc, local.getErrorStr(rc));
-    if ((rc = managers::deleteCopyRows(copy, tran, error))) return dbFail("Deleting the copy failed", rc, error.c_str());
+    if ((rc = managers::deleteCopyRows(copy, tran, error)))
+        return dbFail("Deleting the copy failed", rc, error.c_str());
     // The policy must not keep naming a copy that is gone as its default.
     ArchGroup policy(tran);
     policy.setWhere("id = %d AND defaultCopy = %d", args->archGroupId, args->copyId);
@@ -155,16 +161,19 @@ int ArchiveManagerKH::deletePolicy(DeleteArchGroupCopyArgs_t* args, DeleteArchGr
     std::string error;
     ArchGroup_t policy;
     int rc = managers::readPolicyRow(id, policy, tran, error);
-    if (rc == 100) return fail(amresult::kPolicyNotFound, "Storage policy [" + std::to_string(id) + "] does not exist");
+    if (rc == 100)
+        return fail(amresult::kPolicyNotFound, "Storage policy [" + std::to_string(id) + "] does not exist");
     if (rc) return dbFail("Reading the storage policy failed", rc, error.c_str());
     DBtran local;
     if ((rc = local.startTran())) return dbFail("Starting a transaction failed", rc, local.getErrorStr(rc));
     ArchGroupCopy copies(tran);
     copies.setWhere("archGroupId = %d", id);
     std::vector<ArchGroupCopy_t> copyRows;
-    if ((rc = managers::readRows(copies, copyRows))) return dbFail("Reading the copies failed", rc, copies.getErrorStr(rc));
+    if ((rc = managers::readRows(copies, copyRows)))
+        return dbFail("Reading the copies failed", rc, copies.getErrorStr(rc));
     for (const ArchGroupCopy_t& copy : copyRows)
-        if ((rc = managers::deleteCopyRows(copy, tran, error))) return dbFail("Deleting a copy failed", rc, error.c_str());
+        if ((rc = managers::deleteCopyRows(copy, tran, error)))
+            return dbFail("Deleting a copy failed", rc, error.c_str());
     ArchGroupControlHost hosts(tran);
     hosts.setWhere("ArchGroupId = %d", id);
     ArchMaterializeSnapshotProp materialize(tran);
@@ -175,7 +184,8 @@ int ArchiveManagerKH::deletePolicy(DeleteArchGroupCopyArgs_t* args, DeleteArchGr
     row.setWhere("id = %d", id);
     DBtable* owned[] = {&hosts, &materialize, &catalog, &row};
     for (DBtable* table : owned)
-        if ((rc = table->rowDelete())) return dbFail("Deleting the storage policy failed", rc, table->getErrorStr(rc));
+        if ((rc = table->rowDelete()))
+            return dbFail("Deleting the storage policy failed", rc, table->getErrorStr(rc));
     if ((rc = local.commitTran())) return dbFail("Committing the deletion failed", rc, local.getErrorStr(rc));
     return amresult::kOk;
 }
@@ -199,10 +209,13 @@ int ArchiveManagerKH::killJobs(std::string jobList, std::string reason) {
         if (c != ',') {
             token += c;
         } else if (!take()) {
-            return fail(amresult::kInvalidArgument, "The job list [" + jobList + "] holds something other than job ids");
+            return fail(amresult::kInvalidArgument,
+                        "The job list [" + jobList + "] holds something other than job ids");
         }
     }
-    if (!take()) return fail(amresult::kInvalidArgument, "The job list [" + jobList + "] holds something other than job ids");
+    if (!take())
+        return fail(amresult::kInvalidArgument,
+                    "The job list [" + jobList + "] holds something other than job ids");
 
     // Every listed job stops, or none does.
     DBtran tran;
@@ -213,6 +226,7 @@ int ArchiveManagerKH::killJobs(std::string jobList, std::string reason) {
         if (int rc = job.rowUpdate("status = %d, killReason = '%s'", amresult::kJobKilled, reason.c_str()))
             return dbFail("Stopping a job failed", rc, job.getErrorStr(rc));
     }
-    if (int rc = tran.commitTran()) return dbFail("Committing the stopped jobs failed", rc, tran.getErrorStr(rc));
+    if (int rc = tran.commitTran())
+        return dbFail("Committing the stopped jobs failed", rc, tran.getErrorStr(rc));
     return amresult::kOk;
 }

@@ -51,11 +51,13 @@ int ArchiveManagerKH::forceNextBackupAsFullByArchGroup(int archGroupId) {
     APP_Application apps(&tran);
     apps.setWhere("dataArchGrpID = %d", archGroupId);
     std::vector<APP_Application_t> rows;
-    if (int rc = managers::readRows(apps, rows)) return dbFail("Reading the subclients failed", rc, apps.getErrorStr(rc));
+    if (int rc = managers::readRows(apps, rows))
+        return dbFail("Reading the subclients failed", rc, apps.getErrorStr(rc));
     std::vector<int> ids;
     for (const APP_Application_t& app : rows) ids.push_back(app.id);
     std::string error;
-    if (int rc = markForFull(ids, &tran, error)) return dbFail("Marking the subclients failed", rc, error.c_str());
+    if (int rc = markForFull(ids, &tran, error))
+        return dbFail("Marking the subclients failed", rc, error.c_str());
     if (int rc = tran.commitTran()) return dbFail("Committing the marks failed", rc, tran.getErrorStr(rc));
     return amresult::kOk;
 }
@@ -75,20 +77,22 @@ int ArchiveManagerKH::forceNextBackupAsFullForSCList(const std::list<int>& subcl
         ids.push_back(id);
     }
     std::string error;
-    if (int rc = markForFull(ids, &tran, error)) return dbFail("Marking the subclients failed", rc, error.c_str());
+    if (int rc = markForFull(ids, &tran, error))
+        return dbFail("Marking the subclients failed", rc, error.c_str());
     if (int rc = tran.commitTran()) return dbFail("Committing the marks failed", rc, tran.getErrorStr(rc));
     return amresult::kOk;
 }
 
-int ArchiveManagerKH::disablePendingSnapsForCatalog(int appId, int archGroupId, bool& disabled, int reason, int,
-                                                    DBtran* tran) {
+int ArchiveManagerKH::disablePendingSnapsForCatalog(int appId, int archGroupId, bool& disabled, int reason,
+                                                    int, DBtran* tran) {
     if (int forced; managers::forcedManagerResult("disablePendingSnapsForCatalog", forced)) return forced;
     disabled = false;
     JMJobSnapDeferredCatalogStats jobs(tran);
     jobs.setWhere("appId = %d AND archGrpId = %d AND catalogStatus IN (%d, %d, %d) AND (disabled & %d) = 0",
                   appId, archGroupId, kPickedStates[0], kPickedStates[1], kPickedStates[2], kDisabledBit);
     std::vector<JMJobSnapDeferredCatalogStats_t> rows;
-    if (int rc = managers::readRows(jobs, rows)) return dbFail("Reading the snapshot jobs failed", rc, jobs.getErrorStr(rc));
+    if (int rc = managers::readRows(jobs, rows))
+        return dbFail("Reading the snapshot jobs failed", rc, jobs.getErrorStr(rc));
     if (rows.empty()) return amresult::kOk;
     JMJobSnapDeferredCatalogStats update(tran);
     update.setWhere("appId = %d AND archGrpId = %d AND catalogStatus IN (%d, %d, %d) AND (disabled & %d) = 0",
@@ -103,22 +107,26 @@ int ArchiveManagerKH::hasJobsPendingMaterialize(int appId, int archGroupId, int&
     if (int forced; managers::forcedManagerResult("hasJobsPendingMaterialize", forced)) return forced;
     count = 0;
     JMJobSnapshotStats jobs(tran);
-    jobs.setWhere("appId = %d AND archGrpId = %d AND materializationStatus IN (%d, %d, %d) AND (disabled & %d) = 0",
-                  appId, archGroupId, kPickedStates[0], kPickedStates[1], kPickedStates[2], kDisabledBit);
+    jobs.setWhere(
+        "appId = %d AND archGrpId = %d AND materializationStatus IN (%d, %d, %d) AND (disabled & %d) = 0",
+        appId, archGroupId, kPickedStates[0], kPickedStates[1], kPickedStates[2], kDisabledBit);
     std::vector<JMJobSnapshotStats_t> rows;
-    if (int rc = managers::readRows(jobs, rows)) return dbFail("Reading the snapshot jobs failed", rc, jobs.getErrorStr(rc));
+    if (int rc = managers::readRows(jobs, rows))
+        return dbFail("Reading the snapshot jobs failed", rc, jobs.getErrorStr(rc));
     count = static_cast<int>(rows.size());
     return amresult::kOk;
 }
 
 int ArchiveManagerKH::isArchGroupAssociatedToDDBSubclient(int archGroupId, bool& associated, DBtran* tran) {
-    if (int forced; managers::forcedManagerResult("isArchGroupAssociatedToDDBSubclient", forced)) return forced;
+    if (int forced; managers::forcedManagerResult("isArchGroupAssociatedToDDBSubclient", forced))
+        return forced;
     associated = false;
     // A deduplication database is backed up by the subclient its sub-store names.
     IdxSIDBSubStore subStores(tran);
     subStores.setWhere("DDBSubClientId > %d", 0);
     std::vector<IdxSIDBSubStore_t> rows;
-    if (int rc = managers::readRows(subStores, rows)) return dbFail("Reading the sub-stores failed", rc, subStores.getErrorStr(rc));
+    if (int rc = managers::readRows(subStores, rows))
+        return dbFail("Reading the sub-stores failed", rc, subStores.getErrorStr(rc));
     std::set<int> subclients;
     for (const IdxSIDBSubStore_t& row : rows) subclients.insert(row.DDBSubClientId);
     for (int id : subclients) {

@@ -14,8 +14,10 @@ int readKeyPair(int copyId, archCopyKeyPair_t& row, DBtran* tran, std::string& e
     pairs.setIsolationType(4);
     pairs.setWhere("copyId = %d", copyId);
     int rc = getOneRow(&pairs, false, -1, 0);
-    if (rc == 0) row = *pairs.getDataPtr();
-    else if (rc != 100) error = pairs.getErrorStr(rc);
+    if (rc == 0)
+        row = *pairs.getDataPtr();
+    else if (rc != 100)
+        error = pairs.getErrorStr(rc);
     return rc;
 }
 
@@ -28,7 +30,8 @@ int ArchiveManagerKH::setRsaPairForCopy(int copyId, std::string keyProviderName,
     std::string error;
     ArchGroupCopy_t copy;
     int rc = managers::readCopyRow(copyId, copy, tran, error);
-    if (rc == 100) return fail(amresult::kCopyNotFound, "Copy [" + std::to_string(copyId) + "] does not exist");
+    if (rc == 100)
+        return fail(amresult::kCopyNotFound, "Copy [" + std::to_string(copyId) + "] does not exist");
     if (rc) return dbFail("Reading the copy failed", rc, error.c_str());
     if (!isDataEncEnabledForCopyInfo(copy, false)) return amresult::kNothingToDo;
     archCopyKeyPair_t stored;
@@ -41,7 +44,8 @@ int ArchiveManagerKH::setRsaPairForCopy(int copyId, std::string keyProviderName,
     managers::setFixedText(row.keyProviderName, sizeof row.keyProviderName, keyProviderName);
     row.keyVersion = 1;
     row.createdTime = static_cast<long long>(std::time(nullptr));
-    if ((rc = insert.rowInsert(false))) return dbFail("Storing the key pair failed", rc, insert.getErrorStr(rc));
+    if ((rc = insert.rowInsert(false)))
+        return dbFail("Storing the key pair failed", rc, insert.getErrorStr(rc));
     return amresult::kOk;
 }
 
@@ -54,13 +58,17 @@ int ArchiveManagerKH::rotateMasterKeyForCopy(int copyId, std::string keyProvider
     std::string error;
     archCopyKeyPair_t stored;
     int rc = readKeyPair(copyId, stored, tran, error);
-    if (rc == 100) return fail(amresult::kNothingToDo, "Copy [" + std::to_string(copyId) + "] has no key pair to rotate");
+    if (rc == 100)
+        return fail(amresult::kNothingToDo,
+                    "Copy [" + std::to_string(copyId) + "] has no key pair to rotate");
     if (rc) return dbFail("Reading the key pair failed", rc, error.c_str());
-    const std::string provider = keyProviderName.empty() ? std::string(stored.keyProviderName) : keyProviderName;
+    const std::string provider =
+        keyProviderName.empty() ? std::string(stored.keyProviderName) : keyProviderName;
     archCopyKeyPair update(tran);
     update.setWhere("copyId = %d", copyId);
-    if ((rc = update.rowUpdate("keyProviderName = '%s', keyVersion = %d, rotatedTime = %lld", provider.c_str(),
-                               stored.keyVersion + 1, static_cast<long long>(std::time(nullptr)))))
+    if ((rc =
+             update.rowUpdate("keyProviderName = '%s', keyVersion = %d, rotatedTime = %lld", provider.c_str(),
+                              stored.keyVersion + 1, static_cast<long long>(std::time(nullptr)))))
         return dbFail("Rotating the master key failed", rc, update.getErrorStr(rc));
     result = provider;
     return amresult::kOk;

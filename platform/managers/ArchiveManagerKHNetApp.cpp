@@ -20,8 +20,10 @@ int readControlHost(int controlHostId, SMControlHost_t& row, DBtran* tran, std::
     hosts.setIsolationType(4);
     hosts.setWhere("ControlHostId = %d", controlHostId);
     int rc = getOneRow(&hosts, false, -1, 0);
-    if (rc == 0) row = *hosts.getDataPtr();
-    else if (rc != 100) error = hosts.getErrorStr(rc);
+    if (rc == 0)
+        row = *hosts.getDataPtr();
+    else if (rc != 100)
+        error = hosts.getErrorStr(rc);
     return rc;
 }
 
@@ -30,8 +32,10 @@ int readPolicyControlHost(int archGroupId, ArchGroupControlHost_t& row, DBtran* 
     links.setIsolationType(4);
     links.setWhere("ArchGroupId = %d", archGroupId);
     int rc = getOneRow(&links, false, -1, 0);
-    if (rc == 0) row = *links.getDataPtr();
-    else if (rc != 100) error = links.getErrorStr(rc);
+    if (rc == 0)
+        row = *links.getDataPtr();
+    else if (rc != 100)
+        error = links.getErrorStr(rc);
     return rc;
 }
 
@@ -40,8 +44,10 @@ int readCopyRelation(int copyId, SMCopyToRelationMap_t& row, DBtran* tran, std::
     maps.setIsolationType(4);
     maps.setWhere("ArchGroupCopyId = %d", copyId);
     int rc = getOneRow(&maps, false, -1, 0);
-    if (rc == 0) row = *maps.getDataPtr();
-    else if (rc != 100) error = maps.getErrorStr(rc);
+    if (rc == 0)
+        row = *maps.getDataPtr();
+    else if (rc != 100)
+        error = maps.getErrorStr(rc);
     return rc;
 }
 
@@ -64,15 +70,20 @@ int ArchiveManagerKH::setDFMControlHost(int archGroupId, int controlHostId, DBtr
     std::string error;
     ArchGroup_t policy;
     int rc = managers::readPolicyRow(archGroupId, policy, tran, error);
-    if (rc == 100) return fail(amresult::kPolicyNotFound, "Storage policy [" + std::to_string(archGroupId) + "] does not exist");
+    if (rc == 100)
+        return fail(amresult::kPolicyNotFound,
+                    "Storage policy [" + std::to_string(archGroupId) + "] does not exist");
     if (rc) return dbFail("Reading the storage policy failed", rc, error.c_str());
     SMControlHost_t host;
     rc = readControlHost(controlHostId, host, tran, error);
-    if (rc == 100) return fail(amresult::kInvalidArgument, "Control host [" + std::to_string(controlHostId) + "] does not exist");
+    if (rc == 100)
+        return fail(amresult::kInvalidArgument,
+                    "Control host [" + std::to_string(controlHostId) + "] does not exist");
     if (rc) return dbFail("Reading the control host failed", rc, error.c_str());
     ArchGroupControlHost_t link;
     rc = readPolicyControlHost(archGroupId, link, tran, error);
-    if (rc != 0 && rc != 100) return dbFail("Reading the control host of the storage policy failed", rc, error.c_str());
+    if (rc != 0 && rc != 100)
+        return dbFail("Reading the control host of the storage policy failed", rc, error.c_str());
     ArchGroupControlHost write(tran);
     if (rc == 0) {
         write.setWhere("ArchGroupId = %d", archGroupId);
@@ -94,42 +105,52 @@ int ArchiveManagerKH::getDFMControlHost(int archGroupId, int& controlHostId, std
     std::string error;
     ArchGroupControlHost_t link;
     int rc = readPolicyControlHost(archGroupId, link, tran, error);
-    if (rc == 100) return fail(amresult::kNoRow, "Storage policy [" + std::to_string(archGroupId) + "] has no control host");
+    if (rc == 100)
+        return fail(amresult::kNoRow,
+                    "Storage policy [" + std::to_string(archGroupId) + "] has no control host");
     if (rc) return dbFail("Reading the control host of the storage policy failed", rc, error.c_str());
     controlHostId = link.ControlHostId;
     secondHostId = link.ReserveField1;
     hostName.clear();
     secondHostName.clear();
     SMControlHost_t host;
-    if ((rc = readControlHost(link.ControlHostId, host, tran, error)) == 0) hostName = host.SMHostName;
-    else if (rc != 100) return dbFail("Reading the control host failed", rc, error.c_str());
+    if ((rc = readControlHost(link.ControlHostId, host, tran, error)) == 0)
+        hostName = host.SMHostName;
+    else if (rc != 100)
+        return dbFail("Reading the control host failed", rc, error.c_str());
     if (link.ReserveField1 > 0) {
-        if ((rc = readControlHost(link.ReserveField1, host, tran, error)) == 0) secondHostName = host.SMHostName;
-        else if (rc != 100) return dbFail("Reading the control host failed", rc, error.c_str());
+        if ((rc = readControlHost(link.ReserveField1, host, tran, error)) == 0)
+            secondHostName = host.SMHostName;
+        else if (rc != 100)
+            return dbFail("Reading the control host failed", rc, error.c_str());
     }
     return amresult::kOk;
 }
 
 int ArchiveManagerKH::getDFMServerLogin(int archGroupId, int, int controlHostId, std::string& server,
-                                        std::string& user, std::string& password, int& dfmType, DBtran* tran) {
+                                        std::string& user, std::string& password, int& dfmType,
+                                        DBtran* tran) {
     if (int forced; managers::forcedManagerResult("getDFMServerLogin", forced)) return forced;
     std::string error;
     int rc;
     if (controlHostId <= 0) {
         ArchGroupControlHost_t link;
         rc = readPolicyControlHost(archGroupId, link, tran, error);
-        if (rc == 100) return fail(amresult::kNoRow, "Storage policy [" + std::to_string(archGroupId) + "] has no control host");
+        if (rc == 100)
+            return fail(amresult::kNoRow,
+                        "Storage policy [" + std::to_string(archGroupId) + "] has no control host");
         if (rc) return dbFail("Reading the control host of the storage policy failed", rc, error.c_str());
         controlHostId = link.ControlHostId;
     }
     SMControlHost_t host;
     rc = readControlHost(controlHostId, host, tran, error);
-    if (rc == 100) return fail(amresult::kNoRow, "Control host [" + std::to_string(controlHostId) + "] does not exist");
+    if (rc == 100)
+        return fail(amresult::kNoRow, "Control host [" + std::to_string(controlHostId) + "] does not exist");
     if (rc) return dbFail("Reading the control host failed", rc, error.c_str());
     std::string plain;
     if (!plainPassword(host.SMHostPassword, plain))
-        return fail(amresult::kDbError, "The stored password of control host [" + std::to_string(controlHostId) +
-                                            "] cannot be deciphered");
+        return fail(amresult::kDbError, "The stored password of control host [" +
+                                            std::to_string(controlHostId) + "] cannot be deciphered");
     server = host.SMHostName;
     user = host.SMHostUserName;
     password.swap(plain);
@@ -145,7 +166,8 @@ int ArchiveManagerKH::getDFMStorageService(int copyId, int& controlHostId, int& 
     std::string error;
     SMCopyToRelationMap_t map;
     int rc = readCopyRelation(copyId, map, tran, error);
-    if (rc == 100) return fail(amresult::kNoRow, "Copy [" + std::to_string(copyId) + "] has no storage service record");
+    if (rc == 100)
+        return fail(amresult::kNoRow, "Copy [" + std::to_string(copyId) + "] has no storage service record");
     if (rc) return dbFail("Reading the storage service of the copy failed", rc, error.c_str());
     controlHostId = map.ControlHostId;
     storageServiceId = map.SMRelationId;
@@ -159,7 +181,8 @@ int ArchiveManagerKH::getDFMStorageService(int copyId, int& controlHostId, std::
     std::string error;
     SMCopyToRelationMap_t map;
     int rc = readCopyRelation(copyId, map, tran, error);
-    if (rc == 100) return fail(amresult::kNoRow, "Copy [" + std::to_string(copyId) + "] has no storage service record");
+    if (rc == 100)
+        return fail(amresult::kNoRow, "Copy [" + std::to_string(copyId) + "] has no storage service record");
     if (rc) return dbFail("Reading the storage service of the copy failed", rc, error.c_str());
     controlHostId = map.ControlHostId;
     nodeId = map.SMRelationNodeId;
@@ -169,8 +192,10 @@ int ArchiveManagerKH::getDFMStorageService(int copyId, int& controlHostId, std::
         relations.setIsolationType(4);
         relations.setWhere("SMRelationId = %d", map.SMRelationId);
         rc = getOneRow(&relations, false, -1, 0);
-        if (rc == 0) storageServiceKey = relations.getDataPtr()->ExtRelationId;
-        else if (rc != 100) return dbFail("Reading the storage service failed", rc, relations.getErrorStr(rc));
+        if (rc == 0)
+            storageServiceKey = relations.getDataPtr()->ExtRelationId;
+        else if (rc != 100)
+            return dbFail("Reading the storage service failed", rc, relations.getErrorStr(rc));
     }
     return amresult::kOk;
 }
@@ -183,11 +208,13 @@ int ArchiveManagerKH::setVFilerNameForCopy(int copyId, const std::string& vFiler
     SMCopyToRelationMap_t map;
     int rc = readCopyRelation(copyId, map, tran, error);
     if (rc == 0 && map.SMRelationNodeId <= 0) rc = 100;
-    if (rc == 100) return fail(amresult::kNoRow, "Copy [" + std::to_string(copyId) + "] has no storage service node");
+    if (rc == 100)
+        return fail(amresult::kNoRow, "Copy [" + std::to_string(copyId) + "] has no storage service node");
     if (rc) return dbFail("Reading the storage service of the copy failed", rc, error.c_str());
     SMRelationNode node(tran);
     node.setWhere("SMRelationNodeId = %d", map.SMRelationNodeId);
-    if ((rc = node.rowUpdate("vFiler = '%s'", vFilerName.c_str()))) return dbFail("Storing the vFiler name failed", rc, node.getErrorStr(rc));
+    if ((rc = node.rowUpdate("vFiler = '%s'", vFilerName.c_str())))
+        return dbFail("Storing the vFiler name failed", rc, node.getErrorStr(rc));
     return amresult::kOk;
 }
 
@@ -203,7 +230,9 @@ int ArchiveManagerKH::getVFilerNameForCopy(int copyId, std::string& vFilerName, 
     node.setIsolationType(4);
     node.setWhere("SMRelationNodeId = %d", map.SMRelationNodeId);
     rc = getOneRow(&node, false, -1, 0);
-    if (rc == 0) vFilerName = node.getDataPtr()->vFiler;
-    else if (rc != 100) return dbFail("Reading the storage service node failed", rc, node.getErrorStr(rc));
+    if (rc == 0)
+        vFilerName = node.getDataPtr()->vFiler;
+    else if (rc != 100)
+        return dbFail("Reading the storage service node failed", rc, node.getErrorStr(rc));
     return amresult::kOk;
 }

@@ -60,7 +60,9 @@ int ArchiveManagerKH::createArchGroup(CreateArchGroupArgs_t* args, CreateArchGro
     ArchGroup_t other;
     if (args->incrementalPolicyId > 0) {
         rc = managers::readPolicyRow(static_cast<int>(args->incrementalPolicyId), other, tran, error);
-        if (rc == 100) return refuse(amresult::kInvalidIncrementalPolicy, "The incremental storage policy does not exist");
+        if (rc == 100)
+            return refuse(amresult::kInvalidIncrementalPolicy,
+                          "The incremental storage policy does not exist");
         if (rc) return refuse(amresult::kDbError, "Reading the incremental storage policy failed: " + error);
     }
     if (args->logPolicyId > 0) {
@@ -83,7 +85,9 @@ int ArchiveManagerKH::createArchGroup(CreateArchGroupArgs_t* args, CreateArchGro
     row.TimeZoneType = static_cast<int>(args->timeZoneType);
     managers::setFixedText(row.TimeZone, sizeof row.TimeZone, args->timeZone);
     row.logSP = args->logPolicyId > 0 ? static_cast<int>(args->logPolicyId) : 0;
-    if ((rc = policy.rowInsert(false))) return refuse(amresult::kDbError, std::string("Inserting the storage policy failed: ") + policy.getErrorStr(rc));
+    if ((rc = policy.rowInsert(false)))
+        return refuse(amresult::kDbError,
+                      std::string("Inserting the storage policy failed: ") + policy.getErrorStr(rc));
     ret->archGroupId = row.id;
     return amresult::kOk;
 }
@@ -101,12 +105,15 @@ int ArchiveManagerKH::updateArchGroup(UpdateArchGroupArgs_t* args, UpdateArchGro
     ArchGroup_t stored;
     std::string error;
     int rc = managers::readPolicyRow(id, stored, tran, error);
-    if (rc == 100) return refuse(amresult::kPolicyNotFound, "Storage policy [" + std::to_string(id) + "] does not exist");
+    if (rc == 100)
+        return refuse(amresult::kPolicyNotFound,
+                      "Storage policy [" + std::to_string(id) + "] does not exist");
     if (rc) return refuse(amresult::kDbError, "Reading the storage policy failed: " + error);
     // A policy always has a stream: arguments without one were never filled from the stored properties,
     // and writing them would wipe those.
     if (args->maxStreams == 0)
-        return refuse(amresult::kInvalidArgument, "The arguments carry no stream count; the stored properties stay");
+        return refuse(amresult::kInvalidArgument,
+                      "The arguments carry no stream count; the stored properties stay");
 
     const std::string name = args->name.empty() ? std::string(stored.name) : args->name;
     if (!managers::fitsColumn(name, kPolicyNameSize))
@@ -116,14 +123,16 @@ int ArchiveManagerKH::updateArchGroup(UpdateArchGroupArgs_t* args, UpdateArchGro
         !managers::fitsColumn(args->mediaPassword, kPasswordSize))
         return refuse(amresult::kInvalidArgument, "The time zone name or the media password is too long");
     rc = nameTaken(name, id, tran, error);
-    if (rc == amresult::kDuplicateName) return refuse(rc, "A storage policy named [" + name + "] exists already");
+    if (rc == amresult::kDuplicateName)
+        return refuse(rc, "A storage policy named [" + name + "] exists already");
     if (rc) return refuse(amresult::kDbError, "Reading the storage policies failed: " + error);
     ArchGroup_t other;
     if (args->incrementalPolicyId > 0) {
         rc = args->incrementalPolicyId == args->archGroupId
                  ? 100
                  : managers::readPolicyRow(static_cast<int>(args->incrementalPolicyId), other, tran, error);
-        if (rc == 100) return refuse(amresult::kInvalidIncrementalPolicy, "The incremental storage policy is not valid");
+        if (rc == 100)
+            return refuse(amresult::kInvalidIncrementalPolicy, "The incremental storage policy is not valid");
         if (rc) return refuse(amresult::kDbError, "Reading the incremental storage policy failed: " + error);
     }
     if (args->logPolicyId > 0) {
@@ -144,11 +153,14 @@ int ArchiveManagerKH::updateArchGroup(UpdateArchGroupArgs_t* args, UpdateArchGro
         static_cast<int>(args->blockSizeKB), static_cast<int>(args->auxCopyAlertGB),
         static_cast<int>(args->auxCopyAlertDays), static_cast<int>(args->flags), args->mediaPassword.c_str(),
         static_cast<int>(args->timeZoneType), args->timeZone.c_str(), static_cast<int>(args->logPolicyId));
-    if (rc == 0 && args->descriptionGiven) rc = policy.rowUpdate("description = '%s'", args->description.c_str());
+    if (rc == 0 && args->descriptionGiven)
+        rc = policy.rowUpdate("description = '%s'", args->description.c_str());
     // 0 means the association time stamp was not extended.
     if (rc == 0 && args->subclientExtensionTimeStamp != 0)
         rc = policy.rowUpdate("SubclientExtensionTimeStamp = %d", args->subclientExtensionTimeStamp);
-    if (rc) return refuse(amresult::kDbError, std::string("Updating the storage policy failed: ") + policy.getErrorStr(rc));
+    if (rc)
+        return refuse(amresult::kDbError,
+                      std::string("Updating the storage policy failed: ") + policy.getErrorStr(rc));
     return amresult::kOk;
 }
 
@@ -159,7 +171,8 @@ int ArchiveManagerKH::getArchGroupInfoWithoutMM(GetAgroupInfoArgs_t* args, GetAg
     ArchGroup_t row;
     std::string error;
     int rc = managers::readPolicyRow(id, row, nullptr, error);
-    if (rc == 100) return fail(amresult::kNoRow, "Storage policy [" + std::to_string(id) + "] does not exist");
+    if (rc == 100)
+        return fail(amresult::kNoRow, "Storage policy [" + std::to_string(id) + "] does not exist");
     if (rc) return dbFail("Reading the storage policy failed", rc, error.c_str());
     *ret = GetAgroupInfoRet_t();
     ret->archGroupId = row.id;
@@ -184,8 +197,10 @@ int ArchiveManagerKH::getArchGroupInfoWithoutMM(GetAgroupInfoArgs_t* args, GetAg
     copies.setWhere("archGroupId = %d", id);
     copies.setOrderBy("id");
     std::vector<ArchGroupCopy_t> copyRows;
-    if ((rc = managers::readRows(copies, copyRows))) return dbFail("Reading the copies failed", rc, copies.getErrorStr(rc));
-    for (const ArchGroupCopy_t& copy : copyRows) ret->copyIds.push_back(static_cast<unsigned long long>(copy.id));
+    if ((rc = managers::readRows(copies, copyRows)))
+        return dbFail("Reading the copies failed", rc, copies.getErrorStr(rc));
+    for (const ArchGroupCopy_t& copy : copyRows)
+        ret->copyIds.push_back(static_cast<unsigned long long>(copy.id));
     return amresult::kOk;
 }
 
@@ -231,14 +246,19 @@ int ArchiveManagerKH::cloneArchGroup(CloneArchGroupArgs_t* args, CloneArchGroupR
 
     // The new policy comes whole or not at all.
     DBtran tran;
-    if (int rc = tran.startTran()) return refuse(amresult::kDbError, std::string("Starting a transaction failed: ") + tran.getErrorStr(rc));
+    if (int rc = tran.startTran())
+        return refuse(amresult::kDbError,
+                      std::string("Starting a transaction failed: ") + tran.getErrorStr(rc));
     ArchGroup_t source;
     std::string error;
     int rc = managers::readPolicyRow(sourceId, source, &tran, error);
-    if (rc == 100) return refuse(amresult::kPolicyNotFound, "Storage policy [" + std::to_string(sourceId) + "] does not exist");
+    if (rc == 100)
+        return refuse(amresult::kPolicyNotFound,
+                      "Storage policy [" + std::to_string(sourceId) + "] does not exist");
     if (rc) return refuse(amresult::kDbError, "Reading the storage policy failed: " + error);
     rc = nameTaken(args->newName, 0, &tran, error);
-    if (rc == amresult::kDuplicateName) return refuse(rc, "A storage policy named [" + args->newName + "] exists already");
+    if (rc == amresult::kDuplicateName)
+        return refuse(rc, "A storage policy named [" + args->newName + "] exists already");
     if (rc) return refuse(amresult::kDbError, "Reading the storage policies failed: " + error);
 
     ArchGroup policy(&tran);
@@ -247,14 +267,18 @@ int ArchiveManagerKH::cloneArchGroup(CloneArchGroupArgs_t* args, CloneArchGroupR
     row.id = 0;
     managers::setFixedText(row.name, sizeof row.name, args->newName);
     row.defaultCopy = row.defaultSnapCopy = 0;
-    if ((rc = policy.rowInsert(false))) return refuse(amresult::kDbError, std::string("Inserting the storage policy failed: ") + policy.getErrorStr(rc));
+    if ((rc = policy.rowInsert(false)))
+        return refuse(amresult::kDbError,
+                      std::string("Inserting the storage policy failed: ") + policy.getErrorStr(rc));
     const int newId = row.id;
 
     ArchGroupCopy copies(&tran);
     copies.setWhere("archGroupId = %d", sourceId);
     copies.setOrderBy("id");
     std::vector<ArchGroupCopy_t> copyRows;
-    if ((rc = managers::readRows(copies, copyRows))) return refuse(amresult::kDbError, std::string("Reading the copies failed: ") + copies.getErrorStr(rc));
+    if ((rc = managers::readRows(copies, copyRows)))
+        return refuse(amresult::kDbError,
+                      std::string("Reading the copies failed: ") + copies.getErrorStr(rc));
     std::map<int, int> newCopyIds;
     for (ArchGroupCopy_t& copy : copyRows) {
         const int sourceCopyId = copy.id;
@@ -266,10 +290,13 @@ int ArchiveManagerKH::cloneArchGroup(CloneArchGroupArgs_t* args, CloneArchGroupR
                 ArchTask_t taskRow = *task.getDataPtr();
                 taskRow.id = 0;
                 insert.setValues(&taskRow);
-                if ((rc = insert.rowInsert(false))) return refuse(amresult::kDbError, std::string("Inserting a task failed: ") + insert.getErrorStr(rc));
+                if ((rc = insert.rowInsert(false)))
+                    return refuse(amresult::kDbError,
+                                  std::string("Inserting a task failed: ") + insert.getErrorStr(rc));
                 copy.sealStoreTaskId = insert.getDataPtr()->id;
             } else if (rc != 100) {
-                return refuse(amresult::kDbError, std::string("Reading a task failed: ") + task.getErrorStr(rc));
+                return refuse(amresult::kDbError,
+                              std::string("Reading a task failed: ") + task.getErrorStr(rc));
             }
         }
         ArchGroupCopy insert(&tran);
@@ -277,14 +304,21 @@ int ArchiveManagerKH::cloneArchGroup(CloneArchGroupArgs_t* args, CloneArchGroupR
         copy.archGroupId = newId;
         copy.SIDBStoreId = 0;
         insert.setValues(&copy);
-        if ((rc = insert.rowInsert(false))) return refuse(amresult::kDbError, std::string("Inserting a copy failed: ") + insert.getErrorStr(rc));
+        if ((rc = insert.rowInsert(false)))
+            return refuse(amresult::kDbError,
+                          std::string("Inserting a copy failed: ") + insert.getErrorStr(rc));
         const int newCopyId = insert.getDataPtr()->id;
         newCopyIds[sourceCopyId] = newCopyId;
-        if ((rc = cloneCopyRows<ArchAgingRule>(&tran, "copyId = %d", sourceCopyId, newCopyId, &ArchAgingRule_t::copyId, error)) ||
-            (rc = cloneCopyRows<ArchAgingRuleExtended>(&tran, "copyId = %d", sourceCopyId, newCopyId, &ArchAgingRuleExtended_t::copyId, error)) ||
-            (rc = cloneCopyRows<ArchSelectiveCopy>(&tran, "copyId = %d", sourceCopyId, newCopyId, &ArchSelectiveCopy_t::copyId, error)) ||
-            (rc = cloneCopyRows<ArchCopyMediaRefreshProp>(&tran, "copyId = %d", sourceCopyId, newCopyId, &ArchCopyMediaRefreshProp_t::copyId, error)) ||
-            (rc = cloneCopyRows<MMDataPath>(&tran, "CopyId = %d", sourceCopyId, newCopyId, &MMDataPath_t::CopyId, error)))
+        if ((rc = cloneCopyRows<ArchAgingRule>(&tran, "copyId = %d", sourceCopyId, newCopyId,
+                                               &ArchAgingRule_t::copyId, error)) ||
+            (rc = cloneCopyRows<ArchAgingRuleExtended>(&tran, "copyId = %d", sourceCopyId, newCopyId,
+                                                       &ArchAgingRuleExtended_t::copyId, error)) ||
+            (rc = cloneCopyRows<ArchSelectiveCopy>(&tran, "copyId = %d", sourceCopyId, newCopyId,
+                                                   &ArchSelectiveCopy_t::copyId, error)) ||
+            (rc = cloneCopyRows<ArchCopyMediaRefreshProp>(&tran, "copyId = %d", sourceCopyId, newCopyId,
+                                                          &ArchCopyMediaRefreshProp_t::copyId, error)) ||
+            (rc = cloneCopyRows<MMDataPath>(&tran, "CopyId = %d", sourceCopyId, newCopyId,
+                                            &MMDataPath_t::CopyId, error)))
             return refuse(amresult::kDbError, "Copying the settings of a copy failed: " + error);
     }
     // The clone's copies copy from the clone's copies, and it has the source's default copies.
@@ -296,9 +330,11 @@ int ArchiveManagerKH::cloneArchGroup(CloneArchGroupArgs_t* args, CloneArchGroupR
             ArchGroupCopy update(&tran);
             update.setWhere("id = %d", newCopyId);
             if ((rc = update.rowUpdate("sourceCopyId = %d", it == newCopyIds.end() ? 0 : it->second)))
-                return refuse(amresult::kDbError, std::string("Updating a copy failed: ") + update.getErrorStr(rc));
+                return refuse(amresult::kDbError,
+                              std::string("Updating a copy failed: ") + update.getErrorStr(rc));
         } else if (rc != 100) {
-            return refuse(amresult::kDbError, std::string("Reading a copy failed: ") + sourceLinks.getErrorStr(rc));
+            return refuse(amresult::kDbError,
+                          std::string("Reading a copy failed: ") + sourceLinks.getErrorStr(rc));
         }
     }
     auto mapped = [&](int copyId) {
@@ -309,8 +345,11 @@ int ArchiveManagerKH::cloneArchGroup(CloneArchGroupArgs_t* args, CloneArchGroupR
     defaults.setWhere("id = %d", newId);
     if ((rc = defaults.rowUpdate("defaultCopy = %d, defaultSnapCopy = %d", mapped(source.defaultCopy),
                                  mapped(source.defaultSnapCopy))))
-        return refuse(amresult::kDbError, std::string("Updating the storage policy failed: ") + defaults.getErrorStr(rc));
-    if ((rc = tran.commitTran())) return refuse(amresult::kDbError, std::string("Committing the clone failed: ") + tran.getErrorStr(rc));
+        return refuse(amresult::kDbError,
+                      std::string("Updating the storage policy failed: ") + defaults.getErrorStr(rc));
+    if ((rc = tran.commitTran()))
+        return refuse(amresult::kDbError,
+                      std::string("Committing the clone failed: ") + tran.getErrorStr(rc));
     ret->newArchGroupId = newId;
     return amresult::kOk;
 }

@@ -11,11 +11,11 @@
 #include "managers/ManagerRows.h"
 #include "managers/tables/MMMountPathToStorageDevice.h"
 
-int ArchiveManagerKH::ShareZorozUdedesInStoragePool(int archGroupId, int clientGroupId, int, const std::string&,
-                                                    long long, int, bool, int& errorNumber, std::string& errorText,
-                                                    std::string& nameText,
-                                                    std::map<int, std::list<std::pair<int, std::string>>>& changes,
-                                                    DBtran* tran, const std::string&, int libraryId) {
+int ArchiveManagerKH::ShareZorozUdedesInStoragePool(
+    int archGroupId, int clientGroupId, int, const std::string&, long long, int, bool, int& errorNumber,
+    std::string& errorText, std::string& nameText,
+    std::map<int, std::list<std::pair<int, std::string>>>& changes, DBtran* tran, const std::string&,
+    int libraryId) {
     errorNumber = 0;
     changes.clear();
     auto refuse = [&](int code, std::string text) {
@@ -29,13 +29,18 @@ int ArchiveManagerKH::ShareZorozUdedesInStoragePool(int archGroupId, int clientG
         return forced;
     }
     if (archGroupId != 0 || clientGroupId != 0)
-        return refuse(amresult::kInvalidArgument, "Client groups of storage pools are not kept by this client");
+        return refuse(amresult::kInvalidArgument,
+                      "Client groups of storage pools are not kept by this client");
     MMLibrary library(tran);
     library.setIsolationType(4);
     library.setWhere("LibraryId = %d", libraryId);
     int rc = getOneRow(&library, false, -1, 0);
-    if (rc == 100) return refuse(amresult::kInvalidArgument, "Library [" + std::to_string(libraryId) + "] does not exist");
-    if (rc) return refuse(amresult::kDbError, std::string("Reading the library failed: ") + library.getErrorStr(rc));
+    if (rc == 100)
+        return refuse(amresult::kInvalidArgument,
+                      "Library [" + std::to_string(libraryId) + "] does not exist");
+    if (rc)
+        return refuse(amresult::kDbError,
+                      std::string("Reading the library failed: ") + library.getErrorStr(rc));
     nameText = library.getDataPtr()->AliasName;
 
     MMMountPath mountPaths(tran);
@@ -43,7 +48,8 @@ int ArchiveManagerKH::ShareZorozUdedesInStoragePool(int archGroupId, int clientG
     mountPaths.setOrderBy("MountPathId");
     std::vector<MMMountPath_t> pathRows;
     if ((rc = managers::readRows(mountPaths, pathRows)))
-        return refuse(amresult::kDbError, std::string("Reading the mount paths failed: ") + mountPaths.getErrorStr(rc));
+        return refuse(amresult::kDbError,
+                      std::string("Reading the mount paths failed: ") + mountPaths.getErrorStr(rc));
     // Each mount path is written through its devices; the media agents of the library are those that
     // control any of them.
     std::vector<std::pair<const MMMountPath_t*, int>> devices;
@@ -53,20 +59,25 @@ int ArchiveManagerKH::ShareZorozUdedesInStoragePool(int archGroupId, int clientG
         links.setWhere("MountPathId = %d", path.MountPathId);
         std::vector<MMMountPathToStorageDevice_t> linkRows;
         if ((rc = managers::readRows(links, linkRows)))
-            return refuse(amresult::kDbError, std::string("Reading the mount path devices failed: ") + links.getErrorStr(rc));
+            return refuse(amresult::kDbError,
+                          std::string("Reading the mount path devices failed: ") + links.getErrorStr(rc));
         for (const MMMountPathToStorageDevice_t& link : linkRows) {
             devices.emplace_back(&path, link.DeviceId);
             MMDeviceController controllers(tran);
             controllers.setWhere("DeviceId = %d", link.DeviceId);
             std::vector<MMDeviceController_t> controllerRows;
             if ((rc = managers::readRows(controllers, controllerRows)))
-                return refuse(amresult::kDbError, std::string("Reading the device controllers failed: ") + controllers.getErrorStr(rc));
-            for (const MMDeviceController_t& controller : controllerRows) mediaAgents.insert(controller.ClientId);
+                return refuse(amresult::kDbError, std::string("Reading the device controllers failed: ") +
+                                                      controllers.getErrorStr(rc));
+            for (const MMDeviceController_t& controller : controllerRows)
+                mediaAgents.insert(controller.ClientId);
         }
     }
 
     DBtran local;
-    if ((rc = local.startTran())) return refuse(amresult::kDbError, std::string("Starting a transaction failed: ") + local.getErrorStr(rc));
+    if ((rc = local.startTran()))
+        return refuse(amresult::kDbError,
+                      std::string("Starting a transaction failed: ") + local.getErrorStr(rc));
     for (const auto& [path, deviceId] : devices) {
         for (int mediaAgent : mediaAgents) {
             MMDeviceController existing(tran);
@@ -74,17 +85,22 @@ int ArchiveManagerKH::ShareZorozUdedesInStoragePool(int archGroupId, int clientG
             existing.setWhere("DeviceId = %d AND ClientId = %d", deviceId, mediaAgent);
             rc = getOneRow(&existing, false, -1, 0);
             if (rc == 0) continue;
-            if (rc != 100) return refuse(amresult::kDbError, std::string("Reading a device controller failed: ") + existing.getErrorStr(rc));
+            if (rc != 100)
+                return refuse(amresult::kDbError,
+                              std::string("Reading a device controller failed: ") + existing.getErrorStr(rc));
             MMDeviceController insert(tran);
             MMDeviceController_t& row = *insert.getDataPtr();
             row.ClientId = mediaAgent;
             row.DeviceId = deviceId;
             row.DeviceControllerEnabled = 1;
             if ((rc = insert.rowInsert(false)))
-                return refuse(amresult::kDbError, std::string("Sharing a mount path failed: ") + insert.getErrorStr(rc));
+                return refuse(amresult::kDbError,
+                              std::string("Sharing a mount path failed: ") + insert.getErrorStr(rc));
             changes[path->MountPathId].emplace_back(mediaAgent, path->MountPathName);
         }
     }
-    if ((rc = local.commitTran())) return refuse(amresult::kDbError, std::string("Committing the sharing failed: ") + local.getErrorStr(rc));
+    if ((rc = local.commitTran()))
+        return refuse(amresult::kDbError,
+                      std::string("Committing the sharing failed: ") + local.getErrorStr(rc));
     return 1;
 }

@@ -8,11 +8,13 @@ int IDXSIDBStoreDB::getActiveStoreIds(int copyId, std::vector<int>& storeIds, DB
     storeIds.clear();
     IdxSIDBStoreTbl stores(tran);
     // Our own fragment: the copy's links to stores.
-    stores.setWhere("SealedTime = 0 AND SIDBStoreId IN (SELECT SIDBStoreId FROM archCopySIDBStore WHERE copyId = %d)",
-                    copyId);
+    stores.setWhere(
+        "SealedTime = 0 AND SIDBStoreId IN (SELECT SIDBStoreId FROM archCopySIDBStore WHERE copyId = %d)",
+        copyId);
     stores.setOrderBy("SIDBStoreId DESC");
     std::vector<IdxSIDBStoreTbl_t> rows;
-    int rc = readList(stores, rows, "Copy [" + std::to_string(copyId) + "] has no active deduplication store");
+    int rc =
+        readList(stores, rows, "Copy [" + std::to_string(copyId) + "] has no active deduplication store");
     for (const IdxSIDBStoreTbl_t& row : rows) storeIds.push_back(row.SIDBStoreId);
     return rc;
 }
@@ -43,7 +45,8 @@ int IDXSIDBStoreDB::getActiveSIDBStoreInfoForCopy(int copyId, IdxSIDBStore_t& st
     store.sealedTime = row.SealedTime;
     store.numSubStores = static_cast<int>(parts.size());
     for (const IdxSIDBSubStore_t& part : parts)
-        if (part.FirstBackupTime > 0 && (store.firstBackupTime == 0 || part.FirstBackupTime < store.firstBackupTime))
+        if (part.FirstBackupTime > 0 &&
+            (store.firstBackupTime == 0 || part.FirstBackupTime < store.firstBackupTime))
             store.firstBackupTime = part.FirstBackupTime;
     return 0;
 }

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "host/log/BaseLib.h"
 #include "db/DBtable.h"
+#include "host/log/BaseLib.h"
 #include "host/log/MMDebug.h"
 
 class MMS2BaseError {

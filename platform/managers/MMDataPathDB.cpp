@@ -23,7 +23,8 @@ int MMDataPathDB::getDefaultLibraryForSP(int archGroupId, int& libraryId, DBtran
     ArchGroup policies(tran);
     policies.setWhere("id = %d", archGroupId);
     ArchGroup_t policy;
-    if (int rc = readOne(policies, policy, "No storage policy [" + std::to_string(archGroupId) + "]")) return rc;
+    if (int rc = readOne(policies, policy, "No storage policy [" + std::to_string(archGroupId) + "]"))
+        return rc;
     MMDataPath_t path;
     if (int rc = getDefaultCandidate(policy.defaultCopy, path, tran)) return rc;
     MMLibraryDB libraries(m_log);

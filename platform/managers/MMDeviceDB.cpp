@@ -8,7 +8,8 @@ int MMDeviceDB::getDeviceInfoFromLibraryId(int libraryId, MMDevice_t& device, DB
     devices.setWhere("LibraryId = %d", libraryId);
     devices.setOrderBy("DeviceId");
     MMDeviceTbl_t row;
-    if (int rc = readOne(devices, row, "Library [" + std::to_string(libraryId) + "] has no device")) return rc;
+    if (int rc = readOne(devices, row, "Library [" + std::to_string(libraryId) + "] has no device"))
+        return rc;
     device = MMDevice_t();
     device.deviceId = row.DeviceId;
     strcpy_s(device.deviceName, sizeof device.deviceName, row.DeviceName);

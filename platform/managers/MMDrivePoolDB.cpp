@@ -17,7 +17,8 @@ int MMDrivePoolDB::getListByNDMPHostId(int ndmpHostId, std::vector<MMDrivePool_t
     return readList(list, pools, "NDMP host [" + std::to_string(ndmpHostId) + "] has no drive pool");
 }
 
-int MMDrivePoolDB::magPools(const char* operation, int clientId, std::vector<MMDrivePool_t>& pools, DBtran* tran) {
+int MMDrivePoolDB::magPools(const char* operation, int clientId, std::vector<MMDrivePool_t>& pools,
+                            DBtran* tran) {
     if (int code; forced(operation, code)) return code;
     MMDrivePool list(tran);
     // Our own fragment: the disk libraries reached through each pool's master pool.
@@ -35,7 +36,8 @@ int MMDrivePoolDB::magPools(const char* operation, int clientId, std::vector<MMD
     return readList(list, pools, "No disk drive pool");
 }
 
-int MMDrivePoolDB::getMagDrivePoolListByHostId(int clientId, std::vector<MMDrivePool_t>& pools, DBtran* tran) {
+int MMDrivePoolDB::getMagDrivePoolListByHostId(int clientId, std::vector<MMDrivePool_t>& pools,
+                                               DBtran* tran) {
     return magPools("MMDrivePoolDB::getMagDrivePoolListByHostId", clientId, pools, tran);
 }
 

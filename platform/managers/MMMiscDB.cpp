@@ -15,7 +15,8 @@ int MMMiscDB::getMAVersionInfo(int clientId, int& major, int& minor) {
     }
     int first = 0, second = 0;
     if (std::sscanf(version.c_str(), "%d.%d", &first, &second) != 2) {
-        setError(-1, 0, "Media agent [" + std::to_string(clientId) + "] reported the version [" + version + "]");
+        setError(-1, 0,
+                 "Media agent [" + std::to_string(clientId) + "] reported the version [" + version + "]");
         return -1;
     }
     major = first;

@@ -20,7 +20,8 @@ namespace managers {
 namespace {
 
 template <class Binding>
-int readById(Binding& binding, const char* condition, int id, typename Binding::Row& row, std::string& error) {
+int readById(Binding& binding, const char* condition, int id, typename Binding::Row& row,
+             std::string& error) {
     binding.setIsolationType(4);
     binding.setWhere(condition, id);
     int rc = getOneRow(&binding, false, -1, 0);
@@ -72,10 +73,12 @@ int deleteCopyRows(const ArchGroupCopy_t& copy, DBtran* tran, std::string& error
         return rc;
     }
     for (const MMDataPath_t& path : pathRows)
-        if (int rc = deleteWhere<APP_AppToDataPath>(tran, "dataPathId = %d", path.DataPathId, error)) return rc;
+        if (int rc = deleteWhere<APP_AppToDataPath>(tran, "dataPathId = %d", path.DataPathId, error))
+            return rc;
 
     int rc = 0;
-    if (copy.sealStoreTaskId > 0 && (rc = deleteWhere<ArchTask>(tran, "id = %d", copy.sealStoreTaskId, error)))
+    if (copy.sealStoreTaskId > 0 &&
+        (rc = deleteWhere<ArchTask>(tran, "id = %d", copy.sealStoreTaskId, error)))
         return rc;
     if ((rc = deleteWhere<MMDataPath>(tran, "CopyId = %d", id, error)) ||
         (rc = deleteWhere<ArchAgingRule>(tran, "copyId = %d", id, error)) ||

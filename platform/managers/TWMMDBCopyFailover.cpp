@@ -34,7 +34,8 @@ int TWMMDBCopyFailover::addCFCandidate(int copyId, int drivePoolId, int clientId
     if (flags & mmkinds::kPreferredDataPath) {
         MMDataPath others(tran);
         others.setWhere("CopyId = %d AND (Flag & %d) <> 0", copyId, mmkinds::kPreferredDataPath);
-        if ((rc = others.rowUpdate("Flag = Flag & ~%d", mmkinds::kPreferredDataPath))) return dbOutcome(rc, others, "");
+        if ((rc = others.rowUpdate("Flag = Flag & ~%d", mmkinds::kPreferredDataPath)))
+            return dbOutcome(rc, others, "");
     }
     MMDataPath insert(tran);
     MMDataPath_t& row = *insert.getDataPtr();
@@ -55,14 +56,16 @@ int TWMMDBCopyFailover::addCFCandidate(int copyId, int drivePoolId, int clientId
 int TWMMDBCopyFailover::addCFCandidate(int copyId, int drivePoolId, int clientId, int flags, int spareGroupId,
                                        bool hwCompression, DBtran* tran) {
     int dataPathId = 0;
-    return addCFCandidate(copyId, drivePoolId, clientId, flags, spareGroupId, hwCompression, dataPathId, 0, tran);
+    return addCFCandidate(copyId, drivePoolId, clientId, flags, spareGroupId, hwCompression, dataPathId, 0,
+                          tran);
 }
 
 int TWMMDBCopyFailover::getDataPathId(int copyId, int drivePoolId, int spareGroupId, DBtran* tran) {
     if (int forced; managers::forcedResult("TWMMDBCopyFailover::getDataPathId", forced)) return forced;
     MMDataPath paths(tran);
     paths.setIsolationType(4);
-    paths.setWhere("CopyId = %d AND DrivePoolId = %d AND SpareGroupId = %d", copyId, drivePoolId, spareGroupId);
+    paths.setWhere("CopyId = %d AND DrivePoolId = %d AND SpareGroupId = %d", copyId, drivePoolId,
+                   spareGroupId);
     paths.setOrderBy("DataPathId");
     int rc = getOneRow(&paths, false, -1, 0);
     dbOutcome(rc, paths, "");

@@ -6,14 +6,18 @@
 #include "managers/tables/MMDrive.h"
 #include "managers/tables/MMMasterPool.h"
 
-TWMMdrivePoolInfo::TWMMdrivePoolInfo(int drivePoolId, int option) : TWMMbase(option), m_drivePoolId(drivePoolId) {
+TWMMdrivePoolInfo::TWMMdrivePoolInfo(int drivePoolId, int option)
+    : TWMMbase(option), m_drivePoolId(drivePoolId) {
     MMDrivePool pools(nullptr);
     pools.setIsolationType(4);
     pools.setWhere("DrivePoolId = %d", drivePoolId);
     m_errorCode = getOneRow(&pools, false, -1, 0);
-    if (m_errorCode == 0) m_row = *pools.getDataPtr();
-    else if (m_errorCode == 100) setLastError("Drive pool [" + std::to_string(drivePoolId) + "] does not exist");
-    else setLastError(pools.getErrorStr(m_errorCode));
+    if (m_errorCode == 0)
+        m_row = *pools.getDataPtr();
+    else if (m_errorCode == 100)
+        setLastError("Drive pool [" + std::to_string(drivePoolId) + "] does not exist");
+    else
+        setLastError(pools.getErrorStr(m_errorCode));
 }
 
 int TWMMdrivePoolInfo::getNumDrives() {
@@ -41,7 +45,8 @@ bool TWMMdrivePoolInfo::driveValues(int MMDrive_t::*column, std::vector<int>& va
     int fetched = 0, rc;
     while ((rc = getNextRow(&drives, &fetched, -1, 0)) == 0) {
         int value = drives.getDataPtr()->*column;
-        if (value > 0 && std::find(values.begin(), values.end(), value) == values.end()) values.push_back(value);
+        if (value > 0 && std::find(values.begin(), values.end(), value) == values.end())
+            values.push_back(value);
     }
     if (rc != 100) {
         setLastError(drives.getErrorStr(rc));
@@ -51,12 +56,14 @@ bool TWMMdrivePoolInfo::driveValues(int MMDrive_t::*column, std::vector<int>& va
 }
 
 bool TWMMdrivePoolInfo::getDesiredMediaType(std::vector<int>& mediaTypes) {
-    if (int forced; managers::forcedResult("TWMMdrivePoolInfo::getDesiredMediaType", forced)) return forced != 0;
+    if (int forced; managers::forcedResult("TWMMdrivePoolInfo::getDesiredMediaType", forced))
+        return forced != 0;
     return driveValues(&MMDrive_t::MediaTypeId, mediaTypes);
 }
 
 bool TWMMdrivePoolInfo::getRecordingFormats(std::vector<int>& formats) {
-    if (int forced; managers::forcedResult("TWMMdrivePoolInfo::getRecordingFormats", forced)) return forced != 0;
+    if (int forced; managers::forcedResult("TWMMdrivePoolInfo::getRecordingFormats", forced))
+        return forced != 0;
     return driveValues(&MMDrive_t::RecordingFormatId, formats);
 }
 

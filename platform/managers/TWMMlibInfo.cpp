@@ -8,9 +8,12 @@ TWMMlibInfo::TWMMlibInfo(int libraryId, int option) : TWMMbase(option), m_librar
     libraries.setIsolationType(4);
     libraries.setWhere("LibraryId = %d", libraryId);
     m_errorCode = getOneRow(&libraries, false, -1, 0);
-    if (m_errorCode == 0) m_row = *libraries.getDataPtr();
-    else if (m_errorCode == 100) setLastError("Library [" + std::to_string(libraryId) + "] does not exist");
-    else setLastError(libraries.getErrorStr(m_errorCode));
+    if (m_errorCode == 0)
+        m_row = *libraries.getDataPtr();
+    else if (m_errorCode == 100)
+        setLastError("Library [" + std::to_string(libraryId) + "] does not exist");
+    else
+        setLastError(libraries.getErrorStr(m_errorCode));
 }
 
 int TWMMlibInfo::getLibraryTypes(int& type, LibrarySubType& subType) const {

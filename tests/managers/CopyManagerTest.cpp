@@ -35,7 +35,8 @@ class CopyManager : public ManagerWorld {
 
     std::string copyRow(int copyId) {
         return queryText(
-            "SELECT name || '|' || flags || '|' || dedupeFlags || '|' || extendedFlags || '|' || isActive || '|' || "
+            "SELECT name || '|' || flags || '|' || dedupeFlags || '|' || extendedFlags || '|' || isActive || "
+            "'|' || "
             "startTime || '|' || sourceCopyId || '|' || calendarId || '|' || encType || '|' || "
             "ifnull(description, '') || '|' || sealStoreTaskId FROM archGroupCopy WHERE id = " +
             std::to_string(copyId));
@@ -70,14 +71,16 @@ TEST_F(CopyManager, UpdateReturnsTheRowsBeforeAndAfterAndChangesOnlyTheCopyNamed
     EXPECT_STREQ(ret.newCopy.name, "Offsite");
     EXPECT_EQ(ret.newCopy.sourceCopyId, primary);
     EXPECT_EQ(ret.newCopy.extendedFlags, 1ll << 40);
-    EXPECT_EQ(copyRow(secondary), "Offsite|64|262144|1099511627776|1|-1|" + std::to_string(primary) + "|3|3|tape vault|0");
+    EXPECT_EQ(copyRow(secondary),
+              "Offsite|64|262144|1099511627776|1|-1|" + std::to_string(primary) + "|3|3|tape vault|0");
     EXPECT_EQ(copyRow(primary), primaryBefore);
 
     // Without the changed mark the description stays.
     args.description = "ignored";
     args.descriptionChanged = false;
     ASSERT_EQ(client.updateArchGroupCopy(&args, &ret), 0);
-    EXPECT_EQ(queryText("SELECT description FROM archGroupCopy WHERE id = " + std::to_string(secondary)), "tape vault");
+    EXPECT_EQ(queryText("SELECT description FROM archGroupCopy WHERE id = " + std::to_string(secondary)),
+              "tape vault");
 }
 
 TEST_F(CopyManager, UpdateStoresTheSealStoreTaskSelectiveRuleAndMediaRefresh) {
@@ -103,7 +106,8 @@ TEST_F(CopyManager, UpdateStoresTheSealStoreTaskSelectiveRuleAndMediaRefresh) {
     args.mediaRefreshDaysBeforeAged = 20;
     ASSERT_EQ(client.updateArchGroupCopy(&args, &ret), 0) << client.getErrorText();
     EXPECT_EQ(ret.newCopy.sealStoreTaskId, taskId);
-    EXPECT_EQ(queryText("SELECT count(*) || ',' || numPeriod || ',' || percentCorruptLimit FROM archTask"), "1,3,9");
+    EXPECT_EQ(queryText("SELECT count(*) || ',' || numPeriod || ',' || percentCorruptLimit FROM archTask"),
+              "1,3,9");
     EXPECT_EQ(queryText("SELECT count(*) || ',' || type FROM archSelectiveCopy"), "1,2");
     EXPECT_EQ(queryText("SELECT count(*) || ',' || daysBeforeAged FROM archCopyMediaRefreshProp"), "1,20");
 }
@@ -111,31 +115,38 @@ TEST_F(CopyManager, UpdateStoresTheSealStoreTaskSelectiveRuleAndMediaRefresh) {
 TEST_F(CopyManager, UpdateRefusalsLeaveEveryCopyAsItWas) {
     const int other = makeCopy(makePolicy("Other"), "Elsewhere");
     const int third = makeCopy(policy, "Third");
-    execSql("UPDATE archGroupCopy SET sourceCopyId = " + std::to_string(secondary) + " WHERE id = " + std::to_string(third));
+    execSql("UPDATE archGroupCopy SET sourceCopyId = " + std::to_string(secondary) +
+            " WHERE id = " + std::to_string(third));
     struct Case {
         const char* what;
         std::function<void(UpdateArchGroupCopyArgs_t&)> change;
         int code;
     } cases[] = {
-        {"a copy of another policy", [&](UpdateArchGroupCopyArgs_t& a) { a.copyId = other; }, amresult::kCopyNotFound},
-        {"a missing policy", [](UpdateArchGroupCopyArgs_t& a) { a.archGroupId = 999; }, amresult::kPolicyNotFound},
-        {"the name of a sibling", [](UpdateArchGroupCopyArgs_t& a) { a.name = "PRIMARY"; }, amresult::kDuplicateName},
-        {"a name longer than its column", [](UpdateArchGroupCopyArgs_t& a) { a.name = std::string(257, 'c'); },
-         amresult::kInvalidArgument},
+        {"a copy of another policy", [&](UpdateArchGroupCopyArgs_t& a) { a.copyId = other; },
+         amresult::kCopyNotFound},
+        {"a missing policy", [](UpdateArchGroupCopyArgs_t& a) { a.archGroupId = 999; },
+         amresult::kPolicyNotFound},
+        {"the name of a sibling", [](UpdateArchGroupCopyArgs_t& a) { a.name = "PRIMARY"; },
+         amresult::kDuplicateName},
+        {"a name longer than its column",
+         [](UpdateArchGroupCopyArgs_t& a) { a.name = std::string(257, 'c'); }, amresult::kInvalidArgument},
         {"a source copy copying from it", [&](UpdateArchGroupCopyArgs_t& a) { a.sourceCopyId = third; },
          amresult::kCircularSource},
-        {"itself as source", [&](UpdateArchGroupCopyArgs_t& a) { a.sourceCopyId = secondary; }, amresult::kCopyNotFound},
+        {"itself as source", [&](UpdateArchGroupCopyArgs_t& a) { a.sourceCopyId = secondary; },
+         amresult::kCopyNotFound},
         {"a source of another policy", [&](UpdateArchGroupCopyArgs_t& a) { a.sourceCopyId = other; },
          amresult::kCopyNotFound},
     };
-    const std::string before = queryText("SELECT group_concat(name || sourceCopyId || flags, ';') FROM archGroupCopy");
+    const std::string before =
+        queryText("SELECT group_concat(name || sourceCopyId || flags, ';') FROM archGroupCopy");
     for (const Case& c : cases) {
         UpdateArchGroupCopyArgs_t args = argsKeeping(secondary);
         args.flags = 0x80;
         c.change(args);
         UpdateArchGroupCopyRet_t ret;
         EXPECT_EQ(client.updateArchGroupCopy(&args, &ret), c.code) << c.what;
-        EXPECT_EQ(queryText("SELECT group_concat(name || sourceCopyId || flags, ';') FROM archGroupCopy"), before)
+        EXPECT_EQ(queryText("SELECT group_concat(name || sourceCopyId || flags, ';') FROM archGroupCopy"),
+                  before)
             << c.what;
     }
 }
@@ -168,7 +179,8 @@ TEST_F(CopyManager, CreateRefusalsWriteNothing) {
         std::function<void(CreateArchGroupCopyArgs_t&)> change;
         int code;
     } cases[] = {
-        {"a missing policy", [](CreateArchGroupCopyArgs_t& a) { a.archGroupId = 999; }, amresult::kPolicyNotFound},
+        {"a missing policy", [](CreateArchGroupCopyArgs_t& a) { a.archGroupId = 999; },
+         amresult::kPolicyNotFound},
         {"the name of a copy in another case", [](CreateArchGroupCopyArgs_t& a) { a.name = "secondary"; },
          amresult::kDuplicateName},
         {"an empty name", [](CreateArchGroupCopyArgs_t& a) { a.name.clear(); }, amresult::kInvalidArgument},
@@ -230,7 +242,8 @@ TEST_F(CopyManager, SealStoreTaskLookup) {
     EXPECT_EQ(task.numPeriod, 42);
     EXPECT_EQ(client.lookupArchTask(77, task), amresult::kNoRow);
 
-    execSql("INSERT INTO archTask (id, type, periodType, numPeriod, dataSizeGB) VALUES (5, 1, 4, 3, 8589934592)");
+    execSql(
+        "INSERT INTO archTask (id, type, periodType, numPeriod, dataSizeGB) VALUES (5, 1, 4, 3, 8589934592)");
     ASSERT_EQ(client.lookupArchTask(5, task), 0);
     EXPECT_EQ(task.id, 5);
     EXPECT_EQ(task.numPeriod, 3);

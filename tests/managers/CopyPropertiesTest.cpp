@@ -33,9 +33,11 @@ ArchCopyToApp_t association(int copy, int client, int subclient, int group = 0) 
 }
 
 std::string stored(int copy) {
-    return queryText("SELECT group_concat(clientId || '/' || subclientId || '/' || clientGroupId, ' ') FROM (SELECT * FROM "
-                     "archCopyToApp WHERE copyId = " +
-                     std::to_string(copy) + " ORDER BY clientGroupId, clientId, subclientId)");
+    return queryText(
+        "SELECT group_concat(clientId || '/' || subclientId || '/' || clientGroupId, ' ') FROM (SELECT * "
+        "FROM "
+        "archCopyToApp WHERE copyId = " +
+        std::to_string(copy) + " ORDER BY clientGroupId, clientId, subclientId)");
 }
 
 }  // namespace
@@ -44,7 +46,8 @@ TEST_F(CopyProperties, KeyPairIsSetOnceForAnEncryptedCopyAndRotatedByVersion) {
     EXPECT_EQ(client.setRsaPairForCopy(copy, "kms", nullptr), amresult::kNothingToDo);  // not encrypted
     execSql("UPDATE archGroupCopy SET encType = 3 WHERE id = " + std::to_string(copy));
     std::string result;
-    EXPECT_EQ(client.rotateMasterKeyForCopy(copy, "kms", result, nullptr, nullptr, false), amresult::kNothingToDo);
+    EXPECT_EQ(client.rotateMasterKeyForCopy(copy, "kms", result, nullptr, nullptr, false),
+              amresult::kNothingToDo);
 
     ASSERT_EQ(client.setRsaPairForCopy(copy, "kms 'east'", nullptr), 0) << client.getErrorText();
     EXPECT_EQ(client.setRsaPairForCopy(copy, "kms 'east'", nullptr), amresult::kNothingToDo);
@@ -75,7 +78,7 @@ TEST_F(CopyProperties, SelectivePeriodStartMovesByTheUnitOfTheSelectionType) {
         long long expected;
     } cases[] = {{3, 2, start + 2 * 86400},
                  {2, -1, start - 7 * 86400},
-                 {4, 1, 1707955200},  // 2024-02-15
+                 {4, 1, 1707955200},    // 2024-02-15
                  {4, -2, 1700006400}};  // 2023-11-15
     for (const Case& k : cases) {
         execSql("DELETE FROM archSelectiveCopy");
@@ -92,14 +95,15 @@ TEST_F(CopyProperties, SelectivePeriodStartMovesByTheUnitOfTheSelectionType) {
 }
 
 TEST_F(CopyProperties, AssociationsAreAddedOnceAndUnknownOnesRefused) {
-    execSql("INSERT INTO APP_Client (id, name) VALUES (4, 'client4'), (5, 'client5');"
-            "INSERT INTO APP_Application (id, clientId) VALUES (40, 4), (41, 4)");
+    execSql(
+        "INSERT INTO APP_Client (id, name) VALUES (4, 'client4'), (5, 'client5');"
+        "INSERT INTO APP_Application (id, clientId) VALUES (40, 4), (41, 4)");
     AMCopyToApplications apps(copy);
     ASSERT_EQ(apps.addApplications({association(copy, 4, 40), association(copy, 5, 0)}, nullptr), 0);
     EXPECT_EQ(stored(copy), "4/40/0 5/0/0");
     // Those it has already are not added again; an unknown subclient or another copy's row is refused.
-    EXPECT_EQ(apps.addApplications({association(copy, 4, 40), association(copy, 4, 99), association(copy + 1, 4, 41),
-                                    association(copy, 4, 41)},
+    EXPECT_EQ(apps.addApplications({association(copy, 4, 40), association(copy, 4, 99),
+                                    association(copy + 1, 4, 41), association(copy, 4, 41)},
                                    nullptr),
               AMCopyToApplications::kPartlyRefused);
     EXPECT_EQ(stored(copy), "4/40/0 4/41/0 5/0/0");
@@ -115,20 +119,27 @@ TEST_F(CopyProperties, AssociationsAreAddedOnceAndUnknownOnesRefused) {
 }
 
 TEST_F(CopyProperties, AssociationsAreRemovedOrReplaced) {
-    execSql("INSERT INTO APP_Client (id, name) VALUES (4, 'client4');"
-            "INSERT INTO APP_Application (id, clientId) VALUES (40, 4), (41, 4)");
+    execSql(
+        "INSERT INTO APP_Client (id, name) VALUES (4, 'client4');"
+        "INSERT INTO APP_Application (id, clientId) VALUES (40, 4), (41, 4)");
     AMCopyToApplications apps(copy);
     bool changed = false;
-    ASSERT_EQ(apps.modifyAssociations({association(copy, 4, 40), association(copy, 4, 41)}, AMCopyToApplications::kAdd,
-                                      changed, nullptr),
+    ASSERT_EQ(apps.modifyAssociations({association(copy, 4, 40), association(copy, 4, 41)},
+                                      AMCopyToApplications::kAdd, changed, nullptr),
               0);
     EXPECT_TRUE(changed);
-    ASSERT_EQ(apps.modifyAssociations({association(copy, 4, 40)}, AMCopyToApplications::kRemove, changed, nullptr), 0);
+    ASSERT_EQ(
+        apps.modifyAssociations({association(copy, 4, 40)}, AMCopyToApplications::kRemove, changed, nullptr),
+        0);
     EXPECT_TRUE(changed);
     EXPECT_EQ(stored(copy), "4/41/0");
-    ASSERT_EQ(apps.modifyAssociations({association(copy, 4, 40)}, AMCopyToApplications::kRemove, changed, nullptr), 0);
+    ASSERT_EQ(
+        apps.modifyAssociations({association(copy, 4, 40)}, AMCopyToApplications::kRemove, changed, nullptr),
+        0);
     EXPECT_FALSE(changed);
-    ASSERT_EQ(apps.modifyAssociations({association(copy, 0, 0, 7)}, AMCopyToApplications::kReplace, changed, nullptr), 0);
+    ASSERT_EQ(apps.modifyAssociations({association(copy, 0, 0, 7)}, AMCopyToApplications::kReplace, changed,
+                                      nullptr),
+              0);
     EXPECT_TRUE(changed);
     EXPECT_EQ(stored(copy), "0/0/7");
     EXPECT_EQ(apps.modifyAssociations({}, 3, changed, nullptr), amresult::kInvalidArgument);

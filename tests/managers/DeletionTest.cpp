@@ -12,10 +12,17 @@ namespace {
 
 // Tables with a row per copy that belongs to the copy, and the column naming it.
 const std::vector<std::pair<std::string, std::string>> kCopyOwned = {
-    {"archAgingRule", "copyId"},        {"archAgingRuleExtended", "copyId"}, {"archSelectiveCopy", "copyId"},
-    {"archCopyMediaRefreshProp", "copyId"}, {"MMDataPath", "CopyId"},        {"archCopyToGlobalPolicy", "copyId"},
-    {"SMCopyToRelationMap", "ArchGroupCopyId"}, {"archCopySIDBStore", "copyId"}, {"archCopyToApp", "copyId"},
-    {"archCopyKeyPair", "copyId"},      {"archGroupCopy", "id"}};
+    {"archAgingRule", "copyId"},
+    {"archAgingRuleExtended", "copyId"},
+    {"archSelectiveCopy", "copyId"},
+    {"archCopyMediaRefreshProp", "copyId"},
+    {"MMDataPath", "CopyId"},
+    {"archCopyToGlobalPolicy", "copyId"},
+    {"SMCopyToRelationMap", "ArchGroupCopyId"},
+    {"archCopySIDBStore", "copyId"},
+    {"archCopyToApp", "copyId"},
+    {"archCopyKeyPair", "copyId"},
+    {"archGroupCopy", "id"}};
 const std::vector<std::string> kPolicyOwned = {"ArchGroupControlHost", "archMaterializeSnapshotProp",
                                                "ArchDeferredCatalogProp"};
 
@@ -43,7 +50,8 @@ class Deletion : public ManagerWorld {
     void giveEverything(int copy) {
         const std::string c = std::to_string(copy);
         for (const auto& [table, column] : kCopyOwned)
-            if (table != "archGroupCopy") execSql("INSERT INTO " + table + " (" + column + ") VALUES (" + c + ")");
+            if (table != "archGroupCopy")
+                execSql("INSERT INTO " + table + " (" + column + ") VALUES (" + c + ")");
         execSql("INSERT INTO archTask (type) VALUES (1)");
         execSql("UPDATE archGroupCopy SET sealStoreTaskId = last_insert_rowid() WHERE id = " + c);
         execSql("INSERT INTO APP_AppToDataPath (componentNameId, dataPathId) SELECT 100 + " + c +
@@ -53,8 +61,10 @@ class Deletion : public ManagerWorld {
     long long ownedRows(int copy) {
         long long n = 0;
         for (const auto& [table, column] : kCopyOwned) n += rowsOf(table, column, copy);
-        n += queryInt("SELECT count(*) FROM archTask WHERE id IN (SELECT sealStoreTaskId FROM archGroupCopy WHERE id = " +
-                      std::to_string(copy) + ")");
+        n += queryInt(
+            "SELECT count(*) FROM archTask WHERE id IN (SELECT sealStoreTaskId FROM archGroupCopy WHERE id "
+            "= " +
+            std::to_string(copy) + ")");
         n += rowsOf("APP_AppToDataPath", "componentNameId", 100 + copy);
         return n;
     }
@@ -75,8 +85,9 @@ class Deletion : public ManagerWorld {
     }
 
     void addJob(int job, int policy, int copy, int status) {
-        execSql("INSERT INTO JMRunningJobs (jobId, zoneraId, status, archGrpId, copyId) VALUES (" + std::to_string(job) +
-                ", 2, " + std::to_string(status) + ", " + std::to_string(policy) + ", " + std::to_string(copy) + ")");
+        execSql("INSERT INTO JMRunningJobs (jobId, zoneraId, status, archGrpId, copyId) VALUES (" +
+                std::to_string(job) + ", 2, " + std::to_string(status) + ", " + std::to_string(policy) +
+                ", " + std::to_string(copy) + ")");
     }
 
     int p1 = 0, c1 = 0, c2 = 0, p2 = 0, d1 = 0;
@@ -157,7 +168,8 @@ TEST_F(Deletion, CheckAnswersFromTheStoredState) {
     EXPECT_EQ(check(p2, d1).reasonCode, amresult::kMayDelete);
 
     // A copy that another copies from.
-    execSql("UPDATE archGroupCopy SET sourceCopyId = " + std::to_string(c1) + " WHERE id = " + std::to_string(c2));
+    execSql("UPDATE archGroupCopy SET sourceCopyId = " + std::to_string(c1) +
+            " WHERE id = " + std::to_string(c2));
     EXPECT_EQ(check(p1, c2).reasonCode, amresult::kMayDelete);
     EXPECT_EQ(check(p1, c1).reasonCode, amresult::kHasDependents);
 
@@ -166,8 +178,8 @@ TEST_F(Deletion, CheckAnswersFromTheStoredState) {
     execSql("UPDATE archGroup SET incrSP = " + std::to_string(p1) + " WHERE id = " + std::to_string(p2));
     EXPECT_EQ(check(p1, 0).reasonCode, amresult::kHasDependents);
     execSql("UPDATE archGroup SET incrSP = 0");
-    execSql("UPDATE archCopyToGlobalPolicy SET globalPolicyId = " + std::to_string(p1) + " WHERE copyId = " +
-            std::to_string(d1));
+    execSql("UPDATE archCopyToGlobalPolicy SET globalPolicyId = " + std::to_string(p1) +
+            " WHERE copyId = " + std::to_string(d1));
     EXPECT_EQ(check(p1, 0).reasonCode, amresult::kHasDependents);
     // Its own copies using it do not count.
     execSql("UPDATE archCopyToGlobalPolicy SET globalPolicyId = " + std::to_string(p1) + " WHERE copyId <> " +
@@ -212,9 +224,10 @@ TEST_F(Deletion, KillJobsStopsTheListedJobsWithTheReason) {
     addJob(503, p1, c1, amresult::kJobRunning);
     const std::string reason = "Killed as part of associated storage policy/copy deletion";
     ASSERT_EQ(client.killJobs(" 501, 503,", reason), 0) << client.getErrorText();
-    EXPECT_EQ(queryText("SELECT group_concat(jobId || ':' || status || ':' || ifnull(killReason, ''), ';') FROM "
-                        "(SELECT * FROM JMRunningJobs ORDER BY jobId)"),
-              "501:3:" + reason + ";502:1:;503:3:" + reason);
+    EXPECT_EQ(
+        queryText("SELECT group_concat(jobId || ':' || status || ':' || ifnull(killReason, ''), ';') FROM "
+                  "(SELECT * FROM JMRunningJobs ORDER BY jobId)"),
+        "501:3:" + reason + ";502:1:;503:3:" + reason);
     EXPECT_EQ(client.killJobs("", reason), 0);
 
     // A list that is not a job list stops nothing.

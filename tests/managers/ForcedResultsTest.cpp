@@ -67,7 +67,11 @@ std::vector<ForcedCase> forcedCases() {
              GetAgroupInfoRet_t r;
              return c.getArchGroupInfoWithoutMM(&a, &r);
          }},
-        {kh("getArchGroupNameById"), [](ArchiveManagerKH& c, int p, int) { std::string n; return c.getArchGroupNameById(n, p, nullptr); }},
+        {kh("getArchGroupNameById"),
+         [](ArchiveManagerKH& c, int p, int) {
+             std::string n;
+             return c.getArchGroupNameById(n, p, nullptr);
+         }},
         {kh("cloneArchGroup"),
          [](ArchiveManagerKH& c, int p, int) {
              CloneArchGroupArgs_t a;
@@ -135,7 +139,8 @@ std::vector<ForcedCase> forcedCases() {
              a.copyId = k;
              return c.setPrimarySnapCopy(&a, nullptr);
          }},
-        {kh("setAGCopyActive"), [](ArchiveManagerKH& c, int p, int k) { return c.setAGCopyActive(p, k, nullptr); }},
+        {kh("setAGCopyActive"),
+         [](ArchiveManagerKH& c, int p, int k) { return c.setAGCopyActive(p, k, nullptr); }},
         {kh("getDefaultCopy"),
          [](ArchiveManagerKH& c, int p, int) {
              GetDefaultCopyArgsKH_t a;
@@ -143,15 +148,25 @@ std::vector<ForcedCase> forcedCases() {
              GetDefaultCopyRetKH_t r;
              return c.getDefaultCopy(&a, &r);
          }},
-        {kh("getDefaultSnapCopy"), [](ArchiveManagerKH& c, int p, int) { int id; return c.getDefaultSnapCopy(p, id); }},
-        {kh("lookupArchTask"), [](ArchiveManagerKH& c, int, int) { ArchTask_t t; return c.lookupArchTask(0, t); }},
-        {kh("setRsaPairForCopy"), [](ArchiveManagerKH& c, int, int k) { return c.setRsaPairForCopy(k, "kms", nullptr); }},
+        {kh("getDefaultSnapCopy"),
+         [](ArchiveManagerKH& c, int p, int) {
+             int id;
+             return c.getDefaultSnapCopy(p, id);
+         }},
+        {kh("lookupArchTask"),
+         [](ArchiveManagerKH& c, int, int) {
+             ArchTask_t t;
+             return c.lookupArchTask(0, t);
+         }},
+        {kh("setRsaPairForCopy"),
+         [](ArchiveManagerKH& c, int, int k) { return c.setRsaPairForCopy(k, "kms", nullptr); }},
         {kh("rotateMasterKeyForCopy"),
          [](ArchiveManagerKH& c, int, int k) {
              std::string out;
              return c.rotateMasterKeyForCopy(k, "kms", out, nullptr, nullptr, false);
          }},
-        {kh("setDFMControlHost"), [](ArchiveManagerKH& c, int p, int) { return c.setDFMControlHost(p, 1, nullptr, 0); }},
+        {kh("setDFMControlHost"),
+         [](ArchiveManagerKH& c, int p, int) { return c.setDFMControlHost(p, 1, nullptr, 0); }},
         {kh("getDFMControlHost"),
          [](ArchiveManagerKH& c, int p, int) {
              int a, b;
@@ -169,14 +184,17 @@ std::vector<ForcedCase> forcedCases() {
              int h, s, n;
              return c.getDFMStorageService(k, h, s, n, nullptr, nullptr);
          }},
-        {kh("setVFilerNameForCopy"), [](ArchiveManagerKH& c, int, int k) { return c.setVFilerNameForCopy(k, "vf", nullptr); }},
+        {kh("setVFilerNameForCopy"),
+         [](ArchiveManagerKH& c, int, int k) { return c.setVFilerNameForCopy(k, "vf", nullptr); }},
         {kh("getVFilerNameForCopy"),
          [](ArchiveManagerKH& c, int, int k) {
              std::string n;
              return c.getVFilerNameForCopy(k, n, nullptr);
          }},
-        {kh("forceNextBackupAsFullByArchGroup"), [](ArchiveManagerKH& c, int p, int) { return c.forceNextBackupAsFullByArchGroup(p); }},
-        {kh("forceNextBackupAsFullForSCList"), [](ArchiveManagerKH& c, int, int) { return c.forceNextBackupAsFullForSCList({}); }},
+        {kh("forceNextBackupAsFullByArchGroup"),
+         [](ArchiveManagerKH& c, int p, int) { return c.forceNextBackupAsFullByArchGroup(p); }},
+        {kh("forceNextBackupAsFullForSCList"),
+         [](ArchiveManagerKH& c, int, int) { return c.forceNextBackupAsFullForSCList({}); }},
         {kh("disablePendingSnapsForCatalog"),
          [](ArchiveManagerKH& c, int p, int) {
              bool d;
@@ -197,29 +215,40 @@ std::vector<ForcedCase> forcedCases() {
              int err;
              std::string text, name;
              std::map<int, std::list<std::pair<int, std::string>>> changes;
-             return c.ShareZorozUdedesInStoragePool(0, 0, 0, "", 0, 1, false, err, text, name, changes, nullptr, "", 1);
+             return c.ShareZorozUdedesInStoragePool(0, 0, 0, "", 0, 1, false, err, text, name, changes,
+                                                    nullptr, "", 1);
          }},
-        {kh("getArchiveDBMaxRetryTimes"), [](ArchiveManagerKH&, int, int) { return ArchiveManagerKH::getArchiveDBMaxRetryTimes(); }},
-        {"AMAgingRule::lookupAgingRule", [](ArchiveManagerKH&, int, int k) { return AMAgingRule(k, nullptr).lookupAgingRule(); }},
-        {"AMAgingRule::createAgingRule", [](ArchiveManagerKH&, int, int k) { return AMAgingRule(k, nullptr).createAgingRule(); }},
+        {kh("getArchiveDBMaxRetryTimes"),
+         [](ArchiveManagerKH&, int, int) { return ArchiveManagerKH::getArchiveDBMaxRetryTimes(); }},
+        {"AMAgingRule::lookupAgingRule",
+         [](ArchiveManagerKH&, int, int k) { return AMAgingRule(k, nullptr).lookupAgingRule(); }},
+        {"AMAgingRule::createAgingRule",
+         [](ArchiveManagerKH&, int, int k) { return AMAgingRule(k, nullptr).createAgingRule(); }},
         {"AMAgingRule::updateAgingRule",
          [](ArchiveManagerKH&, int, int k) {
              AMAgingRule r(k, nullptr);
              r.setDays(1);
              return r.updateAgingRule();
          }},
-        {"AMAgingRuleExtended::lookupAgingRule", [](ArchiveManagerKH&, int, int k) { return AMAgingRuleExtended(k, nullptr).lookupAgingRule(); }},
-        {"AMAgingRuleExtended::setRules", [](ArchiveManagerKH&, int, int k) { return AMAgingRuleExtended(k, nullptr).setRules({}); }},
-        {"AMAgingRuleExtended::createAgingRule", [](ArchiveManagerKH&, int, int k) { return AMAgingRuleExtended(k, nullptr).createAgingRule(); }},
-        {"AMAgingRuleExtended::updateAgingRule", [](ArchiveManagerKH&, int, int k) { return AMAgingRuleExtended(k, nullptr).updateAgingRule(); }},
-        {"AMSelectiveCopy::lookupSelectiveCopy", [](ArchiveManagerKH&, int, int k) { return AMSelectiveCopy(k, nullptr).lookupSelectiveCopy(); }},
-        {"AMSelectiveCopy::UpdatePeriodStartTime", [](ArchiveManagerKH&, int, int k) { return AMSelectiveCopy(k, nullptr).UpdatePeriodStartTime(1); }},
+        {"AMAgingRuleExtended::lookupAgingRule",
+         [](ArchiveManagerKH&, int, int k) { return AMAgingRuleExtended(k, nullptr).lookupAgingRule(); }},
+        {"AMAgingRuleExtended::setRules",
+         [](ArchiveManagerKH&, int, int k) { return AMAgingRuleExtended(k, nullptr).setRules({}); }},
+        {"AMAgingRuleExtended::createAgingRule",
+         [](ArchiveManagerKH&, int, int k) { return AMAgingRuleExtended(k, nullptr).createAgingRule(); }},
+        {"AMAgingRuleExtended::updateAgingRule",
+         [](ArchiveManagerKH&, int, int k) { return AMAgingRuleExtended(k, nullptr).updateAgingRule(); }},
+        {"AMSelectiveCopy::lookupSelectiveCopy",
+         [](ArchiveManagerKH&, int, int k) { return AMSelectiveCopy(k, nullptr).lookupSelectiveCopy(); }},
+        {"AMSelectiveCopy::UpdatePeriodStartTime",
+         [](ArchiveManagerKH&, int, int k) { return AMSelectiveCopy(k, nullptr).UpdatePeriodStartTime(1); }},
         {"AMCopyToApplications::getApplications",
          [](ArchiveManagerKH&, int, int k) {
              std::vector<ArchCopyToApp_t> a;
              return AMCopyToApplications(k).getApplications(a);
          }},
-        {"AMCopyToApplications::addApplications", [](ArchiveManagerKH&, int, int k) { return AMCopyToApplications(k).addApplications({}, nullptr); }},
+        {"AMCopyToApplications::addApplications",
+         [](ArchiveManagerKH&, int, int k) { return AMCopyToApplications(k).addApplications({}, nullptr); }},
         {"AMCopyToApplications::modifyAssociations",
          [](ArchiveManagerKH&, int, int k) {
              bool changed;
@@ -230,21 +259,57 @@ std::vector<ForcedCase> forcedCases() {
              bool changed;
              return AMCopyToApplications(k).hasAnythingChanged({}, changed);
          }},
-        {"AuxCopyPruneManager::updateAuxCopyPrune", [](ArchiveManagerKH&, int p, int k) { return AuxCopyPruneManager().updateAuxCopyPrune(p, k, 0, 1, nullptr); }},
-        {"MMLibraryDB::getInfo", [](ArchiveManagerKH&, int, int) { MMLibrary_t r; return MMLibraryDB(log).getInfo(1, r, nullptr); }},
-        {"MMLibraryDB::isLumoraStorage", [](ArchiveManagerKH&, int, int) { return MMLibraryDB(log).isLumoraStorage(1, nullptr); }},
-        {"MMLibraryDB::getInfoByAliasName", [](ArchiveManagerKH&, int, int) { MMLibrary_t r; return MMLibraryDB(log).getInfoByAliasName("a", r, nullptr); }},
-        {"MMLibraryDB::getInfoByMasterPoolId", [](ArchiveManagerKH&, int, int) { MMLibrary_t r; return MMLibraryDB(log).getInfoByMasterPoolId(1, r, nullptr); }},
-        {"MMLibraryDB::getInfoByDrvPoolId", [](ArchiveManagerKH&, int, int) { MMLibrary_t r; return MMLibraryDB(log).getInfoByDrvPoolId(1, r, nullptr); }},
+        {"AuxCopyPruneManager::updateAuxCopyPrune",
+         [](ArchiveManagerKH&, int p, int k) {
+             return AuxCopyPruneManager().updateAuxCopyPrune(p, k, 0, 1, nullptr);
+         }},
+        {"MMLibraryDB::getInfo",
+         [](ArchiveManagerKH&, int, int) {
+             MMLibrary_t r;
+             return MMLibraryDB(log).getInfo(1, r, nullptr);
+         }},
+        {"MMLibraryDB::isLumoraStorage",
+         [](ArchiveManagerKH&, int, int) { return MMLibraryDB(log).isLumoraStorage(1, nullptr); }},
+        {"MMLibraryDB::getInfoByAliasName",
+         [](ArchiveManagerKH&, int, int) {
+             MMLibrary_t r;
+             return MMLibraryDB(log).getInfoByAliasName("a", r, nullptr);
+         }},
+        {"MMLibraryDB::getInfoByMasterPoolId",
+         [](ArchiveManagerKH&, int, int) {
+             MMLibrary_t r;
+             return MMLibraryDB(log).getInfoByMasterPoolId(1, r, nullptr);
+         }},
+        {"MMLibraryDB::getInfoByDrvPoolId",
+         [](ArchiveManagerKH&, int, int) {
+             MMLibrary_t r;
+             return MMLibraryDB(log).getInfoByDrvPoolId(1, r, nullptr);
+         }},
         {"MMLibraryDB::getMagLibListByCopyId",
          [](ArchiveManagerKH&, int, int k) {
              std::vector<MMLibrary_t> l;
              return MMLibraryDB(log).getMagLibListByCopyId(k, l, nullptr);
          }},
-        {"MMDataPathDB::getInfoByDataPathId", [](ArchiveManagerKH&, int, int) { MMDataPath_t r; return MMDataPathDB(log).getInfoByDataPathId(1, r, nullptr); }},
-        {"MMDataPathDB::getDefaultCandidate", [](ArchiveManagerKH&, int, int k) { MMDataPath_t r; return MMDataPathDB(log).getDefaultCandidate(k, r, nullptr); }},
-        {"MMDataPathDB::getDefaultLibraryForSP", [](ArchiveManagerKH&, int p, int) { int l; return MMDataPathDB(log).getDefaultLibraryForSP(p, l, nullptr); }},
-        {"MMDrivePoolDB::getInfo", [](ArchiveManagerKH&, int, int) { MMDrivePool_t r; return MMDrivePoolDB(log).getInfo(1, r, nullptr); }},
+        {"MMDataPathDB::getInfoByDataPathId",
+         [](ArchiveManagerKH&, int, int) {
+             MMDataPath_t r;
+             return MMDataPathDB(log).getInfoByDataPathId(1, r, nullptr);
+         }},
+        {"MMDataPathDB::getDefaultCandidate",
+         [](ArchiveManagerKH&, int, int k) {
+             MMDataPath_t r;
+             return MMDataPathDB(log).getDefaultCandidate(k, r, nullptr);
+         }},
+        {"MMDataPathDB::getDefaultLibraryForSP",
+         [](ArchiveManagerKH&, int p, int) {
+             int l;
+             return MMDataPathDB(log).getDefaultLibraryForSP(p, l, nullptr);
+         }},
+        {"MMDrivePoolDB::getInfo",
+         [](ArchiveManagerKH&, int, int) {
+             MMDrivePool_t r;
+             return MMDrivePoolDB(log).getInfo(1, r, nullptr);
+         }},
         {"MMDrivePoolDB::getListByNDMPHostId",
          [](ArchiveManagerKH&, int, int) {
              std::vector<MMDrivePool_t> l;
@@ -260,44 +325,91 @@ std::vector<ForcedCase> forcedCases() {
              std::vector<MMDrivePool_t> l;
              return MMDrivePoolDB(log).getAllMagDrivePoolList(l, nullptr);
          }},
-        {"MMSpareGroupDB::getInfo", [](ArchiveManagerKH&, int, int) { MMSpareGroup_t r; return MMSpareGroupDB(log).getInfo(1, r, nullptr); }},
-        {"MMNDMPHostInfoDB::getInfo", [](ArchiveManagerKH&, int, int) { MMNDMPHostInfo_t r; return MMNDMPHostInfoDB(log).getInfo(1, r, nullptr); }},
-        {"MMNDMPHostInfoDB::getInfoByClientId", [](ArchiveManagerKH&, int, int) { MMNDMPHostInfo_t r; return MMNDMPHostInfoDB(log).getInfoByClientId(1, r, nullptr); }},
-        {"MMDeviceDB::getDeviceInfoFromLibraryId", [](ArchiveManagerKH&, int, int) { MMDevice_t r; return MMDeviceDB(log).getDeviceInfoFromLibraryId(1, r, nullptr); }},
-        {"MMMiscDB::getMAVersionInfo", [](ArchiveManagerKH&, int, int) { int a, b; return MMMiscDB(log).getMAVersionInfo(1, a, b); }},
-        {"MMMiscDB::setDistributedStorageForMountPath", [](ArchiveManagerKH&, int, int) { return MMMiscDB(log).setDistributedStorageForMountPath(1, 1); }},
-        {"MMMiscDB::getSPCopyInfo", [](ArchiveManagerKH&, int, int k) { ArchGroupCopy_t r; return MMMiscDB(log).getSPCopyInfo(k, r, nullptr); }},
+        {"MMSpareGroupDB::getInfo",
+         [](ArchiveManagerKH&, int, int) {
+             MMSpareGroup_t r;
+             return MMSpareGroupDB(log).getInfo(1, r, nullptr);
+         }},
+        {"MMNDMPHostInfoDB::getInfo",
+         [](ArchiveManagerKH&, int, int) {
+             MMNDMPHostInfo_t r;
+             return MMNDMPHostInfoDB(log).getInfo(1, r, nullptr);
+         }},
+        {"MMNDMPHostInfoDB::getInfoByClientId",
+         [](ArchiveManagerKH&, int, int) {
+             MMNDMPHostInfo_t r;
+             return MMNDMPHostInfoDB(log).getInfoByClientId(1, r, nullptr);
+         }},
+        {"MMDeviceDB::getDeviceInfoFromLibraryId",
+         [](ArchiveManagerKH&, int, int) {
+             MMDevice_t r;
+             return MMDeviceDB(log).getDeviceInfoFromLibraryId(1, r, nullptr);
+         }},
+        {"MMMiscDB::getMAVersionInfo",
+         [](ArchiveManagerKH&, int, int) {
+             int a, b;
+             return MMMiscDB(log).getMAVersionInfo(1, a, b);
+         }},
+        {"MMMiscDB::setDistributedStorageForMountPath",
+         [](ArchiveManagerKH&, int, int) { return MMMiscDB(log).setDistributedStorageForMountPath(1, 1); }},
+        {"MMMiscDB::getSPCopyInfo",
+         [](ArchiveManagerKH&, int, int k) {
+             ArchGroupCopy_t r;
+             return MMMiscDB(log).getSPCopyInfo(k, r, nullptr);
+         }},
         {"MMMountPathDB::getListForLibrary",
          [](ArchiveManagerKH&, int, int) {
              std::vector<MMMountPath_t> l;
              int n;
              return MMMountPathDB(log).getListForLibrary(1, l, n, nullptr);
          }},
-        {"MMVolumeDB::getHasVolumeForActiveStoresOfCopy", [](ArchiveManagerKH&, int, int k) { bool h; return MMVolumeDB(log).getHasVolumeForActiveStoresOfCopy(k, h, nullptr); }},
-        {"MMSDSStoragePoolDB::getInfoByGDSPId", [](ArchiveManagerKH&, int p, int) { MMSDSStoragePool_t r; return MMSDSStoragePoolDB(log).getInfoByGDSPId(p, r, nullptr); }},
-        {"IDXSIDBStoreDB::getActiveSIDBStoreInfoForCopy", [](ArchiveManagerKH&, int, int k) { IdxSIDBStore_t r; return IDXSIDBStoreDB(log).getActiveSIDBStoreInfoForCopy(k, r, nullptr); }},
+        {"MMVolumeDB::getHasVolumeForActiveStoresOfCopy",
+         [](ArchiveManagerKH&, int, int k) {
+             bool h;
+             return MMVolumeDB(log).getHasVolumeForActiveStoresOfCopy(k, h, nullptr);
+         }},
+        {"MMSDSStoragePoolDB::getInfoByGDSPId",
+         [](ArchiveManagerKH&, int p, int) {
+             MMSDSStoragePool_t r;
+             return MMSDSStoragePoolDB(log).getInfoByGDSPId(p, r, nullptr);
+         }},
+        {"IDXSIDBStoreDB::getActiveSIDBStoreInfoForCopy",
+         [](ArchiveManagerKH&, int, int k) {
+             IdxSIDBStore_t r;
+             return IDXSIDBStoreDB(log).getActiveSIDBStoreInfoForCopy(k, r, nullptr);
+         }},
         {"TWMMlibInfo::getLibraryTypes",
          [](ArchiveManagerKH&, int, int) {
              int t;
              LibrarySubType s;
              return TWMMlibInfo(1, 1).getLibraryTypes(t, s);
          }},
-        {"TWMMlibInfo::getDefaultSpareGrp", [](ArchiveManagerKH&, int, int) { return TWMMlibInfo(1, 1).getDefaultSpareGrp(); }},
+        {"TWMMlibInfo::getDefaultSpareGrp",
+         [](ArchiveManagerKH&, int, int) { return TWMMlibInfo(1, 1).getDefaultSpareGrp(); }},
         {"TWMMDBDrivePool::getDrivePoolList",
          [](ArchiveManagerKH&, int, int) {
              std::vector<MMDrivePoolInfo> l;
              int n;
              return TWMMDBDrivePool().getDrivePoolList(1, 1, l, n);
          }},
-        {"TWMMdrivePoolInfo::getNumDrives", [](ArchiveManagerKH&, int, int) { return TWMMdrivePoolInfo(1, 1).getNumDrives(); }},
-        {"TWMMdrivePoolInfo::getMaxDrivesToSwitch", [](ArchiveManagerKH&, int, int) { int n; return TWMMdrivePoolInfo(1, 1).getMaxDrivesToSwitch(n); }},
+        {"TWMMdrivePoolInfo::getNumDrives",
+         [](ArchiveManagerKH&, int, int) { return TWMMdrivePoolInfo(1, 1).getNumDrives(); }},
+        {"TWMMdrivePoolInfo::getMaxDrivesToSwitch",
+         [](ArchiveManagerKH&, int, int) {
+             int n;
+             return TWMMdrivePoolInfo(1, 1).getMaxDrivesToSwitch(n);
+         }},
         {"TWMMDBCopyFailover::addCFCandidate",
          [](ArchiveManagerKH&, int, int k) {
              int id;
              return TWMMDBCopyFailover().addCFCandidate(k, 1, 1, 1, 1, false, id, 0, nullptr);
          }},
-        {"TWMMDBCopyFailover::getDataPathId", [](ArchiveManagerKH&, int, int k) { return TWMMDBCopyFailover().getDataPathId(k, 1, 1, nullptr); }},
-        {"TWMMDBCopyFailover::updateCFSpareGroupIdByDPId", [](ArchiveManagerKH&, int, int) { return TWMMDBCopyFailover().updateCFSpareGroupIdByDPId(1, 1, nullptr); }},
+        {"TWMMDBCopyFailover::getDataPathId",
+         [](ArchiveManagerKH&, int, int k) { return TWMMDBCopyFailover().getDataPathId(k, 1, 1, nullptr); }},
+        {"TWMMDBCopyFailover::updateCFSpareGroupIdByDPId",
+         [](ArchiveManagerKH&, int, int) {
+             return TWMMDBCopyFailover().updateCFSpareGroupIdByDPId(1, 1, nullptr);
+         }},
         {"TWMMDBCopyFailover::getCopyFailoverList",
          [](ArchiveManagerKH&, int, int k) {
              std::vector<MMDataPath_t> l;
@@ -314,7 +426,8 @@ std::string tableCounts() {
     return queryText(
         "SELECT (SELECT count(*) FROM archGroup) || ',' || (SELECT count(*) FROM archGroupCopy) || ',' || "
         "(SELECT count(*) FROM archAgingRule) || ',' || (SELECT count(*) FROM MMDataPath) || ',' || "
-        "(SELECT group_concat(name) FROM archGroup) || ',' || (SELECT group_concat(name) FROM archGroupCopy) || ',' || "
+        "(SELECT group_concat(name) FROM archGroup) || ',' || (SELECT group_concat(name) FROM archGroupCopy) "
+        "|| ',' || "
         "(SELECT count(*) FROM ArchGroupControlHost) || ',' || (SELECT count(*) FROM archCopyKeyPair)");
 }
 

@@ -16,8 +16,8 @@ class JobChecks : public ManagerWorld {
         policy = makePolicy("Policy");
         other = makePolicy("Other");
         const std::string p = std::to_string(policy), o = std::to_string(other);
-        execSql("INSERT INTO APP_Application (id, dataArchGrpID, logArchGrpID) VALUES (1, " + p + ", " + p + "), (2, " + p +
-                ", " + o + "), (3, " + o + ", " + p + ")");
+        execSql("INSERT INTO APP_Application (id, dataArchGrpID, logArchGrpID) VALUES (1, " + p + ", " + p +
+                "), (2, " + p + ", " + o + "), (3, " + o + ", " + p + ")");
     }
 
     int policy = 0;
@@ -28,9 +28,13 @@ class JobChecks : public ManagerWorld {
 
 TEST_F(JobChecks, ForcedFullBackupsMarkTheSubclientsOnce) {
     ASSERT_EQ(client.forceNextBackupAsFullByArchGroup(policy), 0) << client.getErrorText();
-    EXPECT_EQ(queryText("SELECT group_concat(appId) FROM (SELECT appId FROM APP_ForcedFullBackup ORDER BY appId)"), "1,2");
+    EXPECT_EQ(
+        queryText("SELECT group_concat(appId) FROM (SELECT appId FROM APP_ForcedFullBackup ORDER BY appId)"),
+        "1,2");
     ASSERT_EQ(client.forceNextBackupAsFullForSCList({3, 1}), 0) << client.getErrorText();
-    EXPECT_EQ(queryText("SELECT group_concat(appId) FROM (SELECT appId FROM APP_ForcedFullBackup ORDER BY appId)"), "1,2,3");
+    EXPECT_EQ(
+        queryText("SELECT group_concat(appId) FROM (SELECT appId FROM APP_ForcedFullBackup ORDER BY appId)"),
+        "1,2,3");
     // A list naming a subclient that does not exist marks none of them.
     execSql("DELETE FROM APP_ForcedFullBackup");
     EXPECT_EQ(client.forceNextBackupAsFullForSCList({1, 99}), amresult::kNoRow);
@@ -40,24 +44,32 @@ TEST_F(JobChecks, ForcedFullBackupsMarkTheSubclientsOnce) {
 TEST_F(JobChecks, PendingSnapshotJobsOfASubclientOnAPolicy) {
     const std::string p = std::to_string(policy), o = std::to_string(other);
     // Picked states are 101 to 103; a job whose disabled word has bit 0x1 is not picked.
-    execSql("INSERT INTO JMJobSnapshotStats (jobId, zoneraId, materializationStatus, disabled, appId, archGrpId) VALUES "
-            "(1, 2, 101, 0, 1, " + p + "), (2, 2, 103, 0, 1, " + p + "), (3, 2, 104, 0, 1, " + p + "), (4, 2, 102, 1, 1, " +
-            p + "), (5, 2, 102, 0, 2, " + p + "), (6, 2, 102, 0, 1, " + o + ")");
+    execSql(
+        "INSERT INTO JMJobSnapshotStats (jobId, zoneraId, materializationStatus, disabled, appId, archGrpId) "
+        "VALUES "
+        "(1, 2, 101, 0, 1, " +
+        p + "), (2, 2, 103, 0, 1, " + p + "), (3, 2, 104, 0, 1, " + p + "), (4, 2, 102, 1, 1, " + p +
+        "), (5, 2, 102, 0, 2, " + p + "), (6, 2, 102, 0, 1, " + o + ")");
     int count = -1;
     ASSERT_EQ(client.hasJobsPendingMaterialize(1, policy, count, nullptr), 0);
     EXPECT_EQ(count, 2);
     ASSERT_EQ(client.hasJobsPendingMaterialize(3, policy, count, nullptr), 0);
     EXPECT_EQ(count, 0);
 
-    execSql("INSERT INTO JMJobSnapDeferredCatalogStats (jobId, zoneraId, catalogStatus, disabled, appId, archGrpId, "
-            "unPickReason) VALUES (1, 2, 101, 0, 1, " + p + ", 0), (2, 2, 102, 2, 1, " + p + ", 0), (3, 2, 100, 0, 1, " + p +
-            ", 0), (4, 2, 101, 0, 2, " + p + ", 0)");
+    execSql(
+        "INSERT INTO JMJobSnapDeferredCatalogStats (jobId, zoneraId, catalogStatus, disabled, appId, "
+        "archGrpId, "
+        "unPickReason) VALUES (1, 2, 101, 0, 1, " +
+        p + ", 0), (2, 2, 102, 2, 1, " + p + ", 0), (3, 2, 100, 0, 1, " + p + ", 0), (4, 2, 101, 0, 2, " + p +
+        ", 0)");
     bool disabled = false;
     ASSERT_EQ(client.disablePendingSnapsForCatalog(1, policy, disabled, 16, 1, nullptr), 0);
     EXPECT_TRUE(disabled);
-    EXPECT_EQ(queryText("SELECT group_concat(jobId || ':' || disabled || ':' || unPickReason, ' ') FROM (SELECT * FROM "
-                        "JMJobSnapDeferredCatalogStats ORDER BY jobId)"),
-              "1:1:16 2:3:16 3:0:0 4:0:0");
+    EXPECT_EQ(
+        queryText(
+            "SELECT group_concat(jobId || ':' || disabled || ':' || unPickReason, ' ') FROM (SELECT * FROM "
+            "JMJobSnapDeferredCatalogStats ORDER BY jobId)"),
+        "1:1:16 2:3:16 3:0:0 4:0:0");
     ASSERT_EQ(client.disablePendingSnapsForCatalog(1, policy, disabled, 16, 1, nullptr), 0);
     EXPECT_FALSE(disabled);
 }

@@ -28,5 +28,6 @@ void ManagerWorld::makePrimary(int policyId, int copyId) {
 }
 
 long long ManagerWorld::rowsOf(const std::string& table, const std::string& column, int id) {
-    return queryInt("SELECT count(*) FROM \"" + table + "\" WHERE \"" + column + "\" = " + std::to_string(id));
+    return queryInt("SELECT count(*) FROM \"" + table + "\" WHERE \"" + column +
+                    "\" = " + std::to_string(id));
 }

@@ -29,21 +29,28 @@ class MediaDatabase : public ManagerWorld {
   protected:
     void SetUp() override {
         execSql(
-            "INSERT INTO MMLibrary (LibraryId, AliasName, LibraryTypeId, LibrarySubType, LibraryVendor, VTLType, "
-            "ExtendedAttributes) VALUES (1, 'DiskLib', 3, 0, 'Generic', 0, 0), (2, 'Tape ''A''', 1, 0, 'Generic', 4, "
+            "INSERT INTO MMLibrary (LibraryId, AliasName, LibraryTypeId, LibrarySubType, LibraryVendor, "
+            "VTLType, "
+            "ExtendedAttributes) VALUES (1, 'DiskLib', 3, 0, 'Generic', 0, 0), (2, 'Tape ''A''', 1, 0, "
+            "'Generic', 4, "
             "33554432), (3, 'CloudLib', 3, 2, 'lumora', 0, 0);"
             "INSERT INTO MMMasterPool (MasterPoolId, LibraryId) VALUES (11, 1), (12, 2), (13, 3);"
-            "INSERT INTO MMDrivePool (DrivePoolId, DrivePoolName, MasterPoolId, ClientId, NDMPHostId, DrivePoolType, "
-            "MaxDrivesToSwitch) VALUES (21, 'disk pool', 11, 5, 0, 0, 0), (22, 'ndmp pool', 12, 5, 41, 3, 4), "
+            "INSERT INTO MMDrivePool (DrivePoolId, DrivePoolName, MasterPoolId, ClientId, NDMPHostId, "
+            "DrivePoolType, "
+            "MaxDrivesToSwitch) VALUES (21, 'disk pool', 11, 5, 0, 0, 0), (22, 'ndmp pool', 12, 5, 41, 3, "
+            "4), "
             "(23, 'cloud pool', 13, 6, 0, 0, 0), (24, 'tape pool', 12, 6, 0, 0, 2);"
             "INSERT INTO MMDrive (DriveId, DrivePoolId, AccessPath, MediaTypeId, RecordingFormatId) VALUES "
             "(81, 22, 'nrst0a', 7, 8), (82, 22, 'nrst1', 7, 0), (83, 22, 'nrst2a', 9, 8);"
             "INSERT INTO MMSpareGroup (SpareGroupId, SpareGroupName, LibraryId) VALUES (32, 'second', 2), "
             "(31, 'first', 2), (33, 'disk', 1);"
-            "INSERT INTO MMNDMPHost (NDMPHostId, HostName, ClientId, Vendor) VALUES (41, 'filer', 5, 'NetApp');"
-            "INSERT INTO MMDevice (DeviceId, DeviceName, LibraryId, DeviceTypeId) VALUES (52, 'second', 1, 3), "
+            "INSERT INTO MMNDMPHost (NDMPHostId, HostName, ClientId, Vendor) VALUES (41, 'filer', 5, "
+            "'NetApp');"
+            "INSERT INTO MMDevice (DeviceId, DeviceName, LibraryId, DeviceTypeId) VALUES (52, 'second', 1, "
+            "3), "
             "(51, 'first', 1, 59);"
-            "INSERT INTO MMMountPath (MountPathId, MountPathName, LibraryId, Attribute) VALUES (61, '/mp1', 1, 1), "
+            "INSERT INTO MMMountPath (MountPathId, MountPathName, LibraryId, Attribute) VALUES (61, '/mp1', "
+            "1, 1), "
             "(62, '/mp2', 1, 0), (63, '/cloud', 3, 0);"
             "INSERT INTO clientProperties (clientId, versionInfo) VALUES (5, '16.20'), (6, 'unknown');");
         policy = makePolicy("Policy");
@@ -51,15 +58,20 @@ class MediaDatabase : public ManagerWorld {
         other = makeCopy(policy, "Other");
         makePrimary(policy, copy);
         const std::string c = std::to_string(copy);
-        execSql("INSERT INTO MMDataPath (CopyId, DrivePoolId, HostClientId, Flag, SpareGroupId, DataPathId) VALUES (" + c +
-                ", 22, 5, 4, 31, 91), (" + c + ", 21, 5, 5, 0, 92), (" + c + ", 23, 6, 4, 0, 93), (" + c +
-                ", 24, 6, 4, 32, 94)");
         execSql(
-            "INSERT INTO IdxSIDBStore (SIDBStoreId, SIDBStoreName, flags, SealedTime) VALUES (71, 'sealed', 1, "
+            "INSERT INTO MMDataPath (CopyId, DrivePoolId, HostClientId, Flag, SpareGroupId, DataPathId) "
+            "VALUES (" +
+            c + ", 22, 5, 4, 31, 91), (" + c + ", 21, 5, 5, 0, 92), (" + c + ", 23, 6, 4, 0, 93), (" + c +
+            ", 24, 6, 4, 32, 94)");
+        execSql(
+            "INSERT INTO IdxSIDBStore (SIDBStoreId, SIDBStoreName, flags, SealedTime) VALUES (71, 'sealed', "
+            "1, "
             "1600000000), (72, 'active', 2, 0), (73, 'other', 4, 0);"
-            "INSERT INTO archCopySIDBStore (copyId, SIDBStoreId) VALUES (" + c + ", 71), (" + c + ", 72), (" +
-            std::to_string(other) + ", 73);"
-            "INSERT INTO IdxSIDBSubStore (SIDBStoreId, SubStoreId, FirstBackupTime) VALUES (72, 1, 0), (72, 2, "
+            "INSERT INTO archCopySIDBStore (copyId, SIDBStoreId) VALUES (" +
+            c + ", 71), (" + c + ", 72), (" + std::to_string(other) +
+            ", 73);"
+            "INSERT INTO IdxSIDBSubStore (SIDBStoreId, SubStoreId, FirstBackupTime) VALUES (72, 1, 0), (72, "
+            "2, "
             "1700000000), (72, 3, 1750000000), (71, 4, 1500000000);"
             "INSERT INTO MMVolume (VolumeId, SIDBStoreId) VALUES (1, 71), (2, 72)");
     }

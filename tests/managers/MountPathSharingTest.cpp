@@ -16,21 +16,26 @@ class MountPathSharing : public ManagerWorld {
   protected:
     void SetUp() override {
         execSql(
-            "INSERT INTO MMLibrary (LibraryId, AliasName, LibraryTypeId) VALUES (1, 'DiskLib', 3), (2, 'Other', 3);"
-            "INSERT INTO MMMountPath (MountPathId, MountPathName, LibraryId) VALUES (61, '/mp1', 1), (62, '/mp2', 1), "
+            "INSERT INTO MMLibrary (LibraryId, AliasName, LibraryTypeId) VALUES (1, 'DiskLib', 3), (2, "
+            "'Other', 3);"
+            "INSERT INTO MMMountPath (MountPathId, MountPathName, LibraryId) VALUES (61, '/mp1', 1), (62, "
+            "'/mp2', 1), "
             "(63, '/other', 2);"
-            "INSERT INTO MMMountPathToStorageDevice (MountPathId, DeviceId) VALUES (61, 501), (62, 502), (63, 503);"
+            "INSERT INTO MMMountPathToStorageDevice (MountPathId, DeviceId) VALUES (61, 501), (62, 502), "
+            "(63, 503);"
             "INSERT INTO MMDeviceController (ClientId, DeviceId) VALUES (5, 501), (6, 502), (7, 503)");
     }
 
-    int share(int policy, int group, int library, int& error, std::string& text, std::string& name, Changes& changes) {
-        return client.ShareZorozUdedesInStoragePool(policy, group, 0, "", 0, 1, false, error, text, name, changes, nullptr,
-                                                    "", library);
+    int share(int policy, int group, int library, int& error, std::string& text, std::string& name,
+              Changes& changes) {
+        return client.ShareZorozUdedesInStoragePool(policy, group, 0, "", 0, 1, false, error, text, name,
+                                                    changes, nullptr, "", library);
     }
 
     std::string controllers() {
-        return queryText("SELECT group_concat(DeviceId || ':' || ClientId, ' ') FROM (SELECT * FROM MMDeviceController "
-                         "ORDER BY DeviceId, ClientId)");
+        return queryText(
+            "SELECT group_concat(DeviceId || ':' || ClientId, ' ') FROM (SELECT * FROM MMDeviceController "
+            "ORDER BY DeviceId, ClientId)");
     }
 };
 

@@ -19,8 +19,9 @@ class NetAppLookups : public ManagerWorld {
         char enciphered[2048];
         TWPassword cipher;
         ASSERT_NE(cipher.encrypt("s3cret'pw", enciphered, sizeof enciphered), 0);
-        execSql(std::string("INSERT INTO SMControlHost (ControlHostId, SMHostName, SMHostUserName, SMHostPassword, "
-                            "SMHostOption) VALUES (6, 'dfm-east', 'admin', '") +
+        execSql(std::string(
+                    "INSERT INTO SMControlHost (ControlHostId, SMHostName, SMHostUserName, SMHostPassword, "
+                    "SMHostOption) VALUES (6, 'dfm-east', 'admin', '") +
                 enciphered + "', 2), (7, 'array-east', 'root', '', 0)");
         policy = makePolicy("Snapshots");
         copy = makeCopy(policy, "Primary snap");
@@ -35,7 +36,8 @@ class NetAppLookups : public ManagerWorld {
 TEST_F(NetAppLookups, ControlHostIsRegisteredOnceAndReadBack) {
     int host = -1, second = -1;
     std::string hostName = "x", secondName = "x";
-    EXPECT_EQ(client.getDFMControlHost(policy, host, hostName, second, secondName, nullptr), amresult::kNoRow);
+    EXPECT_EQ(client.getDFMControlHost(policy, host, hostName, second, secondName, nullptr),
+              amresult::kNoRow);
 
     ASSERT_EQ(client.setDFMControlHost(policy, 6, nullptr, 7), 0) << client.getErrorText();
     ASSERT_EQ(client.getDFMControlHost(policy, host, hostName, second, secondName, nullptr), 0);
@@ -59,7 +61,8 @@ TEST_F(NetAppLookups, ControlHostIsRegisteredOnceAndReadBack) {
 TEST_F(NetAppLookups, ServerLoginGivesThePlainPasswordOfTheNamedOrThePolicysHost) {
     std::string server, user, password;
     int type = -1;
-    EXPECT_EQ(client.getDFMServerLogin(policy, copy, 0, server, user, password, type, nullptr), amresult::kNoRow);
+    EXPECT_EQ(client.getDFMServerLogin(policy, copy, 0, server, user, password, type, nullptr),
+              amresult::kNoRow);
     ASSERT_EQ(client.setDFMControlHost(policy, 6, nullptr, 0), 0);
     ASSERT_EQ(client.getDFMServerLogin(policy, copy, 0, server, user, password, type, nullptr), 0)
         << client.getErrorText();
@@ -74,7 +77,8 @@ TEST_F(NetAppLookups, ServerLoginGivesThePlainPasswordOfTheNamedOrThePolicysHost
     // A stored password that cannot be deciphered is a failure, not an empty password.
     removePlatformSetting("Base", "sPasswordKey");
     password = "kept";
-    EXPECT_EQ(client.getDFMServerLogin(policy, copy, 0, server, user, password, type, nullptr), amresult::kDbError);
+    EXPECT_EQ(client.getDFMServerLogin(policy, copy, 0, server, user, password, type, nullptr),
+              amresult::kDbError);
     EXPECT_EQ(password, "kept");
     EXPECT_EQ(client.getErrorText().find("s3cret"), std::string::npos);
 }
@@ -89,15 +93,18 @@ TEST_F(NetAppLookups, StorageServiceAndVFilerOfACopy) {
     EXPECT_EQ(client.setVFilerNameForCopy(copy, "vf1", nullptr), amresult::kNoRow);
 
     // A record without a service yet: id 0, the caller creates one.
-    execSql("INSERT INTO SMCopyToRelationMap (ArchGroupCopyId, ControlHostId, SMRelationId, SMRelationNodeId) "
-            "VALUES (" + std::to_string(copy) + ", 6, 0, 0)");
+    execSql(
+        "INSERT INTO SMCopyToRelationMap (ArchGroupCopyId, ControlHostId, SMRelationId, SMRelationNodeId) "
+        "VALUES (" +
+        std::to_string(copy) + ", 6, 0, 0)");
     ASSERT_EQ(client.getDFMStorageService(copy, host, service, node, nullptr, nullptr), 0);
     EXPECT_EQ(host, 6);
     EXPECT_EQ(service, 0);
 
-    execSql("INSERT INTO SMRelation (SMRelationId, ControlHostId, ExtRelationId) VALUES (15, 6, 'svc-key-15');"
-            "INSERT INTO SMRelationNode (SMRelationNodeId, SMRelationId, vFiler) VALUES (25, 15, 'old');"
-            "UPDATE SMCopyToRelationMap SET SMRelationId = 15, SMRelationNodeId = 25");
+    execSql(
+        "INSERT INTO SMRelation (SMRelationId, ControlHostId, ExtRelationId) VALUES (15, 6, 'svc-key-15');"
+        "INSERT INTO SMRelationNode (SMRelationNodeId, SMRelationId, vFiler) VALUES (25, 15, 'old');"
+        "UPDATE SMCopyToRelationMap SET SMRelationId = 15, SMRelationNodeId = 25");
     ASSERT_EQ(client.getDFMStorageService(copy, host, service, node, nullptr, nullptr), 0);
     EXPECT_EQ(service, 15);
     EXPECT_EQ(node, 25);

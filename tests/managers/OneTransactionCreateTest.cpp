@@ -23,7 +23,8 @@ template <class Binding>
 typename Binding::Row readBack(DBtran& tran, const char* condition, int id) {
     Binding binding(&tran);
     binding.setWhere(condition, id);
-    EXPECT_EQ(getOneRow(&binding, false, -1, 0), 0) << binding.getTableName() << ": " << binding.getErrorStr(0);
+    EXPECT_EQ(getOneRow(&binding, false, -1, 0), 0)
+        << binding.getTableName() << ": " << binding.getErrorStr(0);
     return *binding.getDataPtr();
 }
 
@@ -121,8 +122,8 @@ TEST_F(OneTransactionCreate, EveryRowIsReadBackInsideTheTransactionAndGoneAfterI
     EXPECT_EQ(path.IsHardwareCompressed, 1);
 
     ASSERT_EQ(tran.rollbackTran(), 0);
-    for (const char* table : {"archGroup", "archGroupCopy", "archTask", "archSelectiveCopy", "archCopyMediaRefreshProp",
-                              "archAgingRule", "MMDataPath"})
+    for (const char* table : {"archGroup", "archGroupCopy", "archTask", "archSelectiveCopy",
+                              "archCopyMediaRefreshProp", "archAgingRule", "MMDataPath"})
         EXPECT_EQ(queryInt(std::string("SELECT count(*) FROM ") + table), 0) << table;
 }
 
@@ -131,7 +132,8 @@ TEST_F(OneTransactionCreate, ACopyWithoutTaskSelectionOrRefreshWritesOnlyItsRow)
     const int copyId = makeCopy(policyId, "Primary");
     EXPECT_EQ(rowsOf("archGroupCopy", "id", copyId), 1);
     EXPECT_EQ(queryInt("SELECT sealStoreTaskId FROM archGroupCopy WHERE id = " + std::to_string(copyId)), 0);
-    for (const char* table : {"archTask", "archSelectiveCopy", "archCopyMediaRefreshProp", "archAgingRule", "MMDataPath"})
+    for (const char* table :
+         {"archTask", "archSelectiveCopy", "archCopyMediaRefreshProp", "archAgingRule", "MMDataPath"})
         EXPECT_EQ(queryInt(std::string("SELECT count(*) FROM ") + table), 0) << table;
 }
 

@@ -36,16 +36,19 @@ TEST_P(PolicyCreateRefusal, RefusesAndWritesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PolicyCreateRefusal,
-    ::testing::Values(
-        CreateRefusal{"NameTakenInAnotherCase", [](CreateArchGroupArgs_t& a) { a.name = "EXISTING"; },
-                      amresult::kDuplicateName},
-        CreateRefusal{"EmptyName", [](CreateArchGroupArgs_t& a) { a.name.clear(); }, amresult::kInvalidArgument},
-        CreateRefusal{"NameLongerThanItsColumn", [](CreateArchGroupArgs_t& a) { a.name = std::string(577, 'n'); },
-                      amresult::kInvalidArgument},
-        CreateRefusal{"MissingIncrementalPolicy", [](CreateArchGroupArgs_t& a) { a.incrementalPolicyId = 99; },
-                      amresult::kInvalidIncrementalPolicy},
-        CreateRefusal{"MissingLogPolicy", [](CreateArchGroupArgs_t& a) { a.logPolicyId = 99; },
-                      amresult::kInvalidLogPolicy}),
+    ::testing::Values(CreateRefusal{"NameTakenInAnotherCase",
+                                    [](CreateArchGroupArgs_t& a) { a.name = "EXISTING"; },
+                                    amresult::kDuplicateName},
+                      CreateRefusal{"EmptyName", [](CreateArchGroupArgs_t& a) { a.name.clear(); },
+                                    amresult::kInvalidArgument},
+                      CreateRefusal{"NameLongerThanItsColumn",
+                                    [](CreateArchGroupArgs_t& a) { a.name = std::string(577, 'n'); },
+                                    amresult::kInvalidArgument},
+                      CreateRefusal{"MissingIncrementalPolicy",
+                                    [](CreateArchGroupArgs_t& a) { a.incrementalPolicyId = 99; },
+                                    amresult::kInvalidIncrementalPolicy},
+                      CreateRefusal{"MissingLogPolicy", [](CreateArchGroupArgs_t& a) { a.logPolicyId = 99; },
+                                    amresult::kInvalidLogPolicy}),
     [](const ::testing::TestParamInfo<CreateRefusal>& info) { return std::string(info.param.name); });
 
 TEST_F(PolicyManager, NamesWithQuotesAndOfFullLengthAreStoredFoundAndRenamedByteForByte) {
@@ -82,7 +85,8 @@ TEST_F(PolicyManager, NamesWithQuotesAndOfFullLengthAreStoredFoundAndRenamedByte
     std::string found;
     ASSERT_EQ(client.getArchGroupNameById(found, id, nullptr), 0);
     EXPECT_EQ(found, update.name);
-    EXPECT_EQ(queryText("SELECT description FROM archGroup WHERE id = " + std::to_string(id)), update.description);
+    EXPECT_EQ(queryText("SELECT description FROM archGroup WHERE id = " + std::to_string(id)),
+              update.description);
 }
 
 TEST_F(PolicyManager, UpdateWritesTheArgumentsOfThatPolicyOnly) {
@@ -113,7 +117,7 @@ TEST_F(PolicyManager, UpdateWritesTheArgumentsOfThatPolicyOnly) {
     infoArgs.archGroupId = id;
     GetAgroupInfoRet_t info;
     ASSERT_EQ(client.getArchGroupInfoWithoutMM(&infoArgs, &info), 0);
-    EXPECT_EQ(info.name, "Target");  // no new name keeps the stored one
+    EXPECT_EQ(info.name, "Target");       // no new name keeps the stored one
     EXPECT_EQ(info.description, "kept");  // a description not given stays
     EXPECT_EQ(info.maxStreams, 8u);
     EXPECT_EQ(info.incrementalPolicyId, static_cast<unsigned long long>(incremental));
@@ -139,10 +143,12 @@ TEST_F(PolicyManager, UpdateRefusalsLeaveThePolicyAsItWas) {
         int code;
     } cases[] = {
         {"missing policy", [](UpdateArchGroupArgs_t& a) { a.archGroupId = 999; }, amresult::kPolicyNotFound},
-        {"name of another policy", [](UpdateArchGroupArgs_t& a) { a.name = "TAKEN"; }, amresult::kDuplicateName},
+        {"name of another policy", [](UpdateArchGroupArgs_t& a) { a.name = "TAKEN"; },
+         amresult::kDuplicateName},
         {"itself as incremental policy", [&](UpdateArchGroupArgs_t& a) { a.incrementalPolicyId = id; },
          amresult::kInvalidIncrementalPolicy},
-        {"missing log policy", [](UpdateArchGroupArgs_t& a) { a.logPolicyId = 999; }, amresult::kInvalidLogPolicy},
+        {"missing log policy", [](UpdateArchGroupArgs_t& a) { a.logPolicyId = 999; },
+         amresult::kInvalidLogPolicy},
         // Arguments never filled from the stored properties must not wipe them.
         {"no stream count", [](UpdateArchGroupArgs_t& a) { a.maxStreams = 0; }, amresult::kInvalidArgument},
     };
@@ -170,8 +176,8 @@ TEST_F(PolicyManager, CloneCopiesThePolicyWithItsCopiesAndTheirSettingsUnderTheN
     makePrimary(source, primary);
     execSql("UPDATE archGroupCopy SET sourceCopyId = " + std::to_string(primary) +
             " WHERE id = " + std::to_string(secondary));
-    execSql("INSERT INTO archAgingRule (copyId, retentionDays, fullCycles) VALUES (" + std::to_string(primary) +
-            ", 30, 2)");
+    execSql("INSERT INTO archAgingRule (copyId, retentionDays, fullCycles) VALUES (" +
+            std::to_string(primary) + ", 30, 2)");
     execSql("INSERT INTO MMDataPath (CopyId, DrivePoolId, HostClientId, Flag, SpareGroupId) VALUES (" +
             std::to_string(primary) + ", 3, 12, 1, 4)");
 
@@ -184,13 +190,16 @@ TEST_F(PolicyManager, CloneCopiesThePolicyWithItsCopiesAndTheirSettingsUnderTheN
     ASSERT_GT(clone, source);
 
     const std::string c = std::to_string(clone);
-    EXPECT_EQ(queryText("SELECT group_concat(name, ',') FROM (SELECT name FROM archGroupCopy WHERE archGroupId = " +
-                        c + " ORDER BY id)"),
-              "Primary,Secondary");
+    EXPECT_EQ(
+        queryText("SELECT group_concat(name, ',') FROM (SELECT name FROM archGroupCopy WHERE archGroupId = " +
+                  c + " ORDER BY id)"),
+        "Primary,Secondary");
     const int clonePrimary = static_cast<int>(queryInt("SELECT defaultCopy FROM archGroup WHERE id = " + c));
     EXPECT_NE(clonePrimary, primary);
-    EXPECT_EQ(queryInt("SELECT archGroupId FROM archGroupCopy WHERE id = " + std::to_string(clonePrimary)), clone);
-    EXPECT_EQ(queryInt("SELECT sourceCopyId FROM archGroupCopy WHERE archGroupId = " + c + " AND name = 'Secondary'"),
+    EXPECT_EQ(queryInt("SELECT archGroupId FROM archGroupCopy WHERE id = " + std::to_string(clonePrimary)),
+              clone);
+    EXPECT_EQ(queryInt("SELECT sourceCopyId FROM archGroupCopy WHERE archGroupId = " + c +
+                       " AND name = 'Secondary'"),
               clonePrimary);
     EXPECT_EQ(queryText("SELECT retentionDays || ',' || fullCycles FROM archAgingRule WHERE copyId = " +
                         std::to_string(clonePrimary)),

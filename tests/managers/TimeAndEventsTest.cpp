@@ -11,7 +11,8 @@ TEST(ManagerTime, SecondsAndDatabaseTimesConvertBothWaysInUtc) {
     struct Case {
         long long seconds;
         const char* text;
-    } cases[] = {{0, "1970-01-01 00:00:00"}, {951782400, "2000-02-29 00:00:00"}, {2147483647, "2038-01-19 03:14:07"}};
+    } cases[] = {
+        {0, "1970-01-01 00:00:00"}, {951782400, "2000-02-29 00:00:00"}, {2147483647, "2038-01-19 03:14:07"}};
     for (const Case& c : cases) {
         tagTIMESTAMP_STRUCT ts{};
         ASSERT_EQ(ArchiveManagerKH::getTimeStamp(c.seconds, ts), 0);

@@ -23,9 +23,10 @@ struct WormCase {
 class WormRetention : public ManagerWorld, public ::testing::WithParamInterface<WormCase> {
   protected:
     std::string storedRules(int copy) {
-        return queryText("SELECT group_concat(retentionRule || ':' || retentionDays, ' ') FROM (SELECT * FROM "
-                         "archAgingRuleExtended WHERE copyId = " +
-                         std::to_string(copy) + " ORDER BY retentionRule)");
+        return queryText(
+            "SELECT group_concat(retentionRule || ':' || retentionDays, ' ') FROM (SELECT * FROM "
+            "archAgingRuleExtended WHERE copyId = " +
+            std::to_string(copy) + " ORDER BY retentionRule)");
     }
 };
 
@@ -72,7 +73,8 @@ INSTANTIATE_TEST_SUITE_P(
         WormCase{"WormEndsForever", true, {{8, 90}, {32, 365}, {256, 3650}}, AM_RULE_WORM_REDUCED},
         WormCase{"WormRemovesARule", true, {{8, 90}, {256, kForever}}, AM_RULE_WORM_REMOVED},
         WormCase{"WormRemovesEveryRule", true, {}, AM_RULE_WORM_REMOVED},
-        WormCase{"WormRaisesDaysAndAddsARule", true, {{8, 120}, {32, kForever}, {64, 30}, {256, kForever}}, 0},
+        WormCase{
+            "WormRaisesDaysAndAddsARule", true, {{8, 120}, {32, kForever}, {64, 30}, {256, kForever}}, 0},
         WormCase{"OtherLowersDays", false, {{8, 60}, {32, 365}, {256, kForever}}, 0},
         WormCase{"OtherRemovesARule", false, {{8, 90}, {256, kForever}}, 0}),
     [](const ::testing::TestParamInfo<WormCase>& info) { return std::string(info.param.name); });

@@ -1,4 +1,5 @@
-// Drives of drive pools, with the media type and recording format they write and the access path of the device.
+// Drives of drive pools, with the media type and recording format they write and the access path of the
+// device.
 #pragma once
 
 #include "managers/tables/PlatformTableFamily.h"
