@@ -94,18 +94,6 @@ int AMAgingRuleExtended::insertRule(const EXTENDED_Rule_t& rule) {
     return AM_RULE_OK;
 }
 
-int AMAgingRuleExtended::readStoredKinds(std::set<EXTENDED_RULE>& kinds) {
-    ArchAgingRuleExtended rows(m_tran);
-    rows.setIsolationType(4);
-    rows.setWhere("copyId = %d", dbId(m_copyId));
-    int fetched = 0;
-    int rc;
-    while ((rc = getNextRow(&rows, &fetched, -1, 0)) == 0)
-        kinds.insert(static_cast<EXTENDED_RULE>(rows.getDataPtr()->retentionRule));
-    if (rc != 100) return dbFailure("Reading the extended aging rules failed", rc, rows.getErrorStr(rc));
-    return AM_RULE_OK;
-}
-
 int AMAgingRuleExtended::readWormMark(bool& worm) {
     ArchGroupCopy copy(m_tran);
     copy.setIsolationType(4);
@@ -135,8 +123,8 @@ int AMAgingRuleExtended::createAgingRule() {
     DBtran tran;
     if (int rc = tran.startTran())
         return dbFailure("Starting a transaction failed", rc, tran.getErrorStr(rc));
-    std::set<EXTENDED_RULE> stored;
-    if (int rc = readStoredKinds(stored)) return rc;
+    std::map<EXTENDED_RULE, long long> stored;
+    if (int rc = readStoredDays(stored)) return rc;
     for (const EXTENDED_Rule_t& rule : m_rules) {
         if (stored.count(rule.getRule())) {
             m_errorText = "Copy [" + std::to_string(m_copyId) + "] has an extended aging rule of kind [" +
@@ -163,14 +151,12 @@ int AMAgingRuleExtended::updateAgingRule() {
     DBtran tran;
     if (int rc = tran.startTran())
         return dbFailure("Starting a transaction failed", rc, tran.getErrorStr(rc));
-    std::set<EXTENDED_RULE> stored;
-    if (int rc = readStoredKinds(stored)) return rc;
+    std::map<EXTENDED_RULE, long long> stored;
+    if (int rc = readStoredDays(stored)) return rc;
     bool worm = false;
     if (int rc = readWormMark(worm)) return rc;
     if (worm) {
-        std::map<EXTENDED_RULE, long long> storedDays;
-        if (int rc = readStoredDays(storedDays)) return rc;
-        for (const auto& [kind, days] : storedDays) {
+        for (const auto& [kind, days] : stored) {
             auto it = wanted.find(kind);
             if (it == wanted.end()) {
                 m_errorText = "Copy [" + std::to_string(m_copyId) +
@@ -186,7 +172,7 @@ int AMAgingRuleExtended::updateAgingRule() {
             }
         }
     }
-    for (EXTENDED_RULE kind : stored) {
+    for (const auto& [kind, days] : stored) {
         ArchAgingRuleExtended binding(m_tran);
         binding.setWhere("copyId = %d AND retentionRule = %d", dbId(m_copyId), static_cast<int>(kind));
         auto it = wanted.find(kind);

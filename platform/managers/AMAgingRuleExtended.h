@@ -40,7 +40,6 @@ class AMAgingRuleExtended {
   private:
     int dbFailure(const char* what, int code, const char* text);
     int insertRule(const EXTENDED_Rule_t& rule);
-    int readStoredKinds(std::set<EXTENDED_RULE>& kinds);
     int readStoredDays(std::map<EXTENDED_RULE, long long>& days);
     int readWormMark(bool& worm);
 

@@ -25,6 +25,25 @@ int ArchiveManagerKH::dbFail(const char* what, int code, const char* text) {
                 std::string(what) + " [" + std::to_string(code) + "]: " + (text ? text : ""));
 }
 
+int ArchiveManagerKH::policyRow(int archGroupId, ArchGroup_t& row, DBtran* tran) {
+    std::string error;
+    int rc = managers::readPolicyRow(archGroupId, row, tran, error);
+    if (rc == 100)
+        return fail(amresult::kPolicyNotFound,
+                    "Storage policy [" + std::to_string(archGroupId) + "] does not exist");
+    return rc ? dbFail("Reading the storage policy failed", rc, error.c_str()) : amresult::kOk;
+}
+
+int ArchiveManagerKH::copyRow(int archGroupId, int copyId, ArchGroupCopy_t& row, DBtran* tran) {
+    std::string error;
+    int rc = managers::readCopyRow(copyId, row, tran, error);
+    if (rc == 100 || (rc == 0 && archGroupId != 0 && row.archGroupId != archGroupId))
+        return fail(amresult::kCopyNotFound, "Copy [" + std::to_string(copyId) +
+                                                 "] is not a copy of storage policy [" +
+                                                 std::to_string(archGroupId) + "]");
+    return rc ? dbFail("Reading the copy failed", rc, error.c_str()) : amresult::kOk;
+}
+
 long long ArchiveManagerKH::getUnixTime(const DB_DATETIME& time) {
     return static_cast<long long>(JMAppMgr::DbDatetimeToUlongUTCTime(time));
 }
@@ -70,12 +89,8 @@ int ArchiveManagerKH::lookupArchTask(int taskId, ArchTask_t& task) {
 int ArchiveManagerKH::getArchGroupNameById(std::string& name, int archGroupId, DBtran* tran) {
     if (int forced; managers::forcedManagerResult("getArchGroupNameById", forced)) return forced;
     ArchGroup_t row;
-    std::string error;
-    int rc = managers::readPolicyRow(archGroupId, row, tran, error);
-    if (rc == 100)
-        return fail(amresult::kPolicyNotFound,
-                    "Storage policy [" + std::to_string(archGroupId) + "] does not exist");
-    if (rc) return dbFail("Reading the storage policy failed", rc, error.c_str());
+    int rc = policyRow(archGroupId, row, tran);
+    if (rc) return rc;
     name = row.name;
     return amresult::kOk;
 }
@@ -84,12 +99,8 @@ int ArchiveManagerKH::getDefaultCopy(GetDefaultCopyArgsKH_t* args, GetDefaultCop
     if (int forced; managers::forcedManagerResult("getDefaultCopy", forced)) return forced;
     if (!args || !ret) return fail(amresult::kInvalidArgument, "No argument or result record");
     ArchGroup_t row;
-    std::string error;
-    int rc = managers::readPolicyRow(static_cast<int>(args->archGroupId), row, nullptr, error);
-    if (rc == 100)
-        return fail(amresult::kPolicyNotFound,
-                    "Storage policy [" + std::to_string(args->archGroupId) + "] does not exist");
-    if (rc) return dbFail("Reading the storage policy failed", rc, error.c_str());
+    int rc = policyRow(static_cast<int>(args->archGroupId), row, nullptr);
+    if (rc) return rc;
     ret->defaultCopyId = row.defaultCopy;
     return amresult::kOk;
 }
@@ -97,12 +108,8 @@ int ArchiveManagerKH::getDefaultCopy(GetDefaultCopyArgsKH_t* args, GetDefaultCop
 int ArchiveManagerKH::getDefaultSnapCopy(int archGroupId, int& copyId) {
     if (int forced; managers::forcedManagerResult("getDefaultSnapCopy", forced)) return forced;
     ArchGroup_t row;
-    std::string error;
-    int rc = managers::readPolicyRow(archGroupId, row, nullptr, error);
-    if (rc == 100)
-        return fail(amresult::kPolicyNotFound,
-                    "Storage policy [" + std::to_string(archGroupId) + "] does not exist");
-    if (rc) return dbFail("Reading the storage policy failed", rc, error.c_str());
+    int rc = policyRow(archGroupId, row, nullptr);
+    if (rc) return rc;
     copyId = row.defaultSnapCopy;
     return amresult::kOk;
 }

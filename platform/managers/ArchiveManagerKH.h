@@ -133,6 +133,14 @@ class ArchiveManagerKH : public ArchBaseError {
 
   private:
     int fail(int code, std::string text);
+    // The policy's row: 0, else kPolicyNotFound or kDbError with the error text set.
+    int policyRow(int archGroupId, ArchGroup_t& row, DBtran* tran);
+    // The copy's row when it is a copy of the policy (of any policy for 0): 0, else kCopyNotFound or
+    // kDbError with the error text set.
+    int copyRow(int archGroupId, int copyId, ArchGroupCopy_t& row, DBtran* tran);
+    // Makes the copy the policy's default copy or default snapshot copy.
+    int setPolicyDefault(SetPrimaryCopyArgs_t* args, SetPrimaryCopyRet_t* ret, bool snapshot);
+    int setPolicyDefaultRows(const SetPrimaryCopyArgs_t& args, bool snapshot);
     int dbFail(const char* what, int code, const char* text);
 
     void* m_session;

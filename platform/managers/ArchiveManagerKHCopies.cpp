@@ -52,66 +52,54 @@ void fillTask(ArchTask_t& row, const ArchTask_t& task) {
     row.id = 0;
 }
 
-// Inserts or updates the copy's media-refresh settings.
-int writeMediaRefresh(int copyId, int flags, int daysAfterWritten, int daysBeforeAged, int percentage,
-                      DBtran* tran, std::string& error) {
-    ArchCopyMediaRefreshProp stored(tran);
-    stored.setIsolationType(4);
+// Writes the copy's row of a table that keeps one row per copy: the stored row gets the assignments, else
+// the row that `fill` makes is inserted. 0, else the database's code with its text in `error`.
+template <class Binding, class Fill, class... Values>
+int writeCopyRow(int copyId, DBtran* tran, std::string& error, Fill fill, const char* assignments,
+                 Values... values) {
+    Binding stored(tran);
     stored.setWhere("copyId = %d", copyId);
-    int rc = getOneRow(&stored, false, -1, 0);
+    typename Binding::Row row;
+    int rc = managers::readFirst(stored, row, error);
     if (rc == 0) {
-        ArchCopyMediaRefreshProp update(tran);
+        Binding update(tran);
         update.setWhere("copyId = %d", copyId);
-        rc = update.rowUpdate("flags = %d, daysAfterWritten = %d, daysBeforeAged = %d, percentage = %d",
-                              flags, daysAfterWritten, daysBeforeAged, percentage);
-        if (rc) error = update.getErrorStr(rc);
+        if ((rc = update.rowUpdate(assignments, values...))) error = update.getErrorStr(rc);
         return rc;
     }
-    if (rc != 100) {
-        error = stored.getErrorStr(rc);
-        return rc;
-    }
-    ArchCopyMediaRefreshProp insert(tran);
-    ArchCopyMediaRefreshProp_t& row = *insert.getDataPtr();
-    row.copyId = copyId;
-    row.flags = flags;
-    row.daysAfterWritten = daysAfterWritten;
-    row.daysBeforeAged = daysBeforeAged;
-    row.percentage = percentage;
-    rc = insert.rowInsert(false);
-    if (rc) error = insert.getErrorStr(rc);
+    if (rc != 100) return rc;
+    Binding insert(tran);
+    insert.getDataPtr()->copyId = copyId;
+    fill(*insert.getDataPtr());
+    if ((rc = insert.rowInsert(false))) error = insert.getErrorStr(rc);
     return rc;
 }
 
-// Inserts or updates the copy's selective-copy rule.
+int writeMediaRefresh(int copyId, int flags, int daysAfterWritten, int daysBeforeAged, int percentage,
+                      DBtran* tran, std::string& error) {
+    auto fill = [&](ArchCopyMediaRefreshProp_t& row) {
+        row.flags = flags;
+        row.daysAfterWritten = daysAfterWritten;
+        row.daysBeforeAged = daysBeforeAged;
+        row.percentage = percentage;
+    };
+    return writeCopyRow<ArchCopyMediaRefreshProp>(
+        copyId, tran, error, fill, "flags = %d, daysAfterWritten = %d, daysBeforeAged = %d, percentage = %d",
+        flags, daysAfterWritten, daysBeforeAged, percentage);
+}
+
+// A new rule's periods start at the copy's start time.
 int writeSelectiveCopy(int copyId, int selectionType, int numPeriod, int dayNumber, long long startTime,
                        DBtran* tran, std::string& error) {
-    ArchSelectiveCopy stored(tran);
-    stored.setIsolationType(4);
-    stored.setWhere("copyId = %d", copyId);
-    int rc = getOneRow(&stored, false, -1, 0);
-    if (rc == 0) {
-        ArchSelectiveCopy update(tran);
-        update.setWhere("copyId = %d", copyId);
-        rc = update.rowUpdate("type = %d, numPeriod = %d, dayNumber = %d", selectionType, numPeriod,
-                              dayNumber);
-        if (rc) error = update.getErrorStr(rc);
-        return rc;
-    }
-    if (rc != 100) {
-        error = stored.getErrorStr(rc);
-        return rc;
-    }
-    ArchSelectiveCopy insert(tran);
-    ArchSelectiveCopy_t& row = *insert.getDataPtr();
-    row.copyId = copyId;
-    row.type = selectionType;
-    row.numPeriod = numPeriod;
-    row.dayNumber = dayNumber;
-    row.startPeriod = startTime > 0 ? startTime : 0;
-    rc = insert.rowInsert(false);
-    if (rc) error = insert.getErrorStr(rc);
-    return rc;
+    auto fill = [&](ArchSelectiveCopy_t& row) {
+        row.type = selectionType;
+        row.numPeriod = numPeriod;
+        row.dayNumber = dayNumber;
+        row.startPeriod = startTime > 0 ? startTime : 0;
+    };
+    return writeCopyRow<ArchSelectiveCopy>(copyId, tran, error, fill,
+                                           "type = %d, numPeriod = %d, dayNumber = %d", selectionType,
+                                           numPeriod, dayNumber);
 }
 
 }  // namespace
@@ -133,11 +121,8 @@ int ArchiveManagerKH::createArchGroupCopy(CreateArchGroupCopyArgs_t* args, Creat
     DBtran* tran = args->transaction;
     ArchGroup_t policy;
     std::string error;
-    int rc = managers::readPolicyRow(policyId, policy, tran, error);
-    if (rc == 100)
-        return refuse(amresult::kPolicyNotFound,
-                      "Storage policy [" + std::to_string(policyId) + "] does not exist");
-    if (rc) return refuse(amresult::kDbError, "Reading the storage policy failed: " + error);
+    int rc = policyRow(policyId, policy, tran);
+    if (rc) return refuse(rc, m_errorText);
     rc = copyNameTaken(policyId, args->name, 0, tran, error);
     if (rc == amresult::kDuplicateName)
         return refuse(
@@ -145,10 +130,8 @@ int ArchiveManagerKH::createArchGroupCopy(CreateArchGroupCopyArgs_t* args, Creat
     if (rc) return refuse(amresult::kDbError, "Reading the copies failed: " + error);
     if (args->sourceCopyId > 0) {
         ArchGroupCopy_t source;
-        rc = managers::readCopyRow(static_cast<int>(args->sourceCopyId), source, tran, error);
-        if (rc == 100 || (rc == 0 && source.archGroupId != policyId))
-            return refuse(amresult::kCopyNotFound, "The source copy is not a copy of the storage policy");
-        if (rc) return refuse(amresult::kDbError, "Reading the source copy failed: " + error);
+        if ((rc = copyRow(policyId, static_cast<int>(args->sourceCopyId), source, tran)))
+            return refuse(rc, m_errorText);
     }
 
     // The copy comes with all its rows or with none of them.
@@ -236,18 +219,11 @@ int ArchiveManagerKH::updateArchGroupCopy(UpdateArchGroupCopyArgs_t* args, Updat
     DBtran* tran = args->transaction;
     std::string error;
     ArchGroup_t policy;
-    int rc = managers::readPolicyRow(policyId, policy, tran, error);
-    if (rc == 100)
-        return fail(amresult::kPolicyNotFound,
-                    "Storage policy [" + std::to_string(policyId) + "] does not exist");
-    if (rc) return dbFail("Reading the storage policy failed", rc, error.c_str());
+    int rc = policyRow(policyId, policy, tran);
+    if (rc) return rc;
     ArchGroupCopy_t old;
-    rc = managers::readCopyRow(copyId, old, tran, error);
-    if (rc == 100 || (rc == 0 && old.archGroupId != policyId))
-        return fail(amresult::kCopyNotFound, "Copy [" + std::to_string(copyId) +
-                                                 "] is not a copy of storage policy [" +
-                                                 std::to_string(policyId) + "]");
-    if (rc) return dbFail("Reading the copy failed", rc, error.c_str());
+    rc = copyRow(policyId, copyId, old, tran);
+    if (rc) return rc;
 
     const std::string name = args->name.empty() ? std::string(old.name) : args->name;
     if (!managers::fitsColumn(name, kCopyNameSize))
@@ -260,10 +236,8 @@ int ArchiveManagerKH::updateArchGroupCopy(UpdateArchGroupCopyArgs_t* args, Updat
     const int sourceId = static_cast<int>(args->sourceCopyId);
     if (sourceId > 0 && sourceId != old.sourceCopyId) {
         ArchGroupCopy_t source;
-        rc = sourceId == copyId ? 100 : managers::readCopyRow(sourceId, source, tran, error);
-        if (rc == 100 || (rc == 0 && source.archGroupId != policyId))
-            return fail(amresult::kCopyNotFound, "The source copy is not another copy of the storage policy");
-        if (rc) return dbFail("Reading the source copy failed", rc, error.c_str());
+        if (sourceId == copyId) return fail(amresult::kCopyNotFound, "A copy cannot copy from itself");
+        if ((rc = copyRow(policyId, sourceId, source, tran))) return rc;
         rc = sourceClosesCircle(copyId, sourceId, tran, error);
         if (rc == amresult::kCircularSource) return fail(rc, "Copies would copy from each other in a circle");
         if (rc) return dbFail("Reading the source copies failed", rc, error.c_str());
@@ -346,84 +320,53 @@ int ArchiveManagerKH::updateArchGroupCopy(UpdateArchGroupCopyArgs_t* args, Updat
     return amresult::kOk;
 }
 
-namespace {
+int ArchiveManagerKH::setPolicyDefault(SetPrimaryCopyArgs_t* args, SetPrimaryCopyRet_t* ret, bool snapshot) {
+    if (!args) return fail(amresult::kInvalidArgument, "No argument record");
+    if (ret) ret->errorText.clear();
+    int rc = setPolicyDefaultRows(*args, snapshot);
+    if (rc && ret) ret->errorText = m_errorText;
+    return rc;
+}
 
-// Makes the copy the policy's default copy or default snapshot copy (`column`).
-int setPolicyDefault(const SetPrimaryCopyArgs_t& args, const char* assignment, bool snapshot,
-                     std::string& error, int& dbCode) {
+int ArchiveManagerKH::setPolicyDefaultRows(const SetPrimaryCopyArgs_t& args, bool snapshot) {
     const int policyId = static_cast<int>(args.archGroupId);
     const int copyId = static_cast<int>(args.copyId);
     DBtran* tran = args.transaction;
     // With no transaction from the caller the change is the client's own transaction.
     DBtran local;
-    if ((dbCode = local.startTran())) {
-        error = local.getErrorStr(dbCode);
-        return amresult::kDbError;
-    }
+    if (int rc = local.startTran()) return dbFail("Starting a transaction failed", rc, local.getErrorStr(rc));
     ArchGroup_t policy;
-    int rc = managers::readPolicyRow(policyId, policy, tran, error);
-    if (rc == 100) {
-        error = "Storage policy [" + std::to_string(policyId) + "] does not exist";
-        return amresult::kPolicyNotFound;
-    }
-    if (rc) return dbCode = rc, amresult::kDbError;
     ArchGroupCopy_t copy;
-    rc = managers::readCopyRow(copyId, copy, tran, error);
-    if (rc == 100 || (rc == 0 && copy.archGroupId != policyId)) {
-        error = "Copy [" + std::to_string(copyId) + "] is not a copy of storage policy [" +
-                std::to_string(policyId) + "]";
-        return amresult::kCopyNotFound;
-    }
-    if (rc) return dbCode = rc, amresult::kDbError;
-    if (snapshot && !copy.isSnapCopy) {
-        error = "Copy [" + std::string(copy.name) + "] is not a snapshot copy";
-        return amresult::kInvalidArgument;
-    }
+    if (int rc = policyRow(policyId, policy, tran)) return rc;
+    if (int rc = copyRow(policyId, copyId, copy, tran)) return rc;
+    if (snapshot && !copy.isSnapCopy)
+        return fail(amresult::kInvalidArgument,
+                    "Copy [" + std::string(copy.name) + "] is not a snapshot copy");
     ArchGroup update(tran);
     update.setWhere("id = %d", policyId);
-    if ((rc = update.rowUpdate(assignment, copyId))) {
-        error = update.getErrorStr(rc);
-        return dbCode = rc, amresult::kDbError;
-    }
-    if ((rc = local.commitTran())) {
-        error = local.getErrorStr(rc);
-        return dbCode = rc, amresult::kDbError;
-    }
+    int rc = snapshot ? update.rowUpdate("defaultSnapCopy = %d", copyId)
+                      : update.rowUpdate("defaultCopy = %d", copyId);
+    if (rc) return dbFail("Updating the storage policy failed", rc, update.getErrorStr(rc));
+    if ((rc = local.commitTran()))
+        return dbFail("Committing the default copy failed", rc, local.getErrorStr(rc));
     return amresult::kOk;
 }
 
-}  // namespace
-
 int ArchiveManagerKH::setPrimaryCopy(SetPrimaryCopyArgs_t* args, SetPrimaryCopyRet_t* ret) {
     if (int forced; managers::forcedManagerResult("setPrimaryCopy", forced)) return forced;
-    if (!args) return fail(amresult::kInvalidArgument, "No argument record");
-    std::string error;
-    int dbCode = 0;
-    int rc = setPolicyDefault(*args, "defaultCopy = %d", false, error, dbCode);
-    if (ret) ret->errorText = rc ? error : std::string();
-    return rc ? fail(rc, error) : rc;
+    return setPolicyDefault(args, ret, false);
 }
 
 int ArchiveManagerKH::setPrimarySnapCopy(SetPrimaryCopyArgs_t* args, SetPrimaryCopyRet_t* ret) {
     if (int forced; managers::forcedManagerResult("setPrimarySnapCopy", forced)) return forced;
-    if (!args) return fail(amresult::kInvalidArgument, "No argument record");
-    std::string error;
-    int dbCode = 0;
-    int rc = setPolicyDefault(*args, "defaultSnapCopy = %d", true, error, dbCode);
-    if (ret) ret->errorText = rc ? error : std::string();
-    return rc ? fail(rc, error) : rc;
+    return setPolicyDefault(args, ret, true);
 }
 
 int ArchiveManagerKH::setAGCopyActive(int archGroupId, int copyId, DBtran* tran) {
     if (int forced; managers::forcedManagerResult("setAGCopyActive", forced)) return forced;
     ArchGroupCopy_t copy;
-    std::string error;
-    int rc = managers::readCopyRow(copyId, copy, tran, error);
-    if (rc == 100 || (rc == 0 && copy.archGroupId != archGroupId))
-        return fail(amresult::kCopyNotFound, "Copy [" + std::to_string(copyId) +
-                                                 "] is not a copy of storage policy [" +
-                                                 std::to_string(archGroupId) + "]");
-    if (rc) return dbFail("Reading the copy failed", rc, error.c_str());
+    int rc = copyRow(archGroupId, copyId, copy, tran);
+    if (rc) return rc;
     ArchGroupCopy update(tran);
     update.setWhere("id = %d", copyId);
     if ((rc = update.rowUpdate("isActive = %d", 1)))

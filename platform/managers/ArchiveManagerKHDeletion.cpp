@@ -63,20 +63,13 @@ int ArchiveManagerKH::canDeletePolicyOrCopy(DeleteArchGroupCopyArgs_t* args, Del
     *ret = DeleteArchGroupCopyRet_t();
     std::string error;
     ArchGroup_t policy;
-    int rc = managers::readPolicyRow(args->archGroupId, policy, nullptr, error);
-    if (rc == 100)
-        return fail(amresult::kPolicyNotFound,
-                    "Storage policy [" + std::to_string(args->archGroupId) + "] does not exist");
-    if (rc) return dbFail("Reading the storage policy failed", rc, error.c_str());
+    int rc = policyRow(args->archGroupId, policy, nullptr);
+    if (rc) return rc;
     ret->kind = policy.type;
     ArchGroupCopy_t copy;
     if (args->copyId > 0) {
-        rc = managers::readCopyRow(args->copyId, copy, nullptr, error);
-        if (rc == 100 || (rc == 0 && copy.archGroupId != args->archGroupId))
-            return fail(amresult::kCopyNotFound, "Copy [" + std::to_string(args->copyId) +
-                                                     "] is not a copy of storage policy [" +
-                                                     std::to_string(args->archGroupId) + "]");
-        if (rc) return dbFail("Reading the copy failed", rc, error.c_str());
+        rc = copyRow(args->archGroupId, args->copyId, copy, nullptr);
+        if (rc) return rc;
     }
 
     // Running jobs refuse the deletion; jobs still waiting to run are stopped by it.
@@ -130,12 +123,8 @@ int ArchiveManagerKH::deleteCopy(DeleteArchGroupCopyArgs_t* args, DeleteArchGrou
     DBtran* tran = args->transaction;
     std::string error;
     ArchGroupCopy_t copy;
-    int rc = managers::readCopyRow(args->copyId, copy, tran, error);
-    if (rc == 100 || (rc == 0 && copy.archGroupId != args->archGroupId))
-        return fail(amresult::kCopyNotFound, "Copy [" + std::to_string(args->copyId) +
-                                                 "] is not a copy of storage policy [" +
-                                                 std::to_string(args->archGroupId) + "]");
-    if (rc) return dbFail("Reading the copy failed", rc, error.c_str());
+    int rc = copyRow(args->archGroupId, args->copyId, copy, tran);
+    if (rc) return rc;
     DBtran local;
     if ((rc = local.startTran())) return dbFail("Starting a transaction failed", rc, local.getErrorStr(rc));
     if ((rc = managers::deleteCopyRows(copy, tran, error)))
@@ -160,10 +149,8 @@ int ArchiveManagerKH::deletePolicy(DeleteArchGroupCopyArgs_t* args, DeleteArchGr
     const int id = args->archGroupId;
     std::string error;
     ArchGroup_t policy;
-    int rc = managers::readPolicyRow(id, policy, tran, error);
-    if (rc == 100)
-        return fail(amresult::kPolicyNotFound, "Storage policy [" + std::to_string(id) + "] does not exist");
-    if (rc) return dbFail("Reading the storage policy failed", rc, error.c_str());
+    int rc = policyRow(id, policy, tran);
+    if (rc) return rc;
     DBtran local;
     if ((rc = local.startTran())) return dbFail("Starting a transaction failed", rc, local.getErrorStr(rc));
     ArchGroupCopy copies(tran);

@@ -11,14 +11,8 @@ namespace {
 
 int readKeyPair(int copyId, archCopyKeyPair_t& row, DBtran* tran, std::string& error) {
     archCopyKeyPair pairs(tran);
-    pairs.setIsolationType(4);
     pairs.setWhere("copyId = %d", copyId);
-    int rc = getOneRow(&pairs, false, -1, 0);
-    if (rc == 0)
-        row = *pairs.getDataPtr();
-    else if (rc != 100)
-        error = pairs.getErrorStr(rc);
-    return rc;
+    return managers::readFirst(pairs, row, error);
 }
 
 }  // namespace
@@ -29,10 +23,8 @@ int ArchiveManagerKH::setRsaPairForCopy(int copyId, std::string keyProviderName,
         return fail(amresult::kInvalidArgument, "The key provider name is too long");
     std::string error;
     ArchGroupCopy_t copy;
-    int rc = managers::readCopyRow(copyId, copy, tran, error);
-    if (rc == 100)
-        return fail(amresult::kCopyNotFound, "Copy [" + std::to_string(copyId) + "] does not exist");
-    if (rc) return dbFail("Reading the copy failed", rc, error.c_str());
+    int rc = copyRow(0, copyId, copy, tran);
+    if (rc) return rc;
     if (!isDataEncEnabledForCopyInfo(copy, false)) return amresult::kNothingToDo;
     archCopyKeyPair_t stored;
     rc = readKeyPair(copyId, stored, tran, error);

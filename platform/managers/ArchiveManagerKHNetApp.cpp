@@ -17,38 +17,20 @@ namespace {
 // The control host's row: 0, 100 when there is none, else the database's code.
 int readControlHost(int controlHostId, SMControlHost_t& row, DBtran* tran, std::string& error) {
     SMControlHost hosts(tran);
-    hosts.setIsolationType(4);
     hosts.setWhere("ControlHostId = %d", controlHostId);
-    int rc = getOneRow(&hosts, false, -1, 0);
-    if (rc == 0)
-        row = *hosts.getDataPtr();
-    else if (rc != 100)
-        error = hosts.getErrorStr(rc);
-    return rc;
+    return managers::readFirst(hosts, row, error);
 }
 
 int readPolicyControlHost(int archGroupId, ArchGroupControlHost_t& row, DBtran* tran, std::string& error) {
     ArchGroupControlHost links(tran);
-    links.setIsolationType(4);
     links.setWhere("ArchGroupId = %d", archGroupId);
-    int rc = getOneRow(&links, false, -1, 0);
-    if (rc == 0)
-        row = *links.getDataPtr();
-    else if (rc != 100)
-        error = links.getErrorStr(rc);
-    return rc;
+    return managers::readFirst(links, row, error);
 }
 
 int readCopyRelation(int copyId, SMCopyToRelationMap_t& row, DBtran* tran, std::string& error) {
     SMCopyToRelationMap maps(tran);
-    maps.setIsolationType(4);
     maps.setWhere("ArchGroupCopyId = %d", copyId);
-    int rc = getOneRow(&maps, false, -1, 0);
-    if (rc == 0)
-        row = *maps.getDataPtr();
-    else if (rc != 100)
-        error = maps.getErrorStr(rc);
-    return rc;
+    return managers::readFirst(maps, row, error);
 }
 
 // The stored password's plain form: true when it could be deciphered. An empty stored password is empty.
@@ -69,11 +51,8 @@ int ArchiveManagerKH::setDFMControlHost(int archGroupId, int controlHostId, DBtr
     if (int forced; managers::forcedManagerResult("setDFMControlHost", forced)) return forced;
     std::string error;
     ArchGroup_t policy;
-    int rc = managers::readPolicyRow(archGroupId, policy, tran, error);
-    if (rc == 100)
-        return fail(amresult::kPolicyNotFound,
-                    "Storage policy [" + std::to_string(archGroupId) + "] does not exist");
-    if (rc) return dbFail("Reading the storage policy failed", rc, error.c_str());
+    int rc = policyRow(archGroupId, policy, tran);
+    if (rc) return rc;
     SMControlHost_t host;
     rc = readControlHost(controlHostId, host, tran, error);
     if (rc == 100)

@@ -34,6 +34,35 @@ int nameTaken(const std::string& name, int exceptId, DBtran* tran, std::string& 
     return rc;
 }
 
+// 0 when the incremental and the log policy named (ids above 0) exist and are not the policy itself;
+// else the code that refuses them, with the reason in `error`.
+int checkLinkedPolicies(long long incrementalId, long long logId, long long selfId, DBtran* tran,
+                        std::string& error) {
+    struct Link {
+        long long id;
+        int refusal;
+        const char* what;
+    } links[] = {{incrementalId, amresult::kInvalidIncrementalPolicy, "incremental"},
+                 {logId, amresult::kInvalidLogPolicy, "log"}};
+    for (const Link& link : links) {
+        if (link.id <= 0) continue;
+        ArchGroup_t other;
+        std::string readError;
+        int rc = link.id == selfId
+                     ? 100
+                     : managers::readPolicyRow(static_cast<int>(link.id), other, tran, readError);
+        if (rc == 100) {
+            error = std::string("The ") + link.what + " storage policy is not valid";
+            return link.refusal;
+        }
+        if (rc) {
+            error = std::string("Reading the ") + link.what + " storage policy failed: " + readError;
+            return amresult::kDbError;
+        }
+    }
+    return 0;
+}
+
 }  // namespace
 
 int ArchiveManagerKH::createArchGroup(CreateArchGroupArgs_t* args, CreateArchGroupRet_t* ret) {
@@ -57,19 +86,8 @@ int ArchiveManagerKH::createArchGroup(CreateArchGroupArgs_t* args, CreateArchGro
     if (rc == amresult::kDuplicateName)
         return refuse(rc, "A storage policy named [" + args->name + "] exists already");
     if (rc) return refuse(amresult::kDbError, "Reading the storage policies failed: " + error);
-    ArchGroup_t other;
-    if (args->incrementalPolicyId > 0) {
-        rc = managers::readPolicyRow(static_cast<int>(args->incrementalPolicyId), other, tran, error);
-        if (rc == 100)
-            return refuse(amresult::kInvalidIncrementalPolicy,
-                          "The incremental storage policy does not exist");
-        if (rc) return refuse(amresult::kDbError, "Reading the incremental storage policy failed: " + error);
-    }
-    if (args->logPolicyId > 0) {
-        rc = managers::readPolicyRow(static_cast<int>(args->logPolicyId), other, tran, error);
-        if (rc == 100) return refuse(amresult::kInvalidLogPolicy, "The log storage policy does not exist");
-        if (rc) return refuse(amresult::kDbError, "Reading the log storage policy failed: " + error);
-    }
+    if ((rc = checkLinkedPolicies(args->incrementalPolicyId, args->logPolicyId, 0, tran, error)))
+        return refuse(rc, error);
 
     ArchGroup policy(tran);
     ArchGroup_t& row = *policy.getDataPtr();
@@ -104,11 +122,8 @@ int ArchiveManagerKH::updateArchGroup(UpdateArchGroupArgs_t* args, UpdateArchGro
     DBtran* tran = args->transaction;
     ArchGroup_t stored;
     std::string error;
-    int rc = managers::readPolicyRow(id, stored, tran, error);
-    if (rc == 100)
-        return refuse(amresult::kPolicyNotFound,
-                      "Storage policy [" + std::to_string(id) + "] does not exist");
-    if (rc) return refuse(amresult::kDbError, "Reading the storage policy failed: " + error);
+    int rc = policyRow(id, stored, tran);
+    if (rc) return refuse(rc, m_errorText);
     // A policy always has a stream: arguments without one were never filled from the stored properties,
     // and writing them would wipe those.
     if (args->maxStreams == 0)
@@ -126,22 +141,9 @@ int ArchiveManagerKH::updateArchGroup(UpdateArchGroupArgs_t* args, UpdateArchGro
     if (rc == amresult::kDuplicateName)
         return refuse(rc, "A storage policy named [" + name + "] exists already");
     if (rc) return refuse(amresult::kDbError, "Reading the storage policies failed: " + error);
-    ArchGroup_t other;
-    if (args->incrementalPolicyId > 0) {
-        rc = args->incrementalPolicyId == args->archGroupId
-                 ? 100
-                 : managers::readPolicyRow(static_cast<int>(args->incrementalPolicyId), other, tran, error);
-        if (rc == 100)
-            return refuse(amresult::kInvalidIncrementalPolicy, "The incremental storage policy is not valid");
-        if (rc) return refuse(amresult::kDbError, "Reading the incremental storage policy failed: " + error);
-    }
-    if (args->logPolicyId > 0) {
-        rc = args->logPolicyId == args->archGroupId
-                 ? 100
-                 : managers::readPolicyRow(static_cast<int>(args->logPolicyId), other, tran, error);
-        if (rc == 100) return refuse(amresult::kInvalidLogPolicy, "The log storage policy is not valid");
-        if (rc) return refuse(amresult::kDbError, "Reading the log storage policy failed: " + error);
-    }
+    if ((rc = checkLinkedPolicies(static_cast<long long>(args->incrementalPolicyId),
+                                  static_cast<long long>(args->logPolicyId), id, tran, error)))
+        return refuse(rc, error);
 
     ArchGroup policy(tran);
     policy.setWhere("id = %d", id);
@@ -251,11 +253,8 @@ int ArchiveManagerKH::cloneArchGroup(CloneArchGroupArgs_t* args, CloneArchGroupR
                       std::string("Starting a transaction failed: ") + tran.getErrorStr(rc));
     ArchGroup_t source;
     std::string error;
-    int rc = managers::readPolicyRow(sourceId, source, &tran, error);
-    if (rc == 100)
-        return refuse(amresult::kPolicyNotFound,
-                      "Storage policy [" + std::to_string(sourceId) + "] does not exist");
-    if (rc) return refuse(amresult::kDbError, "Reading the storage policy failed: " + error);
+    int rc = policyRow(sourceId, source, &tran);
+    if (rc) return refuse(rc, m_errorText);
     rc = nameTaken(args->newName, 0, &tran, error);
     if (rc == amresult::kDuplicateName)
         return refuse(rc, "A storage policy named [" + args->newName + "] exists already");

@@ -23,7 +23,7 @@ int MMS2BaseError::dbOutcome(int rc, const DBtable& table, const std::string& wh
     return rc;
 }
 
-bool MMBaseDB::forced(const char* operation, int& code) {
+bool MMS2BaseError::forced(const char* operation, int& code) {
     if (!managers::forcedResult(operation, code)) return false;
     setError(code, 0, "forced");
     return true;

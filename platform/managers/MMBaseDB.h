@@ -30,6 +30,8 @@ class MMS2BaseError {
         m_errorText = std::move(text);
     }
     void clearError() { setError(0, 0, std::string()); }
+    // Forced result of "Class::operation", kept as the object's error.
+    bool forced(const char* operation, int& code);
     // Keeps the outcome of a read or write of `table`: 0 clears the error, 100 is "none" with `what`, any
     // other code is the database's failure. Returns `rc`.
     int dbOutcome(int rc, const DBtable& table, const std::string& what);
@@ -46,8 +48,6 @@ class MMBaseDB : public MMS2BaseError {
     ~MMBaseDB() override = default;
 
   protected:
-    // Forced result of "Class::operation", kept as the object's error.
-    bool forced(const char* operation, int& code);
     // The first row that the binding's condition selects: 0 with the row, else as dbOutcome.
     template <class Binding>
     int readOne(Binding& binding, typename Binding::Row& row, const std::string& what) {

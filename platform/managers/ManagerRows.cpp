@@ -44,12 +44,14 @@ int deleteWhere(DBtran* tran, const char* condition, int id, std::string& error)
 
 int readPolicyRow(int archGroupId, ArchGroup_t& row, DBtran* tran, std::string& error) {
     ArchGroup policy(tran);
-    return readById(policy, "id = %d", archGroupId, row, error);
+    policy.setWhere("id = %d", archGroupId);
+    return readFirst(policy, row, error);
 }
 
 int readCopyRow(int copyId, ArchGroupCopy_t& row, DBtran* tran, std::string& error) {
     ArchGroupCopy copy(tran);
-    return readById(copy, "id = %d", copyId, row, error);
+    copy.setWhere("id = %d", copyId);
+    return readFirst(copy, row, error);
 }
 
 void setFixedText(char* member, std::size_t size, const std::string& text) {

@@ -16,6 +16,19 @@ namespace managers {
 int readPolicyRow(int archGroupId, ArchGroup_t& row, DBtran* tran, std::string& error);
 int readCopyRow(int copyId, ArchGroupCopy_t& row, DBtran* tran, std::string& error);
 
+// The first row that the binding's condition selects: 0 with the row, 100 when there is none, else the
+// database's code with its text in `error`.
+template <class Binding>
+int readFirst(Binding& binding, typename Binding::Row& row, std::string& error) {
+    binding.setIsolationType(4);
+    int rc = getOneRow(&binding, false, -1, 0);
+    if (rc == 0)
+        row = *binding.getDataPtr();
+    else if (rc != 100)
+        error = binding.getErrorStr(rc);
+    return rc;
+}
+
 // Every row that the binding's condition selects, in its order: 0, else the database's code.
 template <class Binding>
 int readRows(Binding& binding, std::vector<typename Binding::Row>& rows) {

@@ -6,10 +6,7 @@
 
 int TWMMDBCopyFailover::addCFCandidate(int copyId, int drivePoolId, int clientId, int flags, int spareGroupId,
                                        bool hwCompression, int& dataPathId, int hwEncryption, DBtran* tran) {
-    if (int forced; managers::forcedResult("TWMMDBCopyFailover::addCFCandidate", forced)) {
-        setError(forced, 0, "forced");
-        return forced;
-    }
+    if (int code; forced("TWMMDBCopyFailover::addCFCandidate", code)) return code;
     ArchGroupCopy copies(tran);
     copies.setIsolationType(4);
     copies.setWhere("id = %d", copyId);
@@ -61,7 +58,7 @@ int TWMMDBCopyFailover::addCFCandidate(int copyId, int drivePoolId, int clientId
 }
 
 int TWMMDBCopyFailover::getDataPathId(int copyId, int drivePoolId, int spareGroupId, DBtran* tran) {
-    if (int forced; managers::forcedResult("TWMMDBCopyFailover::getDataPathId", forced)) return forced;
+    if (int code; forced("TWMMDBCopyFailover::getDataPathId", code)) return code;
     MMDataPath paths(tran);
     paths.setIsolationType(4);
     paths.setWhere("CopyId = %d AND DrivePoolId = %d AND SpareGroupId = %d", copyId, drivePoolId,
@@ -74,10 +71,7 @@ int TWMMDBCopyFailover::getDataPathId(int copyId, int drivePoolId, int spareGrou
 }
 
 int TWMMDBCopyFailover::updateCFSpareGroupIdByDPId(int dataPathId, int spareGroupId, DBtran* tran) {
-    if (int forced; managers::forcedResult("TWMMDBCopyFailover::updateCFSpareGroupIdByDPId", forced)) {
-        setError(forced, 0, "forced");
-        return forced;
-    }
+    if (int code; forced("TWMMDBCopyFailover::updateCFSpareGroupIdByDPId", code)) return code;
     MMDataPath path(tran);
     path.setIsolationType(4);
     path.setWhere("DataPathId = %d", dataPathId);
@@ -91,10 +85,7 @@ int TWMMDBCopyFailover::updateCFSpareGroupIdByDPId(int dataPathId, int spareGrou
 int TWMMDBCopyFailover::getCopyFailoverList(int copyId, std::vector<MMDataPath_t>& paths, int& count) {
     paths.clear();
     count = 0;
-    if (int forced; managers::forcedResult("TWMMDBCopyFailover::getCopyFailoverList", forced)) {
-        setError(forced, 0, "forced");
-        return forced;
-    }
+    if (int code; forced("TWMMDBCopyFailover::getCopyFailoverList", code)) return code;
     MMDataPath list(nullptr);
     list.setIsolationType(4);
     list.setWhere("CopyId = %d", copyId);

@@ -7,10 +7,7 @@ int TWMMDBDrivePool::getDrivePoolList(int clientId, int libraryId, std::vector<M
                                       int& count) {
     pools.clear();
     count = 0;
-    if (int forced; managers::forcedResult("TWMMDBDrivePool::getDrivePoolList", forced)) {
-        setError(forced, 0, "forced");
-        return forced;
-    }
+    if (int code; forced("TWMMDBDrivePool::getDrivePoolList", code)) return code;
     MMDrivePool list(nullptr);
     list.setIsolationType(4);
     // Our own fragment: the library's master pools.
