@@ -27,10 +27,21 @@ int readPolicyControlHost(int archGroupId, ArchGroupControlHost_t& row, DBtran* 
     return managers::readFirst(links, row, error);
 }
 
-int readCopyRelation(int copyId, SMCopyToRelationMap_t& row, DBtran* tran, std::string& error) {
+// The copy's storage-service record: 0, kNoRow when it has none, else kDbError; `error` says why.
+int copyRelation(int copyId, SMCopyToRelationMap_t& row, DBtran* tran, std::string& error) {
     SMCopyToRelationMap maps(tran);
     maps.setWhere("ArchGroupCopyId = %d", copyId);
-    return managers::readFirst(maps, row, error);
+    std::string readError;
+    int rc = managers::readFirst(maps, row, readError);
+    if (rc == 100) {
+        error = "Copy [" + std::to_string(copyId) + "] has no storage service record";
+        return amresult::kNoRow;
+    }
+    if (rc) {
+        error = "Reading the storage service of the copy failed [" + std::to_string(rc) + "]: " + readError;
+        return amresult::kDbError;
+    }
+    return 0;
 }
 
 // The stored password's plain form: true when it could be deciphered. An empty stored password is empty.
@@ -144,10 +155,8 @@ int ArchiveManagerKH::getDFMStorageService(int copyId, int& controlHostId, int& 
     if (int forced; managers::forcedManagerResult("getDFMStorageService", forced)) return forced;
     std::string error;
     SMCopyToRelationMap_t map;
-    int rc = readCopyRelation(copyId, map, tran, error);
-    if (rc == 100)
-        return fail(amresult::kNoRow, "Copy [" + std::to_string(copyId) + "] has no storage service record");
-    if (rc) return dbFail("Reading the storage service of the copy failed", rc, error.c_str());
+    int rc = copyRelation(copyId, map, tran, error);
+    if (rc) return fail(rc, error);
     controlHostId = map.ControlHostId;
     storageServiceId = map.SMRelationId;
     nodeId = map.SMRelationNodeId;
@@ -159,22 +168,20 @@ int ArchiveManagerKH::getDFMStorageService(int copyId, int& controlHostId, std::
     if (int forced; managers::forcedManagerResult("getDFMStorageService", forced)) return forced;
     std::string error;
     SMCopyToRelationMap_t map;
-    int rc = readCopyRelation(copyId, map, tran, error);
-    if (rc == 100)
-        return fail(amresult::kNoRow, "Copy [" + std::to_string(copyId) + "] has no storage service record");
-    if (rc) return dbFail("Reading the storage service of the copy failed", rc, error.c_str());
+    int rc = copyRelation(copyId, map, tran, error);
+    if (rc) return fail(rc, error);
     controlHostId = map.ControlHostId;
     nodeId = map.SMRelationNodeId;
     storageServiceKey.clear();
     if (map.SMRelationId > 0) {
         SMRelation relations(tran);
-        relations.setIsolationType(4);
         relations.setWhere("SMRelationId = %d", map.SMRelationId);
-        rc = getOneRow(&relations, false, -1, 0);
+        SMRelation_t relation;
+        rc = managers::readFirst(relations, relation, error);
         if (rc == 0)
-            storageServiceKey = relations.getDataPtr()->ExtRelationId;
+            storageServiceKey = relation.ExtRelationId;
         else if (rc != 100)
-            return dbFail("Reading the storage service failed", rc, relations.getErrorStr(rc));
+            return dbFail("Reading the storage service failed", rc, error.c_str());
     }
     return amresult::kOk;
 }
@@ -185,11 +192,10 @@ int ArchiveManagerKH::setVFilerNameForCopy(int copyId, const std::string& vFiler
         return fail(amresult::kInvalidArgument, "The vFiler name is too long");
     std::string error;
     SMCopyToRelationMap_t map;
-    int rc = readCopyRelation(copyId, map, tran, error);
-    if (rc == 0 && map.SMRelationNodeId <= 0) rc = 100;
-    if (rc == 100)
-        return fail(amresult::kNoRow, "Copy [" + std::to_string(copyId) + "] has no storage service node");
-    if (rc) return dbFail("Reading the storage service of the copy failed", rc, error.c_str());
+    int rc = copyRelation(copyId, map, tran, error);
+    if (rc == 0 && map.SMRelationNodeId <= 0)
+        rc = amresult::kNoRow, error = "Copy [" + std::to_string(copyId) + "] has no storage service node";
+    if (rc) return fail(rc, error);
     SMRelationNode node(tran);
     node.setWhere("SMRelationNodeId = %d", map.SMRelationNodeId);
     if ((rc = node.rowUpdate("vFiler = '%s'", vFilerName.c_str())))
@@ -202,16 +208,16 @@ int ArchiveManagerKH::getVFilerNameForCopy(int copyId, std::string& vFilerName, 
     vFilerName.clear();
     std::string error;
     SMCopyToRelationMap_t map;
-    int rc = readCopyRelation(copyId, map, tran, error);
-    if (rc == 100 || (rc == 0 && map.SMRelationNodeId <= 0)) return amresult::kOk;
-    if (rc) return dbFail("Reading the storage service of the copy failed", rc, error.c_str());
+    int rc = copyRelation(copyId, map, tran, error);
+    if (rc == amresult::kNoRow || (rc == 0 && map.SMRelationNodeId <= 0)) return amresult::kOk;
+    if (rc) return fail(rc, error);
     SMRelationNode node(tran);
-    node.setIsolationType(4);
     node.setWhere("SMRelationNodeId = %d", map.SMRelationNodeId);
-    rc = getOneRow(&node, false, -1, 0);
+    SMRelationNode_t nodeRow;
+    rc = managers::readFirst(node, nodeRow, error);
     if (rc == 0)
-        vFilerName = node.getDataPtr()->vFiler;
+        vFilerName = nodeRow.vFiler;
     else if (rc != 100)
-        return dbFail("Reading the storage service node failed", rc, node.getErrorStr(rc));
+        return dbFail("Reading the storage service node failed", rc, error.c_str());
     return amresult::kOk;
 }
