@@ -30,10 +30,12 @@ const archdb::PlatformTable logPolicyAgentTypes(
     "CREATE VIEW IF NOT EXISTS AppGetLogSpSupportedApptypes (appTypeId) AS "
     "VALUES (22), (104), (61), (37), (5), (81), (3), (125)");
 
-// Job data per subclient and policy.
+// Job data per subclient and policy, and per copy: status 100 once copied there, data type 1 for backup
+// data, and the bytes of it the copy holds already.
 const archdb::PlatformTable jobDataStats(
-    "CREATE TABLE IF NOT EXISTS JMJobDatastats (appId INTEGER, archGrpId INTEGER, status INTEGER, "
-    "disabled INTEGER NOT NULL DEFAULT 0)");
+    "CREATE TABLE IF NOT EXISTS JMJobDatastats (jobId INTEGER, appId INTEGER, archGrpId INTEGER, "
+    "archGrpCopyId INTEGER, status INTEGER, disabled INTEGER NOT NULL DEFAULT 0, "
+    "dataType INTEGER NOT NULL DEFAULT 1, unCompSize INTEGER NOT NULL DEFAULT 0)");
 
 // Streams of a copy.
 const archdb::PlatformTable streams("CREATE TABLE IF NOT EXISTS archStream (archGroupCopyId INTEGER)");

@@ -73,10 +73,12 @@ class ArchiveManagerKH : public ArchBaseError {
     int lookupArchTask(int taskId, ArchTask_t& task);
     // A copy's data is encrypted when it has a cipher.
     bool isDataEncEnabledForCopyInfo(const ArchGroupCopy_t& copy, bool isPrimary);
-    // Gives an encrypted copy without a key pair its key pair at the key provider; kNothingToDo when it has
-    // one or is not encrypted.
+    // Gives an encrypted copy without a key pair its key pair at the key provider named (an empty name
+    // keeps the copy's provider); kNothingToDo when it has one or is not encrypted, kInvalidArgument for a
+    // provider that does not exist.
     int setRsaPairForCopy(int copyId, std::string keyProviderName, DBtran* tran);
-    // Moves the copy's key pair to the next master-key version of its key provider.
+    // Moves the copy's key pair to the next master-key version, at the key provider named (an empty name
+    // keeps the copy's provider); result gets the name given. kNothingToDo when the copy has no key pair.
     int rotateMasterKeyForCopy(int copyId, std::string keyProviderName, std::string& result, DBtran* tran,
                                MasterKeyProps_t* props, bool option);
 
@@ -141,6 +143,8 @@ class ArchiveManagerKH : public ArchBaseError {
     // Makes the copy the policy's default copy or default snapshot copy.
     int setPolicyDefault(SetPrimaryCopyArgs_t* args, SetPrimaryCopyRet_t* ret, bool snapshot);
     int setPolicyDefaultRows(const SetPrimaryCopyArgs_t& args, bool snapshot);
+    // The id of the key provider named, 0 for no name: 0, else kInvalidArgument or kDbError.
+    int keyProviderOf(const std::string& name, int& providerId, DBtran* tran);
     int dbFail(const char* what, int code, const char* text);
 
     void* m_session;

@@ -12,6 +12,7 @@
 #include "Db/Tbl/archSelectiveCopy.h"
 #include "Db/Tbl/archTask.h"
 #include "managers/OwnedText.h"
+#include "managers/tables/ArchCopyToKeyProvider.h"
 #include "managers/tables/archCopyKeyPair.h"
 #include "managers/tables/archCopySIDBStore.h"
 #include "managers/tables/archCopyToApp.h"
@@ -92,6 +93,7 @@ int deleteCopyRows(const ArchGroupCopy_t& copy, DBtran* tran, std::string& error
         (rc = deleteWhere<archCopySIDBStore>(tran, "copyId = %d", id, error)) ||
         (rc = deleteWhere<archCopyToApp>(tran, "copyId = %d", id, error)) ||
         (rc = deleteWhere<archCopyKeyPair>(tran, "copyId = %d", id, error)) ||
+        (rc = deleteWhere<ArchCopyToKeyProvider>(tran, "copyId = %d", id, error)) ||
         (rc = deleteWhere<ArchGroupCopy>(tran, "id = %d", id, error)))
         return rc;
     return 0;

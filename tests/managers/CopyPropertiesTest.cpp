@@ -43,19 +43,35 @@ std::string stored(int copy) {
 }  // namespace
 
 TEST_F(CopyProperties, KeyPairIsSetOnceForAnEncryptedCopyAndRotatedByVersion) {
-    EXPECT_EQ(client.setRsaPairForCopy(copy, "kms", nullptr), amresult::kNothingToDo);  // not encrypted
-    execSql("UPDATE archGroupCopy SET encType = 3 WHERE id = " + std::to_string(copy));
+    execSql(
+        "INSERT INTO ArchEncKeyProvider (keyProviderId, keyProviderName) VALUES (3, 'kms ''east'''), "
+        "(4, 'kms west')");
+    const std::string c = std::to_string(copy);
+    EXPECT_EQ(client.setRsaPairForCopy(copy, "kms 'east'", nullptr),
+              amresult::kNothingToDo);  // not encrypted
+    execSql("UPDATE archGroupCopy SET encType = 3 WHERE id = " + c);
     std::string result;
-    EXPECT_EQ(client.rotateMasterKeyForCopy(copy, "kms", result, nullptr, nullptr, false),
+    EXPECT_EQ(client.rotateMasterKeyForCopy(copy, "", result, nullptr, nullptr, false),
               amresult::kNothingToDo);
+    EXPECT_EQ(client.setRsaPairForCopy(copy, "kms north", nullptr), amresult::kInvalidArgument);
+    EXPECT_EQ(queryInt("SELECT count(*) FROM archCopyKeyPair"), 0);
 
-    ASSERT_EQ(client.setRsaPairForCopy(copy, "kms 'east'", nullptr), 0) << client.getErrorText();
+    ASSERT_EQ(client.setRsaPairForCopy(copy, "KMS 'EAST'", nullptr), 0) << client.getErrorText();
     EXPECT_EQ(client.setRsaPairForCopy(copy, "kms 'east'", nullptr), amresult::kNothingToDo);
+    const std::string keyState =
+        "SELECT keyProviderId || ',' || (SELECT keyVersion FROM archCopyKeyPair) FROM "
+        "ArchCopyToKeyProvider WHERE copyId = " +
+        c;
+    EXPECT_EQ(queryText(keyState), "3,1");
     ASSERT_EQ(client.rotateMasterKeyForCopy(copy, "", result, nullptr, nullptr, false), 0);
-    EXPECT_EQ(result, "kms 'east'");
     ASSERT_EQ(client.rotateMasterKeyForCopy(copy, "kms west", result, nullptr, nullptr, false), 0);
-    EXPECT_EQ(queryText("SELECT keyProviderName || ',' || keyVersion FROM archCopyKeyPair"), "kms west,3");
-    EXPECT_EQ(client.setRsaPairForCopy(404, "kms", nullptr), amresult::kCopyNotFound);
+    EXPECT_EQ(result, "kms west");
+    EXPECT_EQ(queryText(keyState), "4,3");
+    // A provider that does not exist moves nothing.
+    EXPECT_EQ(client.rotateMasterKeyForCopy(copy, "kms south", result, nullptr, nullptr, false),
+              amresult::kInvalidArgument);
+    EXPECT_EQ(queryText(keyState), "4,3");
+    EXPECT_EQ(client.setRsaPairForCopy(404, "kms west", nullptr), amresult::kCopyNotFound);
 }
 
 TEST_F(CopyProperties, EncryptionIsTheCopysCipher) {

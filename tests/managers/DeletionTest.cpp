@@ -22,6 +22,7 @@ const std::vector<std::pair<std::string, std::string>> kCopyOwned = {
     {"archCopySIDBStore", "copyId"},
     {"archCopyToApp", "copyId"},
     {"archCopyKeyPair", "copyId"},
+    {"ArchCopyToKeyProvider", "copyId"},
     {"archGroupCopy", "id"}};
 const std::vector<std::string> kPolicyOwned = {"ArchGroupControlHost", "archMaterializeSnapshotProp",
                                                "ArchDeferredCatalogProp"};
@@ -97,7 +98,7 @@ class Deletion : public ManagerWorld {
 
 TEST_F(Deletion, DeleteCopyTakesEverythingOfThatCopyAndNothingElse) {
     const long long c1Rows = ownedRows(c1), d1Rows = ownedRows(d1);
-    ASSERT_EQ(ownedRows(c2), 13);
+    ASSERT_EQ(ownedRows(c2), 14);
     DBtran tran;
     ASSERT_EQ(tran.startTran(), 0);
     DeleteArchGroupCopyArgs_t args;
@@ -137,7 +138,7 @@ TEST_F(Deletion, DeletePolicyTakesItsCopiesAndRowsAndLeavesTheOtherPolicy) {
     EXPECT_EQ(policyRows(p1) + ownedRows(c1) + ownedRows(c2), 0);
     ASSERT_EQ(tran.rollbackTran(), 0);
     EXPECT_EQ(policyRows(p1), 4);
-    EXPECT_EQ(ownedRows(c1), 13);
+    EXPECT_EQ(ownedRows(c1), 14);
 
     args.transaction = nullptr;
     ASSERT_EQ(client.deletePolicy(&args, &ret, 1), 0) << client.getErrorText();
@@ -154,7 +155,7 @@ TEST_F(Deletion, DeletingWhatDoesNotExistIsRefused) {
     EXPECT_EQ(client.deleteCopy(&args, &ret), amresult::kCopyNotFound);
     args.archGroupId = 999;
     EXPECT_EQ(client.deletePolicy(&args, &ret, 1), amresult::kPolicyNotFound);
-    EXPECT_EQ(ownedRows(c1), 13);
+    EXPECT_EQ(ownedRows(c1), 14);
 }
 
 TEST_F(Deletion, CheckAnswersFromTheStoredState) {

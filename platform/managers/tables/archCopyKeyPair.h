@@ -1,5 +1,5 @@
-// The key pair of an encrypted copy: which key provider holds it and which version of its master key
-// is in use. The keys themselves stay with the provider; no secret is kept here.
+// The key pair of an encrypted copy: which version of its key provider's master key is in use. The keys
+// themselves stay with the provider (ArchCopyToKeyProvider names it); no secret is kept here.
 #pragma once
 
 #include "managers/tables/PlatformTableFamily.h"
@@ -7,7 +7,6 @@
 // clang-format off
 #define archCopyKeyPair_COLUMNS(COL) \
     COL(i, copyId, 0) \
-    COL(u, keyProviderName, 257) \
     COL(i, keyVersion, 0) \
     COL(x, createdTime, 0) \
     COL(x, rotatedTime, 0)
