@@ -165,18 +165,15 @@ int ArchiveManagerKH::getDFMStorageService(int copyId, int& controlHostId, int& 
 
 int ArchiveManagerKH::getDFMStorageService(int copyId, int& controlHostId, std::string& storageServiceKey,
                                            int& nodeId, int*, DBtran* tran) {
-    if (int forced; managers::forcedManagerResult("getDFMStorageService", forced)) return forced;
-    std::string error;
-    SMCopyToRelationMap_t map;
-    int rc = copyRelation(copyId, map, tran, error);
-    if (rc) return fail(rc, error);
-    controlHostId = map.ControlHostId;
-    nodeId = map.SMRelationNodeId;
+    int storageServiceId = 0;
+    int rc = getDFMStorageService(copyId, controlHostId, storageServiceId, nodeId, nullptr, tran);
+    if (rc) return rc;
     storageServiceKey.clear();
-    if (map.SMRelationId > 0) {
+    if (storageServiceId > 0) {
         SMRelation relations(tran);
-        relations.setWhere("SMRelationId = %d", map.SMRelationId);
+        relations.setWhere("SMRelationId = %d", storageServiceId);
         SMRelation_t relation;
+        std::string error;
         rc = managers::readFirst(relations, relation, error);
         if (rc == 0)
             storageServiceKey = relation.ExtRelationId;
