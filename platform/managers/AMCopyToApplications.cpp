@@ -9,6 +9,7 @@
 #include "managers/ManagerResults.h"
 #include "managers/ManagerRows.h"
 #include "managers/tables/archCopyToApp.h"
+#include "messages/App/ArchGroupCopySubset.h"
 
 namespace {
 
@@ -150,4 +151,68 @@ int AMCopyToApplications::hasAnythingChanged(const std::vector<ArchCopyToApp_t>&
     b.erase(std::unique(b.begin(), b.end()), b.end());
     changed = a != b;
     return 0;
+}
+
+namespace {
+
+char* ownedCopy(const std::string& text) {
+    char* owned = nullptr;
+    if (!text.empty()) managers::copyOwnedText(owned, text.c_str());
+    return owned;
+}
+
+// The deepest level the entity names: 1 client to 5 subclient, 0 for a client group or every subclient.
+int levelOf(const TwEntities::GenericEntity& e) {
+    if (e.subclientId.get() > 0) return 5;
+    if (e.backupsetId.get() > 0) return 4;
+    if (e.instanceId.get() > 0) return 3;
+    if (e.appTypeId.get() > 0) return 2;
+    return e.clientId.get() > 0 ? 1 : 0;
+}
+
+}  // namespace
+
+int AMCopyToApplications::addApplicationsFromXML(std::string xml, bool* changed,
+                                                 std::vector<ArchCopyToAppInsertXML_t>& entries,
+                                                 DBtran* tran) {
+    if (int forced; managers::forcedResult("AMCopyToApplications::addApplicationsFromXML", forced))
+        return forced;
+    entries.clear();
+    App::ArchGroupCopySubset subset;
+    if (subset.unserialize(xml) != 0) return amresult::kInvalidArgument;
+    constexpr long long kRemoveOperation = 2, kReplaceOperation = 3;
+    const long long operation = subset.operation.get();
+    std::vector<ArchCopyToApp_t> applications;
+    for (const TwEntities::GenericEntity& e : subset.entities.get()) {
+        ArchCopyToApp_t a;
+        a.copyId = m_copyId;
+        a.clientId = static_cast<int>(e.clientId.get());
+        a.appTypeId = static_cast<int>(e.appTypeId.get());
+        a.instanceId = static_cast<int>(e.instanceId.get());
+        a.backupSetId = static_cast<int>(e.backupsetId.get());
+        a.subclientId = static_cast<int>(e.subclientId.get());
+        a.clientGroupId = static_cast<int>(e.clientGroupId.get());
+        applications.push_back(a);
+        ArchCopyToAppInsertXML_t& entry = entries.emplace_back();
+        entry.name1 = ownedCopy(e.clientName.get());
+        entry.name2 = ownedCopy(e.appTypeName.get());
+        entry.name3 = ownedCopy(e.instanceName.get());
+        entry.name4 = ownedCopy(e.backupsetName.get());
+        entry.name5 = ownedCopy(e.subclientName.get());
+        entry.entityLevel = levelOf(e);
+        entry.operation = operation == kRemoveOperation ? 3 : 2;
+    }
+    // A replacement that names nothing leaves the copy taking data from every subclient.
+    if (operation == kReplaceOperation && applications.empty()) {
+        ArchCopyToApp_t all;
+        all.copyId = m_copyId;
+        applications.push_back(all);
+    }
+    const int modify = operation == kRemoveOperation    ? kRemove
+                       : operation == kReplaceOperation ? kReplace
+                                                        : kAdd;
+    bool modified = false;
+    int rc = modifyAssociations(std::move(applications), modify, modified, tran);
+    if (changed) *changed = modified;
+    return rc;
 }

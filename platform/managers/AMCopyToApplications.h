@@ -33,6 +33,12 @@ class AMCopyToApplications : public ArchBaseError {
     // Adds, removes or replaces associations (Operation); `changed` tells whether the stored ones changed.
     int modifyAssociations(std::vector<ArchCopyToApp_t> applications, int operation, bool& changed,
                            DBtran* tran);
+    // Applies the serialised App::ArchGroupCopySubset: operation 2 removes its entities, 3 replaces the
+    // copy's associations with them (with every subclient when it names none), any other adds them.
+    // `entries` gets one entry per entity with its names, its level and the operation (3 for a removal, 2
+    // otherwise). kInvalidArgument when the text cannot be read; else as modifyAssociations.
+    int addApplicationsFromXML(std::string xml, bool* changed, std::vector<ArchCopyToAppInsertXML_t>& entries,
+                               DBtran* tran);
     // Whether the associations differ from the stored ones (order aside).
     int hasAnythingChanged(const std::vector<ArchCopyToApp_t>& applications, bool& changed);
 

@@ -111,6 +111,10 @@ class ArchiveManagerKH : public ArchBaseError {
                                       DBtran* tran);
     // The subclient's snapshot jobs of the policy that wait to be copied to a backup copy.
     int hasJobsPendingMaterialize(int appId, int archGroupId, int& count, DBtran* tran);
+    // Whether archive jobs exist for the policies (entity type 17) or among the jobs that the serialised
+    // MediaManager::CheckForArchiveJobReq names: 1 with `exists` set, 0 when the request cannot be read or
+    // the database refused (exists untouched).
+    int archiveJobExistanceCheck(std::string& request, bool& exists);
     // Whether a subclient that backs up a deduplication database sends its data to the policy.
     int isArchGroupAssociatedToDDBSubclient(int archGroupId, bool& associated, DBtran* tran);
     // Lets every media agent of the library write to every mount path of it. 1 when done; else the error

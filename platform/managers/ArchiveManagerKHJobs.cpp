@@ -1,5 +1,5 @@
 // Jobs and subclients of storage policies: forced full backups, snapshot jobs waiting for their catalog or
-// their backup copy, and deduplication-database backup subclients.
+// their backup copy, deduplication-database backup subclients and archive jobs.
 #include <set>
 #include <vector>
 
@@ -12,6 +12,8 @@
 #include "managers/ManagerResults.h"
 #include "managers/ManagerRows.h"
 #include "managers/tables/APP_ForcedFullBackup.h"
+#include "managers/tables/JMArchiveJob.h"
+#include "messages/MediaManager/CheckForArchiveJobReq.h"
 
 namespace {
 
@@ -19,6 +21,7 @@ namespace {
 // word has bit 0x1 is not picked whatever its state.
 constexpr int kPickedStates[] = {101, 102, 103};
 constexpr int kDisabledBit = 0x1;
+constexpr long long kPolicyEntityType = 17;
 
 // Marks the subclients for a full next backup; a subclient marked already stays marked.
 int markForFull(const std::vector<int>& appIds, DBtran* tran, std::string& error) {
@@ -141,4 +144,36 @@ int ArchiveManagerKH::isArchGroupAssociatedToDDBSubclient(int archGroupId, bool&
         if (rc != 100) return dbFail("Reading a subclient failed", rc, app.getErrorStr(rc));
     }
     return amresult::kOk;
+}
+
+int ArchiveManagerKH::archiveJobExistanceCheck(std::string& request, bool& exists) {
+    if (int forced; managers::forcedManagerResult("archiveJobExistanceCheck", forced)) return forced;
+    MediaManager::CheckForArchiveJobReq check;
+    std::string parseError;
+    if (check.unserialize(request, &parseError) != 0) {
+        fail(amresult::kInvalidArgument, "The archive job check cannot be read: " + parseError);
+        return 0;
+    }
+    // The policies named as policy entities, and the jobs listed.
+    std::vector<std::pair<const char*, long long>> asks;
+    for (const TwEntities::GenericEntity& entity : check.entities.get())
+        if (entity.entityType.get() == kPolicyEntityType && entity.storagePolicyId.get() > 0)
+            asks.emplace_back("archGrpId = %d", entity.storagePolicyId.get());
+    for (const MediaManager::JobEntity& job : check.jobs.get())
+        if (job.jobId.get() > 0) asks.emplace_back("jobId = %d", job.jobId.get());
+    bool found = false;
+    for (const auto& [condition, id] : asks) {
+        JMArchiveJob jobs(nullptr);
+        jobs.setWhere(condition, static_cast<int>(id));
+        JMArchiveJob_t row;
+        std::string error;
+        int rc = managers::readFirst(jobs, row, error);
+        if (rc != 0 && rc != 100) {
+            dbFail("Reading the archive jobs failed", rc, error.c_str());
+            return 0;
+        }
+        found = found || rc == 0;
+    }
+    exists = found;
+    return 1;
 }

@@ -4,18 +4,21 @@
 #include "managers/tables/IdxSIDBStore.h"
 #include "managers/tables/archCopySIDBStore.h"
 
+namespace {
+
+// archCopySIDBStore.flags bit of the store a copy writes new data to.
+constexpr int kActiveStoreLink = 4;
+
+}  // namespace
+
 int IDXSIDBStoreDB::getActiveStoreIds(int copyId, std::vector<int>& storeIds, DBtran* tran) {
     storeIds.clear();
-    IdxSIDBStoreTbl stores(tran);
-    // Our own fragment: the copy's links to stores.
-    stores.setWhere(
-        "SealedTime = 0 AND SIDBStoreId IN (SELECT SIDBStoreId FROM archCopySIDBStore WHERE copyId = %d)",
-        copyId);
-    stores.setOrderBy("SIDBStoreId DESC");
-    std::vector<IdxSIDBStoreTbl_t> rows;
-    int rc =
-        readList(stores, rows, "Copy [" + std::to_string(copyId) + "] has no active deduplication store");
-    for (const IdxSIDBStoreTbl_t& row : rows) storeIds.push_back(row.SIDBStoreId);
+    archCopySIDBStore links(tran);
+    links.setWhere("copyId = %d AND (flags & %d) <> 0", copyId, kActiveStoreLink);
+    links.setOrderBy("SIDBStoreId DESC");
+    std::vector<archCopySIDBStore_t> rows;
+    int rc = readList(links, rows, "Copy [" + std::to_string(copyId) + "] has no active deduplication store");
+    for (const archCopySIDBStore_t& row : rows) storeIds.push_back(row.SIDBStoreId);
     return rc;
 }
 
@@ -23,14 +26,17 @@ int IDXSIDBStoreDB::getActiveSIDBStoreInfoForCopy(int copyId, IdxSIDBStore_t& st
     if (int code; forced("IDXSIDBStoreDB::getActiveSIDBStoreInfoForCopy", code)) return code;
     std::vector<int> ids;
     if (int rc = getActiveStoreIds(copyId, ids, tran)) return rc;
+    // The store's own row adds its name, flags and times; its id and partitions come from the links.
     IdxSIDBStoreTbl stores(tran);
     stores.setWhere("SIDBStoreId = %d", ids.front());
     IdxSIDBStoreTbl_t row;
-    if (int rc = readOne(stores, row, "No deduplication store")) return rc;
+    int rc = readOne(stores, row, "");
+    if (rc != 0 && rc != 100) return rc;
+    row.SIDBStoreId = ids.front();
     IdxSIDBSubStore subStores(tran);
     subStores.setWhere("SIDBStoreId = %d", row.SIDBStoreId);
     std::vector<IdxSIDBSubStore_t> parts;
-    int rc = readList(subStores, parts, "");
+    rc = readList(subStores, parts, "");
     if (rc != 0 && rc != 100) return rc;
     clearError();
     store = IdxSIDBStore_t();

@@ -49,8 +49,9 @@ void setHeapText(char*& member, const std::string& text);
 inline std::string heapText(const char* member) { return member ? member : ""; }
 
 // Deletes the copy's row and every row that belongs to it: retention rules, selective-copy, media-refresh
-// and key-pair rows, the link to its key provider, its seal-store task, its data paths with the subclients pinned to them, its links to
-// global policies, deduplication stores, storage services and subclients. 0, else the database's code.
+// and key-pair rows, the link to its key provider, its seal-store task, its data paths with the subclients
+// pinned to them, its links to global policies, deduplication stores, storage services and subclients. 0,
+// else the database's code.
 int deleteCopyRows(const ArchGroupCopy_t& copy, DBtran* tran, std::string& error);
 
 }  // namespace managers

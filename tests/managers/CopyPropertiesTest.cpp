@@ -9,6 +9,7 @@
 #include "managers/AMCopyToApplications.h"
 #include "managers/AMSelectiveCopy.h"
 #include "managers/ManagerResults.h"
+#include "messages/App/ArchGroupCopySubset.h"
 
 namespace {
 
@@ -160,4 +161,54 @@ TEST_F(CopyProperties, AssociationsAreRemovedOrReplaced) {
     EXPECT_EQ(stored(copy), "0/0/7");
     EXPECT_EQ(apps.modifyAssociations({}, 3, changed, nullptr), amresult::kInvalidArgument);
     EXPECT_EQ(stored(copy), "0/0/7");
+}
+
+TEST_F(CopyProperties, AssociationsFromTheCopySubsetText) {
+    execSql(
+        "INSERT INTO APP_Client (id, name) VALUES (4, 'client4');"
+        "INSERT INTO APP_Application (id, clientId) VALUES (40, 4), (41, 4)");
+    auto subsetText = [](long long operation, std::vector<std::pair<int, int>> entities) {
+        App::ArchGroupCopySubset subset;
+        subset.operation.set(operation);
+        for (const auto& [client, subclient] : entities) {
+            TwEntities::GenericEntity& e = subset.entities.add();
+            e.clientId.set(client);
+            e.clientName.set("client" + std::to_string(client));
+            if (subclient > 0) {
+                e.subclientId.set(subclient);
+                e.subclientName.set("sub 'docs'");
+            }
+        }
+        std::string xml;
+        EXPECT_EQ(subset.serialize(xml), 0);
+        return xml;
+    };
+    AMCopyToApplications apps(copy);
+    std::vector<ArchCopyToAppInsertXML_t> entries;
+    bool changed = false;
+    ASSERT_EQ(apps.addApplicationsFromXML(subsetText(0, {{4, 40}, {4, 0}}), &changed, entries, nullptr), 0);
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(stored(copy), "4/0/0 4/40/0");
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_STREQ(entries[0].name1, "client4");
+    EXPECT_STREQ(entries[0].name5, "sub 'docs'");
+    EXPECT_EQ(entries[0].entityLevel, 5);
+    EXPECT_EQ(entries[0].operation, 2);
+    EXPECT_EQ(entries[1].name5, nullptr);
+    EXPECT_EQ(entries[1].entityLevel, 1);
+
+    ASSERT_EQ(apps.addApplicationsFromXML(subsetText(2, {{4, 40}}), &changed, entries, nullptr), 0);
+    EXPECT_EQ(entries[0].operation, 3);
+    EXPECT_EQ(stored(copy), "4/0/0");
+    // A subclient that does not exist is refused, the rest stored.
+    EXPECT_EQ(apps.addApplicationsFromXML(subsetText(0, {{4, 41}, {4, 99}}), nullptr, entries, nullptr),
+              AMCopyToApplications::kPartlyRefused);
+    EXPECT_EQ(stored(copy), "4/0/0 4/41/0");
+    // A replacement naming nothing leaves every subclient.
+    ASSERT_EQ(apps.addApplicationsFromXML(subsetText(3, {}), &changed, entries, nullptr), 0);
+    EXPECT_TRUE(entries.empty());
+    EXPECT_EQ(stored(copy), "0/0/0");
+    EXPECT_EQ(apps.addApplicationsFromXML("<NotASubset/>", &changed, entries, nullptr),
+              amresult::kInvalidArgument);
+    EXPECT_EQ(stored(copy), "0/0/0");
 }

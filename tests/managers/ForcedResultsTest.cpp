@@ -218,6 +218,18 @@ std::vector<ForcedCase> forcedCases() {
              return c.ShareZorozUdedesInStoragePool(0, 0, 0, "", 0, 1, false, err, text, name, changes,
                                                     nullptr, "", 1);
          }},
+        {kh("archiveJobExistanceCheck"),
+         [](ArchiveManagerKH& c, int, int) {
+             std::string xml = "<CheckForArchiveJobReq/>";
+             bool exists;
+             return c.archiveJobExistanceCheck(xml, exists);
+         }},
+        {"AMCopyToApplications::addApplicationsFromXML",
+         [](ArchiveManagerKH&, int, int k) {
+             std::vector<ArchCopyToAppInsertXML_t> entries;
+             return AMCopyToApplications(k).addApplicationsFromXML("<ArchGroupCopySubset/>", nullptr, entries,
+                                                                   nullptr);
+         }},
         {kh("getArchiveDBMaxRetryTimes"),
          [](ArchiveManagerKH&, int, int) { return ArchiveManagerKH::getArchiveDBMaxRetryTimes(); }},
         {"AMAgingRule::lookupAgingRule",

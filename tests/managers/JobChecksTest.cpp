@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "ManagerWorld.h"
 #include "managers/AuxCopyPruneManager.h"
 #include "managers/ManagerResults.h"
+#include "messages/MediaManager/CheckForArchiveJobReq.h"
 
 namespace {
 
@@ -95,4 +97,35 @@ TEST_F(JobChecks, JobSelectionNeedsACopyOfThePolicy) {
     EXPECT_EQ(prune.updateAuxCopyPrune(policy, copy, 0, 1, nullptr), 0);
     EXPECT_EQ(prune.updateAuxCopyPrune(other, copy, 0, 1, nullptr), amresult::kCopyNotFound);
     EXPECT_EQ(ArchiveManagerKH::getArchiveDBMaxRetryTimes(), 3);
+}
+
+TEST_F(JobChecks, ArchiveJobsOfThePoliciesOrJobsNamed) {
+    execSql("INSERT INTO JMArchiveJob (jobId, zoneraId, archGrpId) VALUES (900, 2, " + std::to_string(other) +
+            ")");
+    auto check = [&](std::vector<long long> policies, std::vector<long long> jobs, bool& exists) {
+        MediaManager::CheckForArchiveJobReq request;
+        for (long long id : policies) {
+            TwEntities::GenericEntity& e = request.entities.add();
+            e.entityType.set(17);
+            e.storagePolicyId.set(id);
+        }
+        for (long long id : jobs) request.jobs.add().jobId.set(id);
+        std::string xml;
+        EXPECT_EQ(request.serialize(xml), 0);
+        return client.archiveJobExistanceCheck(xml, exists);
+    };
+    bool exists = true;
+    ASSERT_EQ(check({policy}, {}, exists), 1);
+    EXPECT_FALSE(exists);
+    ASSERT_EQ(check({policy, other}, {}, exists), 1);
+    EXPECT_TRUE(exists);
+    ASSERT_EQ(check({}, {901}, exists), 1);
+    EXPECT_FALSE(exists);
+    ASSERT_EQ(check({}, {900}, exists), 1);
+    EXPECT_TRUE(exists);
+
+    std::string unreadable = "<CheckForArchiveJobReq";
+    exists = false;
+    EXPECT_EQ(client.archiveJobExistanceCheck(unreadable, exists), 0);
+    EXPECT_FALSE(exists);
 }

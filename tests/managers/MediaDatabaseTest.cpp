@@ -63,16 +63,15 @@ class MediaDatabase : public ManagerWorld {
             "VALUES (" +
             c + ", 22, 5, 4, 31, 91), (" + c + ", 21, 5, 5, 0, 92), (" + c + ", 23, 6, 4, 0, 93), (" + c +
             ", 24, 6, 4, 32, 94)");
+        // The copy's active store is the one its link marks with flag 4; the sealed one is only linked.
         execSql(
-            "INSERT INTO IdxSIDBStore (SIDBStoreId, SIDBStoreName, flags, SealedTime) VALUES (71, 'sealed', "
-            "1, "
-            "1600000000), (72, 'active', 2, 0), (73, 'other', 4, 0);"
-            "INSERT INTO archCopySIDBStore (copyId, SIDBStoreId) VALUES (" +
-            c + ", 71), (" + c + ", 72), (" + std::to_string(other) +
-            ", 73);"
-            "INSERT INTO IdxSIDBSubStore (SIDBStoreId, SubStoreId, FirstBackupTime) VALUES (72, 1, 0), (72, "
-            "2, "
-            "1700000000), (72, 3, 1750000000), (71, 4, 1500000000);"
+            "INSERT INTO IdxSIDBStore (SIDBStoreId, SIDBStoreName, flags, SealedTime) VALUES "
+            "(71, 'sealed', 1, 1600000000), (72, 'active', 2, 0), (73, 'other', 4, 0);"
+            "INSERT INTO archCopySIDBStore (copyId, SIDBStoreId, flags) VALUES (" +
+            c + ", 71, 0), (" + c + ", 72, 4), (" + std::to_string(other) +
+            ", 73, 4);"
+            "INSERT INTO IdxSIDBSubStore (SIDBStoreId, SubStoreId, FirstBackupTime) VALUES "
+            "(72, 1, 0), (72, 2, 1700000000), (72, 3, 1750000000), (71, 4, 1500000000);"
             "INSERT INTO MMVolume (VolumeId, SIDBStoreId) VALUES (1, 71), (2, 72)");
     }
 
