@@ -29,8 +29,9 @@ int providerIdOf(const std::string& name, int& providerId, DBtran* tran, std::st
     return rc;
 }
 
-// Names the provider that holds the copy's keys.
+// Names the provider that holds the copy's keys; no provider (0) keeps the copy's.
 int linkProvider(int copyId, int providerId, DBtran* tran, std::string& error) {
+    if (providerId <= 0) return 0;
     ArchCopyToKeyProvider links(tran);
     links.setWhere("copyId = %d", copyId);
     ArchCopyToKeyProvider_t row;
@@ -76,7 +77,7 @@ int ArchiveManagerKH::setRsaPairForCopy(int copyId, std::string keyProviderName,
     // The key pair and the provider that holds it are stored together.
     DBtran local;
     if ((rc = local.startTran())) return dbFail("Starting a transaction failed", rc, local.getErrorStr(rc));
-    if (providerId > 0 && (rc = linkProvider(copyId, providerId, tran, error)))
+    if ((rc = linkProvider(copyId, providerId, tran, error)))
         return dbFail("Storing the key provider of the copy failed", rc, error.c_str());
     archCopyKeyPair insert(tran);
     archCopyKeyPair_t& row = *insert.getDataPtr();
@@ -105,7 +106,7 @@ int ArchiveManagerKH::rotateMasterKeyForCopy(int copyId, std::string keyProvider
 
     DBtran local;
     if ((rc = local.startTran())) return dbFail("Starting a transaction failed", rc, local.getErrorStr(rc));
-    if (providerId > 0 && (rc = linkProvider(copyId, providerId, tran, error)))
+    if ((rc = linkProvider(copyId, providerId, tran, error)))
         return dbFail("Storing the key provider of the copy failed", rc, error.c_str());
     archCopyKeyPair update(tran);
     update.setWhere("copyId = %d", copyId);
