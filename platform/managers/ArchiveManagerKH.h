@@ -117,8 +117,11 @@ class ArchiveManagerKH : public ArchBaseError {
     int archiveJobExistanceCheck(std::string& request, bool& exists);
     // Whether a subclient that backs up a deduplication database sends its data to the policy.
     int isArchGroupAssociatedToDDBSubclient(int archGroupId, bool& associated, DBtran* tran);
-    // Lets every media agent of the library write to every mount path of it. 1 when done; else the error
-    // number and text are set. Only the library form (no policy, no client group) is kept here.
+    // With a storage pool and a client group: associates the group with the pool, whose media agents then
+    // serve the group's clients; the changes list those clients under the group's id with its name, and
+    // the name text is the pool's name. With neither, only a library: lets every media agent of the library
+    // write to every mount path of it; the changes list the mount paths a media agent was given. 1 when
+    // done; else the error number and text are set.
     int ShareZorozUdedesInStoragePool(int archGroupId, int clientGroupId, int reserved,
                                       const std::string& clientGroupName, long long localeId, int userId,
                                       bool flag, int& errorNumber, std::string& errorText,
@@ -147,6 +150,8 @@ class ArchiveManagerKH : public ArchBaseError {
     // Makes the copy the policy's default copy or default snapshot copy.
     int setPolicyDefault(SetPrimaryCopyArgs_t* args, SetPrimaryCopyRet_t* ret, bool snapshot);
     int setPolicyDefaultRows(const SetPrimaryCopyArgs_t& args, bool snapshot);
+    int shareWithClientGroup(int storagePoolId, int clientGroupId, std::string& nameText,
+                             std::map<int, std::list<std::pair<int, std::string>>>& changes, DBtran* tran);
     // The id of the key provider named, 0 for no name: 0, else kInvalidArgument or kDbError.
     int keyProviderOf(const std::string& name, int& providerId, DBtran* tran);
     int dbFail(const char* what, int code, const char* text);

@@ -1,4 +1,5 @@
-// Sharing a disk library's mount paths with every media agent of the library.
+// Sharing storage: a disk library's mount paths with every media agent of the library, or a storage
+// pool's media agents with the clients of a client group.
 #include <set>
 #include <vector>
 
@@ -9,7 +10,10 @@
 #include "managers/ManagerForcing.h"
 #include "managers/ManagerResults.h"
 #include "managers/ManagerRows.h"
+#include "managers/tables/APP_ClientGroup.h"
+#include "managers/tables/APP_ClientGroupAssoc.h"
 #include "managers/tables/MMMountPathToStorageDevice.h"
+#include "managers/tables/archStoragePoolClientGroup.h"
 
 int ArchiveManagerKH::ShareZorozUdedesInStoragePool(
     int archGroupId, int clientGroupId, int, const std::string&, long long, int, bool, int& errorNumber,
@@ -28,9 +32,11 @@ int ArchiveManagerKH::ShareZorozUdedesInStoragePool(
         if (forced != 1) errorNumber = forced;
         return forced;
     }
-    if (archGroupId != 0 || clientGroupId != 0)
-        return refuse(amresult::kInvalidArgument,
-                      "Client groups of storage pools are not kept by this client");
+    if (archGroupId != 0 || clientGroupId != 0) {
+        int rc = shareWithClientGroup(archGroupId, clientGroupId, nameText, changes, tran);
+        if (rc) return refuse(rc, m_errorText);
+        return 1;
+    }
     MMLibrary library(tran);
     library.setIsolationType(4);
     library.setWhere("LibraryId = %d", libraryId);
@@ -103,4 +109,45 @@ int ArchiveManagerKH::ShareZorozUdedesInStoragePool(
         return refuse(amresult::kDbError,
                       std::string("Committing the sharing failed: ") + local.getErrorStr(rc));
     return 1;
+}
+
+int ArchiveManagerKH::shareWithClientGroup(int storagePoolId, int clientGroupId, std::string& nameText,
+                                           std::map<int, std::list<std::pair<int, std::string>>>& changes,
+                                           DBtran* tran) {
+    ArchGroup_t pool;
+    if (int rc = policyRow(storagePoolId, pool, tran)) return rc;
+    std::string error;
+    APP_ClientGroup groups(tran);
+    groups.setWhere("id = %d", clientGroupId);
+    APP_ClientGroup_t group;
+    int rc = managers::readFirst(groups, group, error);
+    if (rc == 100)
+        return fail(amresult::kInvalidArgument,
+                    "Client group [" + std::to_string(clientGroupId) + "] does not exist");
+    if (rc) return dbFail("Reading the client group failed", rc, error.c_str());
+    APP_ClientGroupAssoc members(tran);
+    members.setWhere("clientGroupId = %d", clientGroupId);
+    members.setOrderBy("clientId");
+    std::vector<APP_ClientGroupAssoc_t> memberRows;
+    if ((rc = managers::readRows(members, memberRows)))
+        return dbFail("Reading the client group failed", rc, members.getErrorStr(rc));
+
+    archStoragePoolClientGroup links(tran);
+    links.setWhere("storagePoolId = %d AND clientGroupId = %d", storagePoolId, clientGroupId);
+    archStoragePoolClientGroup_t link;
+    rc = managers::readFirst(links, link, error);
+    if (rc == 100) {
+        archStoragePoolClientGroup insert(tran);
+        insert.getDataPtr()->storagePoolId = storagePoolId;
+        insert.getDataPtr()->clientGroupId = clientGroupId;
+        if ((rc = insert.rowInsert(false)))
+            return dbFail("Associating the client group failed", rc, insert.getErrorStr(rc));
+    } else if (rc) {
+        return dbFail("Reading the client groups of the storage pool failed", rc, error.c_str());
+    }
+    // The pool's media agents now serve every client of the group.
+    nameText = pool.name;
+    for (const APP_ClientGroupAssoc_t& member : memberRows)
+        changes[clientGroupId].emplace_back(member.clientId, managers::heapText(group.name));
+    return amresult::kOk;
 }

@@ -42,7 +42,6 @@ int IDXSIDBStoreDB::getActiveSIDBStoreInfoForCopy(int copyId, IdxSIDBStore_t& st
     store = IdxSIDBStore_t();
     store.sidbStoreId = row.SIDBStoreId;
     strcpy_s(store.sidbStoreName, sizeof store.sidbStoreName, row.SIDBStoreName);
-    strcpy_s(store.sidbStorePath, sizeof store.sidbStorePath, row.SIDBStorePath);
     store.zoneraId = row.zoneraId;
     store.flags = row.flags;
     store.status = row.Status;
@@ -50,9 +49,12 @@ int IDXSIDBStoreDB::getActiveSIDBStoreInfoForCopy(int copyId, IdxSIDBStore_t& st
     store.createdTime = row.CreatedTime;
     store.sealedTime = row.SealedTime;
     store.numSubStores = static_cast<int>(parts.size());
-    for (const IdxSIDBSubStore_t& part : parts)
-        if (part.FirstBackupTime > 0 &&
-            (store.firstBackupTime == 0 || part.FirstBackupTime < store.firstBackupTime))
-            store.firstBackupTime = part.FirstBackupTime;
+    // The store's own first-backup time, else the earliest of its partitions.
+    store.firstBackupTime = row.FirstBackupTime > 0 ? row.FirstBackupTime : 0;
+    if (store.firstBackupTime == 0)
+        for (const IdxSIDBSubStore_t& part : parts)
+            if (part.FirstBackupTime > 0 &&
+                (store.firstBackupTime == 0 || part.FirstBackupTime < store.firstBackupTime))
+                store.firstBackupTime = part.FirstBackupTime;
     return 0;
 }

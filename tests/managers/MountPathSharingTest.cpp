@@ -1,4 +1,5 @@
-// Sharing a disk library's mount paths with every media agent of the library.
+// Sharing storage: a disk library's mount paths with every media agent of the library, and a storage
+// pool's media agents with the clients of a client group.
 #include <gtest/gtest.h>
 
 #include <list>
@@ -57,6 +58,24 @@ TEST_F(MountPathSharing, EveryMediaAgentOfTheLibraryReachesEveryMountPath) {
     EXPECT_EQ(controllers(), "501:5 501:6 502:5 502:6 503:7");
 }
 
+TEST_F(MountPathSharing, AClientGroupIsAssociatedWithTheStoragePoolOnce) {
+    const int pool = makePolicy("Pool");
+    execSql(
+        "INSERT INTO APP_ClientGroup (id, name) VALUES (9, 'Laptops');"
+        "INSERT INTO APP_ClientGroupAssoc (clientGroupId, clientId) VALUES (9, 31), (9, 30), (8, 40)");
+    int error = -1;
+    std::string text, name;
+    Changes changes;
+    ASSERT_EQ(share(pool, 9, 0, error, text, name, changes), 1) << text;
+    EXPECT_EQ(name, "Pool");
+    EXPECT_EQ(changes, (Changes{{9, {{30, "Laptops"}, {31, "Laptops"}}}}));
+    ASSERT_EQ(share(pool, 9, 0, error, text, name, changes), 1);
+    EXPECT_EQ(
+        queryText(
+            "SELECT group_concat(storagePoolId || ':' || clientGroupId) FROM archStoragePoolClientGroup"),
+        std::to_string(pool) + ":9");
+}
+
 TEST_F(MountPathSharing, RefusalsSayWhyAndShareNothing) {
     int error = 0;
     std::string text, name;
@@ -64,9 +83,12 @@ TEST_F(MountPathSharing, RefusalsSayWhyAndShareNothing) {
     EXPECT_EQ(share(0, 0, 404, error, text, name, changes), 0);
     EXPECT_EQ(error, amresult::kInvalidArgument);
     EXPECT_FALSE(text.empty());
-    // Client groups of storage pools are not kept by this client: it says so rather than answer done.
     text.clear();
-    EXPECT_EQ(share(3, 9, 0, error, text, name, changes), 0);
-    EXPECT_FALSE(text.empty());
+    EXPECT_EQ(share(404, 9, 0, error, text, name, changes), 0);
+    EXPECT_EQ(error, amresult::kPolicyNotFound);
+    const int pool = makePolicy("Pool");
+    EXPECT_EQ(share(pool, 404, 0, error, text, name, changes), 0);
+    EXPECT_EQ(error, amresult::kInvalidArgument);
+    EXPECT_EQ(queryInt("SELECT count(*) FROM archStoragePoolClientGroup"), 0);
     EXPECT_EQ(controllers(), "501:5 502:6 503:7");
 }

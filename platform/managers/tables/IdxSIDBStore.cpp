@@ -1,5 +1,0 @@
-#include "managers/tables/IdxSIDBStore.h"
-
-namespace {
-PLATFORM_TABLE_FAMILY(IdxSIDBStoreTbl);
-}  // namespace
