@@ -145,6 +145,11 @@ class ARCHMGR_EXPORT EvArchMgrXML : public EvArchMgr {
 
     // ---- policies/: the storage policy lifecycle by XML request.
 
+    // Clones a storage policy under a new name.
+    bool onMsgCloneArchiveGroup(std::string& xml);
+    // The clone itself through the storage-policy manager, audited; false with the error set.
+    bool cloneArchiveGroup(int policyId, const std::string& newName);
+
     // Writes an existing policy (with `copyId` as its primary copy) or copy out as the create request
     // that would make it again, under the export folder; `path` names the file or its folder and holds
     // the file name afterwards. Needs the view right on the policy. False with the error set when a

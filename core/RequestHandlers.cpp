@@ -2,7 +2,12 @@
 
 #include "core/EvArchMgrXML.h"
 
-// No XML request or binary request handler is built yet.
-std::span<const XmlRequestHandler> xmlRequestHandlers() { return {}; }
+std::span<const XmlRequestHandler> xmlRequestHandlers() {
+    static constexpr XmlRequestHandler kHandlers[] = {
+        // policies/
+        {"onMsgCloneArchiveGroup", &EvArchMgrXML::onMsgCloneArchiveGroup},
+    };
+    return kHandlers;
+}
 
 std::span<const BinaryRequestHandler> binaryRequestHandlers() { return {}; }

@@ -67,7 +67,14 @@ std::vector<archdb::DbRow> query(const std::string& sql) {
 const char* const kPolicyCatalogue =
     "0x41000018\t0\tOperation on storage policy [%s] denied: %s\n"
     "0x230006ed\t0\tPermission denied.\n"
-    "0x50000012\t0\tThe database could not be read.\n";
+    "0x50000012\t0\tThe database could not be read.\n"
+    "0x2300021f\t0\tA storage policy named [%s] exists already.\n"
+    "0x41000043\t0\tThe storage policy to clone or the new name is missing.\n"
+    "0x41000044\t0\tStorage policy [%d] could not be cloned.\n"
+    "0x500000b9\t0\tClone refused (166).\n"
+    "0x500000ba\t0\tClone refused (168).\n"
+    "0x500000bc\t0\tClone refused (169).\n"
+    "0x500000be\t0\tClone refused (171).\n";
 
 PolicyWorldTest::PolicyWorldTest() : files(std::string(kPolicyCatalogue)) { execSql(kWorld); }
 

@@ -18,6 +18,7 @@
 #include "TestDb.h"
 #include "host/log/EvLogCapture.h"
 #include "managers/ForcedResults.h"
+#include "xml/XJMessageBase.h"
 
 class PolicyWorldTest : public DbTest {
   protected:
@@ -37,6 +38,15 @@ class PolicyWorldTest : public DbTest {
     IsolatedHostFiles files;
     EvLogCapture log;
 };
+
+// A message read from the text a handler left; fails the test when it does not read.
+template <class T>
+T messageOf(const std::string& text) {
+    T msg;
+    std::string err;
+    EXPECT_EQ(msg.unserialize(text, &err), 0) << err << "\n" << text;
+    return msg;
+}
 
 // The catalogue texts the tests read responses, audit parameters and alert comments by.
 extern const char* const kPolicyCatalogue;
