@@ -40,6 +40,8 @@ class SelectiveCopyRules;
 class SparseCopyHeader;
 class ArchiveTask;
 class RetentionRules;
+class CreateStoragePolicyReq;
+class UpdateStoragePolicyReq;
 }  // namespace App
 namespace TwEntities {
 class ProcessingInstructionInfo;
@@ -149,6 +151,17 @@ class ARCHMGR_EXPORT EvArchMgrXML : public EvArchMgr {
     bool onMsgCloneArchiveGroup(std::string& xml);
     // The clone itself through the storage-policy manager, audited; false with the error set.
     bool cloneArchiveGroup(int policyId, const std::string& newName);
+
+    // Changes a storage policy's properties, or (with a scale-out operation) its scale-out pool.
+    bool onMsgUpdateArchiveGroup(std::string& xml);
+    // The change itself, audited and announced; "nothing to update" is success. False with the error set.
+    bool updateArchiveGroup(App::UpdateStoragePolicyReq*& req);
+
+    // Scale-out pools through the media library: the pool of a create request (the response gets its
+    // policy and copy), a block added to or a refresh of a pool, and a disk operation on a node's drive.
+    bool createScaleoutStoragepool(App::CreateStoragePolicyReq*& req, App::CreateStoragePolicyResp*& resp);
+    bool updateScaleoutStoragepool(App::UpdateStoragePolicyReq*& req);
+    bool onMsgScaleoutStorageDiskOperation(std::string& xml);
 
     // Writes an existing policy (with `copyId` as its primary copy) or copy out as the create request
     // that would make it again, under the export folder; `path` names the file or its folder and holds

@@ -6,6 +6,8 @@ std::span<const XmlRequestHandler> xmlRequestHandlers() {
     static constexpr XmlRequestHandler kHandlers[] = {
         // policies/
         {"onMsgCloneArchiveGroup", &EvArchMgrXML::onMsgCloneArchiveGroup},
+        {"onMsgScaleoutStorageDiskOperation", &EvArchMgrXML::onMsgScaleoutStorageDiskOperation},
+        {"onMsgUpdateArchiveGroup", &EvArchMgrXML::onMsgUpdateArchiveGroup},
     };
     return kHandlers;
 }

@@ -74,7 +74,31 @@ const char* const kPolicyCatalogue =
     "0x500000b9\t0\tClone refused (166).\n"
     "0x500000ba\t0\tClone refused (168).\n"
     "0x500000bc\t0\tClone refused (169).\n"
-    "0x500000be\t0\tClone refused (171).\n";
+    "0x500000be\t0\tClone refused (171).\n"
+    "0x23000c13\t0\tStorage policy [%s] is not valid.\n"
+    "0x23000c12\t0\tBlock size [%d] KB is not valid.\n"
+    "0x23000125\t0\tThe old media password is not correct.\n"
+    "0x41000006\t0\tRunning jobs could not be checked.\n"
+    "0x41000052\t0\tStorage policy [%d] has running jobs.\n"
+    "0x23000179\t0\tUpdate failed: %s\n"
+    "0x23000172\t0\tIncremental policy refused: %s\n"
+    "0x23000177\t0\tStorage policy not found: %s\n"
+    "0x23000f5e\t0\tLog policy refused: %s\n"
+    "0x230000b9\t0\tStorage policy [%s] could not be updated.\n"
+    "0x23000173\t0\tThe next backups of storage policy [%d] could not be made full.\n"
+    "0x55000201\t0\tDescription changed from [%s] to [%s].\n"
+    "0x550000e0\t0\tFlag 0x1 set.\n"
+    "0x550000e1\t0\tFlag 0x1 cleared.\n"
+    "0x550000e2\t0\tFlag 0x2 set.\n"
+    "0x550000dc\t0\tset\n"
+    "0x550000dd\t0\tclear\n"
+    "0x550001a9\t0\tMedia password of [%s] changed.\n"
+    "0x55000026\t0\tAlert threshold changed from %d GB to %d GB.\n"
+    "0x55000027\t0\tAlert threshold changed from %d days to %d days.\n"
+    "0x41000014\t0\tStreams changed from %lld to %lld.\n"
+    "0x41000016\t0\tName changed from [%s] to [%s].\n"
+    "0x41000017\t0\tIncremental policy changed from [%s] to [%s].\n"
+    "0x550006d9\t0\tLog policy changed from [%s] to [%s].\n";
 
 PolicyWorldTest::PolicyWorldTest() : files(std::string(kPolicyCatalogue)) { execSql(kWorld); }
 
