@@ -152,6 +152,13 @@ class ARCHMGR_EXPORT EvArchMgrXML : public EvArchMgr {
     // The clone itself through the storage-policy manager, audited; false with the error set.
     bool cloneArchiveGroup(int policyId, const std::string& newName);
 
+    // Deletes a storage policy (or, when the check says so, every job of it), then offers the removal of
+    // the libraries made for it that no data path uses any more.
+    bool onMsgDeleteArchiveGroup(std::string& xml);
+    // The deletion; `libraries` gets the ids of those libraries. False with the error set.
+    bool deleteArchiveGroup(int policyId, std::string policyName, bool hadArchiveJobs,
+                            std::string& libraries);
+
     // Changes a storage policy's properties, or (with a scale-out operation) its scale-out pool.
     bool onMsgUpdateArchiveGroup(std::string& xml);
     // The change itself, audited and announced; "nothing to update" is success. False with the error set.
