@@ -270,8 +270,8 @@ TEST_F(DiskOperation, RefusalsInTheirOrder) {
     } cases[] = {
         {"no drive, before anything else", request(0, 0, "", 0, "", 1), 0x23000db0, 1, "0x23000db0 [0]"},
         {"no ZorozUdede", request(1, 0, "", 0, "", 1), 0x23000c11, 1, "0x23000c11 [0]"},
-        {"no policy", request(1, 101, "", -4, "", 1), 0x23000db1, 1, "0x23000db1 [-4]"},
-        {"an unknown policy", request(1, 101, "", 99, "", 1), 0x23000db1, 1, "0x23000db1 [99]"},
+        {"no policy", request(1, 101, "", -4, "", 1), 0x23000db1, 1, "Storage policy [-4] was not found."},
+        {"an unknown policy", request(1, 101, "", 99, "", 1), 0x23000db1, 1, "Storage policy [99] was not found."},
         {"an unknown ZorozUdede", request(1, 999, "", pool, "", 1), 0x23000c11, 1, "0x23000c11 [999]"},
         {"a ZorozUdede without a name", request(1, 108, "", pool, "", 1), 0x23000c11, 1, ""},
         {"no hardware information", request(1, 103, "", pool, "", 2), 261, 1, "0x3e000040"},
