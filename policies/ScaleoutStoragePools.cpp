@@ -112,9 +112,26 @@ bool logConfigRequest(EvArchMgrXML& handler, const char* tag, const App::Scaleou
     return true;
 }
 
-void setMediaLibraryError(EvArchMgrXML& handler, const App::GenericResp& response) {
-    handler.m_errorCode = response.errorCode.get();
-    handler.m_errorText = response.errorMessage.get();
+// Logs the request and hands it to the media library; a refusal becomes the handler's error, the media
+// library's own code and message. `action` names what was asked ("create", "update").
+bool submitConfigRequest(EvArchMgrXML& handler, const char* tag, App::ScaleoutConfigRequest& request,
+                         const char* action, const std::string& poolName) {
+    if (!logConfigRequest(handler, tag, request)) return false;
+    App::GenericResp answer;
+    if (TWMMmountPath(1).createScaleOutStoragePoolRequest(request, answer) == 0) return true;
+    handler.m_errorCode = answer.errorCode.get();
+    handler.m_errorText = answer.errorMessage.get();
+    handler.m_event.Debug(tag, "Failed to %s Scale-out Storagepool [%s] with error [%s]", action,
+                          poolName.c_str(), handler.m_errorText.c_str());
+    return false;
+}
+
+void setConfiguration(App::ScaleoutConfiguration& configuration, long long type, long long disperseFactor,
+                      long long redundancyFactor, long long nodesPerBlock) {
+    configuration.disperseFactor.set(disperseFactor);
+    configuration.redundancyFactor.set(redundancyFactor);
+    configuration.nodesPerBlock.set(nodesPerBlock);
+    configuration.configurationType.set(type);
 }
 
 }  // namespace
@@ -153,24 +170,13 @@ bool EvArchMgrXML::createScaleoutStoragepool(App::CreateStoragePolicyReq*& req,
 
     App::ScaleoutConfigRequest request;
     request.storagePolicy.edit().storagePolicyName.set(policyName);
-    App::ScaleoutConfiguration& configuration = request.configuration.edit();
-    configuration.disperseFactor.set(config->disperseFactor);
-    configuration.redundancyFactor.set(config->redundancyFactor);
-    configuration.nodesPerBlock.set(config->nodesPerBlock);
-    configuration.configurationType.set(config->type);
+    setConfiguration(request.configuration.edit(), config->type, config->disperseFactor,
+                     config->redundancyFactor, config->nodesPerBlock);
     request.operation.set(1);
     request.storage = req->storage;
     request.description.set(req->description.get());
     request.userId.set(m_userId);
-    if (!logConfigRequest(*this, kTag, request)) return false;
-
-    App::GenericResp answer;
-    if (TWMMmountPath(1).createScaleOutStoragePoolRequest(request, answer) != 0) {
-        setMediaLibraryError(*this, answer);
-        m_event.Debug(kTag, "Failed to create Scale-out Storagepool [%s] with error [%s]", policyName.c_str(),
-                      m_errorText.c_str());
-        return false;
-    }
+    if (!submitConfigRequest(*this, kTag, request, "create", policyName)) return false;
 
     ArchGroup policy(nullptr);
     policy.setIsolationType(4);
@@ -304,25 +310,13 @@ bool EvArchMgrXML::updateScaleoutStoragepool(App::UpdateStoragePolicyReq*& req) 
     }
 
     App::ScaleoutConfigRequest request;
-    if (operation == 2) {
-        App::ScaleoutConfiguration& configuration = request.configuration.edit();
-        configuration.disperseFactor.set(disperseFactor);
-        configuration.redundancyFactor.set(redundancyFactor);
-        configuration.nodesPerBlock.set(nodesPerBlock);
-        configuration.configurationType.set(req->scaleout.get().configurationType.get());
-    }
+    if (operation == 2)
+        setConfiguration(request.configuration.edit(), req->scaleout.get().configurationType.get(),
+                         disperseFactor, redundancyFactor, nodesPerBlock);
     if (operation == 2 || operation == 3) request.storage = req->storage;
     request.storagePolicy = req->storagePolicy;
     request.operation.set(operation);
-    if (!logConfigRequest(*this, kTag, request)) return false;
-
-    App::GenericResp answer;
-    if (TWMMmountPath(1).createScaleOutStoragePoolRequest(request, answer) != 0) {
-        setMediaLibraryError(*this, answer);
-        m_event.Debug(kTag, "Failed to update Scale-out Storagepool [%s] with error [%s]", poolName.c_str(),
-                      m_errorText.c_str());
-        return false;
-    }
+    if (!submitConfigRequest(*this, kTag, request, "update", poolName)) return false;
 
     m_audit.clear();
     m_audit.setGUIAuditOperation(0x5400023c, static_cast<std::int32_t>(m_userId));

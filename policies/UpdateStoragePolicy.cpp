@@ -299,23 +299,26 @@ bool EvArchMgrXML::updateArchiveGroup(App::UpdateStoragePolicyReq*& req) {
                       blockSize);
     }
 
-    args.auxCopyAlertGB = stored.auxCopyAlertGB;
-    if (req->auxCopyAlertGB.isSet() && req->auxCopyAlertGB.get() != stored.auxCopyAlertGB) {
-        changed.alertGB = true;
-        args.auxCopyAlertGB = req->auxCopyAlertGB.get();
-        addAuditParam(m_audit, m_eventMessage, 0x55000026, threshold(stored.auxCopyAlertGB),
-                      threshold(args.auxCopyAlertGB));
-        appendAlertLine(m_alert, catalogueText(0x55000026, m_localeId, threshold(stored.auxCopyAlertGB),
-                                               threshold(args.auxCopyAlertGB)));
-    }
-    args.auxCopyAlertDays = stored.auxCopyAlertDays;
-    if (req->auxCopyAlertDays.isSet() && req->auxCopyAlertDays.get() != stored.auxCopyAlertDays) {
-        changed.alertDays = true;
-        args.auxCopyAlertDays = req->auxCopyAlertDays.get();
-        addAuditParam(m_audit, m_eventMessage, 0x55000027, threshold(stored.auxCopyAlertDays),
-                      threshold(args.auxCopyAlertDays));
-        appendAlertLine(m_alert, catalogueText(0x55000027, m_localeId, threshold(stored.auxCopyAlertDays),
-                                               threshold(args.auxCopyAlertDays)));
+    // The aux-copy alert thresholds, each audited and announced with -1 (none) shown as 0.
+    const struct {
+        const xj::Int64& requested;
+        long long stored;
+        long long& argument;
+        bool& marker;
+        int id;
+    } thresholds[] = {
+        {req->auxCopyAlertGB, stored.auxCopyAlertGB, args.auxCopyAlertGB, changed.alertGB, 0x55000026},
+        {req->auxCopyAlertDays, stored.auxCopyAlertDays, args.auxCopyAlertDays, changed.alertDays,
+         0x55000027},
+    };
+    for (const auto& t : thresholds) {
+        t.argument = t.stored;
+        if (!t.requested.isSet() || t.requested.get() == t.stored) continue;
+        t.marker = true;
+        t.argument = t.requested.get();
+        addAuditParam(m_audit, m_eventMessage, t.id, threshold(t.stored), threshold(t.argument));
+        appendAlertLine(m_alert, catalogueText(static_cast<unsigned long>(t.id), m_localeId,
+                                               threshold(t.stored), threshold(t.argument)));
     }
 
     args.timeZoneType = stored.timeZoneType;

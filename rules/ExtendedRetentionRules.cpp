@@ -32,22 +32,14 @@ Rule ruleOf(const App::ExtendedRetentionRule& r) {
 }  // namespace
 
 bool EvArchMgrXML::validateExtendedRetentionGraceDays(App::ExtendedRule rule, int graceDays) {
-    switch (static_cast<std::int64_t>(rule)) {
-        case 2:
-            return graceDays <= 0;
-        case 8:
-            return graceDays <= 7;
-        case 16:
-            return graceDays <= 15;
-        case 32:
-            return graceDays <= 30;
-        case 64:
-            return graceDays <= 45;
-        case 256:
-            return graceDays <= 3;
-        default:
-            return true;
-    }
+    // The grace days each rule value allows; other values allow any number.
+    static constexpr struct {
+        std::int64_t value;
+        int largest;
+    } kLimits[] = {{2, 0}, {8, 7}, {16, 15}, {32, 30}, {64, 45}, {256, 3}};
+    for (const auto& limit : kLimits)
+        if (static_cast<std::int64_t>(rule) == limit.value) return graceDays <= limit.largest;
+    return true;
 }
 
 bool EvArchMgrXML::validateExtendedRetentionRules(App::RetentionRules*& rules) {

@@ -40,14 +40,6 @@ std::vector<std::string> filesBelow(const fs::path& folder) {
     return out;
 }
 
-template <class T>
-T parse(const std::string& text) {
-    T msg;
-    std::string err;
-    EXPECT_EQ(msg.unserialize(text, &err), 0) << err << "\n" << text;
-    return msg;
-}
-
 class DuplicateXmlExport : public PolicyWorldTest {
   protected:
     DuplicateXmlExport() {
@@ -76,7 +68,7 @@ TEST_F(DuplicateXmlExport, PolicyFileReadsBackAsTheRequestThatMakesThePolicy) {
     ASSERT_EQ(filesBelow(root.path()), std::vector<std::string>{path});
 
     const std::string text = readFile(root.path() / path);
-    const auto request = parse<App::CreateStoragePolicyReq>(text);
+    const auto request = messageOf<App::CreateStoragePolicyReq>(text);
     std::string again;
     request.serialize(again);
     EXPECT_EQ(again, text) << "the file holds exactly the request's text";
@@ -147,7 +139,7 @@ TEST_F(DuplicateXmlExport, RetentionFlagsAreWrittenAsSwitches) {
         execSql("UPDATE archAgingRule SET flags = " + std::to_string(c.flags) + " WHERE copyId = 1");
         std::string path;
         ASSERT_TRUE(exportPolicy(path));
-        const auto request = parse<App::CreateStoragePolicyReq>(readFile(root.path() / path));
+        const auto request = messageOf<App::CreateStoragePolicyReq>(readFile(root.path() / path));
         const App::RetentionFlags& flags = request.primaryCopy.get().retentionRules.get().flags.get();
         const xj::Int64* fields[] = {&flags.lastFullOfPeriod,    &flags.retentionFlag2,
                                      &flags.dataAging,           &flags.manageDiskSpace,
@@ -184,7 +176,7 @@ TEST_F(DuplicateXmlExport, CopyFileCarriesTheCopysOwnSettings) {
     std::string path = "copies";
     ASSERT_TRUE(handler.generateDuplicateXML(1, 2, path, false));
     EXPECT_EQ(path, "CreateCopy_[Daily backups][Offsite]_Prop.xml");
-    const auto request = parse<App::CreateStoragePolicyCopyReq>(readFile(root.path() / "copies" / path));
+    const auto request = messageOf<App::CreateStoragePolicyCopyReq>(readFile(root.path() / "copies" / path));
     EXPECT_FALSE(request.copyName.isSet()) << "the new copy's name is the user's to give";
     EXPECT_EQ(request.zonera.get().zoneraId.get(), 2);
 
@@ -248,7 +240,7 @@ TEST_F(DuplicateXmlExport, CopyFileCarriesTheCopysOwnSettings) {
 TEST_F(DuplicateXmlExport, CopyWithoutAlertsOrTaskLeavesThemOut) {
     std::string path;
     ASSERT_TRUE(handler.generateDuplicateXML(1, 1, path, false));
-    const auto request = parse<App::CreateStoragePolicyCopyReq>(readFile(root.path() / path));
+    const auto request = messageOf<App::CreateStoragePolicyCopyReq>(readFile(root.path() / path));
     const App::StoragePolicyCopyInfo& copy = request.copyInfo.get();
     const App::AuxCopyFallenBehind& alert = copy.fallenBehindAlert.get();
     EXPECT_EQ(alert.alert.get(), 0);
@@ -325,7 +317,7 @@ TEST_F(DuplicateXmlExport, AnOlderLongerFileIsReplacedWholeAndANewFileIsNotWorld
     const std::string text = readFile(file);
     EXPECT_LT(text.size(), 100000u);
     EXPECT_EQ(text.find('x' + std::string(10, 'x')), std::string::npos);
-    parse<App::CreateStoragePolicyReq>(text);
+    messageOf<App::CreateStoragePolicyReq>(text);
 
     fs::remove(file);
     path.clear();
