@@ -84,3 +84,22 @@ int TWMMdrivePoolInfo::getLibraryId() {
     setLastError(rc == 100 ? "The drive pool has no master pool" : pools.getErrorStr(rc));
     return -1;
 }
+
+bool TWMMdrivePoolInfo::getDriveList(std::vector<int>& driveIds, int& count) {
+    driveIds.clear();
+    count = 0;
+    if (m_errorCode) return false;
+    MMDrive drives(nullptr);
+    drives.setIsolationType(4);
+    drives.setWhere("DrivePoolId = %d", m_drivePoolId);
+    drives.setOrderBy("DriveId");
+    int fetched = 0, rc;
+    while ((rc = getNextRow(&drives, &fetched, -1, 0)) == 0) driveIds.push_back(drives.getDataPtr()->DriveId);
+    if (rc != 100) {
+        setLastError(drives.getErrorStr(rc));
+        driveIds.clear();
+        return false;
+    }
+    count = static_cast<int>(driveIds.size());
+    return true;
+}
