@@ -23,6 +23,7 @@
 #include "managers/MMDataPathDB.h"
 #include "managers/TWMMDBCopyFailover.h"
 #include "managers/TWMMdrivePoolInfo.h"
+#include "rules/CopyWordBits.h"
 
 namespace {
 
@@ -33,12 +34,9 @@ constexpr long long kAddFailed = 0x230004a6;
 constexpr long long kRemoveFailed = 0x230002e6;
 constexpr long long kDataPathUnreadable = 0x230002cc;
 
-// Copy and data path words.
-constexpr int kSiloCopyFlag = 0x80000;
-constexpr int kDedupeOn = 0x40000;
-constexpr int kGlobalDedupePolicyCopy = 0x10000000;
-constexpr long long kGlobalAuxCopyPolicyCopy = 0x1;
-constexpr long long kGlobalStoragePolicyCopy = 0x1000;
+using namespace rules::bits;
+
+// Data path flags.
 constexpr int kPreferred = 0x1, kActive = 0x2, kEnabled = 0x4;
 constexpr int kNewDataPath = 4, kNewSiloDataPath = 12;
 
@@ -96,7 +94,7 @@ int EvArchMgr::handleChangeCopyFailoverConfig(int policyId, int copyId,
 
     TWMMDBCopyFailover failover;
     MMDebug debug;
-    bool copyIsSilo = (copy.flags & kSiloCopyFlag) != 0;
+    bool copyIsSilo = (copy.flags & kSiloCopy) != 0;
     int siloCopyId = 0;
     int targetCopyId = copyId;
     int siloItems = 0, regularItems = 0;

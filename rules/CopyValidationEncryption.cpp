@@ -7,21 +7,13 @@
 #include "Db/Tbl/archGroupCopy.h"
 #include "managers/MMLibraryDB.h"
 #include "rules/CopyValidation.h"
+#include "rules/CopyWordBits.h"
 
 namespace rules {
 
 namespace {
 
-// Copy word: the two encryption modes that need a cipher and a key length.
-constexpr long long kEncryptionModes = 0x400000 | 0x800000;
-constexpr long long kEncryptOnPrimary = 0x800000;
-// Extended word.
-constexpr long long kUsesGlobalAuxCopyPolicy = 0x2;
-constexpr long long kGlobalCopyEncryption = 0x40000;
-// Deduplication word.
-constexpr long long kDedupeTurnedOff = 0x100000;
-constexpr long long kUsesGlobalDedupePolicy = 0x8000000;
-constexpr long long kGlobalDedupePolicyCopy = 0x10000000;
+using namespace bits;
 
 // Whether a key length suits a cipher (numbers of the exported table cipherNames).
 bool validKeyLength(int cipher, int keyLength) {
@@ -103,11 +95,12 @@ bool CopyValidation::encryptionAndGlobalPolicies() {
         (encryption.cipher.isSet() && encryption.cipher.get() >= 1 && encryption.cipher.get() <= 8) ||
         encryption.keyLength.get() > 0;
     const bool globalCopyEncrypts = m_globalPolicyCopy && (m_extendedFlags & kGlobalCopyEncryption);
-    if (valuesGiven && !(m_copyFlags & kEncryptionModes) && !globalCopyEncrypts)
+    if (valuesGiven && !(m_copyFlags & kCipherEncryptionModes) && !globalCopyEncrypts)
         return refuse(0x23000c15,
                       "Encryption type and/or key length passed without setting the flags to enable "
                       "encryption");
-    if ((m_encType == 0 || m_encKeyLen == 0) && ((m_copyFlags & kEncryptionModes) || globalCopyEncrypts))
+    if ((m_encType == 0 || m_encKeyLen == 0) &&
+        ((m_copyFlags & kCipherEncryptionModes) || globalCopyEncrypts))
         return refuse(0x23000c16,
                       "Encryption type and Encryption key length is needed when enabling any kind of "
                       "encryption");

@@ -12,6 +12,7 @@
 #include "managers/MMVolumeDB.h"
 #include "managers/TWMMlibInfo.h"
 #include "rules/CopyValidation.h"
+#include "rules/CopyWordBits.h"
 
 namespace rules {
 
@@ -19,22 +20,7 @@ namespace {
 
 const char* const kTag = "EvArchMgrXML::validateStoragePolicyCopyInfo";
 
-// Copy word.
-constexpr long long kInlineCopy = 0x400;
-constexpr long long kSiloCopy = 0x80000;
-constexpr long long kMediaRefresh = 0x2000000;
-// Extended word.
-constexpr long long kGlobalAuxCopyPolicyCopy = 0x1;
-constexpr long long kUsesGlobalAuxCopyPolicy = 0x2;
-constexpr long long kGlobalStoragePolicyCopy = 0x1000;
-constexpr long long kUsesGlobalStoragePolicy = 0x2000;
-constexpr long long kPickFromRunningJobs = 0x8000;
-// Deduplication word.
-constexpr long long kDedupeOn = 0x40000;
-constexpr long long kUsesGlobalDedupePolicy = 0x8000000;
-constexpr long long kGlobalDedupePolicyCopy = 0x10000000;
-// Policy word.
-constexpr long long kIbmVtlPolicy = 0x4000000;
+using namespace bits;
 
 constexpr int kDiskLibrary = 3;
 constexpr int kIbmVtl = 4;

@@ -13,13 +13,13 @@
 #include "managers/TWMMDBDrivePool.h"
 #include "managers/TWMMdrivePoolInfo.h"
 #include "managers/TWMMlibInfo.h"
+#include "rules/CopyWordBits.h"
 #include "rules/HandlerError.h"
 
 namespace {
 
 constexpr int kDiskLibrary = 3;
 constexpr int kNdmpDrivePool = 3;
-constexpr int kDedupeOn = 0x40000;
 
 // Libraries whose data paths need a drive pool and a spare group, and follow the NDMP drive's compression.
 bool isTapeLikeLibrary(int type) { return type == 1 || type == 4; }
@@ -148,7 +148,7 @@ bool EvArchMgrXML::getDataPathInfo(int libraryId, int zorozUdedeId, std::string 
 
 bool EvArchMgrXML::validateDataPath(int libraryId, int zorozUdedeId, int drivePoolId, int spareGroupId,
                                     int copyId, int dedupeFlags) {
-    if (copyId > 0 && (dedupeFlags & kDedupeOn) != 0) {
+    if (copyId > 0 && (dedupeFlags & rules::bits::kDedupeOn) != 0) {
         // A deduplicated copy keeps to the mount path types it writes to already.
         MMMountPath mountPaths(nullptr);
         mountPaths.setIsolationType(4);

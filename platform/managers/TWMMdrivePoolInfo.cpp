@@ -86,20 +86,7 @@ int TWMMdrivePoolInfo::getLibraryId() {
 }
 
 bool TWMMdrivePoolInfo::getDriveList(std::vector<int>& driveIds, int& count) {
-    driveIds.clear();
-    count = 0;
-    if (m_errorCode) return false;
-    MMDrive drives(nullptr);
-    drives.setIsolationType(4);
-    drives.setWhere("DrivePoolId = %d", m_drivePoolId);
-    drives.setOrderBy("DriveId");
-    int fetched = 0, rc;
-    while ((rc = getNextRow(&drives, &fetched, -1, 0)) == 0) driveIds.push_back(drives.getDataPtr()->DriveId);
-    if (rc != 100) {
-        setLastError(drives.getErrorStr(rc));
-        driveIds.clear();
-        return false;
-    }
+    const bool listed = driveValues(&MMDrive_t::DriveId, driveIds);
     count = static_cast<int>(driveIds.size());
-    return true;
+    return listed;
 }

@@ -78,16 +78,20 @@ TEST_F(CopySetupHelpers, TheOnDemandBackupSetOfASiloCopy) {
 }
 
 TEST_F(CopySetupHelpers, TheRegionMapOfACopy) {
-    execSql("INSERT INTO App_CloudVendorRegion (Id, VendorId, RegionName) VALUES (1, 1, 'eu-west'), "
-            "(2, 1, 'us-east')");
+    execSql(
+        "INSERT INTO App_CloudVendorRegion (Id, VendorId, RegionName) VALUES (1, 1, 'eu-west'), "
+        "(2, 1, 'us-east')");
     auto copy = fromText<App::StoragePolicyCopyInfo>(
-        "<StoragePolicyCopyInfo><dedupeStore><zorozUdedes><subStores><accessPath path=\"/ddb\" userName=\"svc\" "
-        "password=\"s3cret\"/></subStores></zorozUdedes></dedupeStore><regionMap appId=\"1\" regionName=\"eu-west\"/>"
+        "<StoragePolicyCopyInfo><dedupeStore><zorozUdedes><subStores><accessPath path=\"/ddb\" "
+        "userName=\"svc\" "
+        "password=\"s3cret\"/></subStores></zorozUdedes></dedupeStore><regionMap appId=\"1\" "
+        "regionName=\"eu-west\"/>"
         "<regionMap appId=\"2\" regionId=\"2\"/></StoragePolicyCopyInfo>");
     App::StoragePolicyCopyInfo* description = &copy;
     ASSERT_TRUE(handler.setCopyAppRegionMap(2, description)) << handler.m_errorText;
-    EXPECT_EQ(queryText("SELECT group_concat(appId || ':' || regionId) FROM archCopyAppRegionMap WHERE copyId = 2"),
-              "1:1,2:2");
+    EXPECT_EQ(
+        queryText("SELECT group_concat(appId || ':' || regionId) FROM archCopyAppRegionMap WHERE copyId = 2"),
+        "1:1,2:2");
     EXPECT_TRUE(log.contains("Copy App RegionMap XML ["));
     EXPECT_FALSE(log.contains("s3cret")) << "the logged description holds no path password";
     EXPECT_FALSE(log.contains("\"svc\"")) << "nor its user name";
@@ -109,8 +113,9 @@ TEST_F(CopySetupHelpers, TheRegionMapOfACopy) {
 TEST_F(CopySetupHelpers, ALibraryWithADeviceInAFolder) {
     execSql("INSERT INTO MMDevice (DeviceId) VALUES (1)");
     execSql("INSERT INTO MMMountPathToStorageDevice (MountPathId, DeviceId) VALUES (1, 1)");
-    execSql("INSERT INTO MMDeviceController (DeviceControllerId, ClientId, DeviceId, Folder) VALUES "
-            "(1, 101, 1, '/srv/disk1')");
+    execSql(
+        "INSERT INTO MMDeviceController (DeviceControllerId, ClientId, DeviceId, Folder) VALUES "
+        "(1, 101, 1, '/srv/disk1')");
     const struct {
         const char* alias;
         const char* folder;
@@ -124,7 +129,8 @@ TEST_F(CopySetupHelpers, ALibraryWithADeviceInAFolder) {
     };
     for (const auto& c : cases) {
         int libraryId = -7;
-        EXPECT_EQ(handler.isLibraryAlreadyCreated(c.alias, c.folder, libraryId), c.found) << c.alias << c.folder;
+        EXPECT_EQ(handler.isLibraryAlreadyCreated(c.alias, c.folder, libraryId), c.found)
+            << c.alias << c.folder;
         EXPECT_EQ(libraryId, c.libraryId) << c.alias << c.folder;
     }
 }

@@ -41,7 +41,8 @@ Call newCopy() {
     Call call;
     call.copy = fromText<App::StoragePolicyCopyInfo>(
         "<StoragePolicyCopyInfo><copy copyId=\"0\" copyName=\"Copy3\" storagePolicyId=\"1\"/>"
-        "<library libraryId=\"1\" libraryName=\"DiskLib\"/><zorozUdede clientId=\"101\" clientName=\"ma-north\"/>"
+        "<library libraryId=\"1\" libraryName=\"DiskLib\"/><zorozUdede clientId=\"101\" "
+        "clientName=\"ma-north\"/>"
         "<sourceCopy copyId=\"1\"/></StoragePolicyCopyInfo>");
     return call;
 }
@@ -59,7 +60,8 @@ const char* const kGlobalPolicyOfCopy2 =
     "INSERT INTO archGroup (id, defaultCopy, name, flags) VALUES (10, 11, 'Global', 256);"
     "INSERT INTO archGroupCopy (id, archGroupId, name, dedupeFlags) VALUES (11, 10, 'Global primary', %d);"
     "INSERT INTO archCopyToGlobalPolicy (copyId, globalPolicyId, flags) VALUES (2, 10, 1);"
-    "INSERT INTO MMDataPath (CopyId, DrivePoolId, HostClientId, Flag, SpareGroupId) VALUES (11, 2, 102, 7, 0)";
+    "INSERT INTO MMDataPath (CopyId, DrivePoolId, HostClientId, Flag, SpareGroupId) VALUES (11, 2, 102, 7, "
+    "0)";
 
 std::string globalPolicyOfCopy2(int gdspDedupeFlags) {
     char sql[1024];
@@ -110,12 +112,14 @@ TEST_F(CopyValidation, TheFirstBrokenRuleGivesTheError) {
              c.dedupeFlags = 0x8000000;
          },
          0x230000c1, "0x230000c1 [Copy3]"},
-        {"age limit 29", "", [](Call& c) { c.copy.dedupeStore.edit().store.edit().oldestEligibleObjArchiveTime.set(29); },
+        {"age limit 29", "",
+         [](Call& c) { c.copy.dedupeStore.edit().store.edit().oldestEligibleObjArchiveTime.set(29); },
          0x23000daa, "0x23000daa [29]"},
-        {"age limit 30", "", [](Call& c) { c.copy.dedupeStore.edit().store.edit().oldestEligibleObjArchiveTime.set(30); },
-         0, ""},
+        {"age limit 30", "",
+         [](Call& c) { c.copy.dedupeStore.edit().store.edit().oldestEligibleObjArchiveTime.set(30); }, 0, ""},
         {"SILO copy whose source has one, before its cloud data path",
-         "INSERT INTO archGroupCopy (id, archGroupId, name, flags, sourceCopyId) VALUES (3, 1, 'Silo', 524288, 1);"
+         "INSERT INTO archGroupCopy (id, archGroupId, name, flags, sourceCopyId) VALUES (3, 1, 'Silo', "
+         "524288, 1);"
          "INSERT INTO MMDataPath (CopyId, DrivePoolId, HostClientId, Flag) VALUES (1, 7, 101, 4)",
          [](Call& c) { c.copyFlags = 0x80000; }, 0x23000b2d, "0x23000b2d"},
         {"SILO copy whose source writes to the cloud",
@@ -132,7 +136,8 @@ TEST_F(CopyValidation, TheFirstBrokenRuleGivesTheError) {
              c.copy.library.edit().libraryName.set("NoSuchLib");
          },
          0x23000c10, "0x23000c10 [NoSuchLib]"},
-        {"no library for a new copy", "", [](Call& c) { c.copy.library.clear(); }, 0x23000c10, "0x23000c10 []"},
+        {"no library for a new copy", "", [](Call& c) { c.copy.library.clear(); }, 0x23000c10,
+         "0x23000c10 []"},
         {"no library and no ZorozUdede for a new dependent of a global policy", "",
          [](Call& c) {
              c.copy.library.clear();
@@ -153,26 +158,27 @@ TEST_F(CopyValidation, TheFirstBrokenRuleGivesTheError) {
              c.copy.zorozUdede.edit().clientName.set("ma-gone");
          },
          0x23000c10, "0x23000c10 [DiskLib]"},
-        {"drive pool named but not found", "", [](Call& c) { c.copy.drivePool.edit().drivePoolName.set("pool-x"); },
-         0x23000c0c, "0x23000c0c [pool-x]"},
+        {"drive pool named but not found", "",
+         [](Call& c) { c.copy.drivePool.edit().drivePoolName.set("pool-x"); }, 0x23000c0c,
+         "0x23000c0c [pool-x]"},
         {"spare group named but not found", "",
          [](Call& c) { c.copy.spareMediaGroup.edit().spareMediaGroupName.set("spare-x"); }, 0x23000c14,
          "0x23000c14 [spare-x]"},
-        {"global aux copy policy's copy on a disk library", "", [](Call& c) { c.extendedFlags = 0x1; }, 0x23000c07,
-         "0x23000c07 [DiskLib]"},
+        {"global aux copy policy's copy on a disk library", "", [](Call& c) { c.extendedFlags = 0x1; },
+         0x23000c07, "0x23000c07 [DiskLib]"},
         {"IBM i VTL policy with multiplexing", "",
          [](Call& c) {
              c.policyFlags = 0x4000000;
              c.copy.mediaSettings.edit().multiplexingFactor.set(4);
          },
          0x23000f60, "0x23000f60"},
-        {"IBM i VTL policy on a library that is no VTL", "", [](Call& c) { c.policyFlags = 0x4000000; }, 0x23000f5f,
-         "0x23000f5f"},
+        {"IBM i VTL policy on a library that is no VTL", "", [](Call& c) { c.policyFlags = 0x4000000; },
+         0x23000f5f, "0x23000f5f"},
         {"a ZorozUdede without a drive pool in the library", "",
          [](Call& c) { c.copy.zorozUdede.edit().clientId.set(104); }, 0x50000012,
          "0x2400004f [DiskLib] [DiskLib]"},
-        {"a drive pool of another ZorozUdede", "", [](Call& c) { c.copy.drivePool.edit().drivePoolId.set(2); },
-         0x23000c09, "0x23000c09"},
+        {"a drive pool of another ZorozUdede", "",
+         [](Call& c) { c.copy.drivePool.edit().drivePoolId.set(2); }, 0x23000c09, "0x23000c09"},
         {"a data path naming a library that is not found", "",
          [](Call& c) { addDataPath(c, 0, "LostLib", 101); }, 0x23000c10, "0x23000c10 [LostLib]"},
         {"a data path added on a hidden library", "",
@@ -380,7 +386,8 @@ TEST_F(CopyValidation, APassingDescriptionComesBackCompletedAndNormalised) {
     EXPECT_EQ(call.copy.sourceCopy.get().copyId.get(), 0);
     EXPECT_EQ(handler.m_errorCode, 0);
 
-    execSql("INSERT INTO settingsConfigParam (name, value) VALUES ('MMCONFIG_SELECTIVE_COPY_MODIFY_PERIOD', 1)");
+    execSql(
+        "INSERT INTO settingsConfigParam (name, value) VALUES ('MMCONFIG_SELECTIVE_COPY_MODIFY_PERIOD', 1)");
     call.copy.selectiveCopyRules.edit().periodShift.set(3);
     ASSERT_TRUE(validate(call, handler));
     EXPECT_EQ(call.copy.selectiveCopyRules.get().periodShift.get(), 3);

@@ -16,8 +16,9 @@ namespace {
 class DataPathChanges : public ValidationTest {
   protected:
     // A requested data path of a library through a ZorozUdede, with these operation switches set.
-    static App::DataPathProperties& request(xj::List<App::DataPathProperties>& list, int library, int zorozUdede,
-                                            std::initializer_list<xj::Int64 App::DataPathOperationType::*> ops) {
+    static App::DataPathProperties& request(
+        xj::List<App::DataPathProperties>& list, int library, int zorozUdede,
+        std::initializer_list<xj::Int64 App::DataPathOperationType::*> ops) {
         App::DataPathProperties& path = list.add();
         path.library.edit().libraryId.set(library);
         path.zorozUdede.edit().clientId.set(zorozUdede);
@@ -26,15 +27,17 @@ class DataPathChanges : public ValidationTest {
     }
     // The copy's data paths: drive pool, ZorozUdede, spare group and flags of each, in id order.
     static std::string dataPathsOf(int copyId) {
-        return queryText("SELECT group_concat(DrivePoolId || '/' || HostClientId || '/' || SpareGroupId || '/' || "
-                         "Flag, ' ') FROM (SELECT * FROM MMDataPath WHERE CopyId = " +
-                         std::to_string(copyId) + " ORDER BY DataPathId)");
+        return queryText(
+            "SELECT group_concat(DrivePoolId || '/' || HostClientId || '/' || SpareGroupId || '/' || "
+            "Flag, ' ') FROM (SELECT * FROM MMDataPath WHERE CopyId = " +
+            std::to_string(copyId) + " ORDER BY DataPathId)");
     }
     // The parameters of the last audit record: message id and arguments.
     static std::string lastAuditParams() {
         return queryText(
             "SELECT group_concat(p, ' ') FROM (SELECT printf('%x', P.messageId) || '(' || IFNULL((SELECT "
-            "group_concat(value, ',') FROM (SELECT value FROM EvAuditArguments A WHERE A.auditId = P.auditId AND "
+            "group_concat(value, ',') FROM (SELECT value FROM EvAuditArguments A WHERE A.auditId = P.auditId "
+            "AND "
             "A.paramOrder = P.paramOrder ORDER BY argOrder)), '') || ')' AS p FROM EvAuditParams P WHERE "
             "P.auditId = (SELECT MAX(id) FROM EvAuditRecords) ORDER BY P.paramOrder)");
     }
@@ -51,7 +54,8 @@ TEST_F(DataPathChanges, CandidatesOfACopyAsDataPathDescriptions) {
               "<DataPathProperties chunkSizeMB=\"2048\" blockSizeKB=\"128\" hardwareCompression=\"1\" "
               "hardwareEncryption=\"0\" siloDataPath=\"1\" secondSelectionFlag=\"0\"><zonera zoneraId=\"2\"/>"
               "<copy copyId=\"2\"/><zorozUdede clientId=\"101\"/><library libraryId=\"2\"/><drivePool "
-              "drivePoolId=\"3\"/><spareGroup spareGroupId=\"2\"/><dataPath dataPathId=\"2\"/></DataPathProperties>");
+              "drivePoolId=\"3\"/><spareGroup spareGroupId=\"2\"/><dataPath "
+              "dataPathId=\"2\"/></DataPathProperties>");
 
     EvMessageContainer reason;
     EXPECT_FALSE(handler.getCopyFailoverCandidates_XML(1, 0, 1, 99, 0, candidates, &reason));
@@ -129,8 +133,9 @@ TEST_F(DataPathChanges, DriveSettingsLeftOpenComeFromTheDataPath) {
 }
 
 TEST_F(DataPathChanges, RefusalsNameTheZorozUdedeAndTheReason) {
-    const std::string gacp = "Error: The copy here is a GACP dependent copy and the datapath to be Added is not "
-                             "present in the GACP copy";
+    const std::string gacp =
+        "Error: The copy here is a GACP dependent copy and the datapath to be Added is not "
+        "present in the GACP copy";
     const struct {
         const char* name;
         std::function<void(xj::List<App::DataPathProperties>&)> build;
@@ -139,9 +144,8 @@ TEST_F(DataPathChanges, RefusalsNameTheZorozUdedeAndTheReason) {
         long long code;
         std::string text;
     } cases[] = {
-        {"adding a data path the destination copy lacks",
-         [](auto& l) { request(l, 1, 101, {&Op::add}); }, false, 2, 0x2300065B,
-         "0x2300065b [ma-north] [" + gacp + "]"},
+        {"adding a data path the destination copy lacks", [](auto& l) { request(l, 1, 101, {&Op::add}); },
+         false, 2, 0x2300065B, "0x2300065b [ma-north] [" + gacp + "]"},
         {"changing the compression of a dependent copy's data path",
          [](auto& l) {
              auto& p = request(l, 2, 101, {&Op::changeDriveSettings});
@@ -149,7 +153,8 @@ TEST_F(DataPathChanges, RefusalsNameTheZorozUdedeAndTheReason) {
              p.hardwareCompression.set(0);
          },
          false, 2, 0x2300065B,
-         "0x2300065b [ma-north] [Error: Cannot change Hardware Compression for Global Secondary Copy Dependent "
+         "0x2300065b [ma-north] [Error: Cannot change Hardware Compression for Global Secondary Copy "
+         "Dependent "
          "Copies]"},
         {"changing the encryption of a dependent copy's data path",
          [](auto& l) {
@@ -158,10 +163,11 @@ TEST_F(DataPathChanges, RefusalsNameTheZorozUdedeAndTheReason) {
              p.hardwareEncryption.set(1);
          },
          false, 2, 0x2300065B,
-         "0x2300065b [ma-north] [Error: Cannot change Hardware Encryption for Global Secondary Copy Dependent "
+         "0x2300065b [ma-north] [Error: Cannot change Hardware Encryption for Global Secondary Copy "
+         "Dependent "
          "Copies]"},
-        {"a data path that is not found", [](auto& l) { request(l, 1, 102, {&Op::enable}); }, false, 0, 0x2300065B,
-         "0x230002cc"},
+        {"a data path that is not found", [](auto& l) { request(l, 1, 102, {&Op::enable}); }, false, 0,
+         0x2300065B, "0x230002cc"},
         {"while jobs run, a data path must keep its states",
          [](auto& l) { request(l, 2, 101, {&Op::enable}).spareGroup.edit().spareGroupId.set(2); }, true, 0,
          0x2300049F, "0x2300049f"},
@@ -190,7 +196,9 @@ TEST_F(DataPathChanges, RefusalsNameTheZorozUdedeAndTheReason) {
 TEST_F(DataPathChanges, WhatMayPassWhileJobsRunOrForADependentCopy) {
     xj::List<App::DataPathProperties> paths;
     // The data path's own states repeated: nothing to change.
-    request(paths, 2, 101, {&Op::enable, &Op::makePreferred, &Op::makeActive}).spareGroup.edit().spareGroupId.set(2);
+    request(paths, 2, 101, {&Op::enable, &Op::makePreferred, &Op::makeActive})
+        .spareGroup.edit()
+        .spareGroupId.set(2);
     EXPECT_TRUE(handler.addOrModifyDataPaths(1, 2, paths, false, true, 0)) << handler.m_errorText;
 
     // A dependent copy adds a data path of its destination copy, with the destination's drive settings.

@@ -37,13 +37,15 @@ class FailoverConfigChange : public ValidationTest {
         return rc;
     }
     static std::string dataPathsOf(int copyId) {
-        return queryText("SELECT group_concat(DrivePoolId || '/' || HostClientId || '/' || Flag, ' ') FROM (SELECT "
-                         "* FROM MMDataPath WHERE CopyId = " +
-                         std::to_string(copyId) + " ORDER BY DataPathId)");
+        return queryText(
+            "SELECT group_concat(DrivePoolId || '/' || HostClientId || '/' || Flag, ' ') FROM (SELECT "
+            "* FROM MMDataPath WHERE CopyId = " +
+            std::to_string(copyId) + " ORDER BY DataPathId)");
     }
     static std::string auditParamIds() {
-        return queryText("SELECT group_concat(printf('%x', messageId), ' ') FROM (SELECT messageId FROM "
-                         "EvAuditParams WHERE auditId = (SELECT MAX(id) FROM EvAuditRecords) ORDER BY paramOrder)");
+        return queryText(
+            "SELECT group_concat(printf('%x', messageId), ' ') FROM (SELECT messageId FROM "
+            "EvAuditParams WHERE auditId = (SELECT MAX(id) FROM EvAuditRecords) ORDER BY paramOrder)");
     }
 
     EvArchMgr manager;
@@ -121,12 +123,14 @@ TEST_F(FailoverConfigChange, TheFirstSiloDataPathOfACopyBringsItsSiloCopy) {
     CopyFailoverConfigurationSetItem second = item(2, 2, 102, 0, CF_ADD);
     second.siloDataPath = 1;
     EXPECT_EQ(apply(2, {first, second}), 0);
-    const int siloCopy = static_cast<int>(queryInt("SELECT id FROM archGroupCopy WHERE name = 'Offsite_SILO_Copy'"));
+    const int siloCopy =
+        static_cast<int>(queryInt("SELECT id FROM archGroupCopy WHERE name = 'Offsite_SILO_Copy'"));
     ASSERT_GT(siloCopy, 2);
     EXPECT_EQ(queryInt("SELECT COUNT(*) FROM archGroupCopy"), 3) << "one SILO copy for both data paths";
-    EXPECT_EQ(queryText("SELECT flags || '/' || sourceCopyId || '/' || siloAppId FROM archGroupCopy WHERE id = " +
-                        std::to_string(siloCopy)),
-              "524312/2/50");
+    EXPECT_EQ(
+        queryText("SELECT flags || '/' || sourceCopyId || '/' || siloAppId FROM archGroupCopy WHERE id = " +
+                  std::to_string(siloCopy)),
+        "524312/2/50");
     EXPECT_EQ(queryInt("SELECT COUNT(*) FROM archAgingRule WHERE copyId = " + std::to_string(siloCopy)), 1);
     EXPECT_EQ(dataPathsOf(siloCopy), "1/101/12 2/102/12");
     EXPECT_EQ(queryInt("SELECT COUNT(*) FROM APP_AppToDataPath WHERE componentNameId = 50"), 2);

@@ -18,18 +18,25 @@ namespace {
 class GlobalPolicyLinks : public ValidationTest {
   protected:
     GlobalPolicyLinks() {
-        execSql("INSERT INTO archGroup (id, defaultCopy, name, flags) VALUES (10, 11, 'Global dedupe', 256), "
-                "(12, 14, 'Global aux', 16384), (13, 15, 'Global storage', 8388608)");
-        execSql("INSERT INTO archGroupCopy (id, archGroupId, name, encType, encKeyLen) VALUES "
-                "(11, 10, 'Dedupe primary', 3, 256), (14, 12, 'Aux primary', 0, 0), (15, 13, 'Storage primary', 0, 0)");
-        execSql("INSERT INTO MMDataPath (CopyId, DrivePoolId, HostClientId, Flag, SpareGroupId) VALUES "
-                "(11, 2, 102, 7, 0)");
+        execSql(
+            "INSERT INTO archGroup (id, defaultCopy, name, flags) VALUES (10, 11, 'Global dedupe', 256), "
+            "(12, 14, 'Global aux', 16384), (13, 15, 'Global storage', 8388608)");
+        execSql(
+            "INSERT INTO archGroupCopy (id, archGroupId, name, encType, encKeyLen) VALUES "
+            "(11, 10, 'Dedupe primary', 3, 256), (14, 12, 'Aux primary', 0, 0), (15, 13, 'Storage primary', "
+            "0, 0)");
+        execSql(
+            "INSERT INTO MMDataPath (CopyId, DrivePoolId, HostClientId, Flag, SpareGroupId) VALUES "
+            "(11, 2, 102, 7, 0)");
     }
     // The copies that are left, by id.
-    static std::string copies() { return queryText("SELECT group_concat(id, ',') FROM (SELECT id FROM archGroupCopy ORDER BY id)"); }
+    static std::string copies() {
+        return queryText("SELECT group_concat(id, ',') FROM (SELECT id FROM archGroupCopy ORDER BY id)");
+    }
     static std::string links() {
-        return queryText("SELECT group_concat(copyId || '>' || globalPolicyId || ':' || flags, ' ') FROM "
-                         "archCopyToGlobalPolicy");
+        return queryText(
+            "SELECT group_concat(copyId || '>' || globalPolicyId || ':' || flags, ' ') FROM "
+            "archCopyToGlobalPolicy");
     }
     EvArchMgrXML& asUser(EvArchMgrXML& h, int userId) {
         h.m_localeId = 0;
@@ -46,17 +53,20 @@ TEST_F(GlobalPolicyLinks, EachLinkMadeThroughItsHandler) {
     EXPECT_EQ(queryText("SELECT printf('%x', operationId) || ' ' || entityType || ' ' || entityId FROM "
                         "EvAuditRecords"),
               "54000073 18 2");
-    EXPECT_EQ(queryText("SELECT group_concat(value, ',') FROM EvAuditArguments"), "Daily,Offsite,Global dedupe");
+    EXPECT_EQ(queryText("SELECT group_concat(value, ',') FROM EvAuditArguments"),
+              "Daily,Offsite,Global dedupe");
 
     execSql("INSERT INTO archGroupCopy (id, archGroupId, name) VALUES (3, 1, 'Third'), (4, 1, 'Fourth')");
     EXPECT_TRUE(handler.addPathForaUseGlobalAuxCopy(3, 999, 12)) << handler.m_errorText;
     EXPECT_TRUE(handler.useGlobalStoragePolicy(4, 13)) << handler.m_errorText;
     EXPECT_EQ(links(), "2>10:1 3>12:2 4>13:4");
     EXPECT_EQ(queryInt("SELECT COUNT(*) FROM EvAuditRecords"), 1) << "only the deduplication link is audited";
-    EXPECT_TRUE(log.contains("XML request [<UseGlobalPolicyReq><copy copyId=\"4\"/><globalPolicy "
-                             "storagePolicyId=\"13\"/></UseGlobalPolicyReq>]"))
+    EXPECT_TRUE(
+        log.contains("XML request [<UseGlobalPolicyReq><copy copyId=\"4\"/><globalPolicy "
+                     "storagePolicyId=\"13\"/></UseGlobalPolicyReq>]"))
         << "the copy and the policy go as entities";
-    EXPECT_TRUE(log.contains("XML request [<UseGlobalAuxcopyPolicyReq copyId=\"3\" globalPolicyId=\"12\"/>]"));
+    EXPECT_TRUE(
+        log.contains("XML request [<UseGlobalAuxcopyPolicyReq copyId=\"3\" globalPolicyId=\"12\"/>]"));
 }
 
 TEST_F(GlobalPolicyLinks, AFailedLinkDeletesTheNewCopyOrItsPolicy) {
@@ -66,14 +76,14 @@ TEST_F(GlobalPolicyLinks, AFailedLinkDeletesTheNewCopyOrItsPolicy) {
         std::string text;
         const char* copiesLeft;
     } cases[] = {
-        {"not a global deduplication policy", [](EvArchMgrXML& h) { return h.useGlobalDedup(2, 13); }, "0x5000006e",
-         "1,11,14,15"},
-        {"not a global aux copy policy", [](EvArchMgrXML& h) { return h.addPathForaUseGlobalAuxCopy(2, 0, 10); },
-         "0x50000076", "1,11,14,15"},
+        {"not a global deduplication policy", [](EvArchMgrXML& h) { return h.useGlobalDedup(2, 13); },
+         "0x5000006e", "1,11,14,15"},
+        {"not a global aux copy policy",
+         [](EvArchMgrXML& h) { return h.addPathForaUseGlobalAuxCopy(2, 0, 10); }, "0x50000076", "1,11,14,15"},
         {"not a global storage policy", [](EvArchMgrXML& h) { return h.useGlobalStoragePolicy(2, 12); },
          "0x500000d8", "1,11,14,15"},
-        {"the policy's default copy takes its policy along", [](EvArchMgrXML& h) { return h.useGlobalDedup(1, 13); },
-         "0x5000006e", "11,14,15"},
+        {"the policy's default copy takes its policy along",
+         [](EvArchMgrXML& h) { return h.useGlobalDedup(1, 13); }, "0x5000006e", "11,14,15"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -86,7 +96,8 @@ TEST_F(GlobalPolicyLinks, AFailedLinkDeletesTheNewCopyOrItsPolicy) {
         EXPECT_EQ(copies(), c.copiesLeft);
         tran.rollbackTran();
     }
-    EXPECT_TRUE(log.contains("Storage policy copy [2] has been deleted because the dedup store was not created."));
+    EXPECT_TRUE(
+        log.contains("Storage policy copy [2] has been deleted because the dedup store was not created."));
     EXPECT_TRUE(log.contains("Storage policy [1] has been deleted because the dedup store was not created."));
 }
 
@@ -124,11 +135,14 @@ TEST_F(GlobalPolicyLinks, AsConsoleMessages) {
         {0xd0f2a3b, "<UseGlobalDedupePolicyReq copyId=\"2\" globalPolicyId=\"10\"/>",
          "<UseGlobalDedupePolicyResp><errorInfo outcome=\"1\"/></UseGlobalDedupePolicyResp>"},
         {0xd0f2a3b, "<NotTheRequest/>",
-         "<UseGlobalDedupePolicyResp><errorInfo outcome=\"0\" errorMessage=\"0x23000452\"/></UseGlobalDedupePolicyResp>"},
+         "<UseGlobalDedupePolicyResp><errorInfo outcome=\"0\" "
+         "errorMessage=\"0x23000452\"/></UseGlobalDedupePolicyResp>"},
         {0xdfee1dd, "<UseGlobalAuxcopyPolicyReq copyId=\"2\" globalPolicyId=\"13\"/>",
          "<UseGlobalAuxcopyPolicyResp><errorInfo outcome=\"0\" errorMessage=\"0x50000076\"/>"
          "</UseGlobalAuxcopyPolicyResp>"},
-        {0xd29c942, "<UseGlobalPolicyReq><copy copyId=\"1\"/><globalPolicy storagePolicyId=\"13\"/></UseGlobalPolicyReq>",
+        {0xd29c942,
+         "<UseGlobalPolicyReq><copy copyId=\"1\"/><globalPolicy "
+         "storagePolicyId=\"13\"/></UseGlobalPolicyReq>",
          "<UseGlobalPolicyResp><errorInfo outcome=\"1\"/></UseGlobalPolicyResp>"},
     };
     for (const auto& c : cases) {

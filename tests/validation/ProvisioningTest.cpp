@@ -44,20 +44,26 @@ class Provisioning : public ValidationTest {
         char enciphered[2048];
         TWPassword cipher;
         EXPECT_NE(cipher.encrypt(kPassword, enciphered, sizeof enciphered), 0);
-        execSql(std::string("INSERT INTO SMControlHost (ControlHostId, SMHostName, SMHostUserName, SMHostPassword, "
-                            "SMHostOption, SMArrayId, ClientId) VALUES (6, 'dfm-east', 'admin', '") +
+        execSql(std::string(
+                    "INSERT INTO SMControlHost (ControlHostId, SMHostName, SMHostUserName, SMHostPassword, "
+                    "SMHostOption, SMArrayId, ClientId) VALUES (6, 'dfm-east', 'admin', '") +
                 enciphered + "', 1, '', 0), (8, 'svm-1', '', '', 0, 'array-1', 0)");
-        execSql("INSERT INTO ArchGroupControlHost (ArchGroupId, ControlHostId, ReserveField1) VALUES (1, 6, 0)");
+        execSql(
+            "INSERT INTO ArchGroupControlHost (ArchGroupId, ControlHostId, ReserveField1) VALUES (1, 6, 0)");
         execSql("INSERT INTO SMRelation (SMRelationId, ControlHostId, ExtRelationId) VALUES (1, 6, 'ss1')");
-        execSql("INSERT INTO SMRelationNode (SMRelationNodeId, SMRelationId, vFiler, vFilerId) VALUES "
-                "(5, 1, 'vf-east', 8)");
-        execSql("INSERT INTO SMCopyToRelationMap (ArchGroupCopyId, ControlHostId, SMRelationId, SMRelationNodeId) "
-                "VALUES (2, 6, 1, 5)");
+        execSql(
+            "INSERT INTO SMRelationNode (SMRelationNodeId, SMRelationId, vFiler, vFilerId) VALUES "
+            "(5, 1, 'vf-east', 8)");
+        execSql(
+            "INSERT INTO SMCopyToRelationMap (ArchGroupCopyId, ControlHostId, SMRelationId, "
+            "SMRelationNodeId) "
+            "VALUES (2, 6, 1, 5)");
         execSql("INSERT INTO SMRelationNodeInfo (SMRelationNodeId, ResourcePools) VALUES (5, 'rc;;ra')");
 
         server.user = "admin";
         server.password = kPassword;
-        server.provisioningPolicies = {provisioningPolicy(21, "pp1", "Gold"), provisioningPolicy(22, "pp2", "Silver")};
+        server.provisioningPolicies = {provisioningPolicy(21, "pp1", "Gold"),
+                                       provisioningPolicy(22, "pp2", "Silver")};
         server.resourcePools = {pool(11, "ra", "PoolA"), pool(12, "rb", "PoolB"), pool(13, "rc", "PoolC")};
         StorageServiceInfo service;
         service.storageServiceKey = "ss1";
@@ -125,7 +131,9 @@ TEST_F(Provisioning, RequestedPoolsMergeWithThoseTheCopyUses) {
         {"a pool the copy uses is removed", {"-PoolA", "PoolB"}, false, {"rb"}},
         {"removing a pool the copy does not use changes nothing", {"-PoolC"}, false, {"ra"}},
         {"a pool without a name is skipped", {"", "PoolB"}, false, {"rb", "ra"}},
-        {"replacing: exactly the requested pools, a removal added like any other", {"PoolC", "-PoolB"}, true,
+        {"replacing: exactly the requested pools, a removal added like any other",
+         {"PoolC", "-PoolB"},
+         true,
          {"rc", "rb"}},
     };
     for (const auto& c : cases) {
@@ -219,25 +227,29 @@ TEST_F(Provisioning, AClusteredServersDefaultSnapshotCopyIsReadFromTheRelationTa
               "<resourcePools name=\"PoolC\" poolId=\"rc\" numericId=\"0\" inUse=\"1\"/>"
               "<resourcePools name=\"PoolA\" poolId=\"ra\" numericId=\"0\" inUse=\"1\"/>"
               "<resourcePools name=\"PoolB\" poolId=\"rb\" numericId=\"12\" inUse=\"0\"/>"
-              "<vfiler name=\"array-1\" flag=\"1\" vfilerText=\"vf-east\"/></ListProvisionPolicyAndResourcePoolResp>");
+              "<vfiler name=\"array-1\" flag=\"1\" "
+              "vfilerText=\"vf-east\"/></ListProvisionPolicyAndResourcePoolResp>");
 }
 
 TEST_F(Provisioning, FailuresAreAnsweredInTheErrorBlock) {
     execSql("UPDATE ArchGroupControlHost SET ReserveField1 = 8");
     managers::forceResult("ArchiveManagerKH::getDefaultSnapCopy", 5);
-    EXPECT_EQ(query(2),
-              "<ListProvisionPolicyAndResourcePoolResp><errorInfo errorMessage=\"Unable to get default snap copy "
-              "for archgroup id 1\"/></ListProvisionPolicyAndResourcePoolResp>");
+    EXPECT_EQ(
+        query(2),
+        "<ListProvisionPolicyAndResourcePoolResp><errorInfo errorMessage=\"Unable to get default snap copy "
+        "for archgroup id 1\"/></ListProvisionPolicyAndResourcePoolResp>");
     managers::clearForcedResults();
 
     server.failures["storageServices"] = "no such service";
     dfmsim::setServer("dfm-east", server);
-    EXPECT_EQ(query(2),
-              "<ListProvisionPolicyAndResourcePoolResp><errorInfo outcome=\"0\" errorMessage=\"no such service\"/>"
-              "</ListProvisionPolicyAndResourcePoolResp>");
+    EXPECT_EQ(
+        query(2),
+        "<ListProvisionPolicyAndResourcePoolResp><errorInfo outcome=\"0\" errorMessage=\"no such service\"/>"
+        "</ListProvisionPolicyAndResourcePoolResp>");
     dfmsim::clearServers();
     EXPECT_EQ(query(2),
-              "<ListProvisionPolicyAndResourcePoolResp><errorInfo outcome=\"0\" errorMessage=\"Failed to connect to "
+              "<ListProvisionPolicyAndResourcePoolResp><errorInfo outcome=\"0\" errorMessage=\"Failed to "
+              "connect to "
               "DFM\"/></ListProvisionPolicyAndResourcePoolResp>");
 }
 

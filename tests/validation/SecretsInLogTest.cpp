@@ -24,13 +24,15 @@ TEST_F(SecretsInLog, RequestsWithPathCredentialsLeaveNoneInTheServiceLog) {
         execSql("INSERT INTO IdxSIDBStore (SIDBStoreId, SIDBStoreName) VALUES (31, 'Store A')");
         execSql("UPDATE archGroupCopy SET SIDBStoreId = 31 WHERE id = 2");
         execSql("INSERT INTO IdxAccessPath (IdxAccessPathId, ClientId, Path) VALUES (7, 101, '/ddb/a')");
-        execSql("INSERT INTO IdxSIDBSubStore (SIDBStoreId, SubStoreId, IdxAccessPathId, ClientId) VALUES "
-                "(31, 1, 7, 101)");
+        execSql(
+            "INSERT INTO IdxSIDBSubStore (SIDBStoreId, SubStoreId, IdxAccessPathId, ClientId) VALUES "
+            "(31, 1, 7, 101)");
 
         auto copy = fromText<App::StoragePolicyCopyInfo>(
             std::string("<StoragePolicyCopyInfo><dedupeStore><zorozUdedes><zorozUdede clientId=\"101\"/>") +
-            kPathWithCredentials + "</zorozUdedes><store storeOperation=\"1\"/></dedupeStore><regionMap appId=\"1\" "
-                                   "regionName=\"eu-west\"/></StoragePolicyCopyInfo>");
+            kPathWithCredentials +
+            "</zorozUdedes><store storeOperation=\"1\"/></dedupeStore><regionMap appId=\"1\" "
+            "regionName=\"eu-west\"/></StoragePolicyCopyInfo>");
         App::StoragePolicyCopyInfo* description = &copy;
         EXPECT_TRUE(handler.createParallelDedupStoresForCopy(description, 2, "", "", false));
         handler.setCopyAppRegionMap(2, description);
@@ -38,7 +40,8 @@ TEST_F(SecretsInLog, RequestsWithPathCredentialsLeaveNoneInTheServiceLog) {
         auto update = fromText<App::UpdateStoragePolicyCopyReq>(
             std::string("<UpdateStoragePolicyCopyReq><copyInfo><dedupeStore><zorozUdedes><zorozUdede "
                         "clientId=\"101\"/>") +
-            kPathWithCredentials + "</zorozUdedes><store/></dedupeStore></copyInfo></UpdateStoragePolicyCopyReq>");
+            kPathWithCredentials +
+            "</zorozUdedes><store/></dedupeStore></copyInfo></UpdateStoragePolicyCopyReq>");
         App::UpdateStoragePolicyCopyReq* request = &update;
         EXPECT_TRUE(handler.updateParallelDedupStoresForCopy(request, 2, "", "", false));
 

@@ -15,11 +15,13 @@ const char* const kWorld[] = {
     "LibraryVendor) VALUES (1, 'DiskLib', 'DiskLib', 3, 0, 0, ''), (2, 'TapeLib', 'TapeLib', 1, 0, 0, ''), "
     "(3, 'HiddenLib', 'HiddenLib', 3, 33554432, 0, ''), (4, 'VtlLib', 'VtlLib', 1, 0, 4, ''), "
     "(5, 'CloudLib', 'CloudLib', 3, 0, 0, 'Lumora'), (6, 'EmptyDisk', 'EmptyDisk', 3, 0, 0, '')",
-    "INSERT INTO MMMasterPool (MasterPoolId, LibraryId) VALUES (1, 1), (2, 2), (3, 3), (4, 4), (5, 5), (6, 6)",
+    "INSERT INTO MMMasterPool (MasterPoolId, LibraryId) VALUES (1, 1), (2, 2), (3, 3), (4, 4), (5, 5), (6, "
+    "6)",
     "INSERT INTO MMDrivePool (DrivePoolId, DrivePoolName, DrivePoolType, ClientId, MasterPoolId, NDMPHostId) "
     "VALUES (1, 'Disk north', 10001, 101, 1, 0), (2, 'Disk south', 10001, 102, 1, 0), "
     "(3, 'Tape north', 1, 101, 2, 0), (4, 'Hidden north', 10001, 101, 3, 0), (5, 'Vtl north', 1, 101, 4, 0), "
-    "(6, 'Tape ndmp', 3, 0, 2, 1), (7, 'Cloud north', 10001, 101, 5, 0), (8, 'Empty south', 10001, 102, 6, 0)",
+    "(6, 'Tape ndmp', 3, 0, 2, 1), (7, 'Cloud north', 10001, 101, 5, 0), (8, 'Empty south', 10001, 102, 6, "
+    "0)",
     "INSERT INTO MMNDMPHost (NDMPHostId, HostName, ClientId) VALUES (1, 'filer', 103)",
     "INSERT INTO MMDrive (DriveId, DrivePoolId, AccessPath, MediaTypeId, RecordingFormatId) VALUES "
     "(1, 1, '/srv/disk1', 5, 7), (2, 1, '/srv/disk1', 5, 7), (3, 2, '/srv/disk2', 5, 7), "

@@ -21,6 +21,7 @@
 #include <string>
 
 #include "IsolatedHostFiles.h"
+#include "MessageText.h"
 #include "TestDb.h"
 #include "XJMessagePrinter.h"
 #include "core/EvArchMgrXML.h"
@@ -35,19 +36,3 @@ class ValidationTest : public DbTest {
     EvLogCapture log;
     EvArchMgrXML handler{0, nullptr};
 };
-
-// A message read from its text form; fails the test when the text does not read.
-template <class T>
-T fromText(const std::string& text) {
-    T msg;
-    std::string err;
-    EXPECT_EQ(msg.unserialize(text, &err), 0) << err << "\n" << text;
-    return msg;
-}
-
-template <class T>
-std::string toText(const T& msg) {
-    std::string text;
-    msg.serialize(text);
-    return text;
-}
