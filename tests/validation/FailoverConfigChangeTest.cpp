@@ -139,3 +139,32 @@ TEST_F(FailoverConfigChange, TheFirstSiloDataPathOfACopyBringsItsSiloCopy) {
 }
 
 }  // namespace
+
+namespace {
+
+class CopyConfigurationHelpers : public ValidationTest {};
+
+TEST_F(CopyConfigurationHelpers, LibraryNamesCalendarsAndSiloApplications) {
+    EvArchMgr manager;
+    char name[1024];
+    EXPECT_STREQ(manager.getLibraryName(2, name), "TapeLib");
+    EXPECT_STREQ(manager.getLibraryName(77, name), "Unknown Library Id [77]");
+
+    int calendar = -5;
+    EXPECT_EQ(manager.getDefaultFinancialCalendarId(calendar), -1);
+    EXPECT_EQ(calendar, -5);
+    EXPECT_TRUE(log.contains("Failed to get row from table APP_CustomCalendar errorcode[100]"));
+    execSql("INSERT INTO APP_CustomCalendar (id, name, isDefault) VALUES (3, 'Fiscal', 0), (4, 'Standard', 1)");
+    EXPECT_EQ(manager.getDefaultFinancialCalendarId(calendar), 0);
+    EXPECT_EQ(calendar, 4);
+
+    DBtran tran;
+    ASSERT_EQ(tran.startTran(), 0);
+    EXPECT_TRUE(manager.updateSiloAppIdForCopy(2, 50, &tran));
+    tran.rollbackTran();
+    EXPECT_EQ(queryInt("SELECT siloAppId FROM archGroupCopy WHERE id = 2"), 0) << "written on the transaction";
+    EXPECT_TRUE(manager.updateSiloAppIdForCopy(2, 50, nullptr));
+    EXPECT_EQ(queryInt("SELECT siloAppId FROM archGroupCopy WHERE id = 2"), 50);
+}
+
+}  // namespace
