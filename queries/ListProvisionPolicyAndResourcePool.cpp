@@ -15,6 +15,7 @@
 #include "host/log/EvEvent.h"
 #include "host/log/EvGetLocText.h"
 #include "managers/ArchiveManagerKH.h"
+#include "managers/ManagerResults.h"
 #include "messages/VUZez/ListProvisionPolicyAndResourcePoolReq.h"
 #include "messages/VUZez/ListProvisionPolicyAndResourcePoolResp.h"
 #include "rules/DfmConnection.h"
@@ -162,8 +163,12 @@ bool EvArchMgr::onMsgListProvisionPolicyAndResourcePool(MessageInfo* info, std::
     int copyNodeId = 0;
     if (copyId != 0) {
         int serviceHostId = 0;
-        if (int rc = manager.getDFMStorageService(copyId, serviceHostId, storageServiceKey, copyNodeId,
-                                                  nullptr, nullptr)) {
+        const int rc = manager.getDFMStorageService(copyId, serviceHostId, storageServiceKey, copyNodeId,
+                                                    nullptr, nullptr);
+        // A copy the client keeps no storage-service record of has no storage service yet.
+        if (rc == amresult::kNoRow) {
+            storageServiceKey.clear();
+        } else if (rc != 0) {
             log.Error(kTag, "DB error [%d] in getDFMStorageService() for copyId [%d].", rc, copyId);
             fail(response, 0, kDbErrorText);
             return answer();

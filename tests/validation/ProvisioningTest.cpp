@@ -204,6 +204,11 @@ TEST_F(Provisioning, TheConsoleListsTheServersPoliciesAndPoolsWithThoseOfTheCopy
               "<resourcePools name=\"PoolB\" poolId=\"rb\" numericId=\"12\" inUse=\"0\"/>"
               "<resourcePools name=\"PoolC\" poolId=\"rc\" numericId=\"13\" inUse=\"0\"/>"
               "<vfiler name=\"vf-east\"/></ListProvisionPolicyAndResourcePoolResp>");
+    // A copy without a storage service: the server's lists, nothing of the copy's.
+    const std::string copy1 = query(1);
+    EXPECT_NE(copy1.find("<errorInfo outcome=\"1\"/>"), std::string::npos) << copy1;
+    EXPECT_EQ(copy1.find("inUse=\"1\""), std::string::npos) << copy1;
+    EXPECT_TRUE(log.contains("Storage Service has not been created for this snap copy [1]."));
     // Without a copy: no pool and no policy of a copy.
     EXPECT_EQ(query(0),
               "<ListProvisionPolicyAndResourcePoolResp dfmType=\"1\"><errorInfo outcome=\"1\"/>"
