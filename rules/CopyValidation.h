@@ -6,8 +6,8 @@
 #include <string>
 
 #include "core/EvArchMgrXML.h"
-#include "host/log/EvGetLocText.h"
 #include "messages/App/StoragePolicyCopyInfo.h"
+#include "rules/HandlerError.h"
 
 namespace rules {
 
@@ -31,10 +31,7 @@ class CopyValidation {
     template <typename... Args>
     bool refuse(long long messageId, const std::string& logLine, const Args&... args) {
         log(logLine);
-        char text[1024] = "";
-        EvGetLocText(static_cast<unsigned long>(messageId), text, sizeof text, m_handler.m_localeId, args...);
-        m_handler.m_errorCode = messageId;
-        m_handler.m_errorText = text;
+        setCatalogueError(m_handler, messageId, args...);
         return false;
     }
     // A refusal that leaves the error text as it is.

@@ -139,10 +139,7 @@ bool CopyValidation::encryptionAndGlobalPolicies() {
             "Error: Third party encryption key management can not be set on dependent copies for "
             "global policy.\t\t\t\t\t\t\t\t\t\t\t\t\tADVICE: Set it on global policy. It will get "
             "automatically added to all dependent copies.");
-        char text[1024] = "";
-        EvGetLocText(0x23000ba3, text, sizeof text, m_handler.m_localeId);
-        m_handler.m_errorCode = 0x23000ba3;
-        m_handler.m_errorText = text;
+        setCatalogueError(m_handler, 0x23000ba3);
         return false;
     }
     if ((m_extendedFlags & kUsesGlobalAuxCopyPolicy) && m_copy.isPrimary.isSet() &&

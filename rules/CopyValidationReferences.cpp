@@ -94,10 +94,7 @@ bool CopyValidation::isHiddenLibrary(int libraryId) {
 bool CopyValidation::refuseHiddenLibrary(const std::string& libraryName) {
     m_handler.m_event.Error("validateStoragePolicyCopyInfo",
                             "Error: The library given as input is a hidden library.");
-    char text[1024] = "";
-    EvGetLocText(0x23000c10, text, sizeof text, m_handler.m_localeId, libraryName);
-    m_handler.m_errorCode = 0x23000c10;
-    m_handler.m_errorText = text;
+    setCatalogueError(m_handler, 0x23000c10, libraryName);
     return false;
 }
 
