@@ -25,22 +25,6 @@ class DataPathChanges : public ValidationTest {
         for (auto op : ops) (path.operation.edit().*op).set(1);
         return path;
     }
-    // The copy's data paths: drive pool, ZorozUdede, spare group and flags of each, in id order.
-    static std::string dataPathsOf(int copyId) {
-        return queryText(
-            "SELECT group_concat(DrivePoolId || '/' || HostClientId || '/' || SpareGroupId || '/' || "
-            "Flag, ' ') FROM (SELECT * FROM MMDataPath WHERE CopyId = " +
-            std::to_string(copyId) + " ORDER BY DataPathId)");
-    }
-    // The parameters of the last audit record: message id and arguments.
-    static std::string lastAuditParams() {
-        return queryText(
-            "SELECT group_concat(p, ' ') FROM (SELECT printf('%x', P.messageId) || '(' || IFNULL((SELECT "
-            "group_concat(value, ',') FROM (SELECT value FROM EvAuditArguments A WHERE A.auditId = P.auditId "
-            "AND "
-            "A.paramOrder = P.paramOrder ORDER BY argOrder)), '') || ')' AS p FROM EvAuditParams P WHERE "
-            "P.auditId = (SELECT MAX(id) FROM EvAuditRecords) ORDER BY P.paramOrder)");
-    }
 };
 
 using Op = App::DataPathOperationType;

@@ -36,25 +36,13 @@ class FailoverConfigChange : public ValidationTest {
             tran.commitTran();
         return rc;
     }
-    static std::string dataPathsOf(int copyId) {
-        return queryText(
-            "SELECT group_concat(DrivePoolId || '/' || HostClientId || '/' || Flag, ' ') FROM (SELECT "
-            "* FROM MMDataPath WHERE CopyId = " +
-            std::to_string(copyId) + " ORDER BY DataPathId)");
-    }
-    static std::string auditParamIds() {
-        return queryText(
-            "SELECT group_concat(printf('%x', messageId), ' ') FROM (SELECT messageId FROM "
-            "EvAuditParams WHERE auditId = (SELECT MAX(id) FROM EvAuditRecords) ORDER BY paramOrder)");
-    }
-
     EvArchMgr manager;
     EvMessageContainer reason;
 };
 
 TEST_F(FailoverConfigChange, AddingAPreferredActiveDataPathMovesTheMarks) {
     EXPECT_EQ(apply(1, {item(1, 2, 102, 0, CF_ADD | CF_PREFERRED | CF_ACTIVE)}), 0);
-    EXPECT_EQ(dataPathsOf(1), "1/101/4 2/102/7");
+    EXPECT_EQ(dataPathsOf(1), "1/101/0/4 2/102/0/7");
     EXPECT_EQ(auditParamIds(), "5500001a 5500001b 55000304 55000218 55000087 55000218 55000088 55000218");
     EXPECT_EQ(reason.GetMessageID(), 0);
 }
@@ -73,7 +61,7 @@ TEST_F(FailoverConfigChange, ARemovalTakesThePinnedSubclientsAlongAndAppliesNoth
 TEST_F(FailoverConfigChange, EnableAndDisableTogetherOnADisabledPathEnableIt) {
     execSql("UPDATE MMDataPath SET Flag = 3 WHERE DataPathId = 1");
     EXPECT_EQ(apply(1, {item(1, 1, 101, 0, CF_ENABLE | CF_DISABLE)}), 0);
-    EXPECT_EQ(dataPathsOf(1), "1/101/7");
+    EXPECT_EQ(dataPathsOf(1), "1/101/0/7");
 }
 
 TEST_F(FailoverConfigChange, DriveSettingsAreComparedWithTheDataPath) {
@@ -111,7 +99,7 @@ TEST_F(FailoverConfigChange, FailuresStopTheCallAndNameTheirReason) {
         EXPECT_EQ(apply(c.copyId, {c.change}), -1) << c.name;
         EXPECT_EQ(reason.GetMessageID(), c.reasonId) << c.name;
     }
-    EXPECT_EQ(dataPathsOf(1), "1/101/7");
+    EXPECT_EQ(dataPathsOf(1), "1/101/0/7");
     EXPECT_EQ(queryInt("SELECT COUNT(*) FROM EvAuditRecords"), 0);
 }
 
@@ -132,7 +120,7 @@ TEST_F(FailoverConfigChange, TheFirstSiloDataPathOfACopyBringsItsSiloCopy) {
                   std::to_string(siloCopy)),
         "524312/2/50");
     EXPECT_EQ(queryInt("SELECT COUNT(*) FROM archAgingRule WHERE copyId = " + std::to_string(siloCopy)), 1);
-    EXPECT_EQ(dataPathsOf(siloCopy), "1/101/12 2/102/12");
+    EXPECT_EQ(dataPathsOf(siloCopy), "1/101/0/12 2/102/0/12");
     EXPECT_EQ(queryInt("SELECT COUNT(*) FROM APP_AppToDataPath WHERE componentNameId = 50"), 2);
     // Only SILO data paths: the copy's regular ones were not named.
     EXPECT_EQ(reason.GetMessageID(), 0x230004a7);
@@ -154,7 +142,8 @@ TEST_F(CopyConfigurationHelpers, LibraryNamesCalendarsAndSiloApplications) {
     EXPECT_EQ(manager.getDefaultFinancialCalendarId(calendar), -1);
     EXPECT_EQ(calendar, -5);
     EXPECT_TRUE(log.contains("Failed to get row from table APP_CustomCalendar errorcode[100]"));
-    execSql("INSERT INTO APP_CustomCalendar (id, name, isDefault) VALUES (3, 'Fiscal', 0), (4, 'Standard', 1)");
+    execSql(
+        "INSERT INTO APP_CustomCalendar (id, name, isDefault) VALUES (3, 'Fiscal', 0), (4, 'Standard', 1)");
     EXPECT_EQ(manager.getDefaultFinancialCalendarId(calendar), 0);
     EXPECT_EQ(calendar, 4);
 
@@ -162,7 +151,8 @@ TEST_F(CopyConfigurationHelpers, LibraryNamesCalendarsAndSiloApplications) {
     ASSERT_EQ(tran.startTran(), 0);
     EXPECT_TRUE(manager.updateSiloAppIdForCopy(2, 50, &tran));
     tran.rollbackTran();
-    EXPECT_EQ(queryInt("SELECT siloAppId FROM archGroupCopy WHERE id = 2"), 0) << "written on the transaction";
+    EXPECT_EQ(queryInt("SELECT siloAppId FROM archGroupCopy WHERE id = 2"), 0)
+        << "written on the transaction";
     EXPECT_TRUE(manager.updateSiloAppIdForCopy(2, 50, nullptr));
     EXPECT_EQ(queryInt("SELECT siloAppId FROM archGroupCopy WHERE id = 2"), 50);
 }

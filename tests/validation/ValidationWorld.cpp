@@ -52,3 +52,25 @@ ValidationTest::~ValidationTest() {
     evmedia::clearParallelDedupAnswer();
     dfmsim::clearServers();
 }
+
+std::string ValidationTest::dataPathsOf(int copyId) {
+    return queryText(
+        "SELECT group_concat(DrivePoolId || '/' || HostClientId || '/' || SpareGroupId || '/' || Flag, "
+        "' ') FROM (SELECT * FROM MMDataPath WHERE CopyId = " +
+        std::to_string(copyId) + " ORDER BY DataPathId)");
+}
+
+std::string ValidationTest::auditParamIds() {
+    return queryText(
+        "SELECT group_concat(printf('%x', messageId), ' ') FROM (SELECT messageId FROM EvAuditParams "
+        "WHERE auditId = (SELECT MAX(id) FROM EvAuditRecords) ORDER BY paramOrder)");
+}
+
+std::string ValidationTest::lastAuditParams() {
+    return queryText(
+        "SELECT group_concat(p, ' ') FROM (SELECT printf('%x', P.messageId) || '(' || IFNULL((SELECT "
+        "group_concat(value, ',') FROM (SELECT value FROM EvAuditArguments A WHERE A.auditId = P.auditId AND "
+        "A.paramOrder = P.paramOrder ORDER BY argOrder)), '') || ')' AS p FROM EvAuditParams P WHERE "
+        "P.auditId = "
+        "(SELECT MAX(id) FROM EvAuditRecords) ORDER BY P.paramOrder)");
+}

@@ -32,6 +32,12 @@ class ValidationTest : public DbTest {
     ValidationTest();
     ~ValidationTest() override;
 
+    // A copy's data paths: drive pool, ZorozUdede, spare group and flags of each, in id order.
+    static std::string dataPathsOf(int copyId);
+    // The parameters of the last audit record: their message ids, and with the arguments of each.
+    static std::string auditParamIds();
+    static std::string lastAuditParams();
+
     IsolatedHostFiles files{std::string("# no texts: every message shows its id and arguments\n")};
     EvLogCapture log;
     EvArchMgrXML handler{0, nullptr};
