@@ -59,13 +59,27 @@ INSERT INTO archGroupCopy (id, archGroupId, copy, name, flags, maxMultiplex, isA
     (2, 1, 2, 'Offsite', 0, 1, 1, 1, 1, 1, 'Second copy through ma-south'),
     (3, 2, 1, 'Primary', 0, 1, 1, 1, 0, 1, 'On the disk library through either media agent'),
     (4, 2, 2, 'Vault', 0, 1, 1, 1, 3, 1, 'Kept without limit');
+-- Three global policies whose resources other policies' copies may share: deduplication (3, flags 0x100),
+-- aux copy (4, flags 0x4000) and storage (5, flags 0x800000), each with its primary copy.
+INSERT INTO archGroup (id, defaultCopy, name, description, maxStreams, type, flags) VALUES
+    (3, 5, 'Global dedupe pool', 'Deduplication store shared by other policies', 50, 0, 256),
+    (4, 6, 'Global aux copy', 'Secondary copies written for other policies', 10, 0, 16384),
+    (5, 7, 'Global storage', 'Storage shared by other policies', 10, 0, 8388608);
+INSERT INTO archGroupCopy (id, archGroupId, copy, name, flags, maxMultiplex, isActive, type, sourceCopyId,
+                           calendarId, description) VALUES
+    (5, 3, 1, 'Primary', 0, 1, 1, 1, 0, 1, 'The shared deduplication store'),
+    (6, 4, 1, 'Primary', 0, 1, 1, 1, 0, 1, 'The shared secondary copies'),
+    (7, 5, 1, 'Primary', 0, 1, 1, 1, 0, 1, 'The shared storage');
 -- Retention of each copy: days and full cycles (-1: without limit).
 INSERT INTO archAgingRule (copyId, retentionDays, fullCycles, flags, weekStart, monthStart, yearStart,
                            archiverRetDays, retentionJobs, minutesSinceDayStarts) VALUES
     (1, 30, 2, 0, 0, 1, 0, 30, -1, 0),
     (2, 90, 4, 0, 0, 1, 0, 90, -1, 0),
     (3, 365, 12, 0, 0, 1, 0, 365, -1, 0),
-    (4, -1, -1, 0, 0, 1, 0, -1, -1, 0);
+    (4, -1, -1, 0, 0, 1, 0, -1, -1, 0),
+    (5, 30, 2, 0, 0, 1, 0, 30, -1, 0),
+    (6, 90, 4, 0, 0, 1, 0, 90, -1, 0),
+    (7, 30, 2, 0, 0, 1, 0, 30, -1, 0);
 -- Data paths: flag 7 is the default (0x1), active (0x2) and enabled (0x4) path of a copy; the primary of
 -- policy 2 has a second, alternate path (6) through the other media agent.
 INSERT INTO MMDataPath (DataPathId, CopyId, DrivePoolId, HostClientId, Flag, SpareGroupId, ReadinessFlag,
@@ -74,7 +88,10 @@ INSERT INTO MMDataPath (DataPathId, CopyId, DrivePoolId, HostClientId, Flag, Spa
     (2, 2, 2, 102, 7, 1, 1, 1, 0, 4096, 64, 0),
     (3, 3, 1, 101, 7, 1, 1, 1, 0, 4096, 64, 0),
     (4, 3, 2, 102, 6, 1, 1, 2, 0, 4096, 64, 0),
-    (5, 4, 2, 102, 7, 1, 1, 1, 0, 4096, 64, 0);
+    (5, 4, 2, 102, 7, 1, 1, 1, 0, 4096, 64, 0),
+    (6, 5, 2, 102, 7, 1, 1, 1, 0, 4096, 64, 0),
+    (7, 6, 1, 101, 7, 1, 1, 1, 0, 4096, 64, 0),
+    (8, 7, 1, 101, 7, 1, 1, 1, 0, 4096, 64, 0);
 
 -- The index cache both media agents reach.
 INSERT INTO IdxCache (IdxCacheId, IdxCacheType) VALUES (1, 1);
@@ -101,12 +118,12 @@ INSERT INTO JMBkpAtmptStats (jobId, number, phase, elapsedTime, servStartDate, s
     (1002, 1, 4, 900, 1735776000, 1735776900, 2147483648, 1073741824, 2500, 1, '', 2, 80, 1, 1),
     (1003, 1, 4, 1800, 1738368000, 1738369800, 10737418240, 5368709120, 9000, 1, '', 2, 300, 2, 3);
 
--- A scale-out storage pool (policy 3) on a disk library of its own (2) that both media agents serve, each
--- with one drive of its disks; its primary copy (5) writes through either. The media agents' hardware
+-- A scale-out storage pool (policy 6) on a disk library of its own (2) that both media agents serve, each
+-- with one drive of its disks; its primary copy (8) writes through either. The media agents' hardware
 -- qualifies for scale-out pools.
 INSERT INTO MMLibrary (LibraryId, LibraryName, AliasName, LibrarySoftState, LibraryEnabled, LibraryBroken,
                        LibraryTypeId, DriveCount, ExtendedAttributes) VALUES
-    (2, 'ScaleOut3', 'Scale-out pool', 0, 1, 0, 3, 2, 0);
+    (2, 'ScaleOut6', 'Scale-out pool', 0, 1, 0, 3, 2, 0);
 INSERT INTO MMMasterPool (MasterPoolId, LibraryId) VALUES (2, 2);
 INSERT INTO MMDrivePool (DrivePoolId, DrivePoolName, DrivePoolSoftState, DrivePoolEnabled, DrivePoolType,
                          ClientId, MasterPoolId) VALUES
@@ -117,28 +134,28 @@ INSERT INTO MMSpareGroup (SpareGroupId, SpareGroupName, LibraryId, SpareGroupTyp
     (2, 'Default spare group', 2, 0);
 INSERT INTO MMMountPath (MountPathId, MountPathName, MediaSideId, IsEnabled, MaxConcurrentWriters,
                          IsOffline, MountPathTypeId, MasterPoolId, LibraryId) VALUES
-    (2, '/scaleout/3', 1, 1, 100, 0, 1, 2, 2);
+    (2, '/scaleout/6', 1, 1, 100, 0, 1, 2, 2);
 INSERT INTO MMDevice (DeviceId, LibraryId) VALUES (2, 2);
 INSERT INTO MMMountPathToStorageDevice (MountPathId, DeviceId) VALUES (2, 2);
 INSERT INTO MMDeviceController (DeviceControllerId, ClientId, DeviceId, DeviceControllerActive,
                                 DeviceControllerEnabled, Folder, DeviceAccessible) VALUES
-    (3, 101, 2, 1, 1, '/scaleout/3', 1),
-    (4, 102, 2, 1, 1, '/scaleout/3', 1);
+    (3, 101, 2, 1, 1, '/scaleout/6', 1),
+    (4, 102, 2, 1, 1, '/scaleout/6', 1);
 INSERT INTO archGroup (id, defaultCopy, name, description, maxStreams, type, flags) VALUES
-    (3, 5, 'Scale-out pool', 'Deduplicated storage across the media agents', 50, 1, 33554432);
+    (6, 8, 'Scale-out pool', 'Deduplicated storage across the media agents', 50, 1, 33554432);
 INSERT INTO archGroupCopy (id, archGroupId, copy, name, flags, maxMultiplex, isActive, type, sourceCopyId,
                            calendarId, description) VALUES
-    (5, 3, 1, 'Primary', 0, 1, 1, 1, 0, 1, 'On the scale-out pool');
+    (8, 6, 1, 'Primary', 0, 1, 1, 1, 0, 1, 'On the scale-out pool');
 INSERT INTO archAgingRule (copyId, retentionDays, fullCycles, flags, weekStart, monthStart, yearStart,
                            archiverRetDays, retentionJobs, minutesSinceDayStarts) VALUES
-    (5, 15, 2, 0, 0, 1, 0, -1, -1, 0);
+    (8, 15, 2, 0, 0, 1, 0, -1, -1, 0);
 INSERT INTO MMDataPath (DataPathId, CopyId, DrivePoolId, HostClientId, Flag, SpareGroupId, ReadinessFlag,
                         Priority, IsHardwareCompressed, ChunkSizeMB, FlushBlockSizeKB, UseHardwareEncryption) VALUES
-    (6, 5, 3, 101, 7, 2, 1, 1, 0, 4096, 64, 0),
-    (7, 5, 4, 102, 6, 2, 1, 2, 0, 4096, 64, 0);
+    (9, 8, 3, 101, 7, 2, 1, 1, 0, 4096, 64, 0),
+    (10, 8, 4, 102, 6, 2, 1, 2, 0, 4096, 64, 0);
 INSERT INTO MMSDSStoragePool (StoragePoolId, StoragePoolName, LibraryId, GDSPId, DisperseFactor,
                               RedundancyFactor, NodesPerBlock, StoragePoolEnabled, StoragePoolStatus, Flags) VALUES
-    (1, 'Scale-out pool', 2, 3, 6, 2, 3, 1, 0, 4096);
+    (1, 'Scale-out pool', 2, 6, 6, 2, 3, 1, 0, 4096);
 INSERT INTO MMHostHardware (ClientId, PlatformModel, CpuCores, MemoryGB, DataDisks, CacheDisks, NetworkGbps,
                             ScaleOutQualified) VALUES
     (101, 'Reference node', 16, 128, 6, 2, 25, 1),
