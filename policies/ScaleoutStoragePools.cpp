@@ -9,7 +9,7 @@
 #include "core/EvArchMgrXML.h"
 #include "core/support/AuditParams.h"
 #include "core/support/ChangeAlert.h"
-#include "core/util/XmlSecrets.h"
+#include "core/util/SecretMask.h"
 #include "host/clients/TWClient.h"
 #include "managers/ArchiveManagerKH.h"
 #include "managers/IdIdStringItem.h"
@@ -108,7 +108,7 @@ bool logConfigRequest(EvArchMgrXML& handler, const char* tag, const App::Scaleou
         setError(handler, 0x230005b4);
         return false;
     }
-    handler.m_event.DebugLvl(7, tag, "XML ScaleoutConfigRequest Request [%s]", maskXmlSecrets(text).c_str());
+    handler.m_event.DebugLvl(7, tag, "XML ScaleoutConfigRequest Request [%s]", maskedText(request).c_str());
     return true;
 }
 
