@@ -31,7 +31,8 @@ constexpr unsigned kIdNameBuffer = 4104;
 // The rows of a subset binding as classic items, in the row's table order with the backup set before the
 // instance. True when the rows ended normally.
 template <class Binding, class Row>
-bool addSubsetRows(EvArchMgr& reply, Binding& binding, const char* tag, void (*items)(QueryItems&, const Row&)) {
+bool addSubsetRows(EvArchMgr& reply, Binding& binding, const char* tag,
+                   void (*items)(QueryItems&, const Row&)) {
     QueryItems out(reply, kIdNameBuffer);
     int rc;
     for (int row = 0; (rc = getNextRow(&binding, &row, -1, 0)) == 0;) items(out, *binding.getDataPtr());
@@ -66,8 +67,9 @@ void setEntityType(TwEntities::GenericEntity& entity, const ArchCopyAppSubsetFor
         return;
     }
     const std::pair<int, EntityLevel> levels[] = {
-        {r.subclientId, kSubclientLevel}, {r.backupsetId, kBackupSetLevel}, {r.Instanceid, kInstanceLevel},
-        {r.appTypeId, kAppTypeLevel},     {r.clientId, kClientLevel},       {r.clientGroupID, kClientGroupLevel}};
+        {r.subclientId, kSubclientLevel}, {r.backupsetId, kBackupSetLevel},
+        {r.Instanceid, kInstanceLevel},   {r.appTypeId, kAppTypeLevel},
+        {r.clientId, kClientLevel},       {r.clientGroupID, kClientGroupLevel}};
     for (const auto& [id, level] : levels) {
         if (id > 0) {
             entity.entityType.set(level);
@@ -105,8 +107,8 @@ bool EvArchMgr::onMsgGetAGCSubclientAssociations(MessageInfo* info) {
         lookupCopyAssociations(info->field32(8), copyId, policyId);
     } else {
         App::ArchGroupCopySubset subset;
-        lookupCopyAssociationsXMLResponse(copyId, policyId, static_cast<int>(info->field32(24)), info->field32(20),
-                                          subset);
+        lookupCopyAssociationsXMLResponse(copyId, policyId, static_cast<int>(info->field32(24)),
+                                          info->field32(20), subset);
         std::string xml;
         if (int rc = subset.serialize(xml)) {
             log.Error(kTag, "Error [%d] return from App::ArchGroupCopySubset::serialize.", rc);

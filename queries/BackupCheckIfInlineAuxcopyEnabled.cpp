@@ -14,8 +14,8 @@ constexpr const char* kTag = "EvArchMgr::onMsgBackupCheckIfInlineAuxcopyEnabled"
 
 // The clients of the subclients that the most specific id names (as the check reads them). 0, or the
 // database code with its text.
-int clientsOfBackup(long long instanceId, long long backupSetId, long long subclientId, std::set<long long>& clients,
-                    std::string& error) {
+int clientsOfBackup(long long instanceId, long long backupSetId, long long subclientId,
+                    std::set<long long>& clients, std::string& error) {
     APP_Application apps(nullptr);
     apps.setIsolationType(4);
     if (subclientId > 0)
@@ -27,7 +27,8 @@ int clientsOfBackup(long long instanceId, long long backupSetId, long long subcl
     else
         return 0;
     int rc;
-    for (int row = 0; (rc = getNextRow(&apps, &row, -1, 0)) == 0;) clients.insert(apps.getDataPtr()->clientId);
+    for (int row = 0; (rc = getNextRow(&apps, &row, -1, 0)) == 0;)
+        clients.insert(apps.getDataPtr()->clientId);
     if (rc == 100) return 0;
     error = apps.getErrorStr(rc);
     return rc;
@@ -44,8 +45,8 @@ bool EvArchMgr::onMsgBackupCheckIfInlineAuxcopyEnabled(MessageInfo* info) {
     if (!queryaccess::sessionIsOpen(*info, kTag)) return true;
     std::set<long long> clients;
     std::string refusal;
-    if (clientsOfBackup(static_cast<int>(instanceId), static_cast<int>(backupSetId), static_cast<int>(subclientId),
-                        clients, refusal) != 0) {
+    if (clientsOfBackup(static_cast<int>(instanceId), static_cast<int>(backupSetId),
+                        static_cast<int>(subclientId), clients, refusal) != 0) {
         sendResponse(handle, &info->socket, 0, refusal.c_str(), nullptr);
         return true;
     }
@@ -65,8 +66,8 @@ bool EvArchMgr::lookupCheckIfInlineAuxcopyEnabled(unsigned long instanceId, unsi
                                                   unsigned long subclientId, TWBkpLevel backupLevel) {
     ArchCheckForInLineAuxCopy cursor(nullptr);
     cursor.setIsolationType(4);
-    cursor.setValues(static_cast<int>(instanceId), static_cast<int>(backupSetId), static_cast<int>(subclientId),
-                     static_cast<int>(backupLevel));
+    cursor.setValues(static_cast<int>(instanceId), static_cast<int>(backupSetId),
+                     static_cast<int>(subclientId), static_cast<int>(backupLevel));
     // A check that cannot run counts as enabled, so that a backup never skips an aux copy it needs; the
     // cursor always gives one row, and a missing one is read the same way.
     uint32_t enabled = 1;

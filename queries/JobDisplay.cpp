@@ -57,7 +57,7 @@ unsigned long backupLevelTextId(long long backupLevel, long long appTypeId) {
             return inRanges(appTypeId, {{45, 45}, {56, 58}, {73, 73}}) ? 0x23000304 : 0x23000305;
         case 2:
             return inRanges(appTypeId, {{4, 5}, {16, 16}, {70, 70}, {81, 81}, {125, 125}}) ? 0x23000306
-                                                                                            : 0x23000307;
+                                                                                           : 0x23000307;
         case 4:
             return inRanges(appTypeId, {{37, 37}, {62, 62}}) ? 0x23000309 : 0x2300030a;
         case 64:
@@ -100,9 +100,25 @@ bool hidesInstance(long long appTypeId) {
 }
 
 bool hidesBackupSet(long long appTypeId) {
-    return inRanges(appTypeId, {{3, 3},   {5, 6},   {9, 9},   {15, 15}, {22, 22}, {24, 25}, {27, 27},
-                                {31, 32}, {40, 40}, {47, 48}, {50, 51}, {53, 53}, {59, 59}, {61, 61},
-                                {65, 65}, {69, 69}, {75, 77}, {79, 80}, {87, 87}});
+    return inRanges(appTypeId, {{3, 3},
+                                {5, 6},
+                                {9, 9},
+                                {15, 15},
+                                {22, 22},
+                                {24, 25},
+                                {27, 27},
+                                {31, 32},
+                                {40, 40},
+                                {47, 48},
+                                {50, 51},
+                                {53, 53},
+                                {59, 59},
+                                {61, 61},
+                                {65, 65},
+                                {69, 69},
+                                {75, 77},
+                                {79, 80},
+                                {87, 87}});
 }
 
 int copyAttributeCode(long long copyAttributes, long long jobFlags) {

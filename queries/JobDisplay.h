@@ -14,8 +14,8 @@ namespace jobdisplay {
 enum class ListKind { kJobs, kExtendedRetention };
 
 struct Status {
-    int code;                  // the display status code of items 8482, 9154 and 9616
-    unsigned long textId;      // its catalogue text
+    int code;              // the display status code of items 8482, 9154 and 9616
+    unsigned long textId;  // its catalogue text
 };
 
 Status displayStatus(long long jobStatus, long long jobFlags, bool flagByte, ListKind kind);

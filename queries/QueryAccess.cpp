@@ -30,13 +30,14 @@ bool canSeePolicy(unsigned userId, long long requestHandle, long long policyId, 
                   std::string* refusal) {
     EvVisibilityCheck visibility(requestHandle);
     unsigned long long a = 0, b = 0;
-    if (visibility.canUserSeeNonBnyNode(userId, a, b, 0, 2231, static_cast<unsigned long long>(policyId)) == 1)
+    if (visibility.canUserSeeNonBnyNode(userId, a, b, 0, 2231, static_cast<unsigned long long>(policyId)) ==
+        1)
         return true;
     return refuse(tag, visibility.getResponseString(), refusal);
 }
 
-bool canSeeCopy(unsigned userId, long long requestHandle, long long policyId, long long copyId, const char* tag,
-                std::string* refusal) {
+bool canSeeCopy(unsigned userId, long long requestHandle, long long policyId, long long copyId,
+                const char* tag, std::string* refusal) {
     if (copyId == 0) return canSeePolicy(userId, requestHandle, policyId, tag, refusal);
     ArchGroupCopy copy(nullptr);
     copy.setIsolationType(4);

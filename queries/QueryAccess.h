@@ -19,8 +19,8 @@ bool canSeePolicy(unsigned userId, long long requestHandle, long long policyId, 
 
 // The same for a copy: it must be a copy of the policy (of any policy when policyId is 0), and the user
 // must see that policy. A copy id of 0 asks about the policy alone.
-bool canSeeCopy(unsigned userId, long long requestHandle, long long policyId, long long copyId, const char* tag,
-                std::string* refusal = nullptr);
+bool canSeeCopy(unsigned userId, long long requestHandle, long long policyId, long long copyId,
+                const char* tag, std::string* refusal = nullptr);
 
 // Whether the user may see the client: an administrator, or a user with a right on it.
 bool canSeeClient(unsigned userId, long long requestHandle, long long clientId, const char* tag,

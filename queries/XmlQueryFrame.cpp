@@ -1,0 +1,43 @@
+#include "queries/XmlQueryFrame.h"
+
+#include "host/log/EvEvent.h"
+#include "host/log/EvGetLocText.h"
+#include "xml/XJMessageBase.h"
+
+namespace xmlquery {
+
+namespace {
+
+std::string catalogueText(EvEvent& log, unsigned long id) {
+    char text[1024];
+    return EvGetLocText(id, text, sizeof text, log.getLocaleId());
+}
+
+}  // namespace
+
+int readRequest(XJMessageBase& request, const std::string& xml, EvEvent& log, const char* tag,
+                const char* requestClass, std::string& errorText) {
+    if (int rc = XJMessageBase::Initialize()) {
+        log.Error(tag, "Error [%d] return from XJMessageBase::Initialize.", rc);
+        errorText = catalogueText(log, 0x23000451);
+        return rc;
+    }
+    if (int rc = request.unserialize(xml)) {
+        log.Error(tag, "Error [%d] return from %s::unserialize.", rc, requestClass);
+        errorText = catalogueText(log, 0x23000452);
+        return rc;
+    }
+    return 0;
+}
+
+bool writeResponse(const XJMessageBase& response, std::string& xml, EvEvent& log, const char* tag,
+                   const char* responseClass) {
+    if (int rc = response.serialize(xml)) {
+        log.Error(tag, "Error [%d] return from %s::serialize.", rc, responseClass);
+        xml.clear();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace xmlquery
