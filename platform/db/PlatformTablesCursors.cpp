@@ -39,20 +39,30 @@ const archdb::PlatformTable copyToApp(
     "assocType INTEGER NOT NULL DEFAULT 0)");
 
 // Job data per subclient and policy, and per copy: status 100 once copied there, data type 1 for backup
-// data, and the bytes of it the copy holds already.
+// data, and the bytes of it the copy holds already; the job's Zonera, the deduplication store that holds
+// its data on the copy, whether it is an index backup, and the job operations' marks (pinned until a time,
+// picked for refresh).
 const archdb::PlatformTable jobDataStats(
     "CREATE TABLE IF NOT EXISTS JMJobDatastats (jobId INTEGER, appId INTEGER, archGrpId INTEGER, "
     "archGrpCopyId INTEGER, status INTEGER, disabled INTEGER NOT NULL DEFAULT 0, "
-    "dataType INTEGER NOT NULL DEFAULT 1, unCompSize INTEGER NOT NULL DEFAULT 0)");
+    "dataType INTEGER NOT NULL DEFAULT 1, unCompSize INTEGER NOT NULL DEFAULT 0, "
+    "zoneraId INTEGER NOT NULL DEFAULT 0, SIDBStoreId INTEGER NOT NULL DEFAULT 0, "
+    "isIndexBackup INTEGER NOT NULL DEFAULT 0, pinned INTEGER NOT NULL DEFAULT 0, "
+    "pinUntil INTEGER NOT NULL DEFAULT 0, pickedForRefresh INTEGER NOT NULL DEFAULT 0)");
 
 // Streams of a copy.
 const archdb::PlatformTable streams("CREATE TABLE IF NOT EXISTS archStream (archGroupCopyId INTEGER)");
 
-// Index caches and the media agents that reach them.
+// Index caches, and the paths on media agents where index caches and deduplication stores live, with the
+// account that reaches a path (its password enciphered) and its disk thresholds.
 const archdb::PlatformTable indexCaches(
     "CREATE TABLE IF NOT EXISTS IdxCache (IdxCacheId INTEGER PRIMARY KEY, IdxCacheType INTEGER)");
 const archdb::PlatformTable indexAccessPaths(
-    "CREATE TABLE IF NOT EXISTS IdxAccessPath (IdxCacheId INTEGER, ClientId INTEGER)");
+    "CREATE TABLE IF NOT EXISTS IdxAccessPath (IdxAccessPathId INTEGER PRIMARY KEY, IdxCacheId INTEGER, "
+    "ClientId INTEGER, Path TEXT NOT NULL DEFAULT '', UserName TEXT NOT NULL DEFAULT '', "
+    "Password TEXT NOT NULL DEFAULT '', Enabled INTEGER NOT NULL DEFAULT 1, SoftState INTEGER NOT NULL "
+    "DEFAULT 0, OfflineReason INTEGER NOT NULL DEFAULT 0, Priority INTEGER NOT NULL DEFAULT 0, "
+    "DiskFreeThresholdMB INTEGER NOT NULL DEFAULT 0, DiskFreeWarningThresholdMB INTEGER NOT NULL DEFAULT 0)");
 
 // Scheduler: sub-tasks, the entities their tasks are associated with, time zones.
 const archdb::PlatformTable subTasks(

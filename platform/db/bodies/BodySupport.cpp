@@ -2,9 +2,19 @@
 
 #include <sqlite3.h>
 
+#include <ctime>
+
 #include "db/bodies/SummaryXml.h"
+#include "xml/XJMessageBase.h"
 
 namespace archdb::body {
+
+SqlBody::SqlBody(const char* objectName, size_t inputCount, std::string sql) {
+    registerBody(objectName, [objectName, inputCount, sql = std::move(sql)](BodyCall& call) {
+        if (int rc = expectInputs(call, objectName, inputCount)) return rc;
+        return run(call, sql, call.inputs, &call.rows);
+    });
+}
 
 int64_t intInput(const BodyCall& call, size_t index) {
     return index < call.inputs.size() ? call.inputs[index].asInt() : 0;
@@ -31,6 +41,10 @@ int scalar(BodyCall& call, const std::string& sql, const std::vector<DbValue>& b
         rc == 0 && !rows.empty() && !rows[0].empty() && !rows[0][0].isNull() ? rows[0][0].asInt() : otherwise;
     return rc;
 }
+
+int64_t lastInsertId(const BodyCall& call) { return sqlite3_last_insert_rowid(call.conn.handle()); }
+
+int64_t nowSeconds() { return static_cast<int64_t>(std::time(nullptr)); }
 
 int64_t changedRows(const BodyCall& call) { return sqlite3_changes64(call.conn.handle()); }
 
@@ -60,6 +74,20 @@ std::string visibleTo(int userParam, int entityType, const std::string& idExpr) 
     return "(EXISTS (SELECT 1 FROM secAdministrator WHERE userId = " + user +
            ") OR EXISTS (SELECT 1 FROM secEntityRight WHERE userId = " + user +
            " AND entityType = " + std::to_string(entityType) + " AND entityId = " + idExpr + "))";
+}
+
+std::string visibleToAny(int userParam, const std::vector<std::pair<int, std::string>>& entities) {
+    std::string condition;
+    for (const auto& [type, idExpr] : entities)
+        condition += (condition.empty() ? "(" : " OR ") + visibleTo(userParam, type, idExpr);
+    return condition + ")";
+}
+
+int answerMessage(BodyCall& call, const XJMessageBase& message) {
+    std::string text;
+    if (int rc = message.serialize(text, false, &call.error)) return rc;
+    call.rows.push_back({DbValue::text(std::move(text))});
+    return 0;
 }
 
 }  // namespace archdb::body

@@ -5,12 +5,21 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "db/DbValue.h"
 #include "db/ProcBodies.h"
 
+class XJMessageBase;
+
 namespace archdb::body {
+
+// A body that is one query: it takes `inputCount` inputs, bound to ?1, ?2 ... in order, and answers the
+// query's rows. Registers at load time, as BodyRegistrar does.
+struct SqlBody {
+    SqlBody(const char* objectName, size_t inputCount, std::string sql);
+};
 
 // An input as a number (NULL reads 0) or a text (NULL reads empty).
 int64_t intInput(const BodyCall& call, size_t index);
@@ -27,6 +36,10 @@ int run(BodyCall& call, const std::string& sql, const std::vector<DbValue>& bind
 // The first column of the first row, or `otherwise` when there is no row.
 int scalar(BodyCall& call, const std::string& sql, const std::vector<DbValue>& binds, int64_t& value,
            int64_t otherwise = 0);
+
+// The id the last insert of the caller's connection gave its row.
+int64_t lastInsertId(const BodyCall& call);
+int64_t nowSeconds();
 
 // How many rows the last write of the caller's connection changed.
 int64_t changedRows(const BodyCall& call);
@@ -54,6 +67,12 @@ class AtomicWrites {
 // An SQL condition that holds when the user bound to ?`userParam` may see the entity of `entityType`
 // whose id is `idExpr`: administrators see everything, other users what they hold a right on.
 std::string visibleTo(int userParam, int entityType, const std::string& idExpr);
+
+// The same condition for several entities: the user may see one of them.
+std::string visibleToAny(int userParam, const std::vector<std::pair<int, std::string>>& entities);
+
+// Answers with one row holding the message's text form. 0, or non-zero with call.error set.
+int answerMessage(BodyCall& call, const XJMessageBase& message);
 
 inline DbValue num(int64_t v) { return DbValue::integer(v); }
 inline DbValue text(std::string v) { return DbValue::text(std::move(v)); }
