@@ -39,6 +39,12 @@ class ARCHMGR_EXPORT EvArchMgr : public EvReturnData {
     // with both empty when either row is missing.
     int getArchGroupCopyName(int copyId, char* policyName, char* copyName);
 
+    // ---- queries/: the console's queries and the summary page ----
+
+    // Adds the summary-page XML (item 9310, then 9311 = 0) of the policy list (type 1013) or of one
+    // policy (type 8014) to the begun reply. False when the message library or the database read fails.
+    bool GetSummaryPage(MessageInfo* info, unsigned long type, unsigned long id);
+
     // Configuration switches, read on every call; a setting that cannot be read gives the default.
     bool doMACheck();
     bool showHiddenArchiveGroups();
