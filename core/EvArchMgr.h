@@ -41,19 +41,6 @@ class ARCHMGR_EXPORT EvArchMgr : public EvReturnData {
 
     // ---- queries/: the console's queries and the summary page ----
 
-    // Adds the summary-page XML (item 9310, then 9311 = 0) of the policy list (type 1013) or of one
-    // policy (type 8014) to the begun reply. False when the message library or the database read fails.
-    bool GetSummaryPage(MessageInfo* info, unsigned long type, unsigned long id);
-
-    // Configuration switches, read on every call; a setting that cannot be read gives the default.
-    bool doMACheck();
-    bool showHiddenArchiveGroups();
-    int getMaxSubStoresToConfigure();
-    bool selectiveCopyModifyPeriod();
-    bool isAlwaysEnableEncryptionForNewCopies();
-
-    // ---- queries/: the console's queries ----
-
     // Jobs of a copy (mode 1, fixed fields) or of a copy by tagged records (mode 2): reply 9021, or the
     // copy's extended-retention jobs (reply 5753). The number of job records sent.
     int onMsgGetArchiveGroupCopyJob(MessageInfo* info);
@@ -113,4 +100,15 @@ class ARCHMGR_EXPORT EvArchMgr : public EvReturnData {
                                  MessageInfo* info);
     // Content-indexing settings of a policy.
     bool onMsgGetContentIndexingProps(MessageInfo* info, std::string& xml);
+
+    // Adds the summary-page XML (item 9310, then 9311 = 0) of the policy list (type 1013) or of one
+    // policy (type 8014) to the begun reply. False when the message library or the database read fails.
+    bool GetSummaryPage(MessageInfo* info, unsigned long type, unsigned long id);
+
+    // Configuration switches, read on every call; a setting that cannot be read gives the default.
+    bool doMACheck();
+    bool showHiddenArchiveGroups();
+    int getMaxSubStoresToConfigure();
+    bool selectiveCopyModifyPeriod();
+    bool isAlwaysEnableEncryptionForNewCopies();
 };

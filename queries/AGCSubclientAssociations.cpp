@@ -11,8 +11,8 @@
 #include "host/log/MMDebug.h"
 #include "host/settings/MMConfigsDB.h"
 #include "messages/App/ArchGroupCopySubset.h"
-#include "queries/QueryAccess.h"
-#include "queries/QueryItems.h"
+#include "queries/QueryReplies.h"
+#include "queries/QueryVisibility.h"
 
 namespace {
 
@@ -26,38 +26,35 @@ enum EntityLevel : int {
     kClientGroupLevel = 28,
 };
 
-constexpr unsigned kIdNameBuffer = 4104;
-
 // The rows of a subset binding as classic items, in the row's table order with the backup set before the
 // instance. True when the rows ended normally.
 template <class Binding, class Row>
 bool addSubsetRows(EvArchMgr& reply, Binding& binding, const char* tag,
-                   void (*items)(QueryItems&, const Row&)) {
-    QueryItems out(reply, kIdNameBuffer);
+                   void (*items)(EvArchMgr&, const Row&)) {
     int rc;
-    for (int row = 0; (rc = getNextRow(&binding, &row, -1, 0)) == 0;) items(out, *binding.getDataPtr());
+    for (int row = 0; (rc = getNextRow(&binding, &row, -1, 0)) == 0;) items(reply, *binding.getDataPtr());
     if (rc == 100) return true;
     EvDebug().Debug(tag, "%s, Failed to get the list of Copy to Applications. The error returned is: %s", tag,
                     binding.getErrorStr(rc));
     return false;
 }
 
-void subsetItems(QueryItems& out, const ArchCopyAppSubset_t& r) {
-    out.idName(2009, static_cast<uint32_t>(r.clientId), r.clientName);
-    out.idName(2230, static_cast<uint32_t>(r.appTypeId), r.appTypename);
-    out.idName(2012, static_cast<uint32_t>(r.backupsetId), r.backuupSetName);
-    out.idName(2011, static_cast<uint32_t>(r.Instanceid), r.instanceName);
-    out.idName(2013, static_cast<uint32_t>(r.subclientId), r.subclientName);
-    out.u32(8484, static_cast<uint32_t>(r.isSelected));
+void subsetItems(EvArchMgr& out, const ArchCopyAppSubset_t& r) {
+    queryreply::addIdText(out, 2009, r.clientId, r.clientName);
+    queryreply::addIdText(out, 2230, r.appTypeId, r.appTypename);
+    queryreply::addIdText(out, 2012, r.backupsetId, r.backuupSetName);
+    queryreply::addIdText(out, 2011, r.Instanceid, r.instanceName);
+    queryreply::addIdText(out, 2013, r.subclientId, r.subclientName);
+    queryreply::addInt(out, 8484, r.isSelected);
 }
 
-void appTypeItems(QueryItems& out, const ArchCopyGetSubclientByAppType_t& r) {
-    out.idName(2009, static_cast<uint32_t>(r.o_clientId), r.o_clientName);
-    out.idName(2230, static_cast<uint32_t>(r.o_appTypeId), r.o_appTypename);
-    out.idName(2012, static_cast<uint32_t>(r.o_backupsetId), r.o_backupSetName);
-    out.idName(2011, static_cast<uint32_t>(r.o_Instanceid), r.o_instanceName);
-    out.idName(2013, static_cast<uint32_t>(r.o_subclientId), r.o_subclientName);
-    out.u32(8484, static_cast<uint32_t>(r.o_isSelected));
+void appTypeItems(EvArchMgr& out, const ArchCopyGetSubclientByAppType_t& r) {
+    queryreply::addIdText(out, 2009, r.o_clientId, r.o_clientName);
+    queryreply::addIdText(out, 2230, r.o_appTypeId, r.o_appTypename);
+    queryreply::addIdText(out, 2012, r.o_backupsetId, r.o_backupSetName);
+    queryreply::addIdText(out, 2011, r.o_Instanceid, r.o_instanceName);
+    queryreply::addIdText(out, 2013, r.o_subclientId, r.o_subclientName);
+    queryreply::addInt(out, 8484, r.o_isSelected);
 }
 
 // The level a row of the association view stands for: its own entity type, else its most specific id.
@@ -78,16 +75,6 @@ void setEntityType(TwEntities::GenericEntity& entity, const ArchCopyAppSubsetFor
     }
 }
 
-// A refused request is answered with its refusal instead of the reply; true when it may go on.
-bool mayAnswer(MessageInfo* info, long long policyId, long long copyId, const char* tag) {
-    const long long handle = static_cast<long long>(info->requestHandle());
-    if (!queryaccess::sessionIsOpen(*info, tag)) return false;
-    std::string refusal;
-    if (queryaccess::canSeeCopy(info->userId, handle, policyId, copyId, tag, &refusal)) return true;
-    sendResponse(handle, &info->socket, 6, refusal.c_str(), nullptr);
-    return false;
-}
-
 }  // namespace
 
 bool EvArchMgr::onMsgGetAGCSubclientAssociations(MessageInfo* info) {
@@ -97,7 +84,7 @@ bool EvArchMgr::onMsgGetAGCSubclientAssociations(MessageInfo* info) {
     log.setLocaleId(handle);
     const unsigned long policyId = info->field32(12);
     const unsigned long copyId = info->field32(16);
-    if (!mayAnswer(info, policyId, copyId, kTag)) return true;
+    if (!admitPolicyQuery(*this, info, kTag, 1131, policyId, copyId)) return true;
     begin(1131, handle, &info->socket, true);
 
     MMDebug debug;
@@ -128,7 +115,7 @@ bool EvArchMgr::onMsgGetAGCSubclientAssociationsByAppType(MessageInfo* info) {
     log.setLocaleId(handle);
     const unsigned long policyId = info->field32(12);
     const unsigned long copyId = info->field32(16);
-    if (!mayAnswer(info, policyId, copyId, kTag)) return true;
+    if (!admitPolicyQuery(*this, info, kTag, 1131, policyId, copyId)) return true;
     begin(1131, handle, &info->socket, true);
     lookupCopyAssociationsByAppType(info->field32(8), copyId, policyId, info->field32(20));
     end(0);

@@ -5,8 +5,10 @@
 #include "Db/Cursor/archCheckForInLineAuxCopy.h"
 #include "Db/Tbl/APP_Application.h"
 #include "core/EvArchMgr.h"
-#include "queries/QueryAccess.h"
-#include "queries/QueryItems.h"
+#include "host/log/EvDebug.h"
+#include "host/security/EvVisibilityCheck.h"
+#include "queries/QueryReplies.h"
+#include "queries/QueryVisibility.h"
 
 namespace {
 
@@ -30,7 +32,7 @@ int clientsOfBackup(long long instanceId, long long backupSetId, long long subcl
     for (int row = 0; (rc = getNextRow(&apps, &row, -1, 0)) == 0;)
         clients.insert(apps.getDataPtr()->clientId);
     if (rc == 100) return 0;
-    error = apps.getErrorStr(rc);
+    error = std::string("Failed to read the subclients of the backup: ") + apps.getErrorStr(rc);
     return rc;
 }
 
@@ -42,21 +44,25 @@ bool EvArchMgr::onMsgBackupCheckIfInlineAuxcopyEnabled(MessageInfo* info) {
     const unsigned long backupSetId = info->field32(16);
     const unsigned long subclientId = info->field32(20);
     const auto backupLevel = static_cast<TWBkpLevel>(info->field32(24));
-    if (!queryaccess::sessionIsOpen(*info, kTag)) return true;
+    if (!QueryVisibility(*info).sessionIsOpen(kTag)) return true;
+    // The answer tells about the policies of the backup's clients: each must be one the user may see.
     std::set<long long> clients;
     std::string refusal;
-    if (clientsOfBackup(static_cast<int>(instanceId), static_cast<int>(backupSetId),
-                        static_cast<int>(subclientId), clients, refusal) != 0) {
-        sendResponse(handle, &info->socket, 0, refusal.c_str(), nullptr);
-        return true;
-    }
-    for (long long client : clients) {
-        if (!queryaccess::canSeeClient(info->userId, handle, client, kTag, &refusal)) {
-            sendResponse(handle, &info->socket, 6, refusal.c_str(), nullptr);
-            return true;
+    if (clientsOfBackup(instanceId, backupSetId, subclientId, clients, refusal) == 0) {
+        EvVisibilityCheck visibility(handle);
+        for (long long client : clients) {
+            if (visibility.canSeeClient(info->userId, static_cast<unsigned long long>(client))) continue;
+            refusal = visibility.getResponseString();
+            break;
         }
     }
     begin(1137, handle, &info->socket, true);
+    if (!refusal.empty()) {
+        EvDebug().Error(kTag, "%s", refusal.c_str());
+        addError(kQueryNotVisible, refusal.c_str());
+        end(handle);
+        return true;
+    }
     const bool result = lookupCheckIfInlineAuxcopyEnabled(instanceId, backupSetId, subclientId, backupLevel);
     end(0);
     return result;
@@ -70,10 +76,9 @@ bool EvArchMgr::lookupCheckIfInlineAuxcopyEnabled(unsigned long instanceId, unsi
                      static_cast<int>(subclientId), static_cast<int>(backupLevel));
     // A check that cannot run counts as enabled, so that a backup never skips an aux copy it needs; the
     // cursor always gives one row, and a missing one is read the same way.
-    uint32_t enabled = 1;
-    if (getOneRow(&cursor, false, -1, 0) == 0) enabled = static_cast<uint32_t>(cursor.getDataPtr()->retVal);
-    QueryItems items(*this);
-    items.u32(8163, enabled);
-    items.recordEnd(1);
+    int enabled = 1;
+    if (getOneRow(&cursor, false, -1, 0) == 0) enabled = cursor.getDataPtr()->retVal;
+    queryreply::addInt(*this, 8163, enabled);
+    queryreply::addInt(*this, queryreply::kRecordEnd, 1);
     return true;
 }

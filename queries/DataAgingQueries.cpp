@@ -10,7 +10,6 @@
 #include "messages/VUZez/DataAgingGetClientByArchGroupResp.h"
 #include "messages/VUZez/DataAgingGetCopyByLibReq.h"
 #include "messages/VUZez/DataAgingGetCopyByLibResp.h"
-#include "queries/QueryAccess.h"
 #include "queries/XmlQueryFrame.h"
 
 namespace {
@@ -96,7 +95,7 @@ bool EvArchMgr::onMsgGetCopyByLibraryForDataAging(MessageInfo* info, std::string
     VUZez::DataAgingGetCopyByLibResp response;
     VUZez::ErrorInfo& error = response.errorInfo.edit();
     std::string text;
-    if (!queryaccess::sessionIsOpen(*info, kTag, &text) ||
+    if (!xmlquery::sessionIsOpen(*info, kTag, text) ||
         xmlquery::readRequest(request, xml, log, kTag, "VUZez::DataAgingGetCopyByLibReq", text) != 0) {
         fail(error, text);
     } else {
@@ -129,7 +128,7 @@ bool EvArchMgr::onMsgGetClientByArchGroupForDataAging(MessageInfo* info, std::st
     VUZez::DataAgingGetClientByArchGroupResp response;
     VUZez::ErrorInfo& error = response.errorInfo.edit();
     std::string text;
-    if (!queryaccess::sessionIsOpen(*info, kTag, &text) ||
+    if (!xmlquery::sessionIsOpen(*info, kTag, text) ||
         xmlquery::readRequest(request, xml, log, kTag, "VUZez::DataAgingGetClientByArchGroupReq", text) !=
             0) {
         fail(error, text);
@@ -141,7 +140,7 @@ bool EvArchMgr::onMsgGetClientByArchGroupForDataAging(MessageInfo* info, std::st
             const int policyId = static_cast<int>(policy.id.get());
             VUZez::ArchGroupClientAssociation association;
             // A policy the user may not see is answered without its clients.
-            if (!queryaccess::canSeePolicy(info->userId, handle, policyId, kTag)) {
+            if (!xmlquery::canSeePolicy(*info, kTag, policyId, text)) {
                 association.storagePolicy.edit().id.set(policyId);
             } else if (!clientsOfPolicy(cursor, policyId, association, log, kTag)) {
                 fail(error, catalogueText(log, 0x4100001e, ""));

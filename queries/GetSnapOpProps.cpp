@@ -16,7 +16,6 @@
 #include "managers/AMMaterializeSnapshotProp.h"
 #include "messages/VUZez/GetSnapOpPropsReq.h"
 #include "messages/VUZez/GetSnapOpPropsResp.h"
-#include "queries/QueryAccess.h"
 #include "queries/XmlQueryFrame.h"
 
 namespace {
@@ -170,9 +169,9 @@ bool EvArchMgr::onMsgGetSnapOpProps(MessageInfo* info, std::string& xml) {
     VUZez::GetSnapOpPropsReq request;
     VUZez::GetSnapOpPropsResp response;
     std::string text;
-    if (!queryaccess::sessionIsOpen(*info, kTag, &text) ||
+    if (!xmlquery::sessionIsOpen(*info, kTag, text) ||
         xmlquery::readRequest(request, xml, log, kTag, "VUZez::GetSnapOpPropsReq", text) != 0 ||
-        !queryaccess::canSeePolicy(info->userId, handle, request.storagePolicyId.get(), kTag, &text)) {
+        !xmlquery::canSeePolicy(*info, kTag, request.storagePolicyId.get(), text)) {
         VUZez::ErrorInfo& error = response.errorInfo.edit();
         error.outcome.set(0);
         error.errorMessage.set(text);

@@ -2,25 +2,18 @@
 #include "Db/Cursor/ArchIsIncrPolicyCompatible.h"
 #include "core/EvArchMgr.h"
 #include "host/log/EvDebug.h"
-#include "queries/QueryAccess.h"
-#include "queries/QueryItems.h"
-
-namespace {
-constexpr const char* kTag = "EvArchMgr::onMsgIsIncrementalPolicyCompatible";
-}
+#include "queries/QueryReplies.h"
+#include "queries/QueryVisibility.h"
 
 bool EvArchMgr::onMsgIsIncrementalPolicyCompatible(MessageInfo* info) {
-    const long long handle = static_cast<long long>(info->requestHandle());
+    constexpr const char* kTag = "EvArchMgr::onMsgIsIncrementalPolicyCompatible";
     const long long policyId = info->field32(12);
     const long long incrementalPolicyId = info->field32(16);
-    if (!queryaccess::sessionIsOpen(*info, kTag)) return true;
-    std::string refusal;
-    if (!queryaccess::canSeePolicy(info->userId, handle, policyId, kTag, &refusal) ||
-        !queryaccess::canSeePolicy(info->userId, handle, incrementalPolicyId, kTag, &refusal)) {
-        sendResponse(handle, &info->socket, 6, refusal.c_str(), nullptr);
+    // The answer tells about both policies.
+    if (!admitPolicyQuery(*this, info, kTag, 9120, policyId, 0) ||
+        !admitPolicyQuery(*this, info, kTag, 9120, incrementalPolicyId, 0))
         return true;
-    }
-    begin(9120, handle, &info->socket, true);
+    begin(9120, static_cast<long long>(info->requestHandle()), &info->socket, true);
     lookupIncrementalPolicyCompatible(policyId, incrementalPolicyId);
     end(0);
     return true;
@@ -35,6 +28,6 @@ bool EvArchMgr::lookupIncrementalPolicyCompatible(long long policyId, long long 
         compatible = cursor.getDataPtr()->bCompatibility;
     else
         EvDebug().Error("EvArchMgr::lookupIncrementalPolicyCompatible", "Failed to get result from cursor");
-    QueryItems(*this).u32(9121, static_cast<uint32_t>(compatible));
+    queryreply::addInt(*this, 9121, compatible);
     return true;
 }

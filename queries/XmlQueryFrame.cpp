@@ -1,7 +1,10 @@
 #include "queries/XmlQueryFrame.h"
 
+#include "host/envelope/MessageInfo.h"
+#include "host/log/EvDebug.h"
 #include "host/log/EvEvent.h"
 #include "host/log/EvGetLocText.h"
+#include "queries/QueryVisibility.h"
 #include "xml/XJMessageBase.h"
 
 namespace xmlquery {
@@ -38,6 +41,21 @@ bool writeResponse(const XJMessageBase& response, std::string& xml, EvEvent& log
         return false;
     }
     return true;
+}
+
+bool sessionIsOpen(const MessageInfo& info, const char* tag, std::string& refusal) {
+    if (QueryVisibility(info).sessionIsOpen(tag)) return true;
+    char text[1024];
+    refusal = EvGetLocText(0x41000004, text, sizeof text, 0, info.browserSessionId);
+    return false;
+}
+
+bool canSeePolicy(const MessageInfo& info, const char* tag, long long policyId, std::string& refusal) {
+    QueryVisibility visibility(info);
+    if (visibility.canSeePolicy(policyId)) return true;
+    refusal = visibility.refusal();
+    EvDebug().Error(tag, "%s", refusal.c_str());
+    return false;
 }
 
 }  // namespace xmlquery

@@ -5,6 +5,7 @@
 #include <string>
 
 class EvEvent;
+class MessageInfo;
 class XJMessageBase;
 
 namespace xmlquery {
@@ -18,5 +19,11 @@ int readRequest(XJMessageBase& request, const std::string& xml, EvEvent& log, co
 // Serialises `response` into `xml`; on failure logs it and leaves `xml` empty. True when written.
 bool writeResponse(const XJMessageBase& response, std::string& xml, EvEvent& log, const char* tag,
                    const char* responseClass);
+
+// Whether the requester's console session is open; when not, `refusal` holds why (the catalogue text
+// 0x41000004 with the session id), logged under the tag.
+bool sessionIsOpen(const MessageInfo& info, const char* tag, std::string& refusal);
+// Whether the requester may see the storage policy; when not, `refusal` holds why, logged under the tag.
+bool canSeePolicy(const MessageInfo& info, const char* tag, long long policyId, std::string& refusal);
 
 }  // namespace xmlquery
