@@ -11,6 +11,7 @@
 #include "Db/DBsupport.h"
 #include "managers/ArchBaseError.h"
 #include "managers/CopyRecords.h"
+#include "managers/JobRecords.h"
 #include "managers/KeyRecords.h"
 #include "managers/PolicyRecords.h"
 
@@ -128,6 +129,21 @@ class ArchiveManagerKH : public ArchBaseError {
                                       std::string& nameText,
                                       std::map<int, std::list<std::pair<int, std::string>>>& changes,
                                       DBtran* tran, const std::string& reservedText, int libraryId);
+
+    // ---- jobs and clients of the console's lists ----
+
+    // The jobs a copy holds, in job order, with their state on the copy; a non-empty id list keeps the
+    // jobs of those clients. The other selectors are the console's and choose nothing here.
+    int getJobListByAGC(GetJobListByAGCArgs_t* args, GetJobListByAGCRet_t* ret);
+    // The copy's full backups that its extended retention rules keep; none without such rules.
+    int getERJobsByAGC(GetJobListByAGCArgs_t* args, GetERJobsByAGCRet_t* ret);
+    // The jobs with data on a policy, in job order, with the job's own state; the id list as above.
+    int getJobListByPolicy(GetJobListByPolicyArgs_t* args, GetJobListByPolicyRet_t* ret);
+    // The later jobs of the job's subclient up to its next full backup; the flag tells that a full backup
+    // closes the cycle. kNoRow for a job that does not exist.
+    int getDependentBackups(GetFullCycleByJobArgs_t* args, GetFullCycleByJobRet_t* ret);
+    // The clients with job data on the policy (on one copy of it when copyId is not 0), by name.
+    int getClientsOfBackupsByPolicy(int archGroupId, int copyId, std::vector<id_name_t>& clients);
 
     // ---- time and retries ----
 
