@@ -1,8 +1,20 @@
 #include "core/RequestHandlers.h"
 
+#include "core/EvArchMgr.h"
 #include "core/EvArchMgrXML.h"
 
-// No XML request or binary request handler is built yet.
+// No XML request handler is built yet.
 std::span<const XmlRequestHandler> xmlRequestHandlers() { return {}; }
 
-std::span<const BinaryRequestHandler> binaryRequestHandlers() { return {}; }
+namespace {
+
+// clang-format off
+const BinaryRequestHandler kBinaryHandlers[] = {
+    // queries/
+    {"onMsgGetCopyFailoverCandidates", &binaryCall<&EvArchMgr::onMsgGetCopyFailoverCandidates>},
+};
+// clang-format on
+
+}  // namespace
+
+std::span<const BinaryRequestHandler> binaryRequestHandlers() { return kBinaryHandlers; }
