@@ -117,9 +117,12 @@ bool EvArchMgr::onMsgGetCopyFailoverCandidates(MessageInfo* info) {
     begin(8343, handle, &info->socket, true);
     addInt(*this, 9162, selectMode);
 
+    // No bit above 0x7f asks for every block, without the extras that bit 0x1000 itself asks for.
+    constexpr unsigned int kEveryBlock = 0xffff;
     unsigned int mask = selectMode & ~0x7fu;
-    if (mask == 0) mask = 0xffff;
+    if (mask == 0) mask = kEveryBlock;
     const bool allBlocks = (mask & 0x1000) != 0;
+    const bool extras = allBlocks && mask != kEveryBlock;
     const bool pathBlock = allBlocks || (mask & 0x400);
     const bool mediaAgentBlock = allBlocks || (mask & 0x200);
     EvDebug().DebugLvl(7, tag,
@@ -142,7 +145,7 @@ bool EvArchMgr::onMsgGetCopyFailoverCandidates(MessageInfo* info) {
     while (getNextRow(&paths, &fetched, -1, 0) == 0) {
         const ArchGetDataPathsForCopy_t& row = *paths.getDataPtr();
         if (!filter.keeps(row)) continue;
-        if (allBlocks) addInt(*this, 8344, 12);
+        if (extras) addInt(*this, 8344, 12);
         if (pathBlock) {
             addInt(*this, 9132, row.dataPathId);
             addInt(*this, 9133, row.DPChunkSizeMB);
