@@ -30,14 +30,6 @@ const archdb::PlatformTable logPolicyAgentTypes(
     "CREATE VIEW IF NOT EXISTS AppGetLogSpSupportedApptypes (appTypeId) AS "
     "VALUES (22), (104), (61), (37), (5), (81), (3), (125)");
 
-// A copy's subclient selection: one row names a client, an agent type of it, an instance, a backup set
-// or a subclient; 0 at a level takes every entity below it.
-const archdb::PlatformTable copyToApp(
-    "CREATE TABLE IF NOT EXISTS archCopyToApp (copyId INTEGER, clientId INTEGER NOT NULL DEFAULT 0, "
-    "appTypeId INTEGER NOT NULL DEFAULT 0, instanceId INTEGER NOT NULL DEFAULT 0, "
-    "backupSetId INTEGER NOT NULL DEFAULT 0, subClientId INTEGER NOT NULL DEFAULT 0, "
-    "assocType INTEGER NOT NULL DEFAULT 0)");
-
 // Job data per subclient and policy, and per copy: status 100 once copied there, data type 1 for backup
 // data, and the bytes of it the copy holds already; the job's Zonera, the deduplication store that holds
 // its data on the copy, whether it is an index backup, and the job operations' marks (pinned until a time,

@@ -1,39 +1,60 @@
 #include "managers/IDXSIDBStoreDB.h"
 
 #include "Db/Tbl/IdxSIDBSubStore.h"
-#include "managers/ForcedResults.h"
+#include "managers/tables/IdxSIDBStore.h"
+#include "managers/tables/archCopySIDBStore.h"
 
-IDXSIDBStoreDB::IDXSIDBStoreDB(MMDebug& log) : MMBaseDB(log) {}
+namespace {
+
+// archCopySIDBStore.flags bit of the store a copy writes new data to.
+constexpr int kActiveStoreLink = 4;
+
+}  // namespace
+
+int IDXSIDBStoreDB::getActiveStoreIds(int copyId, std::vector<int>& storeIds, DBtran* tran) {
+    storeIds.clear();
+    archCopySIDBStore links(tran);
+    links.setWhere("copyId = %d AND (flags & %d) <> 0", copyId, kActiveStoreLink);
+    links.setOrderBy("SIDBStoreId DESC");
+    std::vector<archCopySIDBStore_t> rows;
+    int rc = readList(links, rows, "Copy [" + std::to_string(copyId) + "] has no active deduplication store");
+    for (const archCopySIDBStore_t& row : rows) storeIds.push_back(row.SIDBStoreId);
+    return rc;
+}
 
 int IDXSIDBStoreDB::getActiveSIDBStoreInfoForCopy(int copyId, IdxSIDBStore_t& store, DBtran* tran) {
-    clearError();
-    int forced;
-    if (managers::forcedResult("IDXSIDBStoreDB::getActiveSIDBStoreInfoForCopy", forced)) {
-        setError(forced, forced, "forced");
-        return forced;
-    }
+    if (int code; forced("IDXSIDBStoreDB::getActiveSIDBStoreInfoForCopy", code)) return code;
+    std::vector<int> ids;
+    if (int rc = getActiveStoreIds(copyId, ids, tran)) return rc;
+    // The store's own row adds its name, flags and times; its id and partitions come from the links.
+    IdxSIDBStoreTbl stores(tran);
+    stores.setWhere("SIDBStoreId = %d", ids.front());
+    IdxSIDBStoreTbl_t row;
+    int rc = readOne(stores, row, "");
+    if (rc != 0 && rc != 100) return rc;
+    row.SIDBStoreId = ids.front();
     IdxSIDBSubStore subStores(tran);
-    subStores.setIsolationType(4);
-    subStores.setWhere(
-        "SIDBStoreId IN (select SIDBStoreId from archCopySIDBStore where copyId = %d AND "
-        "(flags & %d) > 0)",
-        copyId, 4);
-    int fetched = 0;
-    int count = 0;
-    int rc;
-    while ((rc = getNextRow(&subStores, &fetched, -1, 0)) == 0) {
-        if (count++ == 0) store.sidbStoreId = subStores.getDataPtr()->SIDBStoreId;
-    }
-    if (rc == 100) {
-        if (count == 0) {
-            setError(100, 0, "No active deduplication store for copy [" + std::to_string(copyId) + "]");
-            return 100;
-        }
-        store.numSubStores = count;
-        return 0;
-    }
-    setError(rc, rc, subStores.getErrorStr(rc));
-    m_log.Error("IDXSIDBStoreDB::getActiveSIDBStoreInfoForCopy",
-                "Reading the store of copy [%d] failed [%d]: %s", copyId, rc, subStores.getErrorStr(rc));
-    return rc;
+    subStores.setWhere("SIDBStoreId = %d", row.SIDBStoreId);
+    std::vector<IdxSIDBSubStore_t> parts;
+    rc = readList(subStores, parts, "");
+    if (rc != 0 && rc != 100) return rc;
+    clearError();
+    store = IdxSIDBStore_t();
+    store.sidbStoreId = row.SIDBStoreId;
+    strcpy_s(store.sidbStoreName, sizeof store.sidbStoreName, row.SIDBStoreName);
+    store.zoneraId = row.zoneraId;
+    store.flags = row.flags;
+    store.status = row.Status;
+    store.version = row.Version;
+    store.createdTime = row.CreatedTime;
+    store.sealedTime = row.SealedTime;
+    store.numSubStores = static_cast<int>(parts.size());
+    // The store's own first-backup time, else the earliest of its partitions.
+    store.firstBackupTime = row.FirstBackupTime > 0 ? row.FirstBackupTime : 0;
+    if (store.firstBackupTime == 0)
+        for (const IdxSIDBSubStore_t& part : parts)
+            if (part.FirstBackupTime > 0 &&
+                (store.firstBackupTime == 0 || part.FirstBackupTime < store.firstBackupTime))
+                store.firstBackupTime = part.FirstBackupTime;
+    return 0;
 }

@@ -1,17 +1,19 @@
-// Deduplication stores as the media-management database answers for them.
+// Deduplication stores of copies.
 #pragma once
+
+#include <vector>
 
 #include "managers/MMBaseDB.h"
 #include "managers/PlatformRows.h"
 
-class DBtran;
-
 class IDXSIDBStoreDB : public MMBaseDB {
   public:
-    explicit IDXSIDBStoreDB(MMDebug& log);
-    ~IDXSIDBStoreDB() override = default;
+    explicit IDXSIDBStoreDB(MMDebug& log) : MMBaseDB(log) {}
 
-    // The copy's active store (its archCopySIDBStore link with flag 4) into `store`: its id and the number
-    // of its sub-stores. 0 when found, 100 when the copy has none, else the database's code.
+    // The store the copy writes new data to (the newest of the stores its links mark active, flag 4), with
+    // its number of partitions (sub-stores) and the time its first backup was written (0 while it holds
+    // none): 0, 100 when the copy has no such store, else the database's code.
     int getActiveSIDBStoreInfoForCopy(int copyId, IdxSIDBStore_t& store, DBtran* tran);
+    // The ids of the stores that the copy writes new data to, newest first.
+    int getActiveStoreIds(int copyId, std::vector<int>& storeIds, DBtran* tran);
 };
