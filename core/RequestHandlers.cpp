@@ -9,9 +9,14 @@ std::span<const XmlRequestHandler> xmlRequestHandlers() { return {}; }
 namespace {
 
 // clang-format off
+// In name order.
 const BinaryRequestHandler kBinaryHandlers[] = {
     // queries/
+    {"onMsgBackupCheckIfInlineAuxcopyEnabled", &binaryCall<&EvArchMgr::onMsgBackupCheckIfInlineAuxcopyEnabled>},
+    {"onMsgGetAGCSubclientAssociations", &binaryCall<&EvArchMgr::onMsgGetAGCSubclientAssociations>},
+    {"onMsgGetAGCSubclientAssociationsByAppType", &binaryCall<&EvArchMgr::onMsgGetAGCSubclientAssociationsByAppType>},
     {"onMsgGetCopyFailoverCandidates", &binaryCall<&EvArchMgr::onMsgGetCopyFailoverCandidates>},
+    {"onMsgIsIncrementalPolicyCompatible", &binaryCall<&EvArchMgr::onMsgIsIncrementalPolicyCompatible>},
 };
 // clang-format on
 

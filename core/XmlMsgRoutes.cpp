@@ -12,8 +12,8 @@ namespace {
 const std::array<XmlMsgRoute, 31> kRoutes = {{
     {0xd000407, "onMsgContentIndexingControl", "VUZez::ContentIndexingControlReq", nullptr},
     {0xd000409, "onMsgGetContentIndexingProps", "VUZez::ContentIndexingGetPropsReq", nullptr},
-    {0xd000643, "onMsgGetCopyByLibraryForDataAging", "VUZez::DataAgingGetCopyByLibReq", nullptr},
-    {0xd000645, "onMsgGetClientByArchGroupForDataAging", "VUZez::DataAgingGetClientByArchGroupReq", nullptr},
+    {0xd000643, "onMsgGetCopyByLibraryForDataAging", "VUZez::DataAgingGetCopyByLibReq", &routeTo<&EvArchMgr::onMsgGetCopyByLibraryForDataAging>},
+    {0xd000645, "onMsgGetClientByArchGroupForDataAging", "VUZez::DataAgingGetClientByArchGroupReq", &routeTo<&EvArchMgr::onMsgGetClientByArchGroupForDataAging>},
     {0xd000647, "onMsgGetAppTypeInfoForArchiveId", "VUZez::GetAppTypeInfoForArchiveId", nullptr},
     {0xd00064a, "onMsgGetMediaByAfileOffset", "VUZez::GetMediaByAfileOffsetReq", nullptr},
     {0xd00064d, "onMsgGetClientsThatHaveJobsInAG", "VUZez::GetClientsOfBackupByAGReq", nullptr},
@@ -39,7 +39,7 @@ const std::array<XmlMsgRoute, 31> kRoutes = {{
     {0xdd5e0f4, "onMsgSetEntityExtractionList", "VUZez::SetEntityExtractionListReq", nullptr},
     // Called with a null transaction.
     {0xde74e5b, "onMsgSetSnapOpProps", "VUZez::SetSnapOpPropsReq", nullptr},
-    {0xdf0e64f, "onMsgGetSnapOpProps", "VUZez::GetSnapOpPropsReq", nullptr},
+    {0xdf0e64f, "onMsgGetSnapOpProps", "VUZez::GetSnapOpPropsReq", &routeTo<&EvArchMgr::onMsgGetSnapOpProps>},
     {0xdfc11c6, "onMsgListProvisionPolicyAndResourcePool", "VUZez::ListProvisionPolicyAndResourcePoolReq", nullptr},
     {0xdfee1dd, "onMsgUseGlobalAuxCopyPolicy", "VUZez::UseGlobalAuxcopyPolicyReq", nullptr},
 }};

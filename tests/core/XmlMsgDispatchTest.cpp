@@ -10,7 +10,7 @@
 namespace {
 
 // The ids whose handlers are built; this list grows as handlers are added to the routing table.
-const std::set<uint64_t> kRoutedIds = {};
+const std::set<uint64_t> kRoutedIds = {0xd000643, 0xd000645, 0xdf0e64f};
 
 struct Call {
     uint64_t id;
