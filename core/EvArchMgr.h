@@ -4,11 +4,15 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/ArchMgrExport.h"
+#include "core/records/CopyFailoverConfigurationSetItem.h"
 #include "host/envelope/EvReturnData.h"
 #include "host/envelope/MessageInfo.h"
 
+class DBtran;
+class EvMessageContainer;
 enum TWBkpLevel : int;
 namespace App {
 class ArchGroupCopySubset;
@@ -104,6 +108,19 @@ class ARCHMGR_EXPORT EvArchMgr : public EvReturnData {
     // Adds the summary-page XML (item 9310, then 9311 = 0) of the policy list (type 1013) or of one
     // policy (type 8014) to the begun reply. False when the message library or the database read fails.
     bool GetSummaryPage(MessageInfo* info, unsigned long type, unsigned long id);
+    // Adds a copy's retention items: the basic rule, then its extended rules (items 8433 to 8435).
+    void lookupAgingRuleForCopy(unsigned long, unsigned long copyId, DBtran* tran);
+    // Adds the items of each data path the failover procedure lists for a copy or a subclient's copy.
+    void lookupCopyFailoverConfig(unsigned long, unsigned long firstInput, unsigned long copyId,
+                                  unsigned long clientId, unsigned long lastInput, bool defaultPathsOnly);
+    // The data paths that may take over a copy, for the user; false with message 0x2300068e in `reason`
+    // when there is none.
+    bool getCopyFailoverCandidates(unsigned int userId, unsigned int selectMode, unsigned int policyId,
+                                   unsigned int copyId, unsigned int drivePoolId,
+                                   std::vector<CopyFailoverConfigurationSetItem>& candidates,
+                                   EvMessageContainer* reason);
+    // Reply 8343: the failover candidates of a copy with the detail the request's select mode asks for.
+    bool onMsgGetCopyFailoverCandidates(MessageInfo* info);
 
     // Configuration switches, read on every call; a setting that cannot be read gives the default.
     bool doMACheck();

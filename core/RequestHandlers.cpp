@@ -1,7 +1,5 @@
 #include "core/RequestHandlers.h"
 
-#include <array>
-
 #include "core/EvArchMgr.h"
 #include "core/EvArchMgrXML.h"
 
@@ -11,13 +9,15 @@ std::span<const XmlRequestHandler> xmlRequestHandlers() { return {}; }
 namespace {
 
 // clang-format off
-const auto kBinaryHandlers = std::to_array<BinaryRequestHandler>({
+// In name order.
+const BinaryRequestHandler kBinaryHandlers[] = {
     // queries/
     {"onMsgBackupCheckIfInlineAuxcopyEnabled", &binaryCall<&EvArchMgr::onMsgBackupCheckIfInlineAuxcopyEnabled>},
     {"onMsgGetAGCSubclientAssociations", &binaryCall<&EvArchMgr::onMsgGetAGCSubclientAssociations>},
     {"onMsgGetAGCSubclientAssociationsByAppType", &binaryCall<&EvArchMgr::onMsgGetAGCSubclientAssociationsByAppType>},
+    {"onMsgGetCopyFailoverCandidates", &binaryCall<&EvArchMgr::onMsgGetCopyFailoverCandidates>},
     {"onMsgIsIncrementalPolicyCompatible", &binaryCall<&EvArchMgr::onMsgIsIncrementalPolicyCompatible>},
-});
+};
 // clang-format on
 
 }  // namespace

@@ -39,9 +39,19 @@ std::vector<evreply::Frame> QueryTest::replies(const MessageInfo& info) {
     return frames;
 }
 
-std::vector<uint32_t> tagsOf(const evreply::Frame& frame) {
+std::vector<evreply::Item> QueryTest::itemsOf(const COdSocket& socket) {
+    std::vector<evreply::Frame> frames;
+    std::string error;
+    EXPECT_EQ(evreply::parseFrames(socket.received(), frames, &error), 0) << error;
+    EXPECT_EQ(frames.size(), 1u);
+    return frames.empty() ? std::vector<evreply::Item>() : frames[0].items;
+}
+
+std::vector<uint32_t> tagsOf(const evreply::Frame& frame) { return tagsOf(frame.items); }
+
+std::vector<uint32_t> tagsOf(const std::vector<evreply::Item>& items) {
     std::vector<uint32_t> tags;
-    for (const evreply::Item& item : frame.items) tags.push_back(item.tag);
+    for (const evreply::Item& item : items) tags.push_back(item.tag);
     return tags;
 }
 

@@ -40,6 +40,17 @@ class QueryTest : public DbTest {
     }
     // The frames sent on the envelope's socket so far.
     static std::vector<evreply::Frame> replies(const MessageInfo& info);
+    // The items that `add(mgr)` adds to a reply begun on a fresh handler object.
+    template <class Add>
+    static std::vector<evreply::Item> itemsAddedBy(Add&& add) {
+        COdSocket socket;
+        EvArchMgr mgr;
+        mgr.begin(1, 0, &socket, true);
+        add(mgr);
+        mgr.end(0);
+        return itemsOf(socket);
+    }
+    static std::vector<evreply::Item> itemsOf(const COdSocket& socket);
 
     IsolatedHostFiles files;
     EvLogCapture log;
@@ -47,6 +58,7 @@ class QueryTest : public DbTest {
 
 // The tags of a frame's items, in order.
 std::vector<uint32_t> tagsOf(const evreply::Frame& frame);
+std::vector<uint32_t> tagsOf(const std::vector<evreply::Item>& items);
 // The items of a frame from the first one with `tag` (at or after `from`) up to and including the next
 // record end (2052); empty when there is none.
 std::vector<evreply::Item> recordFrom(const evreply::Frame& frame, uint32_t tag, size_t from = 0);
