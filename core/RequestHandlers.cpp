@@ -15,7 +15,18 @@ const BinaryRequestHandler kBinaryHandlers[] = {
     {"onMsgBackupCheckIfInlineAuxcopyEnabled", &binaryCall<&EvArchMgr::onMsgBackupCheckIfInlineAuxcopyEnabled>},
     {"onMsgGetAGCSubclientAssociations", &binaryCall<&EvArchMgr::onMsgGetAGCSubclientAssociations>},
     {"onMsgGetAGCSubclientAssociationsByAppType", &binaryCall<&EvArchMgr::onMsgGetAGCSubclientAssociationsByAppType>},
+    {"onMsgGetAllDependentJobs", &binaryCall<&EvArchMgr::onMsgGetAllDependentJobs>},
+    {"onMsgGetArchiveGroupCopyJob", &binaryCall<&EvArchMgr::onMsgGetArchiveGroupCopyJob>},
+    {"onMsgGetArchiveGroupCopyJobsV2", &binaryCall<&EvArchMgr::onMsgGetArchiveGroupCopyJobsV2>},
+    {"onMsgGetArchiveGroupCopyMediaForRefreshing", &binaryCall<&EvArchMgr::onMsgGetArchiveGroupCopyMediaForRefreshing>},
+    {"onMsgGetArchiveGroupCopyUncopiedMediaList", &binaryCall<&EvArchMgr::onMsgGetArchiveGroupCopyUncopiedMediaList>},
+    {"onMsgGetArchiveGroupJobs", &binaryCall<&EvArchMgr::onMsgGetArchiveGroupJobs>},
+    {"onMsgGetArchiveGroupMediaForRefreshing", &binaryCall<&EvArchMgr::onMsgGetArchiveGroupMediaForRefreshing>},
+    {"onMsgGetArchiveGroupUncopiedMediaList", &binaryCall<&EvArchMgr::onMsgGetArchiveGroupUncopiedMediaList>},
     {"onMsgGetCopyFailoverCandidates", &binaryCall<&EvArchMgr::onMsgGetCopyFailoverCandidates>},
+    {"onMsgGetDataPathsForSubClient", &binaryCall<&EvArchMgr::onMsgGetDataPathsForSubClient>},
+    {"onMsgGetMediaListForArchiveCheck", &binaryCall<&EvArchMgr::onMsgGetMediaListForArchiveCheck>},
+    {"onMsgGetSiloJobsByCopy", &binaryCall<&EvArchMgr::onMsgGetSiloJobsByCopy>},
     {"onMsgIsIncrementalPolicyCompatible", &binaryCall<&EvArchMgr::onMsgIsIncrementalPolicyCompatible>},
 };
 // clang-format on

@@ -13,6 +13,7 @@
 #include "managers/CopyRecords.h"
 #include "managers/JobRecords.h"
 #include "managers/KeyRecords.h"
+#include "managers/MediaRecords.h"
 #include "managers/PolicyRecords.h"
 
 class DBtran;
@@ -144,6 +145,22 @@ class ArchiveManagerKH : public ArchBaseError {
     int getDependentBackups(GetFullCycleByJobArgs_t* args, GetFullCycleByJobRet_t* ret);
     // The clients with job data on the policy (on one copy of it when copyId is not 0), by name.
     int getClientsOfBackupsByPolicy(int archGroupId, int copyId, std::vector<id_name_t>& clients);
+
+    // ---- copies and media of the console's lists ----
+
+    // The policy's copies (the one copy asked for, when copyId is above 0) by precedence, each with its
+    // default data path's media agent, library, drive pool and spare group.
+    int getArchGroupCopyList(GetAgroupCopyListArgsKH_t* args, GetAgroupCopyListRetKH_t* ret);
+    // The media the policy's copies (one copy when copyId is not 0) have written, in copy and stream order.
+    // The last value chooses nothing here.
+    int getMediaListByAGC(GetMediaListByAGCArgs_t* args, GetMediaListByAGCRet_t* ret, int value);
+    // The media holding data that a copy of the policy (one copy when copyId is not 0) still has to copy:
+    // the media of its source copy, while it has job data not yet copied.
+    int getUncopiedMedia(long long archGroupId, long long copyId, GetUncopiedMediaListRet_t* ret);
+    // The archive file and the subclient that wrote it; kNoRow when either does not exist.
+    int getArchFileInfo(GetArchFileInfoArgs_t* args, GetArchFileInfoRet_t* ret);
+    // The media holding each position of archive files, in the positions' order.
+    int getMediaByAfileOffset(GetMediaByAfileOffsetArgs_t* args, GetMediaByAfileOffsetRet_t* ret);
 
     // ---- time and retries ----
 
