@@ -119,3 +119,8 @@ INSERT INTO archCopyMedia (copyId, streamNum, mediaId, writtenTime, validDataByt
     (1, 1, 1, 1735690800, 805306368), (1, 1, 2, 1735776900, 1073741824), (3, 1, 3, 1738369800, 5368709120);
 INSERT INTO archCopyMediaRefreshProp (copyId, targetCopyId, flags, daysAfterWritten, daysBeforeAged, percentage)
     VALUES (1, 0, 1, 30, 0, 0);
+
+-- An archive file of job 1001, whose first gigabyte lies on medium DSK001 of the primary copy of policy 1.
+INSERT INTO archFile (id, zoneraId, jobId, name) VALUES (1, 2, 1001, 'job 1001 stream 1');
+INSERT INTO archFileMedia (archFileId, zoneraId, copyId, mediaId, startOffset, length) VALUES
+    (1, 2, 1, 1, 0, 1073741824);
