@@ -11,18 +11,6 @@
 
 namespace {
 
-// Hex of a 9125 record's nine 32-bit values.
-std::string record9125(std::initializer_list<int32_t> values) {
-    std::string hex;
-    char byte[3];
-    for (int32_t v : values)
-        for (int i = 0; i < 4; ++i) {
-            std::snprintf(byte, sizeof byte, "%02x", static_cast<unsigned>((v >> (8 * i)) & 0xff));
-            hex += byte;
-        }
-    return "record 9125 hex " + hex + "\n";
-}
-
 class CopyJobs : public QueryTest {
   protected:
     CopyJobs() {
@@ -73,12 +61,12 @@ TEST_F(CopyJobs, BothModesReachTheManagerWithTheArgumentBlock) {
         {"mode 1 fixed fields", "locale 9\nfield 8 5\nfield 12 1\nfield 16 2\nfield 20 0\nfield 24 7\n", 1,
          "locale 9 policy 1 copy 2 selectors D 7 E -1 F -1 G -1 H 0 I 0 ids [] user 1"},
         {"mode 2 selector E 8 is -1, F and G 0 stay -1",
-         "locale 9\n" + record9125({5, 1, 2, 8, 0, 0, 7, 3, 4}), 2,
+         "locale 9\n" + intsRecord(9125, {5, 1, 2, 8, 0, 0, 7, 3, 4}), 2,
          "locale 9 policy 1 copy 2 selectors D 7 E -1 F -1 G -1 H 3 I 4 ids [] user 1"},
-        {"mode 2 selectors taken as they come", record9125({5, 1, 2, 6, 11, 12, 7, 3, 4}), 2,
+        {"mode 2 selectors taken as they come", intsRecord(9125, {5, 1, 2, 6, 11, 12, 7, 3, 4}), 2,
          "locale 0 policy 1 copy 2 selectors D 7 E 6 F 11 G 12 H 3 I 4 ids [] user 1"},
         {"mode 2 ids count only after the copy is named",
-         "record 2009 int 201\n" + record9125({0, 1, 2, 0, 0, 0, 0, 0, 0}) +
+         "record 2009 int 201\n" + intsRecord(9125, {0, 1, 2, 0, 0, 0, 0, 0, 0}) +
              "record 2009 int 201\nrecord 4105 int 7\n",
          2, "locale 0 policy 1 copy 2 selectors D 0 E 0 F -1 G -1 H 0 I 0 ids [201 7] user 1"},
     };

@@ -8,6 +8,12 @@
 // through drive pool 1 and copy 3 through drive pool 2, both of library 1.
 #pragma once
 
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+
 void seedPolicyWorld();
 // Lets the user see the client (a right on it).
 void grantClientRight(unsigned user, long long clientId);
+// A record-list line of a record holding 32-bit values ("record 9125 hex 0500...").
+std::string intsRecord(unsigned tag, std::initializer_list<int32_t> values);
