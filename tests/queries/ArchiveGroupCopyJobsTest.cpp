@@ -103,8 +103,9 @@ TEST_F(CopyJobs, EachVisibleJobIsOneRecordInTheConsolesItemOrder) {
     EXPECT_EQ(int64At(itemOf(full, 9186)), 1000);
     EXPECT_EQ(textFrom(itemOf(full, 4152), 0), "0:20:00");
     EXPECT_EQ(int32At(itemOf(full, 8482)), 1002);
-    EXPECT_EQ(textFrom(itemOf(full, 8482), 4), "0x230002ee") << "the status text, by its catalogue id";
-    EXPECT_EQ(textFrom(itemOf(full, 4150), 0), "0x23000305") << "a full backup of agent type 1";
+    EXPECT_EQ(textFrom(itemOf(full, 8482), 4), catalogueText(0x230002ee))
+        << "the status text, by its catalogue id";
+    EXPECT_EQ(textFrom(itemOf(full, 4150), 0), catalogueText(0x23000305)) << "a full backup of agent type 1";
 
     const auto incremental = recordFrom(f, 2018, full.size());
     EXPECT_EQ(int64At(itemOf(incremental, 2180)), 1002);
@@ -139,7 +140,8 @@ TEST_F(CopyJobs, AgentTypesDecideWhetherInstanceOrBackupSetIsShown) {
     ASSERT_EQ(int64At(itemOf(mail, 2180)), 1005);
     EXPECT_EQ(itemOf(mail, 2011).value.size(), 4u) << "type 29 has no instances";
     EXPECT_EQ(textFrom(itemOf(mail, 2012), 4), "defaultBackupSet");
-    EXPECT_EQ(textFrom(itemOf(mail, 4153), 0), "0x230002f6") << "a start time of 0 shows the no-time text";
+    EXPECT_EQ(textFrom(itemOf(mail, 4153), 0), catalogueText(0x230002f6))
+        << "a start time of 0 shows the no-time text";
     EXPECT_EQ(int32At(itemOf(mail, 4201)), 0);
     EXPECT_EQ(int32At(itemOf(mail, 8482)), 1007) << "status 0";
 }

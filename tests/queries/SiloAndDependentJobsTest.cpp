@@ -70,8 +70,8 @@ TEST_F(SiloJobs, EachJobIsARecordAndALoneRecordEndFollowsThem) {
     const auto second = recordFrom(frames[0], 2018, first.size());
     EXPECT_EQ(itemOf(first, 2018).value.size(), 4u) << "the zonera id without a name";
     EXPECT_EQ(int32At(itemOf(first, 9154)), 100);
-    EXPECT_EQ(textFrom(itemOf(first, 4154), 0), "0x230002f6") << "no end time";
-    EXPECT_EQ(textFrom(itemOf(second, 4153), 0), "0x230002f6") << "a start time below 1";
+    EXPECT_EQ(textFrom(itemOf(first, 4154), 0), catalogueText(0x230002f6)) << "no end time";
+    EXPECT_EQ(textFrom(itemOf(second, 4153), 0), catalogueText(0x230002f6)) << "a start time below 1";
     // The user item is the whole 1021-byte field: the text, then zeros, never the rest of a longer name.
     const evreply::Item& user = itemOf(second, 2758);
     ASSERT_EQ(user.value.size(), 1021u);
@@ -106,8 +106,9 @@ TEST_F(DependentJobs, TheCycleAfterAJobUpToTheNextFullBackup) {
     const auto first = recordFrom(f, 2180);
     EXPECT_EQ(int64At(itemOf(first, 2180)), 4002);
     EXPECT_EQ(int32At(itemOf(first, 8482)), 1006) << "status 101 without flag 0x1";
-    EXPECT_EQ(textFrom(itemOf(first, 4150), 0), "0x23000307") << "an incremental of agent type 1";
-    EXPECT_EQ(textFrom(itemOf(first, 4153), 0), "0x230002f6");
+    EXPECT_EQ(textFrom(itemOf(first, 4150), 0), catalogueText(0x23000307))
+        << "an incremental of agent type 1";
+    EXPECT_EQ(textFrom(itemOf(first, 4153), 0), catalogueText(0x230002f6));
     EXPECT_EQ(int32At(f.items.back()), 1) << "a full backup closes the cycle";
 }
 
@@ -119,7 +120,7 @@ TEST_F(DependentJobs, TheLastJobHasAnEmptyCycleAndAnUnknownJobFails) {
     const evreply::Frame unknown = ask("field 8 4999\n", false);
     ASSERT_EQ(tagsOf(unknown), std::vector<uint32_t>({2051}));
     EXPECT_EQ(int32At(unknown.items[0]), 0);
-    EXPECT_EQ(textFrom(unknown.items[0], 4), "0x23000141 [4999]");
+    EXPECT_EQ(textFrom(unknown.items[0], 4), catalogueText(0x23000141, 4999LL));
     EXPECT_TRUE(log.contains("Unable to getDependentBackups for job [4999]"));
 }
 
