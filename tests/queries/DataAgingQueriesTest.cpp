@@ -3,31 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <optional>
 
 #include "PolicyWorld.h"
 #include "QueryTest.h"
-#include "db/ProcBodies.h"
+#include "ScopedBody.h"
 #include "messages/VUZez/DataAgingGetClientByArchGroupResp.h"
 #include "messages/VUZez/DataAgingGetCopyByLibResp.h"
 
 namespace {
-
-// Replaces a procedure's or cursor's body for the test's lifetime.
-class ScopedBody {
-  public:
-    ScopedBody(const char* name, archdb::ProcBody body) : m_name(name) {
-        if (const archdb::ProcBody* original = archdb::findBody(name)) m_original = *original;
-        archdb::registerBody(name, std::move(body));
-    }
-    ~ScopedBody() {
-        if (m_original) archdb::registerBody(m_name, *m_original);
-    }
-
-  private:
-    const char* m_name;
-    std::optional<archdb::ProcBody> m_original;
-};
 
 using archdb::DbValue;
 
