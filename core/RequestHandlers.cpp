@@ -15,6 +15,9 @@ const BinaryRequestHandler kBinaryHandlers[] = {
     {"onMsgBackupCheckIfInlineAuxcopyEnabled", &binaryCall<&EvArchMgr::onMsgBackupCheckIfInlineAuxcopyEnabled>},
     {"onMsgGetAGCSubclientAssociations", &binaryCall<&EvArchMgr::onMsgGetAGCSubclientAssociations>},
     {"onMsgGetAGCSubclientAssociationsByAppType", &binaryCall<&EvArchMgr::onMsgGetAGCSubclientAssociationsByAppType>},
+    {"onMsgGetArchiveGroupCopy", &binaryCall<&EvArchMgr::onMsgGetArchiveGroupCopy>},
+    {"onMsgGetArchiveGroupCopyProperties", &binaryCall<&EvArchMgr::onMsgGetArchiveGroupCopyProperties>},
+    {"onMsgGetArchiveGroups", &binaryCall<&EvArchMgr::onMsgGetArchiveGroups>},
     {"onMsgGetCopyFailoverCandidates", &binaryCall<&EvArchMgr::onMsgGetCopyFailoverCandidates>},
     {"onMsgIsIncrementalPolicyCompatible", &binaryCall<&EvArchMgr::onMsgIsIncrementalPolicyCompatible>},
 };
