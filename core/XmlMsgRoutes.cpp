@@ -11,12 +11,12 @@ namespace {
 // clang-format off
 const std::array<XmlMsgRoute, 31> kRoutes = {{
     {0xd000407, "onMsgContentIndexingControl", "VUZez::ContentIndexingControlReq", nullptr},
-    {0xd000409, "onMsgGetContentIndexingProps", "VUZez::ContentIndexingGetPropsReq", nullptr},
+    {0xd000409, "onMsgGetContentIndexingProps", "VUZez::ContentIndexingGetPropsReq", &routeTo<&EvArchMgr::onMsgGetContentIndexingProps>},
     {0xd000643, "onMsgGetCopyByLibraryForDataAging", "VUZez::DataAgingGetCopyByLibReq", &routeTo<&EvArchMgr::onMsgGetCopyByLibraryForDataAging>},
     {0xd000645, "onMsgGetClientByArchGroupForDataAging", "VUZez::DataAgingGetClientByArchGroupReq", &routeTo<&EvArchMgr::onMsgGetClientByArchGroupForDataAging>},
-    {0xd000647, "onMsgGetAppTypeInfoForArchiveId", "VUZez::GetAppTypeInfoForArchiveId", nullptr},
-    {0xd00064a, "onMsgGetMediaByAfileOffset", "VUZez::GetMediaByAfileOffsetReq", nullptr},
-    {0xd00064d, "onMsgGetClientsThatHaveJobsInAG", "VUZez::GetClientsOfBackupByAGReq", nullptr},
+    {0xd000647, "onMsgGetAppTypeInfoForArchiveId", "VUZez::GetAppTypeInfoForArchiveId", &routeTo<&EvArchMgr::onMsgGetAppTypeInfoForArchiveId>},
+    {0xd00064a, "onMsgGetMediaByAfileOffset", "VUZez::GetMediaByAfileOffsetReq", &routeTo<&EvArchMgr::onMsgGetMediaByAfileOffset>},
+    {0xd00064d, "onMsgGetClientsThatHaveJobsInAG", "VUZez::GetClientsOfBackupByAGReq", &routeTo<&EvArchMgr::onMsgGetClientsThatHaveJobsInAG>},
     {0xd000832, "onMsgStoragePolicyMiningControl", "VUZez::StoragePolicyMiningControlReq", nullptr},
     {0xd000834, "onMsgGetStoragePolicyMiningProps", "VUZez::StoragePolicyGetMiningPropsReq", nullptr},
     {0xd0f2a3b, "onMsgUseGlobalDedupePolicy", "VUZez::UseGlobalDedupePolicyReq", nullptr},

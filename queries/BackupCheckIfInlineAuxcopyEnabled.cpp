@@ -6,9 +6,8 @@
 #include "Db/Tbl/APP_Application.h"
 #include "core/EvArchMgr.h"
 #include "host/log/EvDebug.h"
-#include "host/security/EvVisibilityCheck.h"
+#include "queries/ClientVisibility.h"
 #include "queries/QueryReplies.h"
-#include "queries/QueryVisibility.h"
 
 namespace {
 
@@ -44,25 +43,16 @@ bool EvArchMgr::onMsgBackupCheckIfInlineAuxcopyEnabled(MessageInfo* info) {
     const unsigned long backupSetId = info->field32(16);
     const unsigned long subclientId = info->field32(20);
     const auto backupLevel = static_cast<TWBkpLevel>(info->field32(24));
-    if (!QueryVisibility(*info).sessionIsOpen(kTag)) return true;
-    // The answer tells about the policies of the backup's clients: each must be one the user may see.
+    // The answer tells about the policies of the backup's clients: each must be one the user may see. A
+    // backup whose clients cannot be read is answered for administrators only.
     std::set<long long> clients;
-    std::string refusal;
-    if (clientsOfBackup(instanceId, backupSetId, subclientId, clients, refusal) == 0) {
-        EvVisibilityCheck visibility(handle);
-        for (long long client : clients) {
-            if (visibility.canSeeClient(info->userId, static_cast<unsigned long long>(client))) continue;
-            refusal = visibility.getResponseString();
-            break;
-        }
+    std::string error;
+    if (clientsOfBackup(instanceId, backupSetId, subclientId, clients, error) != 0) {
+        EvDebug().Error(kTag, "%s", error.c_str());
+        clients = {0};
     }
+    if (!admitClientQuery(*this, info, kTag, 1137, clients)) return true;
     begin(1137, handle, &info->socket, true);
-    if (!refusal.empty()) {
-        EvDebug().Error(kTag, "%s", refusal.c_str());
-        addError(kQueryNotVisible, refusal.c_str());
-        end(handle);
-        return true;
-    }
     const bool result = lookupCheckIfInlineAuxcopyEnabled(instanceId, backupSetId, subclientId, backupLevel);
     end(0);
     return result;

@@ -4,6 +4,7 @@
 
 #include "host/log/EvEvent.h"
 #include "host/services/TwTimeText.h"
+#include "queries/QueryReplies.h"
 
 namespace jobdisplay {
 
@@ -20,6 +21,15 @@ bool inRanges(long long value, std::initializer_list<Range> ranges) {
 }
 
 constexpr unsigned long kNoTimeText = 0x230002f6;
+constexpr size_t kValueBuffer = 1024;
+
+// The longest start of the text that fits `room` bytes without splitting a UTF-8 character.
+std::string_view fit(std::string_view text, size_t room) {
+    if (text.size() <= room) return text;
+    size_t size = room;
+    while (size > 0 && (static_cast<unsigned char>(text[size]) & 0xC0) == 0x80) --size;
+    return text.substr(0, size);
+}
 
 }  // namespace
 
@@ -143,6 +153,29 @@ std::string timeText(EvEvent& log, long long seconds) {
 std::string durationText(long long seconds) {
     char text[kTwTimeTextSize] = {};
     return TwDuration(seconds, text);
+}
+
+void addText(EvReturnData& reply, unsigned tag, std::string_view text) {
+    const std::string_view kept = fit(text, kValueBuffer - 1);
+    queryreply::FixedRecord(0).append(kept).addTo(reply, tag);
+}
+
+void addIdText(EvReturnData& reply, unsigned tag, long long id, std::string_view text) {
+    queryreply::addIdText(reply, tag, id, fit(text, kValueBuffer - 4 - 1));
+}
+
+void addInts(EvReturnData& reply, unsigned tag, std::initializer_list<long long> values) {
+    queryreply::FixedRecord record(values.size() * 4);
+    size_t offset = 0;
+    for (long long v : values) {
+        record.put32(offset, v);
+        offset += 4;
+    }
+    record.addTo(reply, tag);
+}
+
+void addInt64(EvReturnData& reply, unsigned tag, long long value) {
+    queryreply::FixedRecord(8).put64(0, value).addTo(reply, tag);
 }
 
 }  // namespace jobdisplay

@@ -3,9 +3,13 @@
 // policy job lists, the SILO jobs and the dependent jobs share these.
 #pragma once
 
+#include <cstdint>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 class EvEvent;
+class EvReturnData;
 
 namespace jobdisplay {
 
@@ -36,5 +40,13 @@ std::string catalogueText(EvEvent& log, unsigned long textId);
 // A job time as the console shows it; the catalogue's "no time" text for a time below 1.
 std::string timeText(EvEvent& log, long long seconds);
 std::string durationText(long long seconds);
+
+// Items of the job lists. Their texts are built in a 1024-byte value buffer: a longer text is cut to fit,
+// never within a character.
+void addText(EvReturnData& reply, unsigned tag, std::string_view text);
+void addIdText(EvReturnData& reply, unsigned tag, long long id, std::string_view text);
+// Consecutive 32-bit values (the low 32 bits of each) in one item.
+void addInts(EvReturnData& reply, unsigned tag, std::initializer_list<long long> values);
+void addInt64(EvReturnData& reply, unsigned tag, long long value);
 
 }  // namespace jobdisplay

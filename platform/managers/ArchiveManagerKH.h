@@ -13,7 +13,9 @@
 #include "Db/Tbl/archCopyMediaRefreshProp.h"
 #include "managers/ArchBaseError.h"
 #include "managers/CopyRecords.h"
+#include "managers/JobRecords.h"
 #include "managers/KeyRecords.h"
+#include "managers/MediaRecords.h"
 #include "managers/PolicyRecords.h"
 
 class DBtran;
@@ -161,6 +163,32 @@ class ArchiveManagerKH : public ArchBaseError {
     int isValidJobAvailableOnAG(int archGroupId, bool& available);
     // The clients whose subclients have job data on the copy, or on the policy when copyId is 0.
     int getClientsOfBackupsByPolicy(int archGroupId, int copyId, std::vector<id_name_t>& clients);
+
+    // ---- jobs and clients of the console's lists ----
+
+    // The jobs a copy holds, in job order, with their state on the copy; a non-empty id list keeps the
+    // jobs of those clients. The other selectors are the console's and choose nothing here.
+    int getJobListByAGC(GetJobListByAGCArgs_t* args, GetJobListByAGCRet_t* ret);
+    // The copy's full backups that its extended retention rules keep; none without such rules.
+    int getERJobsByAGC(GetJobListByAGCArgs_t* args, GetERJobsByAGCRet_t* ret);
+    // The jobs with data on a policy, in job order, with the job's own state; the id list as above.
+    int getJobListByPolicy(GetJobListByPolicyArgs_t* args, GetJobListByPolicyRet_t* ret);
+    // The later jobs of the job's subclient up to its next full backup; the flag tells that a full backup
+    // closes the cycle. kNoRow for a job that does not exist.
+    int getDependentBackups(GetFullCycleByJobArgs_t* args, GetFullCycleByJobRet_t* ret);
+
+    // ---- media of the console's lists ----
+
+    // The media the policy's copies (one copy when copyId is not 0) have written, in copy and stream order.
+    // The last value chooses nothing here.
+    int getMediaListByAGC(GetMediaListByAGCArgs_t* args, GetMediaListByAGCRet_t* ret, int value);
+    // The media holding data that a copy of the policy (one copy when copyId is not 0) still has to copy:
+    // the media of its source copy, while it has job data not yet copied.
+    int getUncopiedMedia(long long archGroupId, long long copyId, GetUncopiedMediaListRet_t* ret);
+    // The archive file and the subclient that wrote it; kNoRow when either does not exist.
+    int getArchFileInfo(GetArchFileInfoArgs_t* args, GetArchFileInfoRet_t* ret);
+    // The media holding each position of archive files, in the positions' order.
+    int getMediaByAfileOffset(GetMediaByAfileOffsetArgs_t* args, GetMediaByAfileOffsetRet_t* ret);
 
     // ---- time and retries ----
 

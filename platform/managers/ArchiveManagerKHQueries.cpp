@@ -100,6 +100,7 @@ void fillPolicyList(const std::vector<DbRow>& rows, std::vector<ArchGroupListEl_
 
 // The names of each copy's default data path, by copy id.
 struct DefaultPath {
+    std::string mediaAgentClientName;
     std::string mediaAgentName;
     long long mediaAgentId = 0;
     std::string libraryName;
@@ -200,7 +201,8 @@ int ArchiveManagerKH::getArchGroupCopyList(GetAgroupCopyListArgsKH_t* args, GetA
     std::vector<DbRow> paths;
     std::string error;
     int rc = hostdb::query(
-        "SELECT dp.CopyId, IFNULL(ma.name, ''), dp.HostClientId, IFNULL(NULLIF(l.AliasName, ''), "
+        "SELECT dp.CopyId, IFNULL(ma.name, ''), IFNULL(NULLIF(ma.displayName, ''), IFNULL(ma.name, '')), "
+        "dp.HostClientId, IFNULL(NULLIF(l.AliasName, ''), "
         "IFNULL(l.LibraryName, '')), IFNULL(l.LibraryId, 0), IFNULL(l.LibraryTypeId, 0), "
         "IFNULL(p.DrivePoolName, ''), dp.DrivePoolId, IFNULL(sg.SpareGroupName, ''), dp.SpareGroupId "
         "FROM MMDataPath dp JOIN archGroupCopy c ON c.id = dp.CopyId "
@@ -225,15 +227,16 @@ int ArchiveManagerKH::getArchGroupCopyList(GetAgroupCopyListArgsKH_t* args, GetA
     for (const DbRow& r : paths) {
         if (defaults.count(r[0].asInt())) continue;
         DefaultPath& d = defaults[r[0].asInt()];
-        d.mediaAgentName = text(r[1]);
-        d.mediaAgentId = r[2].asInt();
-        d.libraryName = text(r[3]);
-        d.libraryId = r[4].asInt();
-        d.libraryType = r[5].asInt();
-        d.drivePoolName = text(r[6]);
-        d.drivePoolId = r[7].asInt();
-        d.spareGroupName = text(r[8]);
-        d.spareGroupId = r[9].asInt();
+        d.mediaAgentClientName = text(r[1]);
+        d.mediaAgentName = text(r[2]);
+        d.mediaAgentId = r[3].asInt();
+        d.libraryName = text(r[4]);
+        d.libraryId = r[5].asInt();
+        d.libraryType = r[6].asInt();
+        d.drivePoolName = text(r[7]);
+        d.drivePoolId = r[8].asInt();
+        d.spareGroupName = text(r[9]);
+        d.spareGroupId = r[10].asInt();
     }
     std::map<long long, const DbRow*> factsOf;
     for (const DbRow& r : facts) factsOf[r[0].asInt()] = &r;
@@ -252,7 +255,7 @@ int ArchiveManagerKH::getArchGroupCopyList(GetAgroupCopyListArgsKH_t* args, GetA
         e.copy = row;
         auto d = defaults.find(row.id);
         if (d != defaults.end()) {
-            e.mediaAgentClientName = d->second.mediaAgentName;
+            e.mediaAgentClientName = d->second.mediaAgentClientName;
             e.mediaAgentName = d->second.mediaAgentName;
             e.mediaAgentId = d->second.mediaAgentId;
             e.libraryName = d->second.libraryName;
@@ -393,9 +396,8 @@ int ArchiveManagerKH::getClientsOfBackupsByPolicy(int archGroupId, int copyId,
     std::string error;
     if (int rc = hostdb::query(
             "SELECT DISTINCT cl.id, cl.name FROM JMJobDatastats j JOIN APP_Application a ON a.id = j.appId "
-            "JOIN APP_Client cl ON cl.id = a.clientId WHERE (?1 > 0 AND j.archGrpCopyId = ?1) OR (?1 <= 0 "
-            "AND "
-            "j.archGrpId = ?2) ORDER BY cl.name, cl.id",
+            "JOIN APP_Client cl ON cl.id = a.clientId WHERE ((?1 > 0 AND j.archGrpCopyId = ?1) OR "
+            "(?1 <= 0 AND j.archGrpId = ?2)) AND (j.disabled & 1) = 0 ORDER BY cl.name, cl.id",
             {DbValue::integer(copyId), DbValue::integer(archGroupId)}, rows, error))
         return dbFail("Reading the clients with backups failed", rc, error.c_str());
     clients.clear();

@@ -24,6 +24,9 @@ const TagLayout kLayouts[] = {
     {8439, "i t"}, {8454, "i t"}, {9097, "i t"}, {9333, "i t"}, {9334, "i t"}, {9335, "i t"}, {9336, "i t"},
     {9435, "i t"}, {9479, "i t"}, {9521, "i t"}, {9524, "i t"}, {9581, "i t"}, {9608, "i t"}, {9629, "i t"},
     {9662, "i t"}, {9829, "i t"}, {15302, "i t"},
+    // job lists: domain, client text, display status, value with an empty name, copy, extra text; and the
+    // status of reply 1096
+    {2018, "i t"}, {2051, "i t"}, {2782, "i t"}, {8015, "i t"}, {8482, "i t"}, {9674, "i t"}, {9797, "i t"},
     // two ids (or an id and a value) and a text
     {2254, "i2 t"}, {8039, "i2 t"}, {9555, "i2 t"},
     // texts that carry their terminator
@@ -34,6 +37,8 @@ const TagLayout kLayouts[] = {
     {2422, "I"}, {16111, "I"},
     {9151, "i3"}, {9660, "i3"}, {15303, "i3"},
     {9434, "i4"},
+    {4305, "i2"}, {4316, "i2"}, {9154, "i2"}, {9224, "i2"}, {9616, "i3"}, {2755, "i4"},  // job lists
+    {9372, "z1021"},                                                                  // SILO job's store
     {8315, "i5"},
     {8433, "i5 z256"}, {8434, "i5 z256"}, {8435, "i5 z256"},  // extended retention rules
     {9255, "i2 z256 z256 i"},                                  // encryption and key provider
