@@ -105,6 +105,16 @@ class ARCHMGR_EXPORT EvArchMgr : public EvReturnData {
     // Content-indexing settings of a policy.
     bool onMsgGetContentIndexingProps(MessageInfo* info, std::string& xml);
 
+    // The storage policies the user may see (reply 1013), headed by the summary page when the selector is
+    // 0. The number of entries of the manager's list; 0 when the console session is closed.
+    int onMsgGetArchiveGroups(MessageInfo* info);
+    // The copies of a storage policy (reply 8014), headed by its summary page: the number of copy records.
+    int onMsgGetArchiveGroupCopy(MessageInfo* info);
+    int lookupArchiveGroupCopy(MessageInfo* info, unsigned long scope, unsigned long policyId);
+    // The property sheet of one copy (reply 8311): the number of copy records.
+    int onMsgGetArchiveGroupCopyProperties(MessageInfo* info);
+    int lookupArchiveGroupCopyProperties(MessageInfo* info, unsigned long scope, unsigned long policyId,
+                                         unsigned long copyId);
     // Adds the summary-page XML (item 9310, then 9311 = 0) of the policy list (type 1013) or of one
     // policy (type 8014) to the begun reply. False when the message library or the database read fails.
     bool GetSummaryPage(MessageInfo* info, unsigned long type, unsigned long id);

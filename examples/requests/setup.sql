@@ -16,11 +16,13 @@ INSERT INTO secBrowserSession (id, userId, isOpen) VALUES (11, 1, 1), (12, 2, 1)
 
 -- The local domain (id 2) and its clients: the management server itself, two media agents that write
 -- to the disk library, and a file server whose subclients the policies protect.
-INSERT INTO APP_Client (id, name, net_hostname, displayName, status) VALUES
-    (2, 'manager', 'manager.example.lan', 'manager', 0),
-    (101, 'ma-north', 'ma-north.example.lan', 'ma-north', 0),
-    (102, 'ma-south', 'ma-south.example.lan', 'ma-south', 0),
-    (201, 'fileserver', 'fileserver.example.lan', 'fileserver', 0);
+INSERT INTO APP_Client (id, name, net_hostname, displayName, status, simOperatingSystemId) VALUES
+    (2, 'manager', 'manager.example.lan', 'manager', 0, 1),
+    (101, 'ma-north', 'ma-north.example.lan', 'ma-north', 0, 1),
+    (102, 'ma-south', 'ma-south.example.lan', 'ma-south', 0, 1),
+    (201, 'fileserver', 'fileserver.example.lan', 'fileserver', 0, 2);
+-- The operating systems the clients run.
+INSERT INTO simOperatingSystem (id, name, osId) VALUES (1, 'Linux', 3), (2, 'Windows', 1);
 INSERT INTO APP_Zonera (id, number, clientId, parentId, aliasName, flags, type) VALUES
     (2, 2, 2, 0, 'manager.example.lan', 0, 0);
 INSERT INTO APP_CustomCalendar (id, name, beginYear, beginMonth, beginDate, noOfyears, isDefault, calType) VALUES

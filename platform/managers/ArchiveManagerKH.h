@@ -7,8 +7,10 @@
 #include <list>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "Db/DBsupport.h"
+#include "Db/Tbl/archCopyMediaRefreshProp.h"
 #include "managers/ArchBaseError.h"
 #include "managers/CopyRecords.h"
 #include "managers/JobRecords.h"
@@ -131,6 +133,37 @@ class ArchiveManagerKH : public ArchBaseError {
                                       std::map<int, std::list<std::pair<int, std::string>>>& changes,
                                       DBtran* tran, const std::string& reservedText, int libraryId);
 
+    // ---- what the console's queries read (ArchiveManagerKHQueries.cpp) ----
+
+    // Every storage policy, one entry per copy of it in precedence order (a policy without copies has one
+    // entry with copy id 0), by policy id.
+    int getArchGroupList(GetAgroupListByZoneraArgsKH_t* args, GetAgroupListByZoneraRetKH_t* ret);
+    // The same for the policies the user may see: an administrator all, anyone else those on which they
+    // hold a right.
+    int getArchGroupListForUserId(GetAgroupListByZoneraArgsKH_t* args, GetAgroupListByZoneraRetKH_t* ret,
+                                  int userId);
+    // The policy's properties as the console shows them (getArchGroupInfoWithoutMM and more).
+    int getArchGroupInfo(GetAgroupInfoArgs_t* args, GetAgroupInfoRet_t* ret);
+    // The policy's copies (only args->copyId when it is not 0) in precedence order, each with the names of
+    // its default data path, read on args->transaction. kPolicyNotFound, kCopyNotFound.
+    int getArchGroupCopyList(GetAgroupCopyListArgsKH_t* args, GetAgroupCopyListRetKH_t* ret);
+    // The copy's name, its policy's name and the drive pool of its default data path.
+    int getArchGroupCopyInfo(GetAGCInfoArgs_t* args, GetAGCInfoRet_t* ret);
+    // The global policy the copy follows: kNoRow when it follows none.
+    int getGlobalPolicy(int copyId, int& globalPolicyId, std::string& globalPolicyName);
+    // The copy's selective-copy rule: kNoRow when it has none.
+    int getAuxCopyInfo(GetAuxCopyInfoArgs_t* args, GetAuxCopyInfoRet_t* ret);
+    // The copy's wait time when resources are busy (kind 16) or offline (kind 8).
+    int getWaitTimes(int copyId, int kind, int& seconds);
+    // The copy's media refresh settings: kNoRow when it has none.
+    int getMediaRefreshingProp(int copyId, ArchCopyMediaRefreshProp_t& prop);
+    // A copy may move to a NAS library while it holds no job.
+    int isChangeDataPathToNASLibraryAllowed(int copyId, bool& allowed);
+    // Whether the policy holds a job that is not disabled.
+    int isValidJobAvailableOnAG(int archGroupId, bool& available);
+    // The clients whose subclients have job data on the copy, or on the policy when copyId is 0.
+    int getClientsOfBackupsByPolicy(int archGroupId, int copyId, std::vector<id_name_t>& clients);
+
     // ---- jobs and clients of the console's lists ----
 
     // The jobs a copy holds, in job order, with their state on the copy; a non-empty id list keeps the
@@ -143,14 +176,9 @@ class ArchiveManagerKH : public ArchBaseError {
     // The later jobs of the job's subclient up to its next full backup; the flag tells that a full backup
     // closes the cycle. kNoRow for a job that does not exist.
     int getDependentBackups(GetFullCycleByJobArgs_t* args, GetFullCycleByJobRet_t* ret);
-    // The clients with job data on the policy (on one copy of it when copyId is not 0), by name.
-    int getClientsOfBackupsByPolicy(int archGroupId, int copyId, std::vector<id_name_t>& clients);
 
-    // ---- copies and media of the console's lists ----
+    // ---- media of the console's lists ----
 
-    // The policy's copies (the one copy asked for, when copyId is above 0) by precedence, each with its
-    // default data path's media agent, library, drive pool and spare group.
-    int getArchGroupCopyList(GetAgroupCopyListArgsKH_t* args, GetAgroupCopyListRetKH_t* ret);
     // The media the policy's copies (one copy when copyId is not 0) have written, in copy and stream order.
     // The last value chooses nothing here.
     int getMediaListByAGC(GetMediaListByAGCArgs_t* args, GetMediaListByAGCRet_t* ret, int value);

@@ -276,20 +276,3 @@ int ArchiveManagerKH::getDependentBackups(GetFullCycleByJobArgs_t* args, GetFull
     }
     return amresult::kOk;
 }
-
-int ArchiveManagerKH::getClientsOfBackupsByPolicy(int archGroupId, int copyId,
-                                                  std::vector<id_name_t>& clients) {
-    if (int forced; managers::forcedManagerResult("getClientsOfBackupsByPolicy", forced)) return forced;
-    std::vector<DbRow> found;
-    std::string error;
-    const int rc = hostdb::query(
-        "SELECT DISTINCT c.id, IFNULL(c.name, '') FROM JMJobDatastats d JOIN APP_Application a ON a.id = "
-        "d.appId "
-        "JOIN APP_Client c ON c.id = a.clientId WHERE d.archGrpId = ?1 AND (?2 = 0 OR d.archGrpCopyId = ?2) "
-        "AND (d.disabled & 1) = 0 ORDER BY c.name, c.id",
-        {DbValue::integer(archGroupId), DbValue::integer(copyId)}, found, error);
-    if (rc) return dbFail("Reading the clients with backups failed", rc, error.c_str());
-    clients.clear();
-    for (const DbRow& r : found) clients.push_back({static_cast<int>(r[0].asInt()), r[1].asText()});
-    return amresult::kOk;
-}

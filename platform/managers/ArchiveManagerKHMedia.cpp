@@ -1,6 +1,6 @@
-// The copies of a policy with their default data paths, and the media lookups of the console: media a
-// copy has written (archCopyMedia), media holding data not yet copied to a copy, the subclient that wrote
-// an archive file and the media that hold positions of archive files (archFile, archFileMedia).
+// The media lookups of the console: media a copy has written (archCopyMedia), media holding data not yet
+// copied to a copy, the subclient that wrote an archive file and the media that hold positions of archive
+// files (archFile, archFileMedia).
 #include <cstdio>
 
 #include "Db/Tbl/archGroupCopy.h"
@@ -28,62 +28,6 @@ const char* const kMediaColumns =
     "IFNULL(m.LocationId, 0), IFNULL(m.Location, ''), IFNULL(m.Attributes, 0), IFNULL(m.MediaGroupId, 0)";
 
 }  // namespace
-
-int ArchiveManagerKH::getArchGroupCopyList(GetAgroupCopyListArgsKH_t* args, GetAgroupCopyListRetKH_t* ret) {
-    if (!args || !ret) return fail(amresult::kInvalidArgument, "No argument or result record");
-    if (int forced; managers::forcedManagerResult("getArchGroupCopyList", forced)) return forced;
-    ArchGroup_t policy;
-    if (int rc = policyRow(static_cast<int>(args->archGroupId), policy, args->transaction)) return rc;
-    *ret = GetAgroupCopyListRetKH_t();
-    ret->primaryCopyId = policy.defaultCopy;
-    ret->primarySnapCopyId = policy.defaultSnapCopy;
-    ret->archGroupFlags = policy.flags;
-    ret->archGroupValue = policy.type;
-    ArchGroupCopy copies(args->transaction);
-    if (args->copyId > 0)
-        copies.setWhere("archGroupId = %d AND id = %d", static_cast<int>(args->archGroupId),
-                        static_cast<int>(args->copyId));
-    else
-        copies.setWhere("archGroupId = %d", static_cast<int>(args->archGroupId));
-    copies.setOrderBy("copy, id");
-    std::vector<ArchGroupCopy_t> rows;
-    if (int rc = managers::readRows(copies, rows))
-        return dbFail("Reading the copies failed", rc, copies.getErrorStr(rc));
-    for (const ArchGroupCopy_t& row : rows) {
-        ArchGroupCopyListEl_t& el = ret->copies.emplace_back();
-        el.copy = row;
-        // The copy's default data path (flag 0x1): its media agent, library, drive pool and spare group.
-        std::vector<DbRow> path;
-        std::string error;
-        int rc = hostdb::query(
-            "SELECT IFNULL(dp.HostClientId, 0), IFNULL(c.name, ''), IFNULL(NULLIF(c.displayName, ''), "
-            "IFNULL(c.name, '')), IFNULL(l.LibraryId, 0), IFNULL(l.LibraryName, ''), IFNULL(l.LibraryTypeId, "
-            "0), "
-            "dp.DrivePoolId, IFNULL(d.DrivePoolName, ''), IFNULL(dp.SpareGroupId, 0), "
-            "IFNULL(s.SpareGroupName, '') "
-            "FROM MMDataPath dp LEFT JOIN APP_Client c ON c.id = dp.HostClientId "
-            "LEFT JOIN MMDrivePool d ON d.DrivePoolId = dp.DrivePoolId "
-            "LEFT JOIN MMMasterPool mp ON mp.MasterPoolId = d.MasterPoolId "
-            "LEFT JOIN MMLibrary l ON l.LibraryId = mp.LibraryId "
-            "LEFT JOIN MMSpareGroup s ON s.SpareGroupId = dp.SpareGroupId "
-            "WHERE dp.CopyId = ?1 AND (dp.Flag & 1) <> 0 ORDER BY dp.DataPathId LIMIT 1",
-            {DbValue::integer(row.id)}, path, error);
-        if (rc) return dbFail("Reading the default data path failed", rc, error.c_str());
-        if (path.empty()) continue;
-        const DbRow& p = path[0];
-        el.mediaAgentId = p[0].asInt();
-        el.mediaAgentClientName = p[1].asText();
-        el.mediaAgentName = p[2].asText();
-        el.libraryId = p[3].asInt();
-        el.libraryName = p[4].asText();
-        el.libraryType = p[5].asInt();
-        el.drivePoolId = p[6].asInt();
-        el.drivePoolName = p[7].asText();
-        el.spareGroupId = p[8].asInt();
-        el.spareGroupName = p[9].asText();
-    }
-    return amresult::kOk;
-}
 
 int ArchiveManagerKH::getMediaListByAGC(GetMediaListByAGCArgs_t* args, GetMediaListByAGCRet_t* ret, int) {
     if (!args || !ret) return fail(amresult::kInvalidArgument, "No argument or result record");

@@ -55,6 +55,17 @@ std::vector<uint32_t> tagsOf(const std::vector<evreply::Item>& items) {
     return tags;
 }
 
+std::vector<std::vector<evreply::Item>> recordsOf(const std::vector<evreply::Item>& items, size_t from) {
+    std::vector<std::vector<evreply::Item>> records;
+    bool open = false;
+    for (size_t i = from; i < items.size(); ++i) {
+        if (!open) records.emplace_back();
+        records.back().push_back(items[i]);
+        open = items[i].tag != 2052;
+    }
+    return records;
+}
+
 std::vector<evreply::Item> recordFrom(const evreply::Frame& frame, uint32_t tag, size_t from) {
     std::vector<evreply::Item> record;
     size_t i = from;

@@ -59,6 +59,9 @@ class QueryTest : public DbTest {
 // The tags of a frame's items, in order.
 std::vector<uint32_t> tagsOf(const evreply::Frame& frame);
 std::vector<uint32_t> tagsOf(const std::vector<evreply::Item>& items);
+// Items split into records, each up to and including its record end (2052), from the item at `from`;
+// items after the last record end form a last record of their own.
+std::vector<std::vector<evreply::Item>> recordsOf(const std::vector<evreply::Item>& items, size_t from = 0);
 // The items of a frame from the first one with `tag` (at or after `from`) up to and including the next
 // record end (2052); empty when there is none.
 std::vector<evreply::Item> recordFrom(const evreply::Frame& frame, uint32_t tag, size_t from = 0);
