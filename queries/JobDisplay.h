@@ -49,4 +49,25 @@ void addIdText(EvReturnData& reply, unsigned tag, long long id, std::string_view
 void addInts(EvReturnData& reply, unsigned tag, std::initializer_list<long long> values);
 void addInt64(EvReturnData& reply, unsigned tag, long long value);
 
+// Items 2009, 9797, 2230, 2011, 2012 and 2013 of a job of the job lists: its client (and the client text
+// for 9797), agent type, instance, backup set and subclient; a level its agent type does not have goes
+// as id 0 with an empty name.
+template <class Job>
+void addJobEntities(EvReturnData& reply, const Job& j) {
+    const bool noInstance = hidesInstance(j.appTypeId);
+    const bool noBackupSet = hidesBackupSet(j.appTypeId);
+    addIdText(reply, 2009, j.clientId, j.clientName);
+    addIdText(reply, 9797, j.clientId, j.clientText9797);
+    addIdText(reply, 2230, j.appTypeId, j.appTypeName);
+    addIdText(reply, 2011, noInstance ? 0 : j.instanceId, noInstance ? "" : j.instanceName);
+    addIdText(reply, 2012, noBackupSet ? 0 : j.backupSetId, noBackupSet ? "" : j.backupSetName);
+    addIdText(reply, 2013, j.subclientId, j.subclientName);
+}
+
+// Items 4153, 4201, 4154 and 4202: the start and the end of a job as text and as 32-bit times.
+void addJobTimes(EvReturnData& reply, EvEvent& log, long long startTime, long long endTime);
+
+// The text of item 4150: the backup level's catalogue text, empty for a level without one.
+std::string levelText(EvEvent& log, long long backupLevel, long long appTypeId);
+
 }  // namespace jobdisplay
