@@ -87,20 +87,9 @@ void addJob(EvArchMgr& reply, EvEvent& log, const JobInfoListEl_t& j) {
     addInts(reply, 9154, {j.jobStatus, status.code});
     addInts(reply, 9616, {j.jobStatus, status.code, j.flags2});
     addIdText(reply, 9674, j.value9674, "");
-    addText(reply, 4150, levelText(log, j.backupLevel, j.appTypeId));
-    queryreply::addInt(reply, 9362, j.value9362);
-    queryreply::addInt(reply, 9022, j.value9022);
-    addText(reply, 4152, durationText(j.duration));
-    queryreply::addInt(reply, 4302, j.value4302);
-    addText(reply, 4303, j.text4303);
-    addInt64(reply, 2760, j.value2760);
+    addJobRunItems(reply, log, j);
     queryreply::addInt(reply, 2761, j.value2761);
-    addInt64(reply, 4159, j.value4159);
-    addInt64(reply, 4160, j.backupSize);
-    addInt64(reply, 9186, j.sizeOnMedia);
-    addInt64(reply, 9483, j.value9483);
-    addInt64(reply, 4161, j.value4161);
-    addText(reply, 2758, j.userName);
+    addJobSizeItems(reply, j);
     for (int twice = 0; twice < 2; ++twice)
         addInts(reply, 4305, {j.value4305a, j.value4305a ? j.value4305b : 0});
     addInts(reply, 4316, {attributeCode, attributeCode ? j.value4316 : 0});

@@ -89,21 +89,10 @@ void addJob(EvArchMgr& reply, EvEvent& log, const BkpInfoListEl_t& j) {
     addJobTimes(reply, log, j.startTime, j.endTime);
     // The job status itself, with the text its display status has in the copy job list.
     addIdText(reply, 8482, j.jobStatus, catalogueText(log, status.textId));
-    addText(reply, 4150, levelText(log, j.backupLevel, j.appTypeId));
-    queryreply::addInt(reply, 9362, j.value9362);
-    queryreply::addInt(reply, 9022, j.value9022);
-    addText(reply, 4152, durationText(j.duration));
-    queryreply::addInt(reply, 4302, j.value4302);
-    addText(reply, 4303, j.text4303);
-    addInt64(reply, 2760, j.value2760);
+    addJobRunItems(reply, log, j);
     addInt64(reply, 9638, j.value9638);
     queryreply::addInt(reply, 2761, j.value2761);
-    addInt64(reply, 4159, j.value4159);
-    addInt64(reply, 4160, j.backupSize);
-    addInt64(reply, 9186, j.sizeOnMedia);
-    addInt64(reply, 9483, j.value9483);
-    addInt64(reply, 4161, j.value4161);
-    addText(reply, 2758, j.userName);
+    addJobSizeItems(reply, j);
     addInts(reply, 2755, {j.value2755[0], j.value2755[1], j.value2755[2], j.value2755[3]});
     queryreply::addInt(reply, 5767, j.value5767);
     addInt64(reply, 9185, j.value9185);

@@ -186,6 +186,8 @@ void addInts(EvReturnData& reply, unsigned tag, std::initializer_list<long long>
     record.addTo(reply, tag);
 }
 
+void addInt(EvReturnData& reply, unsigned tag, long long value) { queryreply::addInt(reply, tag, value); }
+
 void addInt64(EvReturnData& reply, unsigned tag, long long value) {
     queryreply::FixedRecord(8).put64(0, value).addTo(reply, tag);
 }
