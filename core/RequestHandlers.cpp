@@ -10,6 +10,9 @@ std::span<const XmlRequestHandler> xmlRequestHandlers() {
         {"onMsgDeleteArchiveGroup", &EvArchMgrXML::onMsgDeleteArchiveGroup},
         {"onMsgScaleoutStorageDiskOperation", &EvArchMgrXML::onMsgScaleoutStorageDiskOperation},
         {"onMsgUpdateArchiveGroup", &EvArchMgrXML::onMsgUpdateArchiveGroup},
+        // copies/
+        {"onMsgCreateArchiveGroupCopy", &EvArchMgrXML::onMsgCreateArchiveGroupCopy},
+        {"onMsgAddDataPath", &EvArchMgrXML::onMsgAddDataPath},
     };
     return kHandlers;
 }

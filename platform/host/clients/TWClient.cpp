@@ -43,6 +43,17 @@ int TWClient::getOperatingSystemId(int& operatingSystemId) const {
 
 int TWClient::isNonNDMPClient(bool& isNonNdmp) const { return readKind(nullptr, &isNonNdmp); }
 
+int TWClient::getNetworkHostname(std::string& hostName) const {
+    std::vector<archdb::DbRow> rows;
+    std::string error;
+    const int rc = hostdb::query("SELECT net_hostname FROM APP_Client c WHERE " + whereClient(),
+                                 {clientKey()}, rows, error);
+    if (rc != 0) return rc;
+    if (rows.empty()) return kUnknownClient;
+    hostName = rows[0][0].isNull() ? std::string() : rows[0][0].asText();
+    return 0;
+}
+
 int TWClient::getName(std::string& name, void*) const {
     std::vector<archdb::DbRow> rows;
     std::string error;

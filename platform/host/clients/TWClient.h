@@ -4,7 +4,8 @@
 
 #include "db/DbValue.h"
 
-// A client computer of the platform: the kind of backup it takes. The client is its APP_Client row; its
+// A client computer of the platform: the kind of backup it takes, its name and network host name. The
+// client is its APP_Client row; its
 // kind is a clientKind row, and a client without one is neither NAS nor non-NDMP.
 class TWClient {
   public:
@@ -20,6 +21,9 @@ class TWClient {
     int getName(std::string& name, void* context) const;
     // The client's simulated operating system id (its simOperatingSystemId).
     int getOperatingSystemId(int& operatingSystemId) const;
+    // 0 with the client's network host name; non-zero (name untouched) when the client is unknown or
+    // cannot be read.
+    int getNetworkHostname(std::string& hostName) const;
 
   private:
     // Fills the answers asked for (non-null) only when the client is read.
