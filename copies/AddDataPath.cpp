@@ -30,10 +30,11 @@ bool copyBelongsToPolicy(long long copyId, long long policyId, std::string& reas
     copy.setWhere("id = %d", static_cast<int>(copyId));
     const int rc = getOneRow(&copy, false, -1, 0);
     if (rc == 0 && copy.getDataPtr()->archGroupId == policyId) return true;
-    reason = rc == 0 || rc == 100 ? "Storage policy copy [" + std::to_string(copyId) +
-                                        "] is not a copy of storage policy [" + std::to_string(policyId) + "]."
-                                  : "Storage policy copy [" + std::to_string(copyId) +
-                                        "] cannot be read: " + copy.getErrorStr(rc);
+    reason =
+        rc == 0 || rc == 100
+            ? "Storage policy copy [" + std::to_string(copyId) + "] is not a copy of storage policy [" +
+                  std::to_string(policyId) + "]."
+            : "Storage policy copy [" + std::to_string(copyId) + "] cannot be read: " + copy.getErrorStr(rc);
     return false;
 }
 
@@ -43,7 +44,6 @@ bool mayChangeCopy(EvArchMgrXML& handler, long long policyId, long long copyId, 
                                     reason) ||
            copies::mayManageZorozUdedesOf(handler, policyId);
 }
-
 
 long long idOf(const xj::Int64& field) { return field.get(); }
 
@@ -117,8 +117,8 @@ bool EvArchMgrXML::addDataPath(App::AddDataPathReq*& request) {
 
     xj::List<App::DataPathProperties> candidates;
     EvMessageContainer reason;
-    if (!getCopyFailoverCandidates_XML(static_cast<int>(m_userId), 0, policyId, copyId, drivePoolId, candidates,
-                                       &reason)) {
+    if (!getCopyFailoverCandidates_XML(static_cast<int>(m_userId), 0, policyId, copyId, drivePoolId,
+                                       candidates, &reason)) {
         setCatalogueError(*this, static_cast<long long>(static_cast<std::uint32_t>(reason.GetMessageID())));
         return false;
     }
@@ -148,10 +148,11 @@ bool EvArchMgrXML::addDataPath(App::AddDataPathReq*& request) {
 
     if (!startTransaction()) return false;
     if (!addOrModifyDataPaths(policyId, copyId, changes, true, false, 0)) {
-        m_event.Debug(kTag,
-                      "Failed to add DataPath through command line for copyId[%d] zorozUdedeId[%d] library [%d] "
-                      "drivePoolId[%d] SpareGroupId[%d]",
-                      copyId, zorozUdedeId, libraryId, drivePoolId, spareGroupId);
+        m_event.Debug(
+            kTag,
+            "Failed to add DataPath through command line for copyId[%d] zorozUdedeId[%d] library [%d] "
+            "drivePoolId[%d] SpareGroupId[%d]",
+            copyId, zorozUdedeId, libraryId, drivePoolId, spareGroupId);
         return false;
     }
     // A commit that fails has added nothing: the request must not be answered as done.

@@ -46,7 +46,8 @@ bool CopyCreation::createStoresAndLinks() {
             IDXSIDBStoreDB stores(m_mmLog);
             IdxSIDBStore_t active;
             if (stores.getActiveSIDBStoreInfoForCopy(m_sourceCopy.id, active, nullptr) != 0) {
-                h.m_event.Error(kCreateCopyTag, "Error: Failed to get store info for copy [%d]", m_sourceCopy.id);
+                h.m_event.Error(kCreateCopyTag, "Error: Failed to get store info for copy [%d]",
+                                m_sourceCopy.id);
                 h.m_errorCode = 0x50000012;
                 return false;
             }
@@ -112,8 +113,10 @@ void CopyCreation::auditAndDescribe() {
     const App::AuxCopyFallenBehind& alert = copy.fallenBehindAlert.get();
     if (copy.fallenBehindAlert.isSet() && alert.alert.get() == 1) {
         addAuditParam(audit, message, 0x55000424);
-        if (alert.days.get() > 0) addAuditParam(audit, message, 0x55000426, static_cast<int>(alert.days.get()));
-        if (alert.hours.get() > 0) addAuditParam(audit, message, 0x55000427, static_cast<int>(alert.hours.get()));
+        if (alert.days.get() > 0)
+            addAuditParam(audit, message, 0x55000426, static_cast<int>(alert.days.get()));
+        if (alert.hours.get() > 0)
+            addAuditParam(audit, message, 0x55000427, static_cast<int>(alert.hours.get()));
         if (alert.amountGB.get() > 0)
             addAuditParam(audit, message, 0x55000425, static_cast<int>(alert.amountGB.get()));
     }
@@ -123,10 +126,10 @@ void CopyCreation::auditAndDescribe() {
         addAuditParam(audit, message, 0x5500066C);
     audit.guiAudit(0);
 
-    const char* kind = selective                      ? "Selective Storage Policy"
-                       : copy.isSnapCopy.get() == 1   ? "Snapshot Storage Policy"
+    const char* kind = selective                        ? "Selective Storage Policy"
+                       : copy.isSnapCopy.get() == 1     ? "Snapshot Storage Policy"
                        : (m_args.flags & kSiloCopyFlag) ? "SILO"
-                                                      : "Synchronous Storage Policy";
+                                                        : "Synchronous Storage Policy";
     h.m_event.Debug(kCreateCopyTag, "Added %s copy [%s].", kind, m_copyName.c_str());
     h.m_alert.getMsgString() += std::string("Added ") + kind + " Copy [" + m_copyName + "].\n";
 }
@@ -142,9 +145,11 @@ bool CopyCreation::selectJobsAndAnswer() {
         int attempt = 1;
         int rc = 0;
         while (true) {
-            rc = m_pruneManager.updateAuxCopyPrune(m_policyId, copyId, m_copyFlags, m_args.calendarId, nullptr);
+            rc = m_pruneManager.updateAuxCopyPrune(m_policyId, copyId, m_copyFlags, m_args.calendarId,
+                                                   nullptr);
             if (!isPassingError(rc)) break;
-            h.m_event.Debug(kCreateCopyTag, "updateAuxCopyPrune returns error [%d], attempt [%d]", rc, attempt);
+            h.m_event.Debug(kCreateCopyTag, "updateAuxCopyPrune returns error [%d], attempt [%d]", rc,
+                            attempt);
             if (++attempt > maxAttempts) break;
         }
         if (rc != 0) {
@@ -157,10 +162,11 @@ bool CopyCreation::selectJobsAndAnswer() {
         ArchGetNumAuxCopiesScheduledBySPId schedules(nullptr);
         schedules.setValues(m_policyId);
         if (const int read = getOneRow(&schedules, false, -1, 0); read != 0)
-            h.m_event.Error(kCreateCopyTag,
-                            "Unable to check for any schedule available. So, sending no schedules available as "
-                            "default. retCode[%d]",
-                            read);
+            h.m_event.Error(
+                kCreateCopyTag,
+                "Unable to check for any schedule available. So, sending no schedules available as "
+                "default. retCode[%d]",
+                read);
         else
             m_response.hasAuxCopySchedule.set(schedules.getDataPtr()->numSchedules > 0 ? 1 : 0);
     } else {
@@ -170,16 +176,19 @@ bool CopyCreation::selectJobsAndAnswer() {
         const long long sourceCopyId = copy.sourceCopy.get().copyId.get();
         if (m_manager.getDefaultCopy(&defaultArgs, &defaultCopy) != 0) {
             h.m_event.Error(kCreateCopyTag, "Unable to get default copy for archGroupId[%d]", m_policyId);
-        } else if (copy.sourceCopy.isSet() && sourceCopyId >= 1 && sourceCopyId == defaultCopy.defaultCopyId) {
+        } else if (copy.sourceCopy.isSet() && sourceCopyId >= 1 &&
+                   sourceCopyId == defaultCopy.defaultCopyId) {
             bool associated = false;
             if (m_manager.isArchGroupAssociatedToDDBSubclient(m_policyId, associated, nullptr) != 0) {
-                h.m_event.Error(kCreateCopyTag, "Unable to find if storage policy[%d] is associated to DDB Backup "
-                                                "subclient",
+                h.m_event.Error(kCreateCopyTag,
+                                "Unable to find if storage policy[%d] is associated to DDB Backup "
+                                "subclient",
                                 m_policyId);
             } else if (associated) {
-                h.m_event.Error(kCreateCopyTag,
-                                "Enabling SILO for storage policy[%d] primary copy with DDB subclient associated",
-                                m_policyId);
+                h.m_event.Error(
+                    kCreateCopyTag,
+                    "Enabling SILO for storage policy[%d] primary copy with DDB subclient associated",
+                    m_policyId);
                 char text[1024] = "";
                 EvGetLocText(0x230007E5, text, sizeof text, h.m_localeId);
                 h.m_errorType = EvArchMgrXML::kWarningOnly;
@@ -194,7 +203,8 @@ bool CopyCreation::selectJobsAndAnswer() {
     if (!h.m_alert.getMsgString().empty()) {
         h.m_alert.setStorPolicyId(m_policyId, nullptr);
         h.m_alert.setCopyId(static_cast<unsigned long long>(copyId));
-        if (sendChangeAlert(h.m_alert) != 0) h.m_event.Error(kCreateCopyTag, "The change alert could not be sent.");
+        if (sendChangeAlert(h.m_alert) != 0)
+            h.m_event.Error(kCreateCopyTag, "The change alert could not be sent.");
     }
     return true;
 }

@@ -142,7 +142,8 @@ bool CopyCreation::prepareTaskAndSettings() {
     App::ArchiveTask rules;
     App::ArchiveTask* rulesPtr = &rules;
     if (!h.getCreateNewDDBRules(m_copy, 0, rulesPtr)) {
-        h.m_event.Error(kCreateCopyTag, "Invalid options for new DDB creation for copy [%s] and storage policy [%s]",
+        h.m_event.Error(kCreateCopyTag,
+                        "Invalid options for new DDB creation for copy [%s] and storage policy [%s]",
                         m_copyName.c_str(), m_policyName.c_str());
         setCatalogueError(h, 0x23000C0A, m_copyName, m_policyName);
         return false;
@@ -184,7 +185,8 @@ bool CopyCreation::prepareTaskAndSettings() {
 
     if (m_extendedFlags & kSiloExtendedFlag) {
         ArchGroupCopy_t source;
-        if (const int rc = m_misc.getSPCopyInfo(static_cast<int>(args.sourceCopyId), source, nullptr); rc != 0) {
+        if (const int rc = m_misc.getSPCopyInfo(static_cast<int>(args.sourceCopyId), source, nullptr);
+            rc != 0) {
             h.m_event.Error(kCreateCopyTag, "Unable to get storage policy copy[%lu] info due to error[%d]",
                             static_cast<unsigned long>(args.sourceCopyId), rc);
             setCatalogueError(h, 0x23000150, m_copyName, m_policyName);
@@ -200,7 +202,8 @@ bool CopyCreation::prepareTaskAndSettings() {
         } else {
             m_dedupeFlags &= ~kResiliencyFlag;
             args.dedupeFlags &= ~static_cast<long long>(kResiliencyFlag);
-            h.m_event.Error(kCreateCopyTag, "Invalid value for threshold [%lu] for copy[%s]. Resetting resiliency flag.",
+            h.m_event.Error(kCreateCopyTag,
+                            "Invalid value for threshold [%lu] for copy[%s]. Resetting resiliency flag.",
                             static_cast<unsigned long>(threshold), m_copyName.c_str());
         }
     }
@@ -229,7 +232,8 @@ bool CopyCreation::prepareTaskAndSettings() {
 
     if (copy.copyType.get() == kSelectiveCopy) {
         if (args.startTime < 0) {
-            h.m_event.Error(kCreateCopyTag, "\"Backup on and After\" date must be specified for selective copies");
+            h.m_event.Error(kCreateCopyTag,
+                            "\"Backup on and After\" date must be specified for selective copies");
             setCatalogueError(h, 0x23000EEC);
             return false;
         }
@@ -237,7 +241,8 @@ bool CopyCreation::prepareTaskAndSettings() {
         ArchGroup policy(nullptr);
         policy.setWhere("id = %d", m_policyId);
         if (getOneRow(&policy, false, -1, 0) != 0) {
-            h.m_event.Error(kCreateCopyTag, "Error retrieving archGroup [%d : %s]", m_policyId, sentName.c_str());
+            h.m_event.Error(kCreateCopyTag, "Error retrieving archGroup [%d : %s]", m_policyId,
+                            sentName.c_str());
             setCatalogueError(h, 0x230004D6, "For storage policy [%s]", sentName);
             return false;
         }
@@ -336,8 +341,8 @@ bool CopyCreation::prepareDataPath() {
         int recordingFormat = 0;
         int spareGroup = static_cast<int>(args.spareGroupId);
         int compression = static_cast<int>(copy.hardwareCompression.get());
-        if (!h.getDataPathInfo(libraryId, static_cast<int>(copy.zorozUdede.get().clientId.get()), m_copyName, 0,
-                               pool, mediaType, recordingFormat, spareGroup, compression))
+        if (!h.getDataPathInfo(libraryId, static_cast<int>(copy.zorozUdede.get().clientId.get()), m_copyName,
+                               0, pool, mediaType, recordingFormat, spareGroup, compression))
             return false;
         args.drivePoolId = pool;
         args.mediaType = mediaType;
@@ -363,7 +368,8 @@ bool CopyCreation::prepareDataPath() {
         TWMMdrivePoolInfo pool(drivePoolId, 1);
         int maxDrives = 0;
         if (pool.getMaxDrivesToSwitch(maxDrives) != 0) {
-            h.m_event.Error(kCreateCopyTag, "Failed to get max drives to switch for drive pool [%d]", drivePoolId);
+            h.m_event.Error(kCreateCopyTag, "Failed to get max drives to switch for drive pool [%d]",
+                            drivePoolId);
             setCatalogueError(h, 0x23000AB1);
             return false;
         }
@@ -392,18 +398,20 @@ bool CopyCreation::prepareDataPath() {
             if (dataPaths.getDefaultCandidate(static_cast<int>(candidate), path, nullptr) != 0) {
                 char text[1024] = "";
                 dataPaths.getLastError(text, sizeof text);
-                h.m_event.Error(kCreateCopyTag,
-                                "While setting default option[Pick data from running backup jobs],failed to get "
-                                "default Data Path for copy[%d]. Error [%s]",
-                                static_cast<int>(candidate), text);
+                h.m_event.Error(
+                    kCreateCopyTag,
+                    "While setting default option[Pick data from running backup jobs],failed to get "
+                    "default Data Path for copy[%d]. Error [%s]",
+                    static_cast<int>(candidate), text);
             } else {
                 MMLibraryDB libraries(m_mmLog);
                 MMLibrary_t library;
                 if (libraries.getInfoByDrvPoolId(path.DrivePoolId, library, nullptr) != 0)
-                    h.m_event.Error(kCreateCopyTag,
-                                    "While setting default option[Pick data from running backup jobs],failed to "
-                                    "get library Info for drivepool id[%d]  due to error[%d] dberr[%d]",
-                                    path.DrivePoolId, libraries.getErrorCode(), libraries.getDBError());
+                    h.m_event.Error(
+                        kCreateCopyTag,
+                        "While setting default option[Pick data from running backup jobs],failed to "
+                        "get library Info for drivepool id[%d]  due to error[%d] dberr[%d]",
+                        path.DrivePoolId, libraries.getErrorCode(), libraries.getDBError());
                 else if (library.LibraryTypeId == kDiskLibrary)
                     args.extendedFlags |= kRunningJobsSourceFlag;
             }

@@ -71,7 +71,8 @@ bool CopyCreation::checkRequest() {
 
     const bool deduplicates = rules::isOne(copy.dedupeFlags.get().storeEnabled);
     App::StoragePolicyFlags* policySwitches = presentOrNull(copy.policyFlags);
-    const std::optional<int> policyFlags = h.getArchiveGroupFlags(policySwitches, deduplicates, true, m_policyId);
+    const std::optional<int> policyFlags =
+        h.getArchiveGroupFlags(policySwitches, deduplicates, true, m_policyId);
     if (!policyFlags) return false;
     m_policyFlags = *policyFlags;
     App::SelectiveCopyRules* selectiveRules = presentOrNull(copy.selectiveCopyRules);
@@ -93,17 +94,19 @@ bool CopyCreation::checkRequest() {
     }
     m_validationCopyType = copy.copyType.get() > 0 ? static_cast<int>(copy.copyType.get()) : 1;
 
-    if (!h.validateStoragePolicyCopyInfo(m_copy, m_copyFlags, static_cast<int>(m_extendedFlags), m_dedupeFlags,
-                                         m_policyFlags, m_cipher, m_keyLength, m_validationCopyType, nullptr)) {
+    if (!h.validateStoragePolicyCopyInfo(m_copy, m_copyFlags, static_cast<int>(m_extendedFlags),
+                                         m_dedupeFlags, m_policyFlags, m_cipher, m_keyLength,
+                                         m_validationCopyType, nullptr)) {
         h.m_event.Error(kCreateCopyTag, "Validation failed for storage policy copy info.");
         return false;
     }
 
     const App::DedupeFlags& dedupe = copy.dedupeFlags.get();
     if (copy.isPrimary.get() != 1 && rules::isOne(dedupe.velloFull) && rules::isOne(dedupe.clientSide)) {
-        h.m_event.Error(kCreateCopyTag,
-                        "Invalid dedup flags combination, cannot enable Client Side Dedup and network optimized "
-                        "dedup at the same time");
+        h.m_event.Error(
+            kCreateCopyTag,
+            "Invalid dedup flags combination, cannot enable Client Side Dedup and network optimized "
+            "dedup at the same time");
         setCatalogueError(h, 0x23000C0B);
         return false;
     }
@@ -140,10 +143,11 @@ bool CopyCreation::applyCopyRules() {
     // A provisioned snapshot copy needs its storage service on the DFM server, which this server cannot
     // create yet: refuse it before anything is stored rather than leave a copy without its service.
     if (!m_resourcePoolNames.empty()) {
-        h.m_event.Error(kCreateCopyTag,
-                        "Storage services on the DFM server cannot be created: copy [%s] of storage policy [%s] "
-                        "names resource pools.",
-                        m_copyName.c_str(), m_policyName.c_str());
+        h.m_event.Error(
+            kCreateCopyTag,
+            "Storage services on the DFM server cannot be created: copy [%s] of storage policy [%s] "
+            "names resource pools.",
+            m_copyName.c_str(), m_policyName.c_str());
         setCatalogueError(h, 0x23000150, m_copyName, m_policyName);
         return false;
     }
@@ -156,7 +160,8 @@ bool CopyCreation::applyCopyRules() {
     if (copy.isSnapCopy.get() == 1 && !(m_extendedFlags & kNoSnapshotRuleFlag) &&
         !h.isSnapCopyCreationAllowed(m_policyId, sourceCopyId, copy.isMirrorCopy.get() == 1,
                                      static_cast<int>(copy.copyType.get()))) {
-        h.m_event.Error(kCreateCopyTag, "Creating vault or mirror copy is not supported for storage policy [%s]",
+        h.m_event.Error(kCreateCopyTag,
+                        "Creating vault or mirror copy is not supported for storage policy [%s]",
                         m_policyName.c_str());
         setCatalogueError(h, 0x23000150, m_copyName, m_policyName);
         return false;
@@ -165,9 +170,10 @@ bool CopyCreation::applyCopyRules() {
     m_siloCopy = (m_copyFlags & kSiloCopyFlag) || (m_extendedFlags & kSiloExtendedFlag);
     if (sourceCopyId > 0) {
         if (const int rc = m_misc.getSPCopyInfo(sourceCopyId, m_sourceCopy, nullptr); rc != 0) {
-            h.m_event.Error(kCreateCopyTag,
-                            "Unable to get storage policy copy[%d] info for silo copy creation due to error[%d]",
-                            sourceCopyId, rc);
+            h.m_event.Error(
+                kCreateCopyTag,
+                "Unable to get storage policy copy[%d] info for silo copy creation due to error[%d]",
+                sourceCopyId, rc);
             setCatalogueError(h, 0x23000150, m_copyName, m_policyName);
             return false;
         }
@@ -212,12 +218,14 @@ bool CopyCreation::applyCopyRules() {
             std::string value;
             const int rc = TWGlobalParam().getProperty(parameter, value, nullptr);
             if (rc != 0 && rc != TWGlobalParam::kNotDefined) {
-                h.m_event.Error(kCreateCopyTag, "Error: Failed to lookup global param [%s] value. ErrorCode [%d].",
-                                parameter, rc);
+                h.m_event.Error(kCreateCopyTag,
+                                "Error: Failed to lookup global param [%s] value. ErrorCode [%d].", parameter,
+                                rc);
                 h.m_errorCode = 2;
                 return false;
             }
-            m_hardwareEncryption = value.empty() ? 0 : static_cast<int>(std::strtol(value.c_str(), nullptr, 10));
+            m_hardwareEncryption =
+                value.empty() ? 0 : static_cast<int>(std::strtol(value.c_str(), nullptr, 10));
         }
     }
     return true;

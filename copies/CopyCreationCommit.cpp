@@ -70,8 +70,8 @@ bool CopyCreation::storeSettingsAndCommit() {
         const int sourceCopyId = static_cast<int>(m_args.sourceCopyId);
         for (const int id : {copyId, sourceCopyId}) {
             if (!h.updateSiloAppIdForCopy(id, siloAppId, h.m_tran)) {
-                h.m_event.Error(kCreateCopyTag, "Failed to store SILO application [%d] for copy [%d]", siloAppId,
-                                id);
+                h.m_event.Error(kCreateCopyTag, "Failed to store SILO application [%d] for copy [%d]",
+                                siloAppId, id);
                 setCatalogueError(h, 0x50000012);
                 return false;
             }

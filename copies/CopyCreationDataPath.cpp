@@ -60,8 +60,9 @@ bool CopyCreation::addFirstDataPath() {
         h.m_event.Debug(kCreateCopyTag,
                         "Invalid or unsupported Data Path is given for storagePolicyId[%d] copyName[%s] "
                         "zorozUdedeId[%d] library [%d] drivePoolId[%d] SpareGroupId[%d].",
-                        m_policyId, m_copyName.c_str(), static_cast<int>(zorozUdedeId), static_cast<int>(libraryId),
-                        static_cast<int>(drivePoolId), static_cast<int>(spareGroupId));
+                        m_policyId, m_copyName.c_str(), static_cast<int>(zorozUdedeId),
+                        static_cast<int>(libraryId), static_cast<int>(drivePoolId),
+                        static_cast<int>(spareGroupId));
         setCatalogueError(h, 0x230007DF);
         return false;
     }
@@ -80,9 +81,9 @@ bool CopyCreation::addFirstDataPath() {
     const int failoverClient =
         pool.o_drivePoolType == kNasDrivePool ? pool.o_ndmpHostClientId : static_cast<int>(zorozUdedeId);
     int dataPathId = 0;
-    if (m_failover.addCFCandidate(copyId, poolId, failoverClient, candidateType, static_cast<int>(spareGroupId),
-                                  copy.hardwareCompression.get() != 0, dataPathId, m_hardwareEncryption,
-                                  h.m_tran) != 0) {
+    if (m_failover.addCFCandidate(copyId, poolId, failoverClient, candidateType,
+                                  static_cast<int>(spareGroupId), copy.hardwareCompression.get() != 0,
+                                  dataPathId, m_hardwareEncryption, h.m_tran) != 0) {
         h.m_event.Error(kCreateCopyTag, "add copy failover failed");
         h.m_errorCode = 0x230006EB;
         h.m_errorText = "add copy failover failed";

@@ -47,7 +47,7 @@ bool CopyCreation::storeRetention() {
         rule.setYearStart(start.yearStart.get());
         if (rules.flags.isSet()) rule.setFlags(m_retentionFlags);
         rule.setArchiverRetDays(rules.archiverRetentionDays.get() < 0 ? kUnlimited
-                                                                     : rules.archiverRetentionDays.get());
+                                                                      : rules.archiverRetentionDays.get());
         if (found != 0) {
             if (rule.createAgingRule() != 0) {
                 h.m_event.Debug(kCreateCopyTag, "Cannot create Aging Rule, Archive Group Copy [%lu]", copyId);
@@ -79,16 +79,18 @@ bool CopyCreation::storeRetention() {
             extendedRules.push_back(rule);
         }
         if (extended.setRules(extendedRules) != 0) {
-            h.m_event.Error(kCreateCopyTag,
-                            "Failed in AMAgingRuleSelective::setRules() for Selective Pruning, Archive Group Copy "
-                            "[%lu]",
-                            copyId);
+            h.m_event.Error(
+                kCreateCopyTag,
+                "Failed in AMAgingRuleSelective::setRules() for Selective Pruning, Archive Group Copy "
+                "[%lu]",
+                copyId);
             setCatalogueError(h, 0x230000C5, copyId);
             return false;
         }
         if (extended.createAgingRule() != 0) {
             h.m_event.Error(kCreateCopyTag,
-                            "Can not Create Aging Rule for Selective Pruning, Archive Group Copy [%lu]", copyId);
+                            "Can not Create Aging Rule for Selective Pruning, Archive Group Copy [%lu]",
+                            copyId);
             setCatalogueError(h, 0x230000C5, copyId);
             return false;
         }
@@ -100,8 +102,8 @@ bool CopyCreation::storeRetention() {
         retention.setValues(static_cast<int>(copyId), globalCopyId);
         // The procedure answers why it applied nothing in its return code: that is a failure too.
         if (getOneRow(&retention, false, -1, 0) != 0 || retention.getDataPtr()->o_retcode != 0) {
-            h.m_event.Error(kCreateCopyTag, "Unable to update copy[%lu] with GACP[%d] defined retention", copyId,
-                            globalCopyId);
+            h.m_event.Error(kCreateCopyTag, "Unable to update copy[%lu] with GACP[%d] defined retention",
+                            copyId, globalCopyId);
             setCatalogueError(h, 0x230000C5, copyId);
             return false;
         }

@@ -22,7 +22,8 @@ constexpr unsigned long kRefusalText = 0x4100002a;
 
 }  // namespace
 
-bool parseCopyRequest(EvArchMgrXML& handler, const char* tag, const std::string& xml, XJMessageBase& request) {
+bool parseCopyRequest(EvArchMgrXML& handler, const char* tag, const std::string& xml,
+                      XJMessageBase& request) {
     handler.m_event.DebugLvl(7, tag, "Input XML: [%s]", xml.c_str());
     XMLDecoder decoder;
     if (decoder.initialize() != 0) {
@@ -50,8 +51,8 @@ void resolveZorozUdedeHostName(App::StoragePolicyCopyInfo& copy) {
     copy.zorozUdede.edit().clientName.set(hostName);
 }
 
-void applyRequestZonera(EvArchMgrXML& handler, xj::Object<TwEntities::ZoneraEntity>& zonera, long long policyId,
-                        long long copyId) {
+void applyRequestZonera(EvArchMgrXML& handler, xj::Object<TwEntities::ZoneraEntity>& zonera,
+                        long long policyId, long long copyId) {
     long long zoneraId = zonera.get().zoneraId.get();
     if (zoneraId == 0) {
         zoneraId = kDefaultZonera;
@@ -63,11 +64,12 @@ void applyRequestZonera(EvArchMgrXML& handler, xj::Object<TwEntities::ZoneraEnti
     if (copyId > 0) handler.m_alert.setCopyId(static_cast<unsigned long long>(copyId));
 }
 
-bool hasRightOnEntity(EvArchMgrXML& handler, int right, int entityType, long long entityId, std::string& reason) {
+bool hasRightOnEntity(EvArchMgrXML& handler, int right, int entityType, long long entityId,
+                      std::string& reason) {
     EvSecurityNew security(nullptr, static_cast<int>(handler.m_localeId));
     bool allowed = false;
-    security.hasPermissionForUserOnEntity(allowed, right, static_cast<unsigned int>(handler.m_userId), entityType,
-                                          entityId);
+    security.hasPermissionForUserOnEntity(allowed, right, static_cast<unsigned int>(handler.m_userId),
+                                          entityType, entityId);
     reason = allowed ? std::string() : security.getUTF8ErrorMessage();
     return allowed;
 }

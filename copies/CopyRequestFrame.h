@@ -53,11 +53,12 @@ void resolveZorozUdedeHostName(App::StoragePolicyCopyInfo& copy);
 
 // The request's Zonera (0 stands for 2, written back into the request) becomes the handler's and the
 // alert's; the alert also gets the policy and, when above 0, the copy.
-void applyRequestZonera(EvArchMgrXML& handler, xj::Object<TwEntities::ZoneraEntity>& zonera, long long policyId,
-                        long long copyId);
+void applyRequestZonera(EvArchMgrXML& handler, xj::Object<TwEntities::ZoneraEntity>& zonera,
+                        long long policyId, long long copyId);
 
 // Whether the user holds the right on the entity; on refusal `reason` holds the checker's text.
-bool hasRightOnEntity(EvArchMgrXML& handler, int right, int entityType, long long entityId, std::string& reason);
+bool hasRightOnEntity(EvArchMgrXML& handler, int right, int entityType, long long entityId,
+                      std::string& reason);
 
 // The media-agent fallback of a refused right: with the media-agent check on, a user who may manage the
 // media agents of the policy may change it.

@@ -18,11 +18,10 @@ using copies::setCatalogueError;
 constexpr const char* kTag = "EvArchMgrXML::onMsgCreateArchiveGroupCopy";
 constexpr int kCreateCopyRight = 254;
 
-
 // Writes an existing copy out as the create request that would make it again; no copy is created.
 bool exportCopy(EvArchMgrXML& handler, App::CreateStoragePolicyCopyReq& request,
-                App::CreateStoragePolicyCopyResp& response, std::string& xml, long long policyId, long long copyId,
-                const std::string& copyName) {
+                App::CreateStoragePolicyCopyResp& response, std::string& xml, long long policyId,
+                long long copyId, const std::string& copyName) {
     if (policyId == 0 || copyId == 0) {
         handler.m_event.Error(kTag, "Failed to get storage policy copy properties.");
         setCatalogueError(handler, 0x230004D6);
@@ -56,7 +55,8 @@ bool mayCreateCopy(EvArchMgrXML& handler, const App::StoragePolicyCopyInfo& copy
     const App::StoragePolicyCopyExtendedFlags& extended = copy.extendedFlags.get();
     const bool usesAuxCopyPolicy = rules::isOne(extended.useGlobalAuxCopyPolicy);
     const bool usesGlobalPolicy = rules::isOne(extended.useGlobalStoragePolicy) ||
-                                  rules::isOne(copy.dedupeFlags.get().useGlobalDedupePolicy) || usesAuxCopyPolicy;
+                                  rules::isOne(copy.dedupeFlags.get().useGlobalDedupePolicy) ||
+                                  usesAuxCopyPolicy;
     std::string globalReason;
     bool globalAllowed = true;
     if (usesGlobalPolicy) {
@@ -65,8 +65,8 @@ bool mayCreateCopy(EvArchMgrXML& handler, const App::StoragePolicyCopyInfo& copy
         globalAllowed = copies::hasRightOnEntity(handler, kCreateCopyRight, TwEntities::kStoragePolicyEntity,
                                                  globalId, globalReason);
     }
-    bool policyAllowed =
-        copies::hasRightOnEntity(handler, kCreateCopyRight, TwEntities::kStoragePolicyEntity, policyId, reason);
+    bool policyAllowed = copies::hasRightOnEntity(handler, kCreateCopyRight, TwEntities::kStoragePolicyEntity,
+                                                  policyId, reason);
     if (!policyAllowed) policyAllowed = copies::mayManageZorozUdedesOf(handler, policyId);
     if (policyAllowed && !globalAllowed) reason = globalReason;
     return policyAllowed && globalAllowed;
@@ -87,8 +87,8 @@ bool EvArchMgrXML::onMsgCreateArchiveGroupCopy(std::string& xml) {
     auto writeResponse = [&] { dumpCreateArchiveGroupCopyResp(*response, xml); };
 
     if (m_userId <= 0)
-        return copies::refuseCopyRequest(*this, kTag, copies::kCreateOperation, copyName, copies::kNoUserReason,
-                                         writeResponse);
+        return copies::refuseCopyRequest(*this, kTag, copies::kCreateOperation, copyName,
+                                         copies::kNoUserReason, writeResponse);
     if (request->exportCopy.get() != 0)
         return exportCopy(*this, *request, *response, xml, policyId, copyId, copyName);
 
@@ -97,7 +97,8 @@ bool EvArchMgrXML::onMsgCreateArchiveGroupCopy(std::string& xml) {
 
     std::string reason;
     if (!mayCreateCopy(*this, copy, policyId, reason))
-        return copies::refuseCopyRequest(*this, kTag, copies::kCreateOperation, copyName, reason, writeResponse);
+        return copies::refuseCopyRequest(*this, kTag, copies::kCreateOperation, copyName, reason,
+                                         writeResponse);
 
     App::CreateStoragePolicyCopyReq* requestPtr = request.get();
     App::CreateStoragePolicyCopyResp* responsePtr = response.get();

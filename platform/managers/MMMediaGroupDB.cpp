@@ -4,7 +4,8 @@
 
 #include "Db/Tbl/MMSpareGroup.h"
 
-int MMMediaGroupDB::getListByCopyId(int copyId, std::vector<MMMediaGroup_t>& groups, int& count, DBtran* tran) {
+int MMMediaGroupDB::getListByCopyId(int copyId, std::vector<MMMediaGroup_t>& groups, int& count,
+                                    DBtran* tran) {
     groups.clear();
     count = 0;
     if (int code; forced("MMMediaGroupDB::getListByCopyId", code)) return code;

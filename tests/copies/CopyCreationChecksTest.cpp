@@ -23,7 +23,8 @@ class CreateRefusalTest : public CopyWorldTest, public ::testing::WithParamInter
     CreateRefusalTest() {
         // A copy whose name holds a quote, and a source copy of a global deduplication policy.
         execSql(
-            "INSERT INTO archGroupCopy (id, archGroupId, copy, name, flags, isActive, type, sourceCopyId, calendarId, "
+            "INSERT INTO archGroupCopy (id, archGroupId, copy, name, flags, isActive, type, sourceCopyId, "
+            "calendarId, "
             "dedupeFlags) VALUES (4, 1, 3, 'Bob''s copy', 0, 1, 1, 1, 1, 0), "
             "(5, 1, 4, 'Global source', 0, 1, 1, 1, 1, 134479872)");
     }
@@ -58,8 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RefusalCase{"EmptyName", [](auto& r) { r.copyName.set(""); }, "1|0x23000c08 []"},
         RefusalCase{"NoName", [](auto& r) { r.copyName.clear(); }, "1|0x23000c08 []"},
-        RefusalCase{"NoPolicy",
-                    [](auto& r) { r.copyInfo.edit().copy.edit().storagePolicyId.set(0); },
+        RefusalCase{"NoPolicy", [](auto& r) { r.copyInfo.edit().copy.edit().storagePolicyId.set(0); },
                     "1|0x23000c13 [Daily backups]"},
         RefusalCase{"NameTaken", [](auto& r) { r.copyName.set("Offsite"); }, "1|0x41000032"},
         RefusalCase{"NameTakenOtherCase", [](auto& r) { r.copyName.set("OFFSITE"); }, "1|0x41000032"},
@@ -67,8 +67,9 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"SiloRetired", siloCopy, "1|SILO copy is retired and creation is not allowed."},
         RefusalCase{"SiloOfGlobalDedupeSource",
                     [](auto& r) {
-                        execSql("INSERT INTO settingsConfigParam (name, value) VALUES "
-                                "('ALLOW_SILO_COPY_CREATION', 1)");
+                        execSql(
+                            "INSERT INTO settingsConfigParam (name, value) VALUES "
+                            "('ALLOW_SILO_COPY_CREATION', 1)");
                         siloCopy(r);
                         r.copyInfo.edit().sourceCopy.edit().copyId.set(5);
                     },
@@ -109,7 +110,8 @@ TEST_F(CopyWorldTest, NameThatLooksLikeSqlIsCreatedUnderItsOwnName) {
     const std::string name = "x' OR '1'='1";
     std::string xml;
     ASSERT_TRUE(send(kCreate, createRequest(name), xml)) << xml;
-    EXPECT_EQ(rows("SELECT id FROM archGroupCopy WHERE name = 'x'' OR ''1''=''1'"), (std::vector<std::string>{"4"}));
+    EXPECT_EQ(rows("SELECT id FROM archGroupCopy WHERE name = 'x'' OR ''1''=''1'"),
+              (std::vector<std::string>{"4"}));
 }
 
 TEST_F(CopyWorldTest, CopyNameOfAnotherPolicyIsNoClash) {
@@ -118,8 +120,9 @@ TEST_F(CopyWorldTest, CopyNameOfAnotherPolicyIsNoClash) {
     request.copyInfo.edit().copy.edit().storagePolicyId.set(1);
     execSql("UPDATE archGroupCopy SET name = 'Elsewhere' WHERE id = 2");
     execSql("INSERT INTO archGroup (id, defaultCopy, name, maxStreams, flags) VALUES (3, 0, 'Third', 1, 0)");
-    execSql("INSERT INTO archGroupCopy (id, archGroupId, copy, name, isActive, type, calendarId) VALUES "
-            "(9, 3, 1, 'Offsite', 1, 1, 1)");
+    execSql(
+        "INSERT INTO archGroupCopy (id, archGroupId, copy, name, isActive, type, calendarId) VALUES "
+        "(9, 3, 1, 'Offsite', 1, 1, 1)");
     EXPECT_TRUE(send(kCreate, request, xml)) << xml;
 }
 

@@ -53,7 +53,8 @@ TEST_P(CreatePermissionTest, AllowsOrRefusesWithAlert) {
         EXPECT_EQ(genericAnswer(xml).substr(0, 2), "5|");
         EXPECT_EQ(databaseRows(), before);
         ASSERT_EQ(sent.size(), 1u);
-        EXPECT_EQ(sent[0].rfind("12 " + std::to_string(c.user) + " 1/0: 0x4100002a [Create] [Tertiary] [", 0), 0u)
+        EXPECT_EQ(sent[0].rfind("12 " + std::to_string(c.user) + " 1/0: 0x4100002a [Create] [Tertiary] [", 0),
+                  0u)
             << sent[0];
         EXPECT_NE(genericAnswer(xml).find("0x4100002a [Create] [Tertiary]"), std::string::npos);
         return;
@@ -77,7 +78,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CreatePermissionCase{"AgentsOnlyCheckOff", 4, false, false, Outcome::Refused},
                       CreatePermissionCase{"AgentsOnlyCheckOn", 4, true, false, Outcome::Created},
                       CreatePermissionCase{"GlobalPolicyWithoutRight", 2, false, true, Outcome::Refused},
-                      CreatePermissionCase{"GlobalPolicyWithoutRightCheckOn", 2, true, true, Outcome::Refused},
+                      CreatePermissionCase{"GlobalPolicyWithoutRightCheckOn", 2, true, true,
+                                           Outcome::Refused},
                       CreatePermissionCase{"GlobalPolicyAgentsOnlyCheckOn", 4, true, true, Outcome::Refused},
                       CreatePermissionCase{"GlobalPolicyAdministrator", 1, false, true, Outcome::Allowed}),
     [](const ::testing::TestParamInfo<CreatePermissionCase>& info) { return info.param.name; });
@@ -105,8 +107,9 @@ TEST_P(AddDataPathPermissionTest, AllowsOrRefusesWithAlert) {
 
     if (c.allowed) {
         EXPECT_TRUE(result) << xml;
-        EXPECT_EQ(rows("SELECT DrivePoolId, HostClientId FROM MMDataPath WHERE CopyId = 2 ORDER BY DataPathId"),
-                  (std::vector<std::string>{"2|102", "1|101"}));
+        EXPECT_EQ(
+            rows("SELECT DrivePoolId, HostClientId FROM MMDataPath WHERE CopyId = 2 ORDER BY DataPathId"),
+            (std::vector<std::string>{"2|102", "1|101"}));
         EXPECT_TRUE(alerts().empty());
         return;
     }
@@ -159,8 +162,9 @@ TEST_F(CopyRequestFrameTest, RequestWithoutUserIsRefusedNotRunAsUserZero) {
 
 TEST_F(CopyRequestFrameTest, TextThatDoesNotParseIsLeftAsItWas) {
     for (const char* handler : {kCreate, kAddDataPath}) {
-        for (const std::string& text : {std::string(), std::string("<CreateStoragePolicyCopyReq copyName=\"x\">"),
-                                       std::string("<AddDataPathReq><copyInfo isActive=\"yes\"/></AddDataPathReq>")}) {
+        for (const std::string& text :
+             {std::string(), std::string("<CreateStoragePolicyCopyReq copyName=\"x\">"),
+              std::string("<AddDataPathReq><copyInfo isActive=\"yes\"/></AddDataPathReq>")}) {
             std::string xml = text;
             EvArchMgrXML mgr(0, nullptr);
             const bool result = std::string(handler) == kCreate ? mgr.onMsgCreateArchiveGroupCopy(xml)

@@ -157,10 +157,12 @@ std::vector<std::string> CopyWorldTest::rows(const std::string& sql) {
 std::string CopyWorldTest::databaseRows() {
     std::string all;
     for (const std::string& table :
-         rows("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%' AND name NOT IN "
+         rows("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%' AND name NOT "
+              "IN "
               "('EvAlerts', 'EvAuditRecords', 'EvAuditParams', 'EvAuditArguments') ORDER BY name")) {
         all += "[" + table + "]\n";
-        for (const std::string& row : rows("SELECT * FROM \"" + table + "\" ORDER BY rowid")) all += row + "\n";
+        for (const std::string& row : rows("SELECT * FROM \"" + table + "\" ORDER BY rowid"))
+            all += row + "\n";
     }
     return all;
 }

@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "IsolatedHostFiles.h"
-#include "core/EvArchMgrXML.h"
 #include "TestDb.h"
+#include "core/EvArchMgrXML.h"
 #include "host/log/EvLogCapture.h"
 #include "managers/ForcedResults.h"
 #include "messages/App/AddDataPathReq.h"

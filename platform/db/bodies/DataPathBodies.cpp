@@ -30,29 +30,31 @@ constexpr const char* kDataPathColumns =
 int getDataPathsForCopy(BodyCall& call) {
     if (int rc = body::expectInputs(call, "archGetDataPathsForCopy", 8)) return rc;
     const std::string columns = kDataPathColumns;
-    if (int rc = body::run(call,
-                           "SELECT dp.DataPathId, dp.DrivePoolId, " + columns +
-                               " FROM MMDataPath dp LEFT JOIN MMDrivePool p ON p.DrivePoolId = dp.DrivePoolId "
-                               "LEFT JOIN MMMasterPool m ON m.MasterPoolId = p.MasterPoolId "
-                               "LEFT JOIN MMLibrary l ON l.LibraryId = m.LibraryId "
-                               "LEFT JOIN APP_Client cl ON cl.id = dp.HostClientId "
-                               "LEFT JOIN MMSpareGroup sg ON sg.SpareGroupId = dp.SpareGroupId "
-                               "WHERE dp.CopyId = ?1 AND (?2 <= 0 OR dp.DrivePoolId = ?2) "
-                               "ORDER BY dp.DrivePoolId, dp.DataPathId",
-                           {call.inputs[0], call.inputs[1]}, &call.rows))
+    if (int rc =
+            body::run(call,
+                      "SELECT dp.DataPathId, dp.DrivePoolId, " + columns +
+                          " FROM MMDataPath dp LEFT JOIN MMDrivePool p ON p.DrivePoolId = dp.DrivePoolId "
+                          "LEFT JOIN MMMasterPool m ON m.MasterPoolId = p.MasterPoolId "
+                          "LEFT JOIN MMLibrary l ON l.LibraryId = m.LibraryId "
+                          "LEFT JOIN APP_Client cl ON cl.id = dp.HostClientId "
+                          "LEFT JOIN MMSpareGroup sg ON sg.SpareGroupId = dp.SpareGroupId "
+                          "WHERE dp.CopyId = ?1 AND (?2 <= 0 OR dp.DrivePoolId = ?2) "
+                          "ORDER BY dp.DrivePoolId, dp.DataPathId",
+                      {call.inputs[0], call.inputs[1]}, &call.rows))
         return rc;
-    return body::run(call,
-                     "SELECT -1, p.DrivePoolId, " + columns +
-                         " FROM MMDrivePool p JOIN MMMasterPool m ON m.MasterPoolId = p.MasterPoolId "
-                         "JOIN MMLibrary l ON l.LibraryId = m.LibraryId "
-                         "JOIN APP_Client cl ON cl.id = p.ClientId "
-                         "LEFT JOIN MMSpareGroup sg ON sg.LibraryId = l.LibraryId "
-                         "LEFT JOIN MMDataPath dp ON 0 "
-                         "WHERE (?2 <= 0 OR p.DrivePoolId = ?2) AND NOT EXISTS (SELECT 1 FROM MMDataPath d "
-                         "WHERE d.CopyId = ?1 AND d.DrivePoolId = p.DrivePoolId AND d.HostClientId = p.ClientId "
-                         "AND (l.LibraryTypeId = 3 OR IFNULL(d.SpareGroupId, 0) = IFNULL(sg.SpareGroupId, 0))) "
-                         "ORDER BY p.DrivePoolId, sg.SpareGroupId",
-                     {call.inputs[0], call.inputs[1]}, &call.rows);
+    return body::run(
+        call,
+        "SELECT -1, p.DrivePoolId, " + columns +
+            " FROM MMDrivePool p JOIN MMMasterPool m ON m.MasterPoolId = p.MasterPoolId "
+            "JOIN MMLibrary l ON l.LibraryId = m.LibraryId "
+            "JOIN APP_Client cl ON cl.id = p.ClientId "
+            "LEFT JOIN MMSpareGroup sg ON sg.LibraryId = l.LibraryId "
+            "LEFT JOIN MMDataPath dp ON 0 "
+            "WHERE (?2 <= 0 OR p.DrivePoolId = ?2) AND NOT EXISTS (SELECT 1 FROM MMDataPath d "
+            "WHERE d.CopyId = ?1 AND d.DrivePoolId = p.DrivePoolId AND d.HostClientId = p.ClientId "
+            "AND (l.LibraryTypeId = 3 OR IFNULL(d.SpareGroupId, 0) = IFNULL(sg.SpareGroupId, 0))) "
+            "ORDER BY p.DrivePoolId, sg.SpareGroupId",
+        {call.inputs[0], call.inputs[1]}, &call.rows);
 }
 
 // The copies that depend on a copy, by the kind the caller read from the copy's flags: 1 a global

@@ -5,8 +5,8 @@
 #include "db/DbValue.h"
 
 // A client computer of the platform: the kind of backup it takes, its name and network host name. The
-// client is its APP_Client row; its
-// kind is a clientKind row, and a client without one is neither NAS nor non-NDMP.
+// client is its APP_Client row; its kind is a clientKind row, and a client without one is neither NAS nor
+// non-NDMP.
 class TWClient {
   public:
     TWClient(int clientId, void* context) : m_clientId(clientId), m_context(context) {}
