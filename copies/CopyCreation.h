@@ -4,11 +4,13 @@
 // back when an error is set; the steps after the commit never undo it.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "Db/Proc/MMS2GetDrivePoolInfo.h"
 #include "Db/Tbl/archGroupCopy.h"
+#include "host/log/EvEvent.h"
 #include "host/log/MMDebug.h"
 #include "host/settings/MMConfigsDB.h"
 #include "managers/ArchiveManagerKH.h"
@@ -26,6 +28,10 @@ class StoragePolicyCopyInfo;
 namespace copies {
 
 inline constexpr const char* kCreateCopyTag = "EvArchMgrXML::createArchiveGroupCopy";
+
+// The job selection of a new copy: `select` again at once while it answers a passing database error,
+// `maxAttempts` times at most and always once; its last answer.
+int selectJobsWithRetries(EvEvent& log, int maxAttempts, const std::function<int()>& select);
 
 class CopyCreation {
   public:

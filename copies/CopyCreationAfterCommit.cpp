@@ -34,6 +34,17 @@ bool isPassingError(int rc) { return rc == 1000 || rc == 1011 || rc == 1012 || r
 
 }  // namespace
 
+int selectJobsWithRetries(EvEvent& log, int maxAttempts, const std::function<int()>& select) {
+    // A selection that succeeded is a success, whatever the maximum says.
+    const int attempts = std::max(1, maxAttempts);
+    for (int attempt = 1;; ++attempt) {
+        const int rc = select();
+        if (!isPassingError(rc)) return rc;
+        log.Debug(kCreateCopyTag, "updateAuxCopyPrune returns error [%d], attempt [%d]", rc, attempt);
+        if (attempt >= attempts) return rc;
+    }
+}
+
 bool CopyCreation::createStoresAndLinks() {
     EvArchMgrXML& h = m_handler;
     App::StoragePolicyCopyInfo& copy = *m_copy;
@@ -140,18 +151,11 @@ bool CopyCreation::selectJobsAndAnswer() {
     const int copyId = static_cast<int>(m_ret.copyId);
 
     if (!(m_args.flags & kSiloCopyFlag)) {
-        // At least one attempt, and a selection that succeeded is a success whatever the maximum says.
-        const int maxAttempts = std::max(1, ArchiveManagerKH::getArchiveDBMaxRetryTimes());
-        int attempt = 1;
-        int rc = 0;
-        while (true) {
-            rc = m_pruneManager.updateAuxCopyPrune(m_policyId, copyId, m_copyFlags, m_args.calendarId,
-                                                   nullptr);
-            if (!isPassingError(rc)) break;
-            h.m_event.Debug(kCreateCopyTag, "updateAuxCopyPrune returns error [%d], attempt [%d]", rc,
-                            attempt);
-            if (++attempt > maxAttempts) break;
-        }
+        const int rc = selectJobsWithRetries(h.m_event, ArchiveManagerKH::getArchiveDBMaxRetryTimes(), [&] {
+            // The calendar the copy was created with: the request's, else the default one.
+            return m_pruneManager.updateAuxCopyPrune(m_policyId, copyId, m_copyFlags, m_args.calendarId,
+                                                     nullptr);
+        });
         if (rc != 0) {
             h.m_event.Debug(kCreateCopyTag, "Could not select jobs for the copy due to error [%d]", rc);
             setCatalogueError(h, 0x50000012);

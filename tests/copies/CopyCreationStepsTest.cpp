@@ -30,31 +30,30 @@ TEST_P(CoreCallRefusalTest, MapsTheManagersCodeAndRollsBack) {
     EXPECT_EQ(databaseRows(), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Codes, CoreCallRefusalTest,
-    ::testing::Values(ReturnCodeCase{2, "2|0x4100002f"},
-                      ReturnCodeCase{7, "1|0x230000c0 [Tertiary] [Daily backups]"},
-                      ReturnCodeCase{10, "1|0x23000151 [Tertiary] [Daily backups]"},
-                      ReturnCodeCase{74, "1|0x2300051f"},
-                      ReturnCodeCase{83, "1|0x230004ff [Tertiary] [Daily backups]"},
-                      ReturnCodeCase{84, "1|0x23000500 [Tertiary] [Daily backups]"},
-                      ReturnCodeCase{86, "1|0x2300051a"},
-                      ReturnCodeCase{87, "1|0x2300051b"},
-                      ReturnCodeCase{109, "1|0x23000771 [Tertiary] [Daily backups]"},
-                      ReturnCodeCase{187, "1|0x500000d3"},
-                      ReturnCodeCase{189, "1|0x500000d4"},
-                      ReturnCodeCase{190, "1|0x500000d2 [Tertiary] [14] [10]"},
-                      ReturnCodeCase{208, "1|0x23000ddf [Tertiary] [Daily backups]"},
-                      ReturnCodeCase{209, "1|0x23000ddd [Tertiary] [Daily backups]"},
-                      ReturnCodeCase{210, "1|0x23000de0 [Tertiary] [Daily backups]"},
-                      ReturnCodeCase{211, "1|0x23000dde [Tertiary] [Daily backups]"},
-                      ReturnCodeCase{0x1000000A, "1|0x2300003d"},
-                      // Codes of no row of their own go by the creation's sub-operation.
-                      ReturnCodeCase{188, "1|0x23000150 [Tertiary] [Daily backups]"},
-                      ReturnCodeCase{-5, "1|0x23000150 [Tertiary] [Daily backups]"}),
-    [](const ::testing::TestParamInfo<ReturnCodeCase>& info) {
-        return "Code" + std::to_string(static_cast<unsigned>(info.param.returnCode));
-    });
+INSTANTIATE_TEST_SUITE_P(Codes, CoreCallRefusalTest,
+                         ::testing::Values(ReturnCodeCase{2, "2|0x4100002f"},
+                                           ReturnCodeCase{7, "1|0x230000c0 [Tertiary] [Daily backups]"},
+                                           ReturnCodeCase{10, "1|0x23000151 [Tertiary] [Daily backups]"},
+                                           ReturnCodeCase{74, "1|0x2300051f"},
+                                           ReturnCodeCase{83, "1|0x230004ff [Tertiary] [Daily backups]"},
+                                           ReturnCodeCase{84, "1|0x23000500 [Tertiary] [Daily backups]"},
+                                           ReturnCodeCase{86, "1|0x2300051a"},
+                                           ReturnCodeCase{87, "1|0x2300051b"},
+                                           ReturnCodeCase{109, "1|0x23000771 [Tertiary] [Daily backups]"},
+                                           ReturnCodeCase{187, "1|0x500000d3"},
+                                           ReturnCodeCase{189, "1|0x500000d4"},
+                                           ReturnCodeCase{190, "1|0x500000d2 [Tertiary] [14] [10]"},
+                                           ReturnCodeCase{208, "1|0x23000ddf [Tertiary] [Daily backups]"},
+                                           ReturnCodeCase{209, "1|0x23000ddd [Tertiary] [Daily backups]"},
+                                           ReturnCodeCase{210, "1|0x23000de0 [Tertiary] [Daily backups]"},
+                                           ReturnCodeCase{211, "1|0x23000dde [Tertiary] [Daily backups]"},
+                                           ReturnCodeCase{0x1000000A, "1|0x2300003d"},
+                                           // Codes of no row of their own go by the creation's sub-operation.
+                                           ReturnCodeCase{188, "1|0x23000150 [Tertiary] [Daily backups]"},
+                                           ReturnCodeCase{-5, "1|0x23000150 [Tertiary] [Daily backups]"}),
+                         [](const ::testing::TestParamInfo<ReturnCodeCase>& info) {
+                             return "Code" + std::to_string(static_cast<unsigned>(info.param.returnCode));
+                         });
 
 struct RetentionCase {
     const char* name;
@@ -74,9 +73,10 @@ TEST_P(RetentionTest, StoredRuleIsTheRequestsWithItsDefaults) {
     GetParam().change(rules);
     std::string xml;
     ASSERT_TRUE(send(kCreate, request, xml)) << xml;
-    EXPECT_EQ(rows("SELECT copyId, retentionDays, fullCycles, flags, weekStart, monthStart, yearStart, "
-                   "archiverRetDays, retentionJobs, minutesSinceDayStarts FROM archAgingRule WHERE copyId = 4"),
-              (std::vector<std::string>{GetParam().storedRule}));
+    EXPECT_EQ(
+        rows("SELECT copyId, retentionDays, fullCycles, flags, weekStart, monthStart, yearStart, "
+             "archiverRetDays, retentionJobs, minutesSinceDayStarts FROM archAgingRule WHERE copyId = 4"),
+        (std::vector<std::string>{GetParam().storedRule}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RetentionTest,
@@ -85,7 +85,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, RetentionTest,
                                                          [](auto& r) {
                                                              r.flags.edit().retainByJobs.set(1);
                                                              r.retentionJobs.set(7);
-                                                             App::RetentionRuleStart& start = r.ruleStart.edit();
+                                                             App::RetentionRuleStart& start =
+                                                                 r.ruleStart.edit();
                                                              start.calendarId.set(1);
                                                              start.weekStart.set(2);
                                                              start.monthStart.set(3);
