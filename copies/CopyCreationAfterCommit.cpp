@@ -5,6 +5,7 @@
 
 #include "Db/Cursor/archGetNumAuxCopiesScheduledBySPId.h"
 #include "copies/CopyCreation.h"
+#include "copies/CopyCreationBits.h"
 #include "copies/CopyRequestFrame.h"
 #include "core/EvArchMgrXML.h"
 #include "core/support/AuditParams.h"
@@ -17,16 +18,8 @@ namespace copies {
 
 namespace {
 
-constexpr int kSiloCopyFlag = 0x80000;
-constexpr int kDedupeFlag = 0x40000;
-constexpr int kGlobalDedupePolicyFlag = 0x8000000;
-constexpr long long kGlobalAuxCopyPolicyFlag = 0x2;
-constexpr long long kGlobalStoragePolicyFlag = 0x2000;
-constexpr long long kMediaRefreshFlag = 0x2000000;
-constexpr long long kSpaceOptimizedFlag = 0x20000;
 constexpr int kSiloStoreOperation = 13;
 constexpr int kNewStoreOperation = 1;
-constexpr int kSelectiveCopy = 2;
 constexpr int kCreatedCopyOperation = 0x5400000C;
 
 // Results of the job selection that a new attempt may cure.

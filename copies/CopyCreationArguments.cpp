@@ -9,6 +9,7 @@
 #include "Db/Tbl/MMLibrary.h"
 #include "Db/Tbl/archGroup.h"
 #include "copies/CopyCreation.h"
+#include "copies/CopyCreationBits.h"
 #include "copies/CopyRequestFrame.h"
 #include "core/EvArchMgrXML.h"
 #include "managers/MMDataPathDB.h"
@@ -22,26 +23,8 @@ namespace copies {
 
 namespace {
 
-constexpr long long kAlternateDataPathsFlag = 0x200;
-constexpr long long kAddDataPathsAutomaticallyFlag = 0x4000;
-constexpr long long kDriveSwitchingFlag = 0x4;
-constexpr long long kMultiplexingFlag = 0x2;
-constexpr long long kPickFromRunningJobsFlag = 0x400;
-constexpr long long kMediaRefreshFlag = 0x2000000;
-constexpr long long kFlag20000 = 0x20000;
-constexpr int kDedupeFlag = 0x40000;
-constexpr int kResiliencyFlag = 0x8;
-constexpr int kGlobalDedupePolicyFlag = 0x8000000;
-constexpr long long kGlobalAuxCopyPolicyFlag = 0x2;
-constexpr long long kGlobalStoragePolicyFlag = 0x2000;
-constexpr long long kSiloExtendedFlag = 0x8;
-constexpr long long kGacpMultiplexFlag = 0x1;
-constexpr long long kSpaceOptimizedFlag = 0x20000;
-constexpr long long kRunningJobsSourceFlag = 0x8000;
 constexpr int kGlobalDedupeMedia = 10001;
-constexpr int kSelectiveCopy = 2;
 constexpr int kMonthlyTaskPeriod = 4;
-constexpr int kDiskLibrary = 3;
 constexpr int kDaysPerMonth = 30;
 constexpr int kDefaultGacpMultiplex = 25;
 constexpr int kSwitchingMultiplex = 25;

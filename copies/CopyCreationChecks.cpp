@@ -6,6 +6,7 @@
 
 #include "Db/Tbl/archGroupCopy.h"
 #include "copies/CopyCreation.h"
+#include "copies/CopyCreationBits.h"
 #include "copies/CopyRequestFrame.h"
 #include "core/EvArchMgrXML.h"
 #include "host/settings/TWGlobalParam.h"
@@ -17,12 +18,6 @@ namespace copies {
 
 namespace {
 
-constexpr int kSiloCopyFlag = 0x80000;
-constexpr long long kSiloExtendedFlag = 0x8;
-constexpr long long kNoSnapshotRuleFlag = 0x100;
-constexpr int kGlobalPolicyFlags = 0x804100;
-constexpr int kGlobalDedupePolicyFlag = 0x8000000;
-constexpr int kDiskLibrary = 3;
 constexpr long long kNoDate = -1;
 constexpr long long kNoEndDate = 0x7FFFFFFF;
 

@@ -5,6 +5,7 @@
 
 #include "Db/Proc/ArchSetAuxCopyFallenBehindInfo.h"
 #include "copies/CopyCreation.h"
+#include "copies/CopyCreationBits.h"
 #include "copies/CopyRequestFrame.h"
 #include "core/EvArchMgrXML.h"
 #include "managers/AMCopyToApplications.h"
@@ -14,7 +15,6 @@ namespace copies {
 
 namespace {
 
-constexpr int kSiloCopyFlag = 0x80000;
 constexpr int kEveryEntity = 2;
 constexpr long long kPartlyRefused = AMCopyToApplications::kPartlyRefused;
 constexpr int kCopyEntityType = 2;

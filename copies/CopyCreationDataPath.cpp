@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "copies/CopyCreation.h"
+#include "copies/CopyCreationBits.h"
 #include "copies/CopyRequestFrame.h"
 #include "core/EvArchMgrXML.h"
 #include "messages/App/CreateStoragePolicyCopyReq.h"
@@ -11,12 +12,6 @@ namespace copies {
 
 namespace {
 
-constexpr int kSiloCopyFlag = 0x80000;
-constexpr int kGlobalDedupePolicyFlag = 0x8000000;
-constexpr long long kGlobalAuxCopyPolicyFlag = 0x2;
-constexpr long long kGlobalStoragePolicyFlag = 0x2000;
-constexpr int kIbmVtlPolicyFlag = 0x4000000;
-constexpr int kDiskLibrary = 3;
 constexpr int kNasDrivePool = 3;
 constexpr int kCandidateType = 1;
 constexpr int kSiloCandidateType = kCandidateType | 0x8;

@@ -4,6 +4,7 @@
 
 #include "Db/Proc/archUpdateGACPDependentRetention.h"
 #include "copies/CopyCreation.h"
+#include "copies/CopyCreationBits.h"
 #include "copies/CopyRequestFrame.h"
 #include "core/EvArchMgrXML.h"
 #include "managers/AMAgingRule.h"
@@ -16,8 +17,6 @@ namespace {
 
 constexpr int kUnlimitedRetentionFlag = 0x4;
 constexpr int kRetainByJobsFlag = 0x80;
-constexpr long long kGlobalAuxCopyPolicyFlag = 0x2;
-constexpr long long kOverrideGlobalRetentionFlag = 0x800;
 constexpr long long kUnlimited = -1;
 constexpr long long kDefaultWeekStart = 5;
 constexpr long long kDefaultMonthStart = 1;

@@ -2,6 +2,7 @@
 
 #include "core/EvArchMgrXML.h"
 #include "core/support/ChangeAlert.h"
+#include "core/util/XmlSecrets.h"
 #include "host/clients/TWClient.h"
 #include "host/log/EvGetLocText.h"
 #include "host/security/EvSecurityCheck.h"
@@ -24,14 +25,16 @@ constexpr unsigned long kRefusalText = 0x4100002a;
 
 bool parseCopyRequest(EvArchMgrXML& handler, const char* tag, const std::string& xml,
                       XJMessageBase& request) {
-    handler.m_event.DebugLvl(7, tag, "Input XML: [%s]", xml.c_str());
+    // The deduplication part of a copy description may carry access-path passwords.
+    const std::string shown = maskXmlSecrets(xml);
+    handler.m_event.DebugLvl(7, tag, "Input XML: [%s]", shown.c_str());
     XMLDecoder decoder;
     if (decoder.initialize() != 0) {
         handler.m_event.Error(tag, "Error while Initializing XMLDecoder Object.");
         return false;
     }
     if (decoder.unSerialize(&request, xml, nullptr) != 0) {
-        handler.m_event.Error(tag, "Unserialize Failed.Input XML[%s]", xml.c_str());
+        handler.m_event.Error(tag, "Unserialize Failed.Input XML[%s]", shown.c_str());
         return false;
     }
     return true;

@@ -6,6 +6,7 @@
 
 #include "core/EvArchMgrXML.h"
 #include "host/log/EvGetLocText.h"
+#include "rules/HandlerError.h"
 #include "xml/XJFields.h"
 
 class XJMessageBase;
@@ -30,18 +31,10 @@ C* presentOrNull(xj::Object<C>& field) {
     return field.isSet() ? &field.edit() : nullptr;
 }
 
-// Sets the handler's error: the message id and its catalogue text in the request's locale with the
-// arguments, through the catalogue's 1024-byte buffer.
-template <typename... Args>
-void setCatalogueError(EvArchMgrXML& handler, long long messageId, const Args&... args) {
-    char text[1024] = "";
-    EvGetLocText(static_cast<unsigned long>(messageId), text, sizeof text, handler.m_localeId, args...);
-    handler.m_errorCode = messageId;
-    handler.m_errorText = text;
-}
+using rules::setCatalogueError;
 
-// Logs the request text and parses it into `request`. False, with the reason logged and nothing else
-// changed, when the parser cannot start or the text does not parse.
+// Logs the request text (its passwords masked) and parses it into `request`. False, with the reason
+// logged and nothing else changed, when the parser cannot start or the text does not parse.
 bool parseCopyRequest(EvArchMgrXML& handler, const char* tag, const std::string& xml, XJMessageBase& request);
 
 // The user, locale and option flag of the header, then the change alert (4001, condition 7, the user).

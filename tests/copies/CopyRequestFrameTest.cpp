@@ -197,3 +197,19 @@ TEST_F(CopyRequestFrameTest, MediaAgentHostNameIsTheClientsOwn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CopyRequestFrameTest, LoggedRequestCarriesNoAccessPathPassword) {
+    App::CreateStoragePolicyCopyReq request = createRequest();
+    App::AccessPath& path =
+        request.copyInfo.edit().dedupeStore.edit().zorozUdedes.add().subStores.add().accessPath.edit();
+    path.path.set("//filer/ddb");
+    path.password.set("s3cret-Pa55");
+    std::string xml;
+    send(kCreate, request, xml);
+    EXPECT_TRUE(log.contains("Input XML: ["));
+    EXPECT_FALSE(log.contains("s3cret-Pa55"));
+}
+
+}  // namespace

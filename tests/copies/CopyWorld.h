@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "DatabaseReaders.h"
 #include "IsolatedHostFiles.h"
 #include "TestDb.h"
 #include "core/EvArchMgrXML.h"
@@ -44,13 +45,8 @@ class CopyWorldTest : public DbTest {
     // The answer's generic response fields, "code|message" (a missing field reads empty).
     static std::string genericAnswer(const std::string& xml);
 
-    // Every row of every table but the audit trail and the alerts, as text: equal before and after a
-    // request that must leave the database as it was.
-    static std::string databaseRows();
-    // The rows of a query, each its columns joined by "|" (NULL as "NULL").
+    // The rows of a query (DatabaseReaders.h); databaseRows() and auditRecords() read the rest.
     static std::vector<std::string> rows(const std::string& sql);
-    // Audit records, oldest first: "0xop user type/id: 0xparam(arg|arg) ...".
-    static std::vector<std::string> auditRecords();
     // Alerts, oldest first: "condition whom policy/copy: comment".
     static std::vector<std::string> alerts();
 
