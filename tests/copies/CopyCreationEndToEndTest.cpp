@@ -275,3 +275,28 @@ TEST_F(CopyWorldTest, SiloCopyOfThePrimaryWarnsWhenTheDatabaseIsBackedUpToThePol
 }
 
 }  // namespace
+
+namespace {
+
+// A commit that fails has stored nothing: nothing that builds on the copy may run, and the answer is an
+// error. The commit is made to fail by a deferred foreign key that the new copy's row breaks.
+TEST_F(CopyWorldTest, FailedCommitStopsTheStepsAfterIt) {
+    execSql("PRAGMA foreign_keys = ON");
+    execSql("CREATE TABLE commitGuardParent (id INTEGER PRIMARY KEY)");
+    execSql("CREATE TABLE commitGuard (copyId INTEGER REFERENCES commitGuardParent(id) DEFERRABLE INITIALLY "
+            "DEFERRED)");
+    execSql("CREATE TRIGGER guardCommit AFTER INSERT ON archGroupCopy BEGIN INSERT INTO commitGuard VALUES "
+            "(NEW.id); END");
+    App::CreateStoragePolicyCopyReq request = createRequest();
+    request.copyInfo.edit().dedupeFlags.edit().storeEnabled.set(1);
+    std::string xml;
+    EXPECT_FALSE(send(kCreate, request, xml));
+    EXPECT_EQ(genericAnswer(xml), "2|0x50000012");
+    EXPECT_EQ(queryInt("SELECT COUNT(*) FROM archGroupCopy"), 3);
+    EXPECT_EQ(queryInt("SELECT COUNT(*) FROM MMParallelDedupRequests"), 0);
+    EXPECT_TRUE(auditRecords().empty());
+    EXPECT_TRUE(alerts().empty());
+    EXPECT_FALSE(log.contains("Selecting the jobs of copy"));
+}
+
+}  // namespace
