@@ -51,7 +51,7 @@ long long idOf(const xj::Int64& field) { return field.get(); }
 
 bool EvArchMgrXML::onMsgAddDataPath(std::string& xml) {
     auto request = std::make_unique<App::AddDataPathReq>();
-    if (!copies::parseCopyRequest(*this, kHandlerTag, xml, *request)) return false;
+    if (!policysteps::readRequest(*this, kHandlerTag, xml, *request)) return false;
 
     copies::readCopyRequestHeader(*this, request->header.isSet() ? &request->header.edit() : nullptr);
     App::StoragePolicyCopyInfo& copy = request->copyInfo.edit();

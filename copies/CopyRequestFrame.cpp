@@ -2,7 +2,6 @@
 
 #include "core/EvArchMgrXML.h"
 #include "core/support/ChangeAlert.h"
-#include "core/util/XmlSecrets.h"
 #include "host/clients/TWClient.h"
 #include "host/log/EvGetLocText.h"
 #include "host/security/EvSecurityCheck.h"
@@ -11,7 +10,6 @@
 #include "messages/App/StoragePolicyCopyInfo.h"
 #include "messages/TwEntities/ProcessingInstructionInfo.h"
 #include "messages/TwEntities/ZoneraEntity.h"
-#include "xml/XMLDecoder.h"
 
 namespace copies {
 
@@ -22,23 +20,6 @@ constexpr long long kPermissionRefused = 0x230006ed;
 constexpr unsigned long kRefusalText = 0x4100002a;
 
 }  // namespace
-
-bool parseCopyRequest(EvArchMgrXML& handler, const char* tag, const std::string& xml,
-                      XJMessageBase& request) {
-    // The deduplication part of a copy description may carry access-path passwords.
-    const std::string shown = maskXmlSecrets(xml);
-    handler.m_event.DebugLvl(7, tag, "Input XML: [%s]", shown.c_str());
-    XMLDecoder decoder;
-    if (decoder.initialize() != 0) {
-        handler.m_event.Error(tag, "Error while Initializing XMLDecoder Object.");
-        return false;
-    }
-    if (decoder.unSerialize(&request, xml, nullptr) != 0) {
-        handler.m_event.Error(tag, "Unserialize Failed.Input XML[%s]", shown.c_str());
-        return false;
-    }
-    return true;
-}
 
 void readCopyRequestHeader(EvArchMgrXML& handler, TwEntities::ProcessingInstructionInfo* header) {
     handler.setProcessingInfoFromReq(header);

@@ -1,15 +1,16 @@
-// The steps the copy request handlers share: reading the request, its header and Zonera, the media
-// agent's host name, the permission test and the answer to a refused request.
+// The steps the copy request handlers share: the header and Zonera, the media agent's host name, the
+// permission test and the answer to a refused request. The request is read as the policy handlers read
+// theirs (policysteps::readRequest).
 #pragma once
 
 #include <string>
 
 #include "core/EvArchMgrXML.h"
 #include "host/log/EvGetLocText.h"
+#include "policies/PolicySteps.h"
 #include "rules/HandlerError.h"
 #include "xml/XJFields.h"
 
-class XJMessageBase;
 namespace App {
 class StoragePolicyCopyInfo;
 }
@@ -32,10 +33,6 @@ C* presentOrNull(xj::Object<C>& field) {
 }
 
 using rules::setCatalogueError;
-
-// Logs the request text (its passwords masked) and parses it into `request`. False, with the reason
-// logged and nothing else changed, when the parser cannot start or the text does not parse.
-bool parseCopyRequest(EvArchMgrXML& handler, const char* tag, const std::string& xml, XJMessageBase& request);
 
 // The user, locale and option flag of the header, then the change alert (4001, condition 7, the user).
 void readCopyRequestHeader(EvArchMgrXML& handler, TwEntities::ProcessingInstructionInfo* header);

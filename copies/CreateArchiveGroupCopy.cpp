@@ -77,7 +77,7 @@ bool mayCreateCopy(EvArchMgrXML& handler, const App::StoragePolicyCopyInfo& copy
 bool EvArchMgrXML::onMsgCreateArchiveGroupCopy(std::string& xml) {
     auto request = std::make_unique<App::CreateStoragePolicyCopyReq>();
     auto response = std::make_unique<App::CreateStoragePolicyCopyResp>();
-    if (!copies::parseCopyRequest(*this, kTag, xml, *request)) return false;
+    if (!policysteps::readRequest(*this, kTag, xml, *request)) return false;
 
     copies::readCopyRequestHeader(*this, request->header.isSet() ? &request->header.edit() : nullptr);
     App::StoragePolicyCopyInfo& copy = request->copyInfo.edit();
