@@ -40,8 +40,8 @@ INSERT INTO MMDrivePool (DrivePoolId, DrivePoolName, DrivePoolSoftState, DrivePo
     (2, 'Disk library 1 (ma-south)', 0, 1, 10001, 102, 1);
 -- Each disk drive pool writes through one drive on the mount path, in disk media (type 1, format 1).
 INSERT INTO MMDrive (DriveId, DrivePoolId, AccessPath, MediaTypeId, RecordingFormatId) VALUES
-    (1, 1, '/srv/backup/disklib1', 1, 1),
-    (2, 2, '/srv/backup/disklib1', 1, 1);
+    (3, 1, '/srv/backup/disklib1', 1, 1),
+    (4, 2, '/srv/backup/disklib1', 1, 1);
 INSERT INTO MMSpareGroup (SpareGroupId, SpareGroupName, LibraryId, SpareGroupType) VALUES
     (1, 'Default spare group', 1, 0);
 INSERT INTO MMMountPath (MountPathId, MountPathName, MediaSideId, IsEnabled, MaxConcurrentWriters,
