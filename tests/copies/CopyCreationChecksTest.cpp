@@ -137,4 +137,16 @@ TEST_F(CopyWorldTest, CopyNameOfAnotherPolicyIsNoClash) {
     EXPECT_TRUE(send(kCreate, request, xml)) << xml;
 }
 
+// The log names the code the read failed with, not a fixed one.
+TEST_F(CopyWorldTest, UnreadableSourceCopyIsRefusedWithTheRealCodeLogged) {
+    managers::forceResult("MMMiscDB::getSPCopyInfo", 7);
+    const std::string before = databaseRows();
+    std::string xml;
+    EXPECT_FALSE(send(kCreate, createRequest(), xml));
+    EXPECT_EQ(genericAnswer(xml), "1|0x23000150 [Tertiary] [Daily backups]");
+    EXPECT_TRUE(
+        log.contains("Unable to get storage policy copy[1] info for silo copy creation due to error[7]"));
+    EXPECT_EQ(databaseRows(), before);
+}
+
 }  // namespace
