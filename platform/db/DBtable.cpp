@@ -151,15 +151,11 @@ void DBtable::clearRowLayout() {
     m_layout = nullptr;
 }
 
-int DBtable::formatInto(const char* format, va_list ap, std::string& display, std::string& sql,
-                        std::vector<DbValue>& binds) {
-    archdb::SqlText text;
-    std::string error;
-    if (archdb::formatSql(format, ap, text, error) != 0) return fail(DB_ERR_LAYER, error);
-    display = std::move(text.display);
-    sql = std::move(text.sql);
-    binds = std::move(text.binds);
-    return 0;
+int DBtable::refuseCondition(std::string error) {
+    m_where.display.clear(), m_where.sql.clear(), m_where.binds.clear();
+    m_conditionError = "the condition or assignment could not be formatted (" + error +
+                       "); the statement runs no more until a condition is set";
+    return fail(DB_ERR_LAYER, std::move(error));
 }
 
 int DBtable::setWhere(const char* format, ...) {
@@ -169,9 +165,9 @@ int DBtable::setWhere(const char* format, ...) {
     std::string error;
     int rc = archdb::formatSql(format, ap, m_where, error);
     va_end(ap);
-    if (rc == 0) return 0;
-    m_where.display.clear(), m_where.sql.clear(), m_where.binds.clear();
-    return fail(DB_ERR_LAYER, error);
+    if (rc != 0) return refuseCondition(std::move(error));
+    m_conditionError.clear();
+    return 0;
 }
 
 int DBtable::setCatWhere(const char* conjunction, const char* format, ...) {
@@ -180,19 +176,19 @@ int DBtable::setCatWhere(const char* conjunction, const char* format, ...) {
     std::vector<DbValue> binds;
     va_list ap;
     va_start(ap, format);
-    int rc = formatInto(format, ap, display, sql, binds);
+    std::string error;
+    archdb::SqlText text;
+    int rc = archdb::formatSql(format, ap, text, error);
     va_end(ap);
-    if (rc) return rc;
+    if (rc != 0) return refuseCondition(std::move(error));
     if (m_where.display.empty()) {
-        m_where.display = display;
-        m_where.sql = sql;
-        m_where.binds = std::move(binds);
+        m_where = std::move(text);
         return 0;
     }
     std::string conj = conjunction ? conjunction : "AND";
-    m_where.display += " " + conj + " " + display;
-    m_where.sql = "(" + m_where.sql + ") " + conj + " (" + sql + ")";
-    m_where.binds.insert(m_where.binds.end(), binds.begin(), binds.end());
+    m_where.display += " " + conj + " " + text.display;
+    m_where.sql = "(" + m_where.sql + ") " + conj + " (" + text.sql + ")";
+    m_where.binds.insert(m_where.binds.end(), text.binds.begin(), text.binds.end());
     return 0;
 }
 
@@ -208,6 +204,7 @@ void DBtable::setTop(int top) {
 
 void DBtable::resetClauses() {
     closeCursor();
+    m_conditionError.clear();
     m_where.display.clear();
     m_where.sql.clear();
     m_where.binds.clear();
@@ -283,6 +280,10 @@ int DBtable::runBuiltStatement(const std::vector<DbValue>& binds) {
     cursor->connLife = conn->lifeToken();
     int rc = conn->acquire(m_executedSql, &cursor->stmt, error);
     if (rc != SQLITE_OK) return fail(rc, error);
+    if (static_cast<size_t>(sqlite3_bind_parameter_count(cursor->stmt)) != binds.size()) {
+        cursor->finish();
+        return fail(DB_ERR_LAYER, "the statement's parameters and its values do not match");
+    }
     for (size_t i = 0; i < binds.size(); ++i) {
         rc = archdb::bindValue(cursor->stmt, static_cast<int>(i + 1), binds[i]);
         if (rc != SQLITE_OK) {
@@ -324,6 +325,7 @@ int DBtable::runProcedure() {
 }
 
 int DBtable::fetchRow(bool oneRow) {
+    if (!m_conditionError.empty()) return fail(DB_ERR_LAYER, m_conditionError);
     if (oneRow || !m_cursor) {
         if (!oneRow && m_cursor) {
         } else {
@@ -386,8 +388,13 @@ int getNextRow(DBtable* table, int* fetchedFlag, int, int) {
 
 long long DBtable::getRowsInTable(int* code, bool) {
     closeCursor();
-    buildSelect(true);
-    int rc = runBuiltStatement(m_where.binds);
+    int rc = DB_ERR_LAYER;
+    if (!m_conditionError.empty()) {
+        fail(rc, m_conditionError);
+    } else {
+        buildSelect(true);
+        rc = runBuiltStatement(m_where.binds);
+    }
     long long count = 0;
     if (rc == 0) {
         int step = sqlite3_step(m_cursor->stmt);
@@ -425,6 +432,7 @@ int DBtable::keyCondition(std::string& display, std::string& sql, std::vector<Db
 }
 
 int DBtable::rowInsert(bool) {
+    if (!m_conditionError.empty()) return fail(DB_ERR_LAYER, m_conditionError);
     if (!m_layout || !m_row)
         return fail(DB_ERR_LAYER, std::string("no row to insert into ") + getTableName());
     const LayoutTexts& t = *m_layout;
@@ -457,13 +465,17 @@ int DBtable::rowInsert(bool) {
 }
 
 int DBtable::rowUpdate(const char* format, ...) {
-    std::string assignDisplay, assignSql;
-    std::vector<DbValue> binds;
+    if (!m_conditionError.empty()) return fail(DB_ERR_LAYER, m_conditionError);
+    archdb::SqlText assign;
+    std::string error;
     va_list ap;
     va_start(ap, format);
-    int rc = formatInto(format, ap, assignDisplay, assignSql, binds);
+    int rc = archdb::formatSql(format, ap, assign, error);
     va_end(ap);
-    if (rc) return rc;
+    if (rc != 0) return refuseCondition(std::move(error));
+    std::vector<DbValue>& binds = assign.binds;
+    const std::string& assignDisplay = assign.display;
+    const std::string& assignSql = assign.sql;
     std::string whereDisplay, whereSql;
     std::vector<DbValue> whereBinds;
     if ((rc = keyCondition(whereDisplay, whereSql, whereBinds))) return rc;
@@ -480,6 +492,7 @@ int DBtable::rowUpdate(const char* format, ...) {
 }
 
 int DBtable::rowDelete() {
+    if (!m_conditionError.empty()) return fail(DB_ERR_LAYER, m_conditionError);
     std::string whereDisplay, whereSql;
     std::vector<DbValue> binds;
     int rc = keyCondition(whereDisplay, whereSql, binds);

@@ -139,8 +139,8 @@ class DBtable {
     const std::string& selectSql(bool count) const;
     int runBuiltStatement(const std::vector<archdb::DbValue>& binds);
     std::unique_ptr<Cursor> newCursor();
-    int formatInto(const char* format, va_list ap, std::string& display, std::string& sql,
-                   std::vector<archdb::DbValue>& binds);
+    // Forgets the condition and refuses every fetch and write until a condition is set again.
+    int refuseCondition(std::string error);
 
     std::string m_objectName;
     DBtran* m_tran;
@@ -156,6 +156,9 @@ class DBtable {
     std::string m_orderBy;
     int m_top = 0;
     archdb::SqlText m_where;  // the condition as the system built it and as it runs on SQLite
+    // Set when a condition or assignment could not be formatted: running anyway would select more
+    // rows than the caller asked for.
+    std::string m_conditionError;
 
     const archdb::ColumnDesc* m_columns = nullptr;
     size_t m_columnCount = 0;

@@ -18,10 +18,23 @@ const T& member(const void* row, const ColumnDesc& c) {
     return *reinterpret_cast<const T*>(static_cast<const char*>(row) + c.offset);
 }
 
+// How much of a text of `length` bytes fits into `room` bytes without splitting a UTF-8 character: a
+// character that does not fit whole is left out. Bytes that are not UTF-8 are cut where the room ends.
+size_t fittingLength(const char* text, size_t length, size_t room) {
+    if (length <= room) return length;
+    auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+    size_t lead = room;
+    while (lead > 0 && room - lead < 3 && (byte(lead) & 0xC0) == 0x80) --lead;
+    if (lead == room || (byte(lead) & 0xC0) != 0xC0) return room;  // not inside a character
+    const unsigned char b = byte(lead);
+    const size_t size = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
+    return lead + size > room ? lead : room;
+}
+
 void setText(const ColumnDesc& c, void* row, const char* text, size_t length) {
     if (c.size > 0) {
         char* buf = static_cast<char*>(row) + c.offset;
-        size_t n = length < static_cast<size_t>(c.size - 1) ? length : static_cast<size_t>(c.size - 1);
+        size_t n = fittingLength(text, length, static_cast<size_t>(c.size - 1));
         std::memcpy(buf, text, n);
         buf[n] = 0;
         return;

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <functional>
 #include <thread>
 
+#include "Db/Tbl/MMLibrary.h"
 #include "Db/Tbl/archGroup.h"
 #include "Db/Tbl/archGroupCopy.h"
 #include "TestDb.h"
+#include "db/DbConnection.h"
 
 namespace {
 
@@ -27,6 +31,11 @@ int countPolicies(const char* name) {
     long long n = b.getRowsInTable(&code, true);
     EXPECT_TRUE(code == 0 || code == 100) << b.getErrorStr(code);
     return static_cast<int>(n);
+}
+
+// Every row of the policy table, to see that a refused statement changed nothing.
+std::string policyTable() {
+    return queryText("SELECT group_concat(id || ':' || name || ':' || flags, ' ') FROM archGroup");
 }
 
 }  // namespace
@@ -287,4 +296,178 @@ TEST(DbLayerConnection, StatementOutlivingItsConnectionFailsCleanly) {
     EXPECT_NE(rc, 100);
     EXPECT_EQ(tran.rollbackTran(), 0);
     EXPECT_FALSE(tran.isStarted());
+}
+
+TEST_F(DbLayer, AFailedConditionRefusesEveryFetchAndWriteUntilAConditionIsSet) {
+    insertPolicy(nullptr, "a", 5);
+    insertPolicy(nullptr, "b", 5);
+    const std::string before = policyTable();
+    struct Failure {
+        const char* what;
+        std::function<int(ArchGroup&)> fail;
+    };
+    const Failure failures[] = {
+        {"setWhere", [](ArchGroup& b) { return b.setWhere("id IN (%s)", "1) OR (1=1"); }},
+        {"setCatWhere",
+         [](ArchGroup& b) {
+             b.setWhere("name = '%s'", "a");
+             return b.setCatWhere("AND", "flags IN (%s)", "5) OR (1=1");
+         }},
+        {"rowUpdate's assignment",
+         [](ArchGroup& b) {
+             b.setWhere("name = '%s'", "a");
+             return b.rowUpdate("flags = %d; DELETE FROM archGroup", 1);
+         }},
+    };
+    struct Operation {
+        const char* what;
+        std::function<int(ArchGroup&)> run;
+    };
+    const Operation operations[] = {
+        {"getOneRow", [](ArchGroup& b) { return getOneRow(&b, false, -1, 0); }},
+        {"getNextRow",
+         [](ArchGroup& b) {
+             int flag = 0;
+             return getNextRow(&b, &flag, -1, 0);
+         }},
+        {"getRowsInTable",
+         [](ArchGroup& b) {
+             int code = 0;
+             b.getRowsInTable(&code, true);
+             return code;
+         }},
+        {"rowUpdate", [](ArchGroup& b) { return b.rowUpdate("flags = %d", 9); }},
+        {"rowDelete", [](ArchGroup& b) { return b.rowDelete(); }},
+        {"rowInsert", [](ArchGroup& b) { return b.rowInsert(true); }},
+    };
+    for (const Failure& f : failures) {
+        for (const Operation& op : operations) {
+            SCOPED_TRACE(std::string(f.what) + " then " + op.what);
+            ArchGroup b(nullptr);
+            b.setIsolationType(4);
+            b.setWhere("name = '%s'", "b");
+            ASSERT_EQ(getOneRow(&b, false, -1, 0), 0);  // a row whose key a write could fall back on
+            EXPECT_NE(f.fail(b), 0);
+            const int rc = op.run(b);
+            EXPECT_NE(rc, 0);
+            EXPECT_NE(rc, 100);
+            EXPECT_NE(std::string(b.getErrorStr(rc)), "");
+            EXPECT_EQ(policyTable(), before);
+            EXPECT_EQ(b.setWhere("name = '%s'", "a"), 0);
+            EXPECT_EQ(getOneRow(&b, false, -1, 0), 0) << "a condition set again runs";
+            EXPECT_STREQ(b.getDataPtr()->name, "a");
+        }
+    }
+}
+
+TEST_F(DbLayer, AnIdListRunsAndAnythingElseInItsPlaceRunsNothing) {
+    execSql("INSERT INTO MMLibrary (LibraryId, AliasName) VALUES (1, 'l1'), (2, 'l2'), (3, 'l3'), (4, 'l4')");
+    insertPolicy(nullptr, "kept");
+    const char* const condition =
+        "LibraryId IN (%s)AND NOT EXISTS(SELECT 1 FROM MMDataPath DP (READUNCOMMITTED)INNER JOIN MMDrivePool "
+        "D "
+        "(READUNCOMMITTED) ON D.DrivePoolId = DP.DrivePoolId INNER JOIN MMMasterPool MP (READUNCOMMITTED) ON "
+        "MP.MasterPoolId = D.MasterPoolId WHERE MP.LibraryId = MMLibrary.LibraryId )";
+    struct Case {
+        const char* list;
+        int rows;  // -1: refused
+    };
+    const Case cases[] = {
+        {"1,2,3", 3},   {"2", 1}, {" 1 , 4 ", 2}, {"1) OR (1=1", -1}, {"1; DELETE FROM archGroup", -1},
+        {"1 -- x", -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.list);
+        MMLibrary b(nullptr);
+        b.setIsolationType(4);
+        b.setWhere(condition, c.list);
+        int flag = 0, rows = 0, rc;
+        while ((rc = getNextRow(&b, &flag, -1, 0)) == 0) ++rows;
+        if (c.rows < 0) {
+            EXPECT_NE(rc, 100);
+            EXPECT_EQ(rows, 0);
+        } else {
+            EXPECT_EQ(rc, 100) << b.getErrorStr(rc);
+            EXPECT_EQ(rows, c.rows);
+        }
+    }
+    EXPECT_EQ(queryInt("SELECT COUNT(*) FROM MMLibrary"), 4);
+    EXPECT_EQ(countPolicies("kept"), 1);
+}
+
+TEST_F(DbLayer, AValueRunningIntoDigitsSelectsWhatTheTextShows) {
+    execSql(
+        "INSERT INTO archGroup (id, name, flags) VALUES (1, 'one', 0), (12, 'twelve', 0), (13, 'thirteen', "
+        "99), "
+        "(99, 'ninety-nine', 0), (21, 'twenty-one', 0)");
+    struct Case {
+        std::function<int(ArchGroup&)> where;
+        const char* shown;
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {
+        {[](ArchGroup& b) { return b.setWhere("id = %d2 OR flags = %d", 1, 99); },
+         "id = 12 OR flags = 99",
+         {"twelve", "thirteen"}},
+        {[](ArchGroup& b) { return b.setWhere("id = %d1", 2); }, "id = 21", {"twenty-one"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        ArchGroup b(nullptr);
+        ASSERT_EQ(c.where(b), 0);
+        EXPECT_EQ(b.getWhereText(), c.shown);
+        std::vector<std::string> names;
+        int flag = 0, rc;
+        while ((rc = getNextRow(&b, &flag, -1, 0)) == 0) names.push_back(b.getDataPtr()->name);
+        EXPECT_EQ(rc, 100) << b.getErrorStr(rc);
+        EXPECT_EQ(names, c.names);
+    }
+}
+
+TEST_F(DbLayer, DistinctStatementTextsKeepMemoryFlat) {
+    int code = 0;
+    std::string error;
+    archdb::Connection* conn = archdb::threadConnection(code, error);
+    ASSERT_NE(conn, nullptr) << error;
+    // A statement kept open while many texts pass keeps running.
+    for (const char* n : {"a", "b"}) insertPolicy(nullptr, n);
+    ArchGroup open(nullptr);
+    open.setWhere("id > %d", 0);
+    int flag = 0;
+    ASSERT_EQ(getNextRow(&open, &flag, -1, 0), 0);
+
+    auto runTexts = [&](int from, int to) {
+        for (int i = from; i < to; ++i) {
+            sqlite3_stmt* stmt = nullptr;
+            const std::string sql = "SELECT " + std::to_string(i) + " WHERE 1 = 1";
+            ASSERT_EQ(conn->acquire(sql, &stmt, error), SQLITE_OK) << error;
+            ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+            conn->release(stmt);
+        }
+    };
+    runTexts(0, 1000);
+    const long long settled = sqlite3_memory_used();
+    runTexts(1000, 100000);
+    EXPECT_LE(conn->cachedTexts(), archdb::Connection::kCachedTexts);
+    EXPECT_LT(sqlite3_memory_used() - settled, 1 << 20) << "memory grew with the number of texts";
+
+    ASSERT_EQ(getNextRow(&open, &flag, -1, 0), 0);
+    EXPECT_STREQ(open.getDataPtr()->name, "b");
+    EXPECT_EQ(getNextRow(&open, &flag, -1, 0), 100);
+}
+
+TEST_F(DbLayer, StatementTextAfterItsEndIsRefused) {
+    int code = 0;
+    std::string error;
+    archdb::Connection* conn = archdb::threadConnection(code, error);
+    ASSERT_NE(conn, nullptr) << error;
+    insertPolicy(nullptr, "kept");
+    sqlite3_stmt* stmt = nullptr;
+    EXPECT_NE(conn->acquire("SELECT 1; DELETE FROM archGroup", &stmt, error), SQLITE_OK);
+    EXPECT_EQ(stmt, nullptr);
+    EXPECT_NE(error.find("after the end of the statement"), std::string::npos) << error;
+    ASSERT_EQ(conn->acquire("SELECT 1;  \n", &stmt, error), SQLITE_OK)
+        << "a ; that ends the text is no more text";
+    conn->release(stmt);
+    EXPECT_EQ(countPolicies("kept"), 1);
 }
