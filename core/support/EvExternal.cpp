@@ -6,8 +6,8 @@
 #include "host/clients/ClientDirectoryMoves.h"
 #include "host/log/EvDebug.h"
 #include "host/log/EvGetLocText.h"
-#include "host/services/NameLookups.h"
 #include "host/security/TWPassword.h"
+#include "host/services/NameLookups.h"
 
 namespace {
 
@@ -69,13 +69,14 @@ int EvExternal::getArchGroupCopyName(int copyId, char* name, int* error, DBtran*
 }
 
 int EvExternal::getArchiveGroupAndCopyNameByCopyId(int copyId, char* policyName, char* copyName, int* error,
-                                                   DBtran* tran, std::size_t nameSize) {
+                                                   DBtran* tran, std::size_t policyNameSize,
+                                                   std::size_t copyNameSize) {
     std::string policy, copy, text;
     int rc = evnames::archiveGroupAndCopyName(copyId, policy, copy, text, tran);
     logLookupFailure("EvExternal::getArchiveGroupAndCopyNameByCopyId", copyId, rc, text);
     // A copy whose policy is gone still has its own name.
-    deliverName(copy.empty() ? rc : 0, copy, copyName, nameSize, nullptr);
-    return deliverName(rc, policy, policyName, nameSize, error);
+    deliverName(copy.empty() ? rc : 0, copy, copyName, copyNameSize, nullptr);
+    return deliverName(rc, policy, policyName, policyNameSize, error);
 }
 
 int EvExternal::getClientName(int clientId, char* name, int* error, DBtran* tran, std::size_t nameSize) {

@@ -6,9 +6,10 @@
 //   external.getArchiveGroupName(policyId, policyName, nullptr, nullptr);
 //
 // A name lookup always leaves a NUL-terminated text in the buffer: the name, or the empty text when the id
-// has none or the lookup failed. The text is cut at a character boundary to the buffer size, 512 unless
-// the caller passes its own. Lookups return 0 with a name, 100 when the id has none, else the database's
-// code; the same value goes to `error` when it is not null.
+// has none or the lookup failed. The text is cut at a character boundary to the buffer's size: a buffer
+// given as an array brings its size along; a caller with only a pointer passes the size. Lookups return 0
+// with a name, 100 when the id has none, else the database's code; the same value goes to `error` when
+// it is not null.
 #pragma once
 
 #include <cstddef>
@@ -22,23 +23,41 @@ class MessageInfo;
 
 class EvExternal : public EvReturnData {
   public:
-    // The smallest name buffer that callers hand in.
-    static constexpr std::size_t kNameBufferSize = 512;
-
     // The argument is not used.
     explicit EvExternal(int /*unused*/) : EvReturnData(0, 0, nullptr, false, nullptr) {}
     ~EvExternal() override {}
 
-    int getArchiveGroupName(int policyId, char* name, int* error, DBtran* tran,
-                            std::size_t nameSize = kNameBufferSize);
-    int getArchGroupCopyName(int copyId, char* name, int* error, DBtran* tran,
-                             std::size_t nameSize = kNameBufferSize);
+    int getArchiveGroupName(int policyId, char* name, int* error, DBtran* tran, std::size_t nameSize);
+    int getArchGroupCopyName(int copyId, char* name, int* error, DBtran* tran, std::size_t nameSize);
     int getArchiveGroupAndCopyNameByCopyId(int copyId, char* policyName, char* copyName, int* error,
-                                           DBtran* tran, std::size_t nameSize = kNameBufferSize);
-    int getClientName(int clientId, char* name, int* error, DBtran* tran,
-                      std::size_t nameSize = kNameBufferSize);
-    int getSpareGroupName(int spareGroupId, char* name, int* error, DBtran* tran,
-                          std::size_t nameSize = kNameBufferSize);
+                                           DBtran* tran, std::size_t policyNameSize,
+                                           std::size_t copyNameSize);
+    int getClientName(int clientId, char* name, int* error, DBtran* tran, std::size_t nameSize);
+    int getSpareGroupName(int spareGroupId, char* name, int* error, DBtran* tran, std::size_t nameSize);
+
+    // The same for name buffers that are arrays, which bring their size along.
+    template <std::size_t N>
+    int getArchiveGroupName(int policyId, char (&name)[N], int* error, DBtran* tran) {
+        return getArchiveGroupName(policyId, name, error, tran, N);
+    }
+    template <std::size_t N>
+    int getArchGroupCopyName(int copyId, char (&name)[N], int* error, DBtran* tran) {
+        return getArchGroupCopyName(copyId, name, error, tran, N);
+    }
+    template <std::size_t N, std::size_t M>
+    int getArchiveGroupAndCopyNameByCopyId(int copyId, char (&policyName)[N], char (&copyName)[M], int* error,
+                                           DBtran* tran) {
+        return getArchiveGroupAndCopyNameByCopyId(copyId, policyName, copyName, error, tran, N, M);
+    }
+    template <std::size_t N>
+    int getClientName(int clientId, char (&name)[N], int* error, DBtran* tran) {
+        return getClientName(clientId, name, error, tran, N);
+    }
+    template <std::size_t N>
+    int getSpareGroupName(int spareGroupId, char (&name)[N], int* error, DBtran* tran) {
+        return getSpareGroupName(spareGroupId, name, error, tran, N);
+    }
+
     int getCloudNameFromId(std::uint64_t cloudId, std::string& name, DBtran* tran);
 
     // Media passwords. The stored password is in its enciphered (stored) form, the old one is plain. True
