@@ -159,8 +159,8 @@ namespace {
 [[gnu::always_inline]] inline int bindOne(const ColumnDesc& c, const void* row, sqlite3_stmt* stmt,
                                           int index) {
     switch (c.letter) {
-        case 'i':
-            return sqlite3_bind_int(stmt, index, member<int>(row, c));
+        case 'i':  // what sqlite3_bind_int does, one call less
+            return sqlite3_bind_int64(stmt, index, member<int>(row, c));
         case 'b':
         case 'x':
             return sqlite3_bind_int64(stmt, index, member<long long>(row, c));
@@ -194,12 +194,11 @@ int bindColumn(const ColumnDesc& c, const void* row, sqlite3_stmt* stmt, int ind
     return bindOne(c, row, stmt, index);
 }
 
-int bindColumns(const ColumnDesc* columns, const std::vector<int>& which, const void* row,
-                sqlite3_stmt* stmt) {
-    int rc = SQLITE_OK;
-    for (size_t i = 0; i < which.size() && rc == SQLITE_OK; ++i)
-        rc = bindOne(columns[which[i]], row, stmt, static_cast<int>(i + 1));
-    return rc;
+int bindColumns(const std::vector<ColumnDesc>& columns, const void* row, sqlite3_stmt* stmt) {
+    int index = 0;
+    for (const ColumnDesc& c : columns)
+        if (int rc = bindOne(c, row, stmt, ++index); rc != SQLITE_OK) return rc;
+    return SQLITE_OK;
 }
 
 DbValue columnOf(const ColumnDesc& c, const void* row) {

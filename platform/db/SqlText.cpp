@@ -425,7 +425,7 @@ int formatSql(const char* format, va_list apIn, SqlText& out, std::string& error
             out.sql += a.text;
         } else {
             out.sql += '?';
-            out.binds.push_back(a.value);
+            out.binds.push_back(std::move(a.value));
         }
     }
     va_end(args.ap);

@@ -471,3 +471,27 @@ TEST_F(DbLayer, StatementTextAfterItsEndIsRefused) {
     conn->release(stmt);
     EXPECT_EQ(countPolicies("kept"), 1);
 }
+
+TEST_F(DbLayer, StatementTextShowsWhatRanAfterTheClausesChange) {
+    insertPolicy(nullptr, "a");
+    const std::function<void(ArchGroup&)> changes[] = {
+        [](ArchGroup& b) { b.setWhere("name = '%s'", "b"); },
+        [](ArchGroup& b) { b.setWhere("id IN (%s)", "not a list"); },
+        [](ArchGroup& b) { b.setCatWhere("AND", "flags = %d", 3); },
+        [](ArchGroup& b) { b.setTop(0); },
+        [](ArchGroup& b) { b.setOrderBy("name"); },
+        [](ArchGroup& b) { b.resetClauses(); },
+    };
+    const std::string ran = "SELECT TOP 1 " + ArchGroup(nullptr).getColumnListText() +
+                            " FROM archGroup WHERE name = 'a' ORDER BY id";
+    for (const auto& change : changes) {
+        ArchGroup b(nullptr);
+        b.setTop(1);
+        b.setWhere("name = '%s'", "a");
+        ASSERT_EQ(getOneRow(&b, false, -1, 0), 0);
+        change(b);
+        change(b);
+        EXPECT_EQ(b.statementText(), ran);
+        EXPECT_EQ(b.executedSql().find("LIMIT 1"), b.executedSql().size() - 7);
+    }
+}
