@@ -80,7 +80,8 @@ TEST(SchemaOfAnEarlierDatabase, KeepsItsRowsAndNeverGivesAnIdTwiceFromThenOn) {
             std::string ddl = archdb::tableDdl(t);
             for (auto [from, to] : {std::pair<std::string, std::string>{" AUTOINCREMENT", ""},
                                     {std::string("COLLATE ") + archdb::kNameCollation, "COLLATE NOCASE"}})
-                for (size_t at; (at = ddl.find(from)) != std::string::npos;) ddl.replace(at, from.size(), to);
+                for (size_t at = 0; (at = ddl.find(from, at)) != std::string::npos; at += to.size())
+                    ddl.replace(at, from.size(), to);
             ASSERT_EQ(sqlite3_exec(db, ddl.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << ddl;
         }
         ASSERT_EQ(
