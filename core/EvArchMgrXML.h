@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "core/ArchMgrExport.h"
@@ -27,10 +28,23 @@ namespace App {
 class GenericResp;
 class CreateStoragePolicyResp;
 class CreateStoragePolicyCopyResp;
+class StoragePolicyCopyInfo;
+class StoragePolicyFlags;
+class StoragePolicyCopyFlags;
+class StoragePolicyCopyExtendedFlags;
+class DedupeFlags;
+class RetentionFlags;
+class MediaRefreshFlags;
+class SelectiveCopyRules;
+class SparseCopyHeader;
+class ArchiveTask;
 }  // namespace App
 namespace TwEntities {
 class ProcessingInstructionInfo;
+class StoragePolicyCopyEntity;
 }  // namespace TwEntities
+struct ArchGroup_t;
+struct ArchGroupCopy_t;
 
 class ARCHMGR_EXPORT EvArchMgrXML : public EvArchMgr {
   public:
@@ -76,6 +90,50 @@ class ARCHMGR_EXPORT EvArchMgrXML : public EvArchMgr {
     // Error type 1, the message id as error code, its text with the name and number, and an information
     // event.
     void setErrorMessage(const char* name, int messageId, int number);
+
+    // ---- rules/: request switches and stored words, selective copy rules, new-DDB task, copy defaults.
+    // A switch is 1 on, 0 off; absent or any other value leaves the stored bit. A converter that reads a
+    // stored row and cannot (a database error, not a missing row) sets error 0x50000012 and gives nothing.
+
+    // Policy flag word from the request's switches and the stored row (null for a new policy); with
+    // `force`, bit 0x20 follows `dedupe` instead of the switch.
+    int getArchiveGroupFlags(App::StoragePolicyFlags*& flags, bool dedupe, bool force,
+                             const ArchGroup_t* row);
+    // The same from the stored row of the policy (0: none; a missing row counts as none).
+    std::optional<int> getArchiveGroupFlags(App::StoragePolicyFlags*& flags, bool dedupe, bool force,
+                                            int policyId);
+    // Writes a policy's stored word into its switches (export); error 0x50000012 when the row is missing.
+    void setArchiveGroupFlags(App::StoragePolicyFlags*& flags, int policyId);
+    // Copy flag word from the copy description (field 8) and the stored row (null for a new copy).
+    int getArchiveGroupCopyFlags(App::StoragePolicyCopyInfo*& copy, App::SelectiveCopyRules*& rules,
+                                 const ArchGroupCopy_t* row);
+    // Extended flag word from the copy description (field 9) and the stored row.
+    long long getArchiveGroupCopyExtendedFlags(App::StoragePolicyCopyInfo*& copy, const ArchGroupCopy_t* row,
+                                               bool isPrimary);
+    // Deduplication flag word from the switches and the stored row.
+    int getDedupFlags(App::DedupeFlags*& flags, const ArchGroupCopy_t* row);
+    // Write a copy's stored words into their switches (export); error 0x50000012 when the row is missing.
+    void setArchiveGroupCopyFlags(App::StoragePolicyCopyFlags*& flags, int copyId);
+    void setArchiveGroupCopyExtendedFlags(App::StoragePolicyCopyExtendedFlags*& flags, int copyId);
+    void setDedupFlags(App::DedupeFlags*& flags, int copyId);
+    // Retention and media-refresh words of a copy (0 for a new copy) after the request's switches.
+    std::optional<int> getRetentionFlags(App::RetentionFlags*& flags, int copyId);
+    std::optional<int> getMediaRefreshFlags(App::MediaRefreshFlags*& flags, int copyId);
+    // Partitions the copy description asks for: the sub-stores of all its deduplication ZorozUdedes.
+    int getNumberOfPartitions(App::StoragePolicyCopyInfo*& copy);
+    // Fills the selective copy header from the stored choice and the request's rules; false for a
+    // frequency code it does not know, or when the stored choice cannot be read (error set).
+    bool getSelectiveCopyRules(TwEntities::StoragePolicyCopyEntity*& copy, App::SelectiveCopyRules*& rules,
+                               App::SparseCopyHeader*& header, bool hasRules);
+    // Writes a copy's stored selective choice as rules (export); a copy without one writes nothing.
+    void setSelectiveCopyRules(App::SelectiveCopyRules*& rules, int copyId);
+    // Fills the new-DDB task from the copy's stored task and the requested rules (field 27); false for
+    // rules that cannot stand together, or when the stored task or active store cannot be read.
+    bool getCreateNewDDBRules(App::StoragePolicyCopyInfo*& copy, int copyId, App::ArchiveTask*& task);
+    // Writes the defaults of a new copy into what its description leaves open (absent, or 2).
+    void setDefaultCopyProperties(App::StoragePolicyCopyInfo*& copy, bool secondaryCopy);
+    // Deduplication block sizes: the powers of two from 32 to 1024 KB.
+    bool isValidBlockSize(int sizeKB);
 
     // The error text; when it is empty and a code is set, the code's catalogue text (kept as the error text).
     std::string getErrorString() {

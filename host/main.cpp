@@ -3,36 +3,41 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+#include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "../core/HostEntry.h"
+#include "RequestUser.h"
 #include "XmlPrettyPrint.h"
 #include "db/DbConnection.h"
-#include "host/log/EvDebug.h"
 #include "host/envelope/MessageInfo.h"
 #include "host/envelope/RecordList.h"
 #include "host/envelope/ReplyDescription.h"
+#include "host/log/EvDebug.h"
 
 namespace {
 
 constexpr int kFailed = 1;
 constexpr int kUsage = 2;
 
-void usage() {
+void usage(FILE* to) {
     std::fprintf(
-        stderr,
+        to,
         "usage: archmgr --db PATH [--lib PATH] [--user ID] [--session ID] [--handle N] COMMAND\n"
+        "       archmgr --help\n"
         "  --db PATH        open or create the embedded database\n"
         "  --lib PATH       the archive manager library (default: libarchmgr.so beside this program)\n"
-        "  --user ID        the requesting user of requests and messages (default 0)\n"
+        "  --user ID        the user the program runs as: written into the header of every XML request\n"
+        "                   and into the envelope of every message (default 0)\n"
         "  --session ID     the console session of binary and XML-bodied messages (default 0)\n"
         "  --handle N       the request handle of XML-bodied messages; its top 16 bits are the locale\n"
         "commands:\n"
@@ -49,7 +54,9 @@ void usage() {
         "                                    write an audit record with one parameter taking the text\n"
         "  --xml-request HANDLER FILE        run an XML request file against an XML request handler\n"
         "  --xml-message ID FILE             send an XML-bodied message with that message id\n"
-        "  --binary HANDLER FILE             send a binary message built from a record list file\n");
+        "  --binary HANDLER FILE             send a binary message built from a record list file\n"
+        "Numbers are decimal, or hexadecimal after 0x. A missing file, an unknown handler, a library that\n"
+        "does not load or a database that cannot be opened exits with 1; wrong usage exits with 2.\n");
 }
 
 std::string besideProgram(const char* name) {
@@ -61,33 +68,99 @@ std::string besideProgram(const char* name) {
     return dir.substr(0, dir.rfind('/') + 1) + name;
 }
 
+struct FileCloser {
+    void operator()(FILE* f) const { std::fclose(f); }
+};
+
+// The whole file; a folder or any read error is a failure, never an empty text.
 bool readFile(const std::string& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "archmgr: cannot read %s\n", path.c_str());
-        return false;
+    std::unique_ptr<FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+    if (file) {
+        char buffer[65536];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) text.append(buffer, n);
+        if (!std::ferror(file.get())) return true;
     }
-    std::ostringstream all;
-    all << in.rdbuf();
-    text = all.str();
-    return true;
+    std::fprintf(stderr, "archmgr: cannot read %s: %s\n", path.c_str(), std::strerror(errno));
+    return false;
 }
 
-bool parseNumber(const char* text, long long& value) {
+// Ranges of the numbers the library's entry points take; a number outside is refused, never cut.
+struct NumberRange {
+    const char* name;
+    long long min;
+    unsigned long long max;
+};
+constexpr NumberRange kU32{"0 to 4294967295", 0, UINT32_MAX};
+constexpr NumberRange kI32{"-2147483648 to 2147483647", INT32_MIN, INT32_MAX};
+constexpr NumberRange kI64{"-9223372036854775808 to 9223372036854775807", LLONG_MIN, LLONG_MAX};
+constexpr NumberRange kU64{"0 to 18446744073709551615", 0, ULLONG_MAX};
+
+enum class NumberParse { kOk, kNotANumber, kOutOfRange };
+
+NumberParse parseNumber(const char* text, const NumberRange& range, unsigned long long& bits) {
     char* end = nullptr;
     errno = 0;
-    value = static_cast<long long>(std::strtoull(text, &end, 0));
-    if (text[0] == '-') value = std::strtoll(text, &end, 0);
-    return errno == 0 && end != text && *end == '\0';
+    // The conversions would skip leading blanks and then take a minus sign as wrapping around.
+    if (std::isspace(static_cast<unsigned char>(text[0]))) return NumberParse::kNotANumber;
+    if (text[0] == '-') {
+        const long long v = std::strtoll(text, &end, 0);
+        if (end == text || *end != '\0') return NumberParse::kNotANumber;
+        if (errno == ERANGE || v < range.min) return NumberParse::kOutOfRange;
+        bits = static_cast<unsigned long long>(v);
+        return NumberParse::kOk;
+    }
+    const unsigned long long v = std::strtoull(text, &end, 0);
+    if (end == text || *end != '\0') return NumberParse::kNotANumber;
+    if (errno == ERANGE || v > range.max) return NumberParse::kOutOfRange;
+    bits = v;
+    return NumberParse::kOk;
 }
 
-// The operands of a command from `first` to the end, as numbers; says which one is not.
-bool parseNumbers(const std::vector<std::string>& command, size_t first, long long* values) {
-    for (size_t i = first; i < command.size(); ++i)
-        if (!parseNumber(command[i].c_str(), values[i - first])) {
-            std::fprintf(stderr, "archmgr: %s is not a number\n", command[i].c_str());
+// False, saying what is wrong, when `text` is no number within `range` (given for `what`).
+bool readNumber(const char* what, const char* text, const NumberRange& range, unsigned long long& bits) {
+    switch (parseNumber(text, range, bits)) {
+        case NumberParse::kOk:
+            return true;
+        case NumberParse::kNotANumber:
+            std::fprintf(stderr, "archmgr: %s takes a number, not %s\n", what, text);
             return false;
-        }
+        case NumberParse::kOutOfRange:
+            std::fprintf(stderr, "archmgr: %s takes a number from %s, not %s\n", what, range.name, text);
+            return false;
+    }
+    return false;
+}
+
+bool readMessageId(const char* text, unsigned long long& id) {
+    if (parseNumber(text, kU64, id) == NumberParse::kNotANumber) {
+        std::fprintf(stderr, "archmgr: %s is not a message id\n", text);
+        return false;
+    }
+    return readNumber("ID", text, kU64, id);
+}
+
+struct Operand {
+    const char* name;
+    const NumberRange& range;
+};
+// The numbers of --check-permission and --check-change, and of --write-audit (before its text).
+const Operand kPermissionOperands[] = {
+    {"USER", kU32}, {"PERMISSION", kI32}, {"ENTITY-TYPE", kI32}, {"ENTITY-ID", kI64}, {"POLICY-ID", kI64}};
+const Operand kAuditOperands[] = {
+    {"USER", kU32}, {"OPERATION", kI32}, {"ENTITY-TYPE", kI32}, {"ENTITY-ID", kI32}, {"PARAMETER", kI32}};
+
+// The numeric operands of a command from `first` on, each read in its range into `values` (a 64-bit
+// signed value holds every range used here but kU64).
+bool parseOperands(const std::vector<std::string>& command, size_t first, std::span<const Operand> operands,
+                   long long* values) {
+    size_t i = first;
+    for (const Operand& operand : operands) {
+        if (i == command.size()) break;
+        unsigned long long bits = 0;
+        if (!readNumber(operand.name, command[i].c_str(), operand.range, bits)) return false;
+        values[i++ - first] = static_cast<long long>(bits);
+    }
     return true;
 }
 
@@ -169,27 +242,27 @@ int listTables() { return runSql("SELECT name FROM sqlite_master WHERE type = 't
 
 int main(int argc, char** argv) {
     std::string db, lib = besideProgram("libarchmgr.so");
-    long long user = 0, session = 0, handle = 0;
+    unsigned long long user = 0, session = 0, handle = 0;
     std::vector<std::string> command;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const bool hasValue = i + 1 < argc;
-        if (a == "--db" && hasValue) {
+        if (a == "--help" && command.empty()) {
+            usage(stdout);
+            return 0;
+        } else if (a == "--db" && hasValue) {
             db = argv[++i];
         } else if (a == "--lib" && hasValue) {
             lib = argv[++i];
         } else if ((a == "--user" || a == "--session" || a == "--handle") && hasValue) {
-            long long& target = a == "--user" ? user : a == "--session" ? session : handle;
-            if (!parseNumber(argv[++i], target)) {
-                std::fprintf(stderr, "archmgr: %s takes a number, not %s\n", a.c_str(), argv[i]);
-                return kUsage;
-            }
+            unsigned long long& target = a == "--user" ? user : a == "--session" ? session : handle;
+            if (!readNumber(a.c_str(), argv[++i], a == "--handle" ? kU64 : kU32, target)) return kUsage;
         } else if (a.rfind("--", 0) == 0 && command.empty()) {
             command.push_back(a);
         } else if (!command.empty()) {
             command.push_back(a);
         } else {
-            usage();
+            usage(stderr);
             return kUsage;
         }
     }
@@ -204,9 +277,19 @@ int main(int argc, char** argv) {
         : (cmd == "--xml-request" || cmd == "--xml-message" || cmd == "--binary") ? operands == 2
                                                                                   : false;
     if (db.empty() || !known) {
-        usage();
+        usage(stderr);
         return kUsage;
     }
+
+    // Numeric operands are read before anything is opened: wrong usage changes nothing.
+    long long v[5] = {0, 0, 0, 0, 0};
+    unsigned long long messageId = 0;
+    const bool operandsRead = cmd == "--check-permission" ? parseOperands(command, 1, kPermissionOperands, v)
+                              : cmd == "--check-change"   ? parseOperands(command, 2, kPermissionOperands, v)
+                              : cmd == "--write-audit"    ? parseOperands(command, 1, kAuditOperands, v)
+                              : cmd == "--xml-message"    ? readMessageId(command[1].c_str(), messageId)
+                                                          : true;
+    if (!operandsRead) return kUsage;
 
     void* library = dlopen(lib.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!library) {
@@ -243,8 +326,6 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (cmd == "--check-permission") {
-        long long v[5] = {0, 0, 0, 0, 0};
-        if (!parseNumbers(command, 1, v)) return kUsage;
         auto check = entry<int (*)(unsigned, int, int, long long, long long, archmgr_sink, void*)>(
             library, "archmgr_check_permission");
         if (!check) return kFailed;
@@ -260,8 +341,6 @@ int main(int argc, char** argv) {
     }
 
     if (cmd == "--check-change") {
-        long long v[5] = {0, 0, 0, 0, 0};
-        if (!parseNumbers(command, 2, v)) return kUsage;
         auto check =
             entry<int (*)(const char*, unsigned, int, int, long long, long long, archmgr_sink, void*)>(
                 library, "archmgr_check_change");
@@ -277,8 +356,6 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (cmd == "--write-audit") {
-        long long v[5] = {0, 0, 0, 0, 0};
-        if (!parseNumbers({command.begin(), command.end() - 1}, 1, v)) return kUsage;
         auto write =
             entry<long long (*)(unsigned, int, int, int, int, const char*)>(library, "archmgr_write_audit");
         if (!write) return kFailed;
@@ -295,8 +372,15 @@ int main(int argc, char** argv) {
 
     std::string input;
     if (!readFile(command[2], input)) return kFailed;
+    RequestUser runAs;
+    std::string why;
+    if (lookUpRequestUser(static_cast<uint32_t>(user), runAs, why) != 0) {
+        std::fprintf(stderr, "archmgr: cannot read user %llu: %s\n", user, why.c_str());
+        return kFailed;
+    }
     MessageInfo info;
-    info.userId = static_cast<uint32_t>(user);
+    info.userId = runAs.id;
+    info.userName = runAs.name;
     info.browserSessionId = static_cast<uint32_t>(session);
     info.setRequestHandle(static_cast<uint64_t>(handle));
 
@@ -304,6 +388,11 @@ int main(int argc, char** argv) {
         auto run = entry<int (*)(const char*, const char*, archmgr_sink, void*, int*)>(
             library, "archmgr_run_xml_request");
         if (!run) return kFailed;
+        if (!writeRequestUser(input, runAs, why)) {
+            std::fprintf(stderr, "archmgr: %s is not well-formed XML, so it is not sent: %s\n",
+                         command[2].c_str(), why.c_str());
+            return kFailed;
+        }
         std::string response;
         int handled = 0;
         const int rc = run(command[1].c_str(), input.c_str(), &appendTo, &response, &handled);
@@ -312,20 +401,14 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (cmd == "--xml-message") {
-        long long id = 0;
-        if (!parseNumber(command[1].c_str(), id)) {
-            std::fprintf(stderr, "archmgr: %s is not a message id\n", command[1].c_str());
-            return kUsage;
-        }
         auto send = entry<long long (*)(MessageInfo*, unsigned long long, const char*, archmgr_sink, void*)>(
             library, "archmgr_handle_xml_message");
         if (!send) return kFailed;
         std::string response;
-        const long long result =
-            send(&info, static_cast<unsigned long long>(id), input.c_str(), &appendTo, &response);
+        const long long result = send(&info, messageId, input.c_str(), &appendTo, &response);
         EvDebug().Debug("archmgr::xmlMessage",
-                        "Message [0x%llx] of user [%u]: dispatcher result [%lld], %zu bytes back",
-                        static_cast<unsigned long long>(id), info.userId, result, response.size());
+                        "Message [0x%llx] of user [%u]: dispatcher result [%lld], %zu bytes back", messageId,
+                        info.userId, result, response.size());
         if (result < -1) {
             std::fprintf(stderr, "archmgr: the message failed; see Pelgrith.log\n");
             return kFailed;
@@ -335,7 +418,6 @@ int main(int argc, char** argv) {
         return 0;
     }
     // --binary
-    std::string why;
     if (parseRecordList(input, info, why) != 0) {
         std::fprintf(stderr, "archmgr: %s: %s\n", command[2].c_str(), why.c_str());
         return kFailed;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing need, when any is missing.
 set -euo pipefail
-packages=(cmake g++ make libsqlite3-dev libxerces-c-dev libboost-dev libgtest-dev libgmock-dev libbenchmark-dev)
+packages=(cmake g++ make libsqlite3-dev libxerces-c-dev libboost-dev libgtest-dev libgmock-dev libbenchmark-dev
+          pkg-config libsodium-dev clang libclang-rt-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -102,14 +102,14 @@ ConversionResult ConvertUTF16toUTF8(const UTF16** sourceStart, const UTF16* sour
         char32_t ch = *source;
         int units = 1;
         if (utf16::isHighSurrogate(ch)) {
-            if (source + 1 < sourceEnd) {
-                if (utf16::isLowSurrogate(source[1])) {
-                    ch = utf16::combine(ch, source[1]);
-                    units = 2;
-                } else if (flags == strictConversion) {
-                    result = sourceIllegal;
-                    break;
-                }
+            // A high surrogate without its low half is ill-formed wherever it stands: at the end of the
+            // input too, or its three bytes would pass as success and fail the way back.
+            if (source + 1 < sourceEnd && utf16::isLowSurrogate(source[1])) {
+                ch = utf16::combine(ch, source[1]);
+                units = 2;
+            } else if (flags == strictConversion) {
+                result = sourceIllegal;
+                break;
             }
         } else if (utf16::isLowSurrogate(ch) && flags == strictConversion) {
             result = sourceIllegal;

@@ -26,6 +26,7 @@ bool isLegalUTF8(const UTF8* source, int length);
 ConversionResult ConvertUTF8toUTF16(const UTF8** sourceStart, const UTF8* sourceEnd, UTF16** targetStart,
                                     UTF16* targetEnd, ConversionFlags flags);
 
-// A high surrogate that is the last unit of the source is written on its own (three bytes).
+// A surrogate without its other half, in the middle or at the end of the source, is illegal in strict
+// mode and written on its own (three bytes) in lenient mode.
 ConversionResult ConvertUTF16toUTF8(const UTF16** sourceStart, const UTF16* sourceEnd, UTF8** targetStart,
                                     UTF8* targetEnd, ConversionFlags flags);

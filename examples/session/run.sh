@@ -12,7 +12,7 @@ archmgr() { "$build/archmgr" --db "$db" "$@"; }
 attempt() { archmgr "$@" 2>&1 || echo "(exit code $?)"; }
 
 echo "== A fresh management database: $db"
-archmgr --list-tables | wc -l | xargs echo "tables created:"
+archmgr --list-tables | tail -n +2 | wc -l | xargs echo "tables created:"
 
 echo
 echo "== Users, rights, a storage policy with two copies and their media agents"
@@ -55,7 +55,7 @@ archmgr --user 2 --xml-message 0xd000407 "$work/empty.xml"
 
 echo
 echo "== XML request to a handler by name, and a binary message from a record list"
-attempt --xml-request onMsgCreateStoragePolicy "$here/create-policy.xml"
+attempt --user 2 --xml-request onMsgCreateStoragePolicy "$here/create-policy.xml"
 attempt --user 2 --session 10 --binary onMsgCopyJobOperation "$here/copy-job-operation.records"
 
 echo

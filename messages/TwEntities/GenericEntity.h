@@ -3,9 +3,10 @@
 #include "xml/XJMessage.h"
 
 // An entity of the application model (client, agent, instance, backup set, subclient) named by ids and
-// names; entityType says which level it stands for (5 instance, 6 backup set).
+// names; entityType says which level it stands for (5 instance, 6 backup set, 17 storage policy).
 #define TWENTITIES_GENERICENTITY_FIELDS(F) \
     F(0, xj::Int64, entityType)            \
+    F(5, xj::Int64, subclientId)           \
     F(6, xj::Text, subclientName)          \
     F(8, xj::Int64, backupsetId)           \
     F(9, xj::Text, backupsetName)          \
@@ -14,7 +15,9 @@
     F(14, xj::Int64, appTypeId)            \
     F(15, xj::Text, appTypeName)           \
     F(17, xj::Int64, clientId)             \
-    F(18, xj::Text, clientName)
+    F(18, xj::Text, clientName)            \
+    F(25, xj::Int64, clientGroupId)        \
+    F(39, xj::Int64, storagePolicyId)
 
 namespace TwEntities {
 XJ_MESSAGE(GenericEntity, 46, 0, TWENTITIES_GENERICENTITY_FIELDS)

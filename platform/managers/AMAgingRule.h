@@ -8,10 +8,12 @@ class DBtran;
 // Result codes of the rule managers' operations.
 enum AMAgingRuleResult : int {
     AM_RULE_OK = 0,
-    AM_RULE_NOT_FOUND = 1,  // the copy has no rule of this kind
-    AM_RULE_DB_ERROR = 2,   // the database refused; getErrorText says why
-    AM_RULE_INVALID = 3,    // the rules handed in cannot be stored
-    AM_RULE_EXISTS = 4,     // a rule to be created is stored already
+    AM_RULE_NOT_FOUND = 1,      // the copy has no rule of this kind
+    AM_RULE_DB_ERROR = 2,       // the database refused; getErrorText says why
+    AM_RULE_INVALID = 3,        // the rules handed in cannot be stored
+    AM_RULE_EXISTS = 4,         // a rule to be created is stored already
+    AM_RULE_WORM_REDUCED = 93,  // a WORM copy's extended rule would keep data for fewer days
+    AM_RULE_WORM_REMOVED = 94,  // a WORM copy's extended rule would be removed
 };
 
 class AMAgingRule {

@@ -1,8 +1,10 @@
 #include "managers/AMAgingRuleExtended.h"
 
+#include <limits>
 #include <map>
 
 #include "Db/Tbl/archAgingRuleExtended.h"
+#include "Db/Tbl/archGroupCopy.h"
 #include "db/DBtable.h"
 #include "managers/ForcedResults.h"
 
@@ -12,6 +14,11 @@ int dbId(long long id) { return static_cast<int>(id); }
 // Days, grace days and hours are stored as 32-bit numbers; -1 (infinite) stays -1 both ways.
 int dbValue(unsigned long long v) { return static_cast<int>(static_cast<long long>(v)); }
 unsigned long long ruleValue(int v) { return static_cast<unsigned long long>(static_cast<long long>(v)); }
+// Days as a length: -1 (and any negative) keeps data for ever, longer than any count of days.
+long long retentionLength(long long days) { return days < 0 ? std::numeric_limits<long long>::max() : days; }
+
+// Data on a WORM copy cannot be aged early, so its extended rules may only grow.
+constexpr int kWormCopyFlag = 0x1000000;
 
 struct RuleName {
     EXTENDED_RULE rule;
@@ -87,14 +94,24 @@ int AMAgingRuleExtended::insertRule(const EXTENDED_Rule_t& rule) {
     return AM_RULE_OK;
 }
 
-int AMAgingRuleExtended::readStoredKinds(std::set<EXTENDED_RULE>& kinds) {
+int AMAgingRuleExtended::readWormMark(bool& worm) {
+    ArchGroupCopy copy(m_tran);
+    copy.setIsolationType(4);
+    copy.setWhere("id = %d", dbId(m_copyId));
+    int rc = getOneRow(&copy, false, -1, 0);
+    worm = rc == 0 && (copy.getDataPtr()->flags & kWormCopyFlag) != 0;
+    if (rc != 0 && rc != 100) return dbFailure("Reading the copy failed", rc, copy.getErrorStr(rc));
+    return AM_RULE_OK;
+}
+
+int AMAgingRuleExtended::readStoredDays(std::map<EXTENDED_RULE, long long>& days) {
     ArchAgingRuleExtended rows(m_tran);
     rows.setIsolationType(4);
     rows.setWhere("copyId = %d", dbId(m_copyId));
     int fetched = 0;
     int rc;
     while ((rc = getNextRow(&rows, &fetched, -1, 0)) == 0)
-        kinds.insert(static_cast<EXTENDED_RULE>(rows.getDataPtr()->retentionRule));
+        days[static_cast<EXTENDED_RULE>(rows.getDataPtr()->retentionRule)] = rows.getDataPtr()->retentionDays;
     if (rc != 100) return dbFailure("Reading the extended aging rules failed", rc, rows.getErrorStr(rc));
     return AM_RULE_OK;
 }
@@ -106,8 +123,8 @@ int AMAgingRuleExtended::createAgingRule() {
     DBtran tran;
     if (int rc = tran.startTran())
         return dbFailure("Starting a transaction failed", rc, tran.getErrorStr(rc));
-    std::set<EXTENDED_RULE> stored;
-    if (int rc = readStoredKinds(stored)) return rc;
+    std::map<EXTENDED_RULE, long long> stored;
+    if (int rc = readStoredDays(stored)) return rc;
     for (const EXTENDED_Rule_t& rule : m_rules) {
         if (stored.count(rule.getRule())) {
             m_errorText = "Copy [" + std::to_string(m_copyId) + "] has an extended aging rule of kind [" +
@@ -134,9 +151,28 @@ int AMAgingRuleExtended::updateAgingRule() {
     DBtran tran;
     if (int rc = tran.startTran())
         return dbFailure("Starting a transaction failed", rc, tran.getErrorStr(rc));
-    std::set<EXTENDED_RULE> stored;
-    if (int rc = readStoredKinds(stored)) return rc;
-    for (EXTENDED_RULE kind : stored) {
+    std::map<EXTENDED_RULE, long long> stored;
+    if (int rc = readStoredDays(stored)) return rc;
+    bool worm = false;
+    if (int rc = readWormMark(worm)) return rc;
+    if (worm) {
+        for (const auto& [kind, days] : stored) {
+            auto it = wanted.find(kind);
+            if (it == wanted.end()) {
+                m_errorText = "Copy [" + std::to_string(m_copyId) +
+                              "] is a WORM copy: its extended rule of kind [" + std::to_string(kind) +
+                              "] cannot be removed";
+                return AM_RULE_WORM_REMOVED;
+            }
+            if (retentionLength(static_cast<long long>(it->second->getDays())) < retentionLength(days)) {
+                m_errorText = "Copy [" + std::to_string(m_copyId) +
+                              "] is a WORM copy: its extended rule of kind [" + std::to_string(kind) +
+                              "] cannot keep data for fewer days";
+                return AM_RULE_WORM_REDUCED;
+            }
+        }
+    }
+    for (const auto& [kind, days] : stored) {
         ArchAgingRuleExtended binding(m_tran);
         binding.setWhere("copyId = %d AND retentionRule = %d", dbId(m_copyId), static_cast<int>(kind));
         auto it = wanted.find(kind);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <list>
+#include <map>
 #include <set>
 #include <string>
 
@@ -23,7 +24,9 @@ class AMAgingRuleExtended {
     // stored, when the copy has a rule of one of the kinds already.
     int createAgingRule();
     // Makes the copy's stored rules those set: kinds no longer set go, new kinds come, kept kinds get the
-    // new days, grace days and hours and keep their period bounds.
+    // new days, grace days and hours and keep their period bounds. On a WORM copy (copy flag 0x1000000) a
+    // stored kind may not go (AM_RULE_WORM_REMOVED) nor keep data for fewer days (AM_RULE_WORM_REDUCED);
+    // the stored rules then stay as they are.
     int updateAgingRule();
 
     void getRules(std::list<EXTENDED_Rule_t>& rules) const { rules = m_rules; }
@@ -37,7 +40,8 @@ class AMAgingRuleExtended {
   private:
     int dbFailure(const char* what, int code, const char* text);
     int insertRule(const EXTENDED_Rule_t& rule);
-    int readStoredKinds(std::set<EXTENDED_RULE>& kinds);
+    int readStoredDays(std::map<EXTENDED_RULE, long long>& days);
+    int readWormMark(bool& worm);
 
     long long m_copyId;
     DBtran* m_tran;

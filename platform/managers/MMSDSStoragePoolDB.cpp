@@ -6,11 +6,7 @@ MMSDSStoragePoolDB::MMSDSStoragePoolDB(MMDebug& log) : MMBaseDB(log) {}
 
 int MMSDSStoragePoolDB::getInfoByGDSPId(int gdspId, MMSDSStoragePool_t& row, DBtran* tran) {
     clearError();
-    int forced;
-    if (managers::forcedResult("MMSDSStoragePoolDB::getInfoByGDSPId", forced)) {
-        setError(forced, 0, "forced");
-        return forced;
-    }
+    if (int code; forced("MMSDSStoragePoolDB::getInfoByGDSPId", code)) return code;
     MMSDSStoragePool pool(tran);
     pool.setIsolationType(4);
     pool.setWhere("GDSPId = %d", gdspId);

@@ -27,7 +27,7 @@ struct IdxSIDBStore_t {
     int value2[9] = {};
     long long value3[2] = {};
     int value4[2] = {};
-    long long value5 = 0;
+    long long firstBackupTime = 0;  // of the store's first backup; 0 while it holds none
     int value6 = 0;
     long long value7 = 0;
     int value8 = 0;

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 #include <xercesc/framework/MemBufInputSource.hpp>
+#include <xercesc/framework/XMLDocumentHandler.hpp>
 #include <xercesc/sax/Locator.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
 #include <xercesc/sax2/Attributes.hpp>
@@ -13,6 +14,7 @@
 #include <xercesc/util/OutOfMemoryException.hpp>
 #include <xercesc/util/XMLException.hpp>
 
+#include "host/settings/TWPlatformInfo.h"
 #include "xml/XJMessageBase.h"
 #include "xml/XercesReader.h"
 #include "xml/XercesText.h"
@@ -197,6 +199,33 @@ class MessageFiller final : public xercesc::DefaultHandler {
     std::size_t skipDepth_ = 0;
 };
 
+// Refuses a document that declares XML 1.1: it may carry control characters as references, which the
+// writer cannot give back, so such a message could be read but not answered or stored as it came.
+class VersionCheck final : public xercesc::XMLDocumentHandler {
+  public:
+    void XMLDecl(const XMLCh* const version, const XMLCh* const, const XMLCh* const,
+                 const XMLCh* const) override {
+        if (version && *version && !equalsAscii(version, "1.0")) {
+            throw ParseFailure{kMalformedXml,
+                               "XML version " + toUtf8(version) + " is not accepted in a message, only 1.0"};
+        }
+    }
+    void docCharacters(const XMLCh* const, const XMLSize_t, const bool) override {}
+    void docComment(const XMLCh* const) override {}
+    void docPI(const XMLCh* const, const XMLCh* const) override {}
+    void endDocument() override {}
+    void endElement(const xercesc::XMLElementDecl&, const unsigned int, const bool,
+                    const XMLCh* const) override {}
+    void endEntityReference(const xercesc::XMLEntityDecl&) override {}
+    void ignorableWhitespace(const XMLCh* const, const XMLSize_t, const bool) override {}
+    void resetDocument() override {}
+    void startDocument() override {}
+    void startElement(const xercesc::XMLElementDecl&, const unsigned int, const XMLCh* const,
+                      const xercesc::RefVectorOf<xercesc::XMLAttr>&, const XMLSize_t, const bool,
+                      const bool) override {}
+    void startEntityReference(const xercesc::XMLEntityDecl&) override {}
+};
+
 int fail(std::string* err, int code, std::string message) {
     if (err) *err = std::move(message);
     return code;
@@ -205,6 +234,14 @@ int fail(std::string* err, int code, std::string message) {
 }  // namespace
 
 int parseMessage(const std::string& xml, XJMessageBase& target, std::string* err) {
+    std::uint64_t limit = kDefaultMaxMessageSize;
+    TWPlatformInfo().getNumber("Base", "nMaxXmlMessageSize", &limit);
+    if (xml.size() > limit) {
+        return fail(err, kTooLarge,
+                    "the message of " + std::to_string(xml.size()) + " bytes is larger than the " +
+                        std::to_string(limit) +
+                        " bytes a message may have (platform setting nMaxXmlMessageSize of section Base)");
+    }
     if (const int rc = XJMessageBase::Initialize(); rc != kOk) {
         return fail(err, rc, "the XML parser could not be initialised");
     }
@@ -213,6 +250,8 @@ int parseMessage(const std::string& xml, XJMessageBase& target, std::string* err
     try {
         std::unique_ptr<xercesc::SAX2XMLReader> reader = createMessageReader();
         MessageFiller filler(*fresh);
+        VersionCheck versionCheck;
+        reader->installAdvDocHandler(&versionCheck);
         reader->setContentHandler(&filler);
         reader->setErrorHandler(&filler);
         reader->setLexicalHandler(&filler);

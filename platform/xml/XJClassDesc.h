@@ -16,6 +16,7 @@ struct FieldDesc {
     int index = 0;
     FieldKind kind = FieldKind::Int64;
     const char* name = nullptr;  // attribute or child element name in the text form
+    int slots = 1;               // storage slots the field takes: 4 for a text, else 1
 
     // The field member (an Int64, Text, Bool, Object<C> or List<C>) inside the message.
     void* (*locate)(XJMessageBase& msg) = nullptr;
@@ -50,6 +51,23 @@ struct ClassDesc {
     const FieldDesc* field(int index) const {
         for (const FieldDesc& f : *this) {
             if (f.index == index) return &f;
+        }
+        return nullptr;
+    }
+    // The storage slot of the field with this index: the index plus three for each text field before it.
+    // Only declared fields count, so a class whose fields are named by slot declares every text field
+    // that comes before them.
+    int slotOf(int index) const {
+        int slot = index;
+        for (const FieldDesc& f : *this) {
+            if (f.index < index) slot += f.slots - 1;
+        }
+        return slot;
+    }
+    // The field that occupies this slot, or null when no declared field does.
+    const FieldDesc* fieldAtSlot(int slot) const {
+        for (const FieldDesc& f : *this) {
+            if (slotOf(f.index) == slot) return &f;
         }
         return nullptr;
     }

@@ -17,11 +17,16 @@ namespace xj {
 
 enum class FieldKind : std::uint8_t { Int64, Text, Bool, Object, List };
 
+// Every field also has a storage slot, its position in the message library's storage: a text field
+// takes four slots and every other field one, so some handlers name a field by its slot rather than its
+// index (ClassDesc::slotOf).
+
 // An integer, text or bool field. Reading an unset field gives 0, the empty text or false.
 template <class T, FieldKind K>
 class Scalar {
   public:
     static constexpr FieldKind kKind = K;
+    static constexpr int kSlots = K == FieldKind::Text ? 4 : 1;
 
     const T& get() const { return value_; }
     void set(T value) {
@@ -44,12 +49,20 @@ using Int64 = Scalar<std::int64_t, FieldKind::Int64>;
 using Text = Scalar<std::string, FieldKind::Text>;
 using Bool = Scalar<bool, FieldKind::Bool>;
 
+// A byte string: a password-like value passed through unchanged. It reads and writes as a text but
+// takes one storage slot.
+class Bytes : public Text {
+  public:
+    static constexpr int kSlots = 1;
+};
+
 // One nested message of class C, kept on the heap only once set: messages nest deeply, and unset
 // branches should cost a pointer. Reading an unset field gives an empty message; edit() sets the field.
 template <class C>
 class Object {
   public:
     static constexpr FieldKind kKind = FieldKind::Object;
+    static constexpr int kSlots = 1;
 
     Object() = default;
     Object(const Object& other) : value_(other.value_ ? std::make_unique<C>(*other.value_) : nullptr) {}
@@ -86,6 +99,7 @@ template <class C>
 class List {
   public:
     static constexpr FieldKind kKind = FieldKind::List;
+    static constexpr int kSlots = 1;
 
     const std::vector<C>& get() const { return items_; }
     std::vector<C>& edit() { return items_; }

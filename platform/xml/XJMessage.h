@@ -12,7 +12,7 @@
 #include "xml/XJNamespaces.h"
 
 // Declaring a message class. The class's fields are listed once, as an X-macro of rows
-// F(index, kind, name), in ascending index order; kind is xj::Int64, xj::Text, xj::Bool,
+// F(index, kind, name), in ascending index order; kind is xj::Int64, xj::Text, xj::Bytes, xj::Bool,
 // xj::Object<C> or xj::List<C>; name is the field's camelCase name, unique in the class. The header
 // declares the class inside its message namespace (App, VUZez, TwEntities, ...):
 //
@@ -85,6 +85,7 @@ constexpr FieldDesc describeField(int index, const char* name) {
     row.index = index;
     row.kind = F::kKind;
     row.name = name;
+    row.slots = F::kSlots;
     row.locate = &locateField<M>;
     row.isSet = &fieldIsSet<F>;
     if constexpr (F::kKind == FieldKind::Object || F::kKind == FieldKind::List) {

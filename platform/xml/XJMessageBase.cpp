@@ -24,11 +24,11 @@ int XJMessageBase::Initialize() {
 }
 
 int XJMessageBase::serialize(std::string& out, bool addDeclaration, std::string* err) const {
-    return xj::writeMessage(*this, out, addDeclaration, err);
+    return xj::writeMessage(*this, out, addDeclaration);
 }
 
 int XJMessageBase::serializeUTF8(std::string& out, std::string* err) const {
-    return xj::writeMessage(*this, out, false, err);
+    return xj::writeMessage(*this, out, false);
 }
 
 int XJMessageBase::unserialize(const std::string& xml, std::string* err) {

@@ -26,16 +26,17 @@ class XJMessageBase {
     static int Initialize();
 
     // Writes the text form into out, replacing it; with addDeclaration it starts with an XML
-    // declaration. Returns 0, or xj::kUnwritableText (a text that is not UTF-8 or holds a control
-    // character other than tab, newline and carriage return) with *err explaining; out is then unchanged.
+    // declaration. Returns 0: what a text holds that XML cannot carry (bytes that are not UTF-8, control
+    // characters other than tab, newline and carriage return) is written as U+FFFD, so that a response is
+    // never lost to a stray byte of a stored name. err is left as it is.
     int serialize(std::string& out, bool addDeclaration = false, std::string* err = nullptr) const;
 
     // The same text as serialize: message texts are UTF-8 throughout.
     int serializeUTF8(std::string& out, std::string* err = nullptr) const;
 
     // Replaces this message by the one that xml holds. Returns 0, or a non-zero xj:: code with *err
-    // explaining (malformed XML, a root element other than the class name, an integer or bool that does
-    // not parse); the message is then unchanged.
+    // explaining (malformed XML, XML 1.1, a root element other than the class name, an integer or bool
+    // that does not parse, a text over the size limit of MessageParser.h); the message is then unchanged.
     int unserialize(const std::string& xml, std::string* err = nullptr);
 
     // Whether the field with this index is set; false for an index the class does not have.

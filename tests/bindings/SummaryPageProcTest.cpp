@@ -1,10 +1,17 @@
 // The summary-page procedures as the summary page runs them, on the policies and copies in the database.
 #include <gtest/gtest.h>
 
+#include <xercesc/framework/MemBufInputSource.hpp>
+#include <xercesc/sax/SAXParseException.hpp>
+#include <xercesc/sax2/DefaultHandler.hpp>
+
 #include "Db/CursorWrapper.h"
 #include "Db/Proc/MMSummPageGetSPDetails.h"
 #include "Db/Proc/MMSummPageGetStoragePolicies.h"
 #include "TestDb.h"
+#include "xml/XJMessageBase.h"
+#include "xml/XercesReader.h"
+#include "xml/XercesText.h"
 
 namespace {
 
@@ -18,6 +25,24 @@ int summary(std::string& xml, std::string& error, In... in) {
     int rc = sp.getXMLFromCursor(xml, nullptr, false, true);
     error = sp.getErrorString();
     return rc;
+}
+
+// Empty when the text is a well-formed XML document, else the parser's complaint.
+std::string wellFormednessError(const std::string& xml) {
+    struct Strict : xercesc::DefaultHandler {
+        void error(const xercesc::SAXParseException& e) override { throw e; }
+        void fatalError(const xercesc::SAXParseException& e) override { throw e; }
+    } strict;
+    if (XJMessageBase::Initialize() != 0) return "no parser";
+    auto reader = xj::createMessageReader();
+    reader->setErrorHandler(&strict);
+    try {
+        xercesc::MemBufInputSource input(reinterpret_cast<const XMLByte*>(xml.data()), xml.size(), "summary");
+        reader->parse(input);
+    } catch (const xercesc::SAXParseException& e) {
+        return xj::toUtf8(e.getMessage());
+    }
+    return "";
 }
 
 }  // namespace
@@ -82,6 +107,25 @@ TEST_P(SummaryPageProcs, UnknownPolicyHasNothingToAdd) {
     std::string xml, error;
     EXPECT_EQ((summary<MMSummPageGetSPDetails, MMSummPageGetSPDetails_t>(xml, error, 1, 0, 99)), 0) << error;
     EXPECT_EQ(xml, "");
+}
+
+// Stored names that are not UTF-8 or hold control characters must not make the summary unreadable.
+TEST_P(SummaryPageProcs, TextsXmlCannotCarryBecomeReplacementCharacters) {
+    execSql(
+        "UPDATE archGroup SET name = CAST(X'41FFFE42' AS TEXT), description = CAST(X'61016207' AS TEXT) "
+        "WHERE id = 1");
+    execSql("UPDATE archGroupCopy SET name = CAST(X'EDA0801B' AS TEXT) WHERE id = 11");
+    const std::string fffd = "\xEF\xBF\xBD";
+    std::string xml, error;
+    ASSERT_EQ((summary<MMSummPageGetStoragePolicies, MMSummPageGetStoragePolicies_t>(xml, error, 1, 0)), 0)
+        << error;
+    EXPECT_EQ(wellFormednessError(xml), "") << xml;
+    EXPECT_NE(xml.find("name=\"A" + fffd + fffd + "B\" description=\"a" + fffd + "b" + fffd + "\""),
+              std::string::npos)
+        << xml;
+    EXPECT_NE(xml.find("primaryCopyName=\"" + fffd + fffd + fffd + fffd + "\""), std::string::npos) << xml;
+    ASSERT_EQ((summary<MMSummPageGetSPDetails, MMSummPageGetSPDetails_t>(xml, error, 1, 0, 1)), 0) << error;
+    EXPECT_EQ(wellFormednessError(xml), "") << xml;
 }
 
 TEST_P(SummaryPageProcs, PolicyListOfAnEmptyDatabase) {

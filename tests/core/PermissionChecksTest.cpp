@@ -2,12 +2,14 @@
 
 #include "FrameFixture.h"
 #include "core/EvArchMgrXML.h"
+#include "core/HostEntry.h"
 #include "core/PermissionTest.h"
 #include "core/support/ChangeAlert.h"
 #include "host/security/EvBrowserSession.h"
 #include "host/security/EvSecurityCheck.h"
 #include "host/security/EvSecurityNew.h"
 #include "host/security/EvVisibilityCheck.h"
+#include "messages/App/GenericResp.h"
 
 namespace {
 
@@ -225,4 +227,22 @@ TEST_F(PermissionChecks, AllowedChangeSendsNoAlertAndAnswersNothingYet) {
     EXPECT_EQ(queryInt("SELECT COUNT(*) FROM EvAlerts"), 0);
     x.finishTransaction();
     EXPECT_EQ(committedPolicies("Allowed"), 1);
+}
+
+// The host's change check with an operation name that is not UTF-8: the refusal still reaches the
+// console, with U+FFFD where the name's bytes were.
+TEST_F(PermissionChecks, RefusalNamingBytesXmlCannotCarryIsStillAnswered) {
+    std::string response;
+    const archmgr_sink append = [](void* to, const char* data, size_t size) {
+        static_cast<std::string*>(to)->append(data, size);
+    };
+    EXPECT_EQ(archmgr_check_change("\xff\xfe", kAlice, 226, 17, kPolicy, kPolicy, append, &response), 0);
+    App::GenericResp parsed;
+    std::string err;
+    ASSERT_EQ(parsed.unserialize(response, &err), 0) << err << "\n" << response;
+    EXPECT_EQ(parsed.errorCode.get(), 5);
+    EXPECT_EQ(parsed.errorMessage.get().rfind(
+                  "Operation [\xEF\xBF\xBD\xEF\xBF\xBD] for Storage Policy [Daily] denied.", 0),
+              0u)
+        << parsed.errorMessage.get();
 }

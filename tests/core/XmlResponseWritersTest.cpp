@@ -147,7 +147,19 @@ INSTANTIATE_TEST_SUITE_P(
         WriterCase{"CreateCopyOnlyTypeSet", Writer::CreateCopy, {0, "", 1, 0, ""},
                    {std::nullopt, 0, std::nullopt, std::nullopt, std::nullopt, 1}},
         WriterCase{"CreateCopyErrorCodeNoForcing", Writer::CreateCopy, {0x2300021f, "", 0, 64, "w"},
-                   {std::nullopt, 3, kExists, std::nullopt, std::nullopt, 0}}),
+                   {std::nullopt, 3, kExists, std::nullopt, std::nullopt, 0}},
+        // Texts that XML cannot carry (a stored name that is not UTF-8, a control character) reach the
+        // console as U+FFFD instead of costing it the whole response.
+        WriterCase{"GenericUnwritableTexts", Writer::Generic,
+                   {0x2300021f, "Policy [\xff\xfe]", 0, 64, "jobs \x01 skipped"},
+                   {2, 3, "Policy [\xEF\xBF\xBD\xEF\xBF\xBD]", 64, "jobs \xEF\xBF\xBD skipped", 2}},
+        WriterCase{"PlainUnwritableText", Writer::Plain, {0x2300068e, "No path for \xC3(", 1, 0, ""},
+                   {std::nullopt, 4, "No path for \xEF\xBF\xBD(", std::nullopt, std::nullopt, 1}},
+        WriterCase{"CreatePolicyUnwritableText", Writer::CreatePolicy,
+                   {0, "bad \xED\xA0\x80 name", 0, 0, ""},
+                   {2, 0, "bad \xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD name", std::nullopt, std::nullopt, 2}},
+        WriterCase{"CreateCopyUnwritableText", Writer::CreateCopy, {0x2300021f, "\x1b[31m", 0, 0, ""},
+                   {std::nullopt, 3, "\xEF\xBF\xBD[31m", std::nullopt, std::nullopt, 0}}),
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 
@@ -166,20 +178,6 @@ TEST_F(ResponseWriter, PlainWriterKeepsTheCodesRenderingOutOfTheObjectButStoresT
     App::GenericResp back;
     ASSERT_EQ(back.unserialize(out), 0);
     EXPECT_EQ(back, given);
-}
-
-TEST_F(ResponseWriter, SerialisationFailureEmptiesTheTextAndLogs) {
-    EvArchMgrXML x(0, nullptr);
-    x.m_errorCode = 0x2300021f;
-    x.m_errorText = "bad\x01text";
-    std::string out = "<request/>";
-    x.dumpGenericArchiveGroupResp(out);
-    EXPECT_TRUE(out.empty());
-    bool logged = false;
-    for (const auto& r : log.records())
-        logged |= r.severity == EvLogSeverity::Error &&
-                  r.tag == "EvArchMgrXML::dumpGenericArchiveGroupResp" && r.text == "Serialization failed";
-    EXPECT_TRUE(logged);
 }
 
 // A small handler in the frame: header, transaction, one row, the error its caller gives, one writer.

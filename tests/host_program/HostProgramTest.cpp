@@ -1,28 +1,16 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <climits>
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "ArchmgrRun.h"
 #include "TempFolder.h"
+#include "XmlPrettyPrint.h"
 
 namespace {
-
-struct ProgramRun {
-    int exitCode;
-    std::string output;  // standard output and error together
-};
-
-std::string programDir() {
-    char self[PATH_MAX];
-    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n <= 0) return ".";
-    std::string path(self, static_cast<size_t>(n));
-    return path.substr(0, path.rfind('/'));
-}
 
 class HostProgram : public ::testing::Test {
   protected:
@@ -35,19 +23,7 @@ class HostProgram : public ::testing::Test {
     }
     std::string db() const { return dir.path().string() + "/archmgr.db"; }
 
-    ProgramRun run(const std::string& arguments) {
-        const std::string command = "ARCHMGR_LOG_DIR='" + dir.path().string() + "' '" + programDir() +
-                                    "/archmgr' " + arguments + " 2>&1";
-        ProgramRun r{-1, {}};
-        FILE* pipe = popen(command.c_str(), "r");
-        if (!pipe) return r;
-        char buffer[4096];
-        size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) r.output.append(buffer, n);
-        const int status = pclose(pipe);
-        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return r;
-    }
+    ProgramRun run(const std::string& arguments) { return runArchmgr(arguments, dir.path().string()); }
 };
 
 struct FailureCase {
@@ -78,6 +54,10 @@ TEST_P(HostProgramFailures, SayWhatIsWrongAndExitNonZero) {
     const ProgramRun r = run(args);
     EXPECT_EQ(r.exitCode, c.exitCode) << r.output;
     EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+    // Wrong usage is found before anything is opened.
+    if (c.exitCode == 2) {
+        EXPECT_FALSE(std::filesystem::exists(db()));
+    }
 }
 
 // clang-format off
@@ -95,9 +75,75 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"LibraryThatDoesNotLoad", "--db {db} --lib {dir}/absent.so --list-tables", 1, "cannot load"},
         FailureCase{"NoDatabase", "--list-tables", 2, "usage:"},
         FailureCase{"WrongOperandCount", "--db {db} --xml-message 0xd000407", 2, "usage:"},
-        FailureCase{"MessageIdThatIsNoNumber", "--db {db} --xml-message seven {file}", 2, "not a message id"}),
+        FailureCase{"MessageIdThatIsNoNumber", "--db {db} --xml-message seven {file}", 2, "not a message id"},
+        FailureCase{"FolderAsRequestFile", "--db {db} --xml-message 0xd000407 {dir}", 1, "Is a directory"},
+        FailureCase{"FolderAsSqlFile", "--db {db} --sql {dir}", 1, "Is a directory"},
+        FailureCase{"RequestThatIsNotWellFormed", "--db {db} --xml-request onMsgAnything {records}", 1,
+                    "is not well-formed XML, so it is not sent"},
+        // Numbers beyond what the library takes are refused, never cut to fit.
+        FailureCase{"NegativeUser", "--db {db} --check-permission -1 226 17 1", 2,
+                    "USER takes a number from 0 to 4294967295, not -1"},
+        FailureCase{"PermissionBelowInt32", "--db {db} --check-permission 1 -2147483649 17 1", 2,
+                    "PERMISSION takes a number from -2147483648 to 2147483647, not -2147483649"},
+        FailureCase{"EntityTypeAboveInt32", "--db {db} --check-change Update 1 226 99999999999 1", 2,
+                    "ENTITY-TYPE takes a number from -2147483648 to 2147483647, not 99999999999"},
+        FailureCase{"EntityIdBeyondInt64", "--db {db} --check-permission 1 226 17 9223372036854775808", 2,
+                    "ENTITY-ID takes a number from -9223372036854775808 to 9223372036854775807"},
+        FailureCase{"AuditParameterAboveInt32", "--db {db} --write-audit 1 1 17 1 0x100000000 text", 2,
+                    "PARAMETER takes a number from -2147483648 to 2147483647, not 0x100000000"},
+        FailureCase{"UserOptionAboveUint32", "--db {db} --user 4294967296 --list-tables", 2,
+                    "--user takes a number from 0 to 4294967295, not 4294967296"},
+        FailureCase{"HandleWithABlankAndAMinus", "--db {db} --handle ' -1' --list-tables", 2,
+                    "--handle takes a number, not  -1"},
+        FailureCase{"HandleBeyondUint64", "--db {db} --handle 18446744073709551616 --list-tables", 2,
+                    "--handle takes a number from 0 to 18446744073709551615"},
+        FailureCase{"MessageIdBeyondUint64", "--db {db} --xml-message 0x10000000000000000 {file}", 2,
+                    "ID takes a number from 0 to 18446744073709551615"}),
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
+
+TEST_F(HostProgram, HelpIsUsageOnStandardOutputWrongUsageOnStandardError) {
+    ProgramRun r = runArchmgr("--help", dir.path().string(), Stderr::kApart);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.output.rfind("usage: archmgr --db PATH", 0), 0u) << r.output;
+    EXPECT_EQ(r.errors, "");
+
+    r = runArchmgr("--db " + db() + " --no-such-command", dir.path().string(), Stderr::kApart);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.output, "");
+    EXPECT_EQ(r.errors.rfind("usage: archmgr --db PATH", 0), 0u) << r.errors;
+}
+
+TEST_F(HostProgram, NumbersAtTheEdgesOfTheirRangesAreTaken) {
+    const ProgramRun r = run("--db " + db() +
+                             " --check-permission 4294967295 -2147483648 2147483647 -9223372036854775808 "
+                             "9223372036854775807");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(r.output,
+              "refused: User [#4294967295] does not have permission [-2147483648] on entity "
+              "[2147483647:-9223372036854775808].\n");
+}
+
+// Printing was quadratic in the nesting depth: 100,000 levels ran out of memory.
+TEST_F(HostProgram, DeeplyNestedAnswerPrintsWithIndentationStoppingPastItsDepth) {
+    constexpr size_t kLevels = 100000;
+    std::string deep;
+    for (size_t i = 0; i < kLevels; ++i) deep += "<a>";
+    for (size_t i = 0; i < kLevels; ++i) deep += "</a>";
+    const ProgramRun r = run("--db " + db() + " --xml-message 0xd000407 " + file("deep.xml", deep));
+    ASSERT_EQ(r.exitCode, 0) << r.output.substr(0, 400);
+    ASSERT_EQ(r.output.rfind("dispatcher result: 0\n<a>\n  <a>\n", 0), 0u) << r.output.substr(0, 400);
+    size_t lines = 0, widest = 0;
+    for (size_t at = 0; at < r.output.size();) {
+        const size_t end = r.output.find('\n', at);
+        const size_t ink = r.output.find_first_not_of(' ', at);
+        widest = std::max(widest, ink - at);
+        ++lines;
+        at = end + 1;
+    }
+    EXPECT_EQ(lines, 1 + 2 * kLevels);
+    EXPECT_EQ(widest, 2u * kMaxIndentDepth);
+}
 
 TEST_F(HostProgram, RecordListErrorsNameTheLine) {
     const std::string records = file("records.txt", "locale 9\nrecord 8010 int 3\n\nrecord 4001 float 2.5\n");

@@ -8,6 +8,7 @@
 #include "host/envelope/MessageInfo.h"
 #include "host/envelope/RecordList.h"
 #include "host/envelope/ReplyDescription.h"
+#include "host/envelope/ReplyFrames.h"
 
 TEST(RecordList, BuildsTheMessageAWalkerReadsBack) {
     MessageInfo info;
@@ -53,13 +54,20 @@ TEST(RecordList, BuildsTheMessageAWalkerReadsBack) {
 }
 
 TEST(RecordList, RefusesWhatItCannotBuild) {
-    const char* bad[] = {"locale 70000",   "field 6 1",          "record x int 1",
-                         "record 1 hex 0", "record 1 int 12abc", "handle"};
+    const char* bad[] = {"locale 70000", "field 6 1", "record x int 1", "record 1 hex 0",
+                         "record 1 int 12abc", "handle",
+                         // wider than 32 bits: refused, not cut
+                         "record 1 int 4294967296", "record 1 int -2147483649", "field 8 0x100000000"};
     for (const char* text : bad) {
         MessageInfo info;
         std::string error;
         EXPECT_EQ(parseRecordList(text, info, error), -1) << text;
         EXPECT_EQ(error.rfind("line 1: ", 0), 0u) << error;
+    }
+    for (const char* edge : {"record 1 int 0xffffffff", "record 1 int -2147483648", "field 8 -1"}) {
+        MessageInfo info;
+        std::string error;
+        EXPECT_EQ(parseRecordList(edge, info, error), 0) << edge << ": " << error;
     }
     MessageInfo full;
     std::string big(MessageInfo::kRecordAreaSize, 'x');
@@ -89,4 +97,29 @@ TEST(ReplyDescription, ShowsFramesItemsAndTheOperationStatus) {
     std::vector<unsigned char> cut = socket.received();
     cut.pop_back();
     EXPECT_FALSE(describeReplies(cut, text));
+}
+
+// An error item carries a 4-byte message id before its text; a shorter one once ended the host program.
+TEST(ReplyDescription, ErrorItemShorterThanItsMessageIdDoesNotDecode) {
+    for (size_t size : {0u, 1u, 3u, 4u, 6u}) {
+        evreply::Frame frame;
+        frame.kind = evreply::kTaggedReply;
+        frame.replyId = 8301;
+        const unsigned char value[] = {0x07, 0x00, 0x00, 0x23, 'n', 'o'};
+        frame.items.push_back({evreply::kErrorItemTag, std::vector<unsigned char>(value, value + size)});
+        std::vector<unsigned char> bytes;
+        evreply::appendFrame(bytes, frame);
+        std::string text;
+        if (size < 4) {
+            EXPECT_FALSE(describeReplies(bytes, text)) << size;
+            EXPECT_EQ(text, "an error item of " + std::to_string(size) +
+                                " bytes is shorter than its 4-byte message id");
+        } else {
+            ASSERT_TRUE(describeReplies(bytes, text)) << size;
+            EXPECT_NE(text.find(size == 4 ? "error item: message 0x23000007, text \"\"\n"
+                                          : "error item: message 0x23000007, text \"no\"\n"),
+                      std::string::npos)
+                << text;
+        }
+    }
 }

@@ -118,20 +118,22 @@ TEST_P(ConvertUTF16toUTF8Test, ConvertsOrStopsAtTheFault) {
 
 INSTANTIATE_TEST_SUITE_P(
     Units, ConvertUTF16toUTF8Test,
-    testing::Values(ToUtf8Case{{0x0041, 0x00E9}, strictConversion, conversionOK, 2, {0x41, 0xC3, 0xA9}},
-                    ToUtf8Case{{0x07FF, 0x0800, 0xFFFF},
-                               strictConversion,
-                               conversionOK,
-                               3,
-                               {0xDF, 0xBF, 0xE0, 0xA0, 0x80, 0xEF, 0xBF, 0xBF}},
-                    ToUtf8Case{{0xD83D, 0xDE00}, strictConversion, conversionOK, 2, {0xF0, 0x9F, 0x98, 0x80}},
-                    // A high surrogate that ends the input is written on its own.
-                    ToUtf8Case{{0x0041, 0xD83D}, strictConversion, conversionOK, 2, {0x41, 0xED, 0xA0, 0xBD}},
-                    ToUtf8Case{{0xD83D, 0x0041}, strictConversion, sourceIllegal, 0, {}},
-                    ToUtf8Case{
-                        {0xD83D, 0x0041}, lenientConversion, conversionOK, 2, {0xED, 0xA0, 0xBD, 0x41}},
-                    ToUtf8Case{{0x0041, 0xDE00}, strictConversion, sourceIllegal, 1, {0x41}},
-                    ToUtf8Case{{0xDE00}, lenientConversion, conversionOK, 1, {0xED, 0xB8, 0x80}}));
+    testing::Values(
+        ToUtf8Case{{0x0041, 0x00E9}, strictConversion, conversionOK, 2, {0x41, 0xC3, 0xA9}},
+        ToUtf8Case{{0x07FF, 0x0800, 0xFFFF},
+                   strictConversion,
+                   conversionOK,
+                   3,
+                   {0xDF, 0xBF, 0xE0, 0xA0, 0x80, 0xEF, 0xBF, 0xBF}},
+        ToUtf8Case{{0xD83D, 0xDE00}, strictConversion, conversionOK, 2, {0xF0, 0x9F, 0x98, 0x80}},
+        // A high surrogate that ends the input is as ill-formed as one in the middle.
+        ToUtf8Case{{0x0041, 0xD83D}, strictConversion, sourceIllegal, 1, {0x41}},
+        ToUtf8Case{{0xD800}, strictConversion, sourceIllegal, 0, {}},
+        ToUtf8Case{{0x0041, 0xD83D}, lenientConversion, conversionOK, 2, {0x41, 0xED, 0xA0, 0xBD}},
+        ToUtf8Case{{0xD83D, 0x0041}, strictConversion, sourceIllegal, 0, {}},
+        ToUtf8Case{{0xD83D, 0x0041}, lenientConversion, conversionOK, 2, {0xED, 0xA0, 0xBD, 0x41}},
+        ToUtf8Case{{0x0041, 0xDE00}, strictConversion, sourceIllegal, 1, {0x41}},
+        ToUtf8Case{{0xDE00}, lenientConversion, conversionOK, 1, {0xED, 0xB8, 0x80}}));
 
 TEST(ConvertUTF16toUTF8RoomTest, FullTargetLeavesSourceAtTheCharacter) {
     const Units units = {0x0041, 0xD83D, 0xDE00};

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "PlatformSettingRows.h"
@@ -71,7 +70,7 @@ TEST_F(PasswordWrapperTest, FailedCallGivesNullAndKeepsTheBuffer) {
 }
 
 TEST_F(PasswordWrapperTest, ResultTooLongForTheBufferFails) {
-    EXPECT_TRUE(encipher(std::string(1000, 'x')).size() < PasswordWrapper::kResultSize);
+    EXPECT_TRUE(encipher(std::string(900, 'x')).size() < PasswordWrapper::kResultSize);
     EXPECT_TRUE(encipher(std::string(1100, 'x')).empty());
 }
 
@@ -93,8 +92,7 @@ TEST_F(PasswordWrapperTest, OtherKeyDoesNotDecipher) {
     const std::string enciphered = encipher("secret");
     putPlatformSetting("Base", "sPasswordKey", std::string(64, 'f'));
     PasswordWrapper wrapper(enciphered);
-    const char* plain = wrapper.decrypt();
-    EXPECT_TRUE(plain == nullptr || std::strcmp(plain, "secret") != 0);
+    EXPECT_EQ(wrapper.decrypt(), nullptr);
 }
 
 }  // namespace

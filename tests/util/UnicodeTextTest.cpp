@@ -40,12 +40,6 @@ TEST(UnicodeTextTest, WideSurrogatePairIsOneCharacter) {
     EXPECT_EQ(utf8, "\xF0\x9F\x98\x80");
 }
 
-TEST(UnicodeTextTest, LoneHighSurrogateAtTheEndIsWrittenAlone) {
-    std::string utf8;
-    ASSERT_EQ(unicodeToUtf8(std::wstring{L'a', wchar_t(0xD83D)}, utf8), 0);
-    EXPECT_EQ(utf8, "a\xED\xA0\xBD");
-}
-
 TEST(UnicodeTextTest, Utf8StopsAtEmbeddedNul) {
     std::wstring wide;
     ASSERT_EQ(utf8ToUnicode(std::string("ab\0cd", 5), wide), 0);
@@ -87,7 +81,10 @@ INSTANTIATE_TEST_SUITE_P(IllFormed, UnicodeToUtf8FailureTest,
                          testing::Values(WideFailCase{std::wstring{wchar_t(0x110000)}},
                                          WideFailCase{std::wstring{wchar_t(-1)}},
                                          WideFailCase{std::wstring{wchar_t(0xDE00), L'a'}},
-                                         WideFailCase{std::wstring{wchar_t(0xD83D), L'a'}}));
+                                         WideFailCase{std::wstring{wchar_t(0xD83D), L'a'}},
+                                         // At the end of the text as in the middle.
+                                         WideFailCase{std::wstring{wchar_t(0xD800)}},
+                                         WideFailCase{std::wstring{L'a', wchar_t(0xD83D)}}));
 
 TEST(UnicodeTextTest, EveryScalarValueSurvivesTheRoundTrip) {
     std::wstring all;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 #include "FieldFiller.h"
 #include "TestMessages.h"
@@ -29,6 +30,13 @@ TEST_P(XJUnserializeError, FailsWithCodeAndMessageAndLeavesTheMessageAlone) {
     EXPECT_EQ(tree.unserialize(GetParam().xml, &err), GetParam().code);
     EXPECT_NE(err.find(GetParam().says), std::string::npos) << err;
     EXPECT_EQ(tree, before);
+}
+
+// The text with a byte-order mark, in UTF-16 little-endian.
+std::string utf16le(std::string_view ascii) {
+    std::string out = "\xFF\xFE";
+    for (char c : ascii) out += {c, '\0'};
+    return out;
 }
 
 const BadText kBadTexts[] = {
@@ -62,35 +70,56 @@ const BadText kBadTexts[] = {
     {"ExternalEntity", "<!DOCTYPE Tree [<!ENTITY x SYSTEM \"file:///etc/hostname\">]><Tree title=\"&x;\"/>",
      xj::kMalformedXml, "DTD"},
     {"ExternalDtd", "<!DOCTYPE Tree SYSTEM \"file:///etc/hostname\"><Tree/>", xj::kMalformedXml, "DTD"},
+    // XML 1.1 carries control characters that a message could not give back.
+    {"Xml11", "<?xml version=\"1.1\"?><Tree title=\"&#1;\"/>", xj::kMalformedXml,
+     "XML version 1.1 is not accepted in a message"},
+    {"Xml11InUtf16", utf16le("<?xml version='1.1'?><Tree/>"), xj::kMalformedXml, "XML version 1.1"},
 };
 
 INSTANTIATE_TEST_SUITE_P(BadTexts, XJUnserializeError, ::testing::ValuesIn(kBadTexts),
                          [](const auto& info) { return std::string(info.param.name); });
 
-class XJSerializeError : public ::testing::TestWithParam<std::string> {};
+struct UnwritableText {
+    std::string text;
+    std::string written;  // what the reader gets back in its place
+};
 
-// A text that XML cannot carry must fail the write rather than produce text that does not parse back.
-TEST_P(XJSerializeError, FailsAndLeavesTheOutputAlone) {
+void PrintTo(const UnwritableText& c, std::ostream* os) { *os << ::testing::PrintToString(c.text); }
+
+class XJUnwritableText : public ::testing::TestWithParam<UnwritableText> {};
+
+const std::string kReplacement = "\xEF\xBF\xBD";
+
+// What XML cannot carry must not cost the message: it is written as U+FFFD, one for each maximal
+// ill-formed part, the rest of the text and of the message as they are.
+TEST_P(XJUnwritableText, IsWrittenAsReplacementAndTheMessageReadsBack) {
     XJTest::Tree tree;
     tree.title.set("fine");
-    tree.branches.add().leaves.add().label.set("ok " + GetParam() + " end");
+    tree.branches.add().leaves.add().label.set("ok " + GetParam().text + " end");
     std::string out = "previous";
+    ASSERT_EQ(tree.serialize(out), 0);
+    XJTest::Tree back;
     std::string err;
-    EXPECT_EQ(tree.serialize(out, false, &err), xj::kUnwritableText);
-    EXPECT_EQ(out, "previous");
-    EXPECT_NE(err.find("text field label of <Leaf>"), std::string::npos) << err;
-    EXPECT_NE(err.find("at offset 3"), std::string::npos) << err;
+    ASSERT_EQ(back.unserialize(out, &err), 0) << err << "\n" << out;
+    EXPECT_EQ(back.title.get(), "fine");
+    ASSERT_EQ(back.branches.get().size(), 1u);
+    EXPECT_EQ(back.branches.get()[0].leaves.get().at(0).label.get(), "ok " + GetParam().written + " end");
 }
 
-INSTANTIATE_TEST_SUITE_P(UnwritableTexts, XJSerializeError,
-                         ::testing::Values(std::string("\x01"), std::string(1, '\0'), std::string("\x1F"),
-                                           std::string("\xC3"),              // cut short
-                                           std::string("\xC3\x28"),          // bad continuation
-                                           std::string("\xC0\xAF"),          // overlong
-                                           std::string("\xE0\x80\xAF"),      // overlong
-                                           std::string("\xED\xA0\x80"),      // surrogate
-                                           std::string("\xF4\x90\x80\x80"),  // beyond U+10FFFF
-                                           std::string("\xEF\xBF\xBE"),      // U+FFFE
-                                           std::string("\x80"), std::string("\xFF")));
+INSTANTIATE_TEST_SUITE_P(
+    Texts, XJUnwritableText,
+    ::testing::Values(
+        UnwritableText{"\x01", kReplacement}, UnwritableText{std::string(1, '\0'), kReplacement},
+        UnwritableText{"\x1F\x7F", kReplacement + "\x7F"}, UnwritableText{"\xC3", kReplacement},  // cut short
+        UnwritableText{"\xE2\x82", kReplacement},                 // cut short, one part
+        UnwritableText{"\xC3\x28", kReplacement + "("},           // bad continuation
+        UnwritableText{"\xC0\xAF", kReplacement + kReplacement},  // overlong
+        UnwritableText{"\xE0\x80\xAF", kReplacement + kReplacement + kReplacement},
+        UnwritableText{"\xED\xA0\x80", kReplacement + kReplacement + kReplacement},  // surrogate
+        UnwritableText{"\xF4\x90\x80\x80",                                           // beyond U+10FFFF
+                       kReplacement + kReplacement + kReplacement + kReplacement},
+        UnwritableText{"\xEF\xBF\xBE", kReplacement},  // U+FFFE, well-formed but not XML
+        UnwritableText{"\xFF\xFE", kReplacement + kReplacement}, UnwritableText{"\x80", kReplacement},
+        UnwritableText{"a\xF0\x9F\x98\x80\xF0\x9F\x98", "a\xF0\x9F\x98\x80" + kReplacement}));
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "FieldFiller.h"
+#include "RoundTrip.h"
 #include "TestMessages.h"
 #include "XJMessagePrinter.h"
 #include "messages/App/CreateStoragePolicyCopyResp.h"
@@ -17,25 +18,7 @@
 namespace {
 
 template <class T>
-class XJRoundTrip : public ::testing::Test {
-  protected:
-    // Serialises msg, parses the text into a fresh object and checks that both the object and its text
-    // come back unchanged.
-    static void expectRoundTrip(const T& msg) {
-        std::string text;
-        std::string err;
-        ASSERT_EQ(msg.serialize(text, false, &err), 0) << err;
-        T back;
-        ASSERT_EQ(back.unserialize(text, &err), 0) << err << "\n" << text;
-        EXPECT_EQ(back, msg) << text;
-        for (const xj::FieldDesc& field : T::describe()) {
-            EXPECT_EQ(back.isSet(field.index), msg.isSet(field.index)) << field.name;
-        }
-        std::string again;
-        ASSERT_EQ(back.serialize(again), 0);
-        EXPECT_EQ(again, text);
-    }
-};
+class XJRoundTrip : public ::testing::Test {};
 
 using DeclaredClasses =
     ::testing::Types<TWGui::GenericResp, VUZez::ErrorInfo, App::GenericResp, App::GenericArchiveGroupResp,
@@ -50,18 +33,18 @@ TYPED_TEST(XJRoundTrip, EveryFieldSet) {
     FieldFiller().fill(msg);
     for (const xj::FieldDesc& field : TypeParam::describe())
         EXPECT_TRUE(msg.isSet(field.index)) << field.name;
-    this->expectRoundTrip(msg);
+    expectRoundTrip(msg);
 }
 
 TYPED_TEST(XJRoundTrip, EveryOtherFieldSet) {
     TypeParam msg;
     FieldFiller(true).fill(msg);
-    this->expectRoundTrip(msg);
+    expectRoundTrip(msg);
 }
 
 TYPED_TEST(XJRoundTrip, NothingSet) {
     TypeParam msg;
-    this->expectRoundTrip(msg);
+    expectRoundTrip(msg);
     std::string text;
     ASSERT_EQ(msg.serialize(text), 0);
     EXPECT_EQ(text, std::string("<") + TypeParam::kClassName + "/>");

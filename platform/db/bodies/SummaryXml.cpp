@@ -2,42 +2,14 @@
 
 #include <sqlite3.h>
 
+#include "xml/XmlText.h"
+
 namespace archdb {
 
 std::string xmlAttributeText(const std::string& text) {
     std::string out;
     out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            case '\'':
-                out += "&apos;";
-                break;
-            case '\t':
-                out += "&#9;";
-                break;
-            case '\n':
-                out += "&#10;";
-                break;
-            case '\r':
-                out += "&#13;";
-                break;
-            default:
-                // Other control characters cannot appear in an XML 1.0 document at all.
-                if (static_cast<unsigned char>(c) >= 0x20) out += c;
-        }
-    }
+    xj::appendAttributeValue(out, text);
     return out;
 }
 

@@ -11,11 +11,13 @@
 
 namespace archdb {
 
-// A text made safe for an XML attribute value between double quotes.
+// A text made safe for an XML attribute value between double quotes; what XML cannot carry becomes
+// U+FFFD, as in message texts.
 std::string xmlAttributeText(const std::string& text);
 
 // Appends `<element a="v" ...` for the given names and values, without closing the tag; a NULL value
-// gives no attribute.
+// gives no attribute. Values are escaped by xmlAttributeText, so the summary stays well-formed whatever
+// the stored names hold.
 void openElement(std::string& xml, const char* element, std::initializer_list<const char*> names,
                  const DbRow& values);
 

@@ -47,6 +47,9 @@ int parseRecord(std::istringstream& in, MessageInfo& info, std::string& why) {
     long long n = 0;
     if (kind == "int" || kind == "int64") {
         if (!parseNumber(rest, n)) return why = "bad number", -1;
+        // A 32-bit value may be written signed or as its unsigned bits; anything wider is refused, not cut.
+        if (kind == "int" && (n < INT32_MIN || n > static_cast<long long>(UINT32_MAX)))
+            return why = "an int is 32 bits: -2147483648 to 4294967295", -1;
         if (kind == "int") {
             const int32_t v = static_cast<int32_t>(n);
             value.assign(reinterpret_cast<const unsigned char*>(&v),
@@ -95,8 +98,9 @@ int parseRecordList(const std::string& text, MessageInfo& info, std::string& err
                                       (static_cast<uint64_t>(a) << 48));
         } else if (word == "field") {
             if (!(in >> w1 >> w2) || !parseNumber(w1, a) || !parseNumber(w2, b) || a < 8 || a % 4 ||
-                a > static_cast<long long>(MessageInfo::kMessageSize - 4))
-                why = "a field is a byte offset from 8, a multiple of 4, and a value";
+                a > static_cast<long long>(MessageInfo::kMessageSize - 4) || b < INT32_MIN ||
+                b > static_cast<long long>(UINT32_MAX))
+                why = "a field is a byte offset from 8, a multiple of 4, and a 32-bit value";
             else
                 info.setField32(static_cast<size_t>(a), static_cast<uint32_t>(b));
         } else if (word == "record") {

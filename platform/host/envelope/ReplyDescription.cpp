@@ -58,6 +58,11 @@ bool describeReplies(const std::vector<unsigned char>& bytes, std::string& out) 
         out += "\n";
         for (const evreply::Item& item : f.items) {
             if (item.tag == evreply::kErrorItemTag) {
+                if (item.value.size() < 4) {
+                    out = "an error item of " + std::to_string(item.value.size()) +
+                          " bytes is shorter than its 4-byte message id";
+                    return false;
+                }
                 std::snprintf(line, sizeof line, "  error item: message 0x%08x, text \"",
                               evreply::valueU32(item.value));
                 out += line + std::string(item.value.begin() + 4, item.value.end()) + "\"\n";

@@ -1,23 +1,31 @@
 #include "host/security/TWPassword.h"
 
-#include <sys/random.h>
+#include <sodium.h>
 
-#include <cerrno>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string_view>
 
-#include "host/security/ChaCha20.h"
 #include "host/settings/TWPlatformInfo.h"
 
 namespace {
 
 // Marks the stand-in's own form, so that a text enciphered by something else is refused.
-constexpr std::string_view kFormPrefix = "cc20:";
+constexpr std::string_view kFormPrefix = "xc20p:";
+
+using Key = std::array<unsigned char, crypto_aead_xchacha20poly1305_ietf_KEYBYTES>;
+using Nonce = std::array<unsigned char, crypto_aead_xchacha20poly1305_ietf_NPUBBYTES>;
+constexpr std::size_t kTagSize = crypto_aead_xchacha20poly1305_ietf_ABYTES;
+
+bool cipherReady() {
+    static const bool ready = sodium_init() >= 0;
+    return ready;
+}
 
 void wipe(std::string& secret) {
-    explicit_bzero(secret.data(), secret.size());
+    sodium_memzero(secret.data(), secret.size());
     secret.clear();
 }
 
@@ -28,18 +36,18 @@ int hexDigit(char c) {
     return -1;
 }
 
-bool fromHex(std::string_view hex, uint8_t* out, std::size_t size) {
+bool fromHex(std::string_view hex, unsigned char* out, std::size_t size) {
     if (hex.size() != 2 * size) return false;
     for (std::size_t i = 0; i < size; ++i) {
         const int high = hexDigit(hex[2 * i]);
         const int low = hexDigit(hex[2 * i + 1]);
         if (high < 0 || low < 0) return false;
-        out[i] = static_cast<uint8_t>(high << 4 | low);
+        out[i] = static_cast<unsigned char>(high << 4 | low);
     }
     return true;
 }
 
-void appendHex(std::string& text, const uint8_t* bytes, std::size_t size) {
+void appendHex(std::string& text, const unsigned char* bytes, std::size_t size) {
     static constexpr char kDigits[] = "0123456789abcdef";
     for (std::size_t i = 0; i < size; ++i) {
         text += kDigits[bytes[i] >> 4];
@@ -47,30 +55,21 @@ void appendHex(std::string& text, const uint8_t* bytes, std::size_t size) {
     }
 }
 
-std::optional<chacha20::Key> cipherKey() {
+// Wipes the key when it goes out of scope, on every path.
+struct ScopedKey {
+    Key bytes{};
+    ~ScopedKey() { sodium_memzero(bytes.data(), bytes.size()); }
+};
+
+bool cipherKey(ScopedKey& key) {
     std::string hex;
     if (TWPlatformInfo().getString("Base", "sPasswordKey", hex) == 0) {
         const char* fromEnvironment = std::getenv("ARCHMGR_PASSWORD_KEY");
         if (fromEnvironment != nullptr) hex = fromEnvironment;
     }
-    chacha20::Key key{};
-    const bool valid = fromHex(hex, key.data(), key.size());
+    const bool valid = fromHex(hex, key.bytes.data(), key.bytes.size());
     wipe(hex);
-    if (!valid) return std::nullopt;
-    return key;
-}
-
-bool randomNonce(chacha20::Nonce& nonce) {
-    std::size_t filled = 0;
-    while (filled < nonce.size()) {
-        const ssize_t got = getrandom(nonce.data() + filled, nonce.size() - filled, 0);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        filled += static_cast<std::size_t>(got);
-    }
-    return true;
+    return valid;
 }
 
 bool copyOut(const std::string& text, char* out, std::size_t capacity) {
@@ -79,32 +78,45 @@ bool copyOut(const std::string& text, char* out, std::size_t capacity) {
     return true;
 }
 
+// The form is the prefix, then in hex the random nonce and the authenticated ciphertext (tag included).
 std::optional<std::string> encipher(std::string_view plainText) {
-    auto key = cipherKey();
-    chacha20::Nonce nonce{};
-    if (!key || !randomNonce(nonce)) return std::nullopt;
-    std::string data(plainText);
-    chacha20::xorStream(*key, nonce, 1, reinterpret_cast<uint8_t*>(data.data()), data.size());
-    explicit_bzero(key->data(), key->size());
+    ScopedKey key;
+    if (!cipherReady() || !cipherKey(key)) return std::nullopt;
+    Nonce nonce{};
+    randombytes_buf(nonce.data(), nonce.size());
+    std::string sealed(plainText.size() + kTagSize, '\0');
+    unsigned long long sealedSize = 0;
+    crypto_aead_xchacha20poly1305_ietf_encrypt(reinterpret_cast<unsigned char*>(sealed.data()), &sealedSize,
+                                               reinterpret_cast<const unsigned char*>(plainText.data()),
+                                               plainText.size(), nullptr, 0, nullptr, nonce.data(),
+                                               key.bytes.data());
     std::string text(kFormPrefix);
     appendHex(text, nonce.data(), nonce.size());
-    appendHex(text, reinterpret_cast<const uint8_t*>(data.data()), data.size());
+    appendHex(text, reinterpret_cast<const unsigned char*>(sealed.data()), sealedSize);
     return text;
 }
 
+// Nothing comes back from a text that was changed, cut or made with another key.
 std::optional<std::string> decipher(std::string_view text) {
     if (!text.starts_with(kFormPrefix)) return std::nullopt;
     text.remove_prefix(kFormPrefix.size());
-    chacha20::Nonce nonce{};
-    if (text.size() < 2 * nonce.size() || text.size() % 2 != 0) return std::nullopt;
+    Nonce nonce{};
+    if (text.size() < 2 * (nonce.size() + kTagSize) || text.size() % 2 != 0) return std::nullopt;
     if (!fromHex(text.substr(0, 2 * nonce.size()), nonce.data(), nonce.size())) return std::nullopt;
     text.remove_prefix(2 * nonce.size());
-    std::string data(text.size() / 2, '\0');
-    if (!fromHex(text, reinterpret_cast<uint8_t*>(data.data()), data.size())) return std::nullopt;
-    auto key = cipherKey();
-    if (!key) return std::nullopt;
-    chacha20::xorStream(*key, nonce, 1, reinterpret_cast<uint8_t*>(data.data()), data.size());
-    explicit_bzero(key->data(), key->size());
+    std::string sealed(text.size() / 2, '\0');
+    if (!fromHex(text, reinterpret_cast<unsigned char*>(sealed.data()), sealed.size())) return std::nullopt;
+    ScopedKey key;
+    if (!cipherReady() || !cipherKey(key)) return std::nullopt;
+    std::string data(sealed.size() - kTagSize, '\0');
+    unsigned long long dataSize = 0;
+    if (crypto_aead_xchacha20poly1305_ietf_decrypt(
+            reinterpret_cast<unsigned char*>(data.data()), &dataSize, nullptr,
+            reinterpret_cast<const unsigned char*>(sealed.data()), sealed.size(), nullptr, 0, nonce.data(),
+            key.bytes.data()) != 0) {
+        return std::nullopt;
+    }
+    data.resize(dataSize);
     if (data.find('\0') != std::string::npos) {
         wipe(data);
         return std::nullopt;

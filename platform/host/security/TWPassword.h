@@ -7,7 +7,8 @@
 // The platform's password cipher. Calls report success with a non-zero result and write their output
 // (NUL-terminated, within the capacity) only on success.
 //
-// The stand-in enciphers with ChaCha20 under a random nonce. Its key is 64 hexadecimal digits from the
+// The stand-in enciphers with XChaCha20-Poly1305 under a random nonce, so that a changed text fails to
+// decipher rather than giving another password. Its key is 64 hexadecimal digits from the
 // setting "sPasswordKey" of section "Base", else from the environment variable ARCHMGR_PASSWORD_KEY;
 // there is no built-in key, so without one every call fails.
 class TWPassword {

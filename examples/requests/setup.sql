@@ -1,0 +1,102 @@
+-- The small policy world every example request runs on, loaded into a fresh database with
+--   archmgr --db PATH --sql examples/requests/setup.sql
+-- Ids are fixed so that request files can name them.
+
+-- Users. admin (1) is an administrator and may do everything; operator (2) holds the rights a creator
+-- gets on storage policy 1 (entity type 17) and on its two copies (type 18), and nothing else; guest (3)
+-- holds no right at all. Each has an open console session (--session 11, 12, 13).
+INSERT INTO secUser (id, name) VALUES (1, 'admin'), (2, 'operator'), (3, 'guest');
+INSERT INTO secAdministrator (userId) VALUES (1);
+INSERT INTO secEntityRight (userId, entityType, entityId, permission) VALUES
+    (2, 17, 1, 0), (2, 17, 1, 4), (2, 17, 1, 18), (2, 17, 1, 225), (2, 17, 1, 226), (2, 17, 1, 227),
+    (2, 17, 1, 254),
+    (2, 18, 1, 0), (2, 18, 1, 4), (2, 18, 1, 226), (2, 18, 1, 227),
+    (2, 18, 2, 0), (2, 18, 2, 4), (2, 18, 2, 226), (2, 18, 2, 227);
+INSERT INTO secBrowserSession (id, userId, isOpen) VALUES (11, 1, 1), (12, 2, 1), (13, 3, 1);
+
+-- The local domain (id 2) and its clients: the management server itself, two media agents that write
+-- to the disk library, and a file server whose subclients the policies protect.
+INSERT INTO APP_Client (id, name, net_hostname, displayName, status) VALUES
+    (2, 'manager', 'manager.example.lan', 'manager', 0),
+    (101, 'ma-north', 'ma-north.example.lan', 'ma-north', 0),
+    (102, 'ma-south', 'ma-south.example.lan', 'ma-south', 0),
+    (201, 'fileserver', 'fileserver.example.lan', 'fileserver', 0);
+INSERT INTO APP_Zonera (id, number, clientId, parentId, aliasName, flags, type) VALUES
+    (2, 2, 2, 0, 'manager.example.lan', 0, 0);
+INSERT INTO APP_CustomCalendar (id, name, beginYear, beginMonth, beginDate, noOfyears, isDefault, calType) VALUES
+    (1, 'Standard calendar', 2024, 1, 1, 10, 1, 0);
+
+-- A disk library (type 3) with one mount path that both media agents reach, a drive pool per media
+-- agent in its master pool (type 10001: disk), and its default spare group.
+INSERT INTO MMLibrary (LibraryId, LibraryName, AliasName, LibrarySoftState, LibraryEnabled, LibraryBroken,
+                       LibraryTypeId, DriveCount, ExtendedAttributes) VALUES
+    (1, 'DiskLib1', 'Disk library 1', 0, 1, 0, 3, 2, 0);
+INSERT INTO MMMasterPool (MasterPoolId, LibraryId) VALUES (1, 1);
+INSERT INTO MMDrivePool (DrivePoolId, DrivePoolName, DrivePoolSoftState, DrivePoolEnabled, DrivePoolType,
+                         ClientId, MasterPoolId) VALUES
+    (1, 'Disk library 1 (ma-north)', 0, 1, 10001, 101, 1),
+    (2, 'Disk library 1 (ma-south)', 0, 1, 10001, 102, 1);
+INSERT INTO MMSpareGroup (SpareGroupId, SpareGroupName, LibraryId, SpareGroupType) VALUES
+    (1, 'Default spare group', 1, 0);
+INSERT INTO MMMountPath (MountPathId, MountPathName, MediaSideId, IsEnabled, MaxConcurrentWriters,
+                         IsOffline, MountPathTypeId, MasterPoolId, LibraryId) VALUES
+    (1, '/srv/backup/disklib1', 1, 1, 100, 0, 1, 1, 1);
+INSERT INTO MMDevice (DeviceId) VALUES (1);
+INSERT INTO MMMountPathToStorageDevice (MountPathId, DeviceId) VALUES (1, 1);
+INSERT INTO MMDeviceController (DeviceControllerId, ClientId, DeviceId, DeviceControllerActive,
+                                DeviceControllerEnabled, Folder, DeviceAccessible) VALUES
+    (1, 101, 1, 1, 1, '/srv/backup/disklib1', 1),
+    (2, 102, 1, 1, 1, '/srv/backup/disklib1', 1);
+
+-- Two storage policies, each with a primary copy (copy 1, the policy's default copy) and a secondary copy
+-- (copy 2) that takes its data from the primary.
+INSERT INTO archGroup (id, defaultCopy, name, description, maxStreams, type, flags) VALUES
+    (1, 1, 'Daily backups', 'File server backups kept a month', 50, 0, 0),
+    (2, 3, 'Monthly archive', 'Month-end backups kept for good', 10, 0, 0);
+INSERT INTO archGroupCopy (id, archGroupId, copy, name, flags, maxMultiplex, isActive, type, sourceCopyId,
+                           calendarId, description) VALUES
+    (1, 1, 1, 'Primary', 0, 1, 1, 1, 0, 1, 'On the disk library through ma-north'),
+    (2, 1, 2, 'Offsite', 0, 1, 1, 1, 1, 1, 'Second copy through ma-south'),
+    (3, 2, 1, 'Primary', 0, 1, 1, 1, 0, 1, 'On the disk library through either media agent'),
+    (4, 2, 2, 'Vault', 0, 1, 1, 1, 3, 1, 'Kept without limit');
+-- Retention of each copy: days and full cycles (-1: without limit).
+INSERT INTO archAgingRule (copyId, retentionDays, fullCycles, flags, weekStart, monthStart, yearStart,
+                           archiverRetDays, retentionJobs, minutesSinceDayStarts) VALUES
+    (1, 30, 2, 0, 0, 1, 0, 30, -1, 0),
+    (2, 90, 4, 0, 0, 1, 0, 90, -1, 0),
+    (3, 365, 12, 0, 0, 1, 0, 365, -1, 0),
+    (4, -1, -1, 0, 0, 1, 0, -1, -1, 0);
+-- Data paths: flag 7 is the default (0x1), active (0x2) and enabled (0x4) path of a copy; the primary of
+-- policy 2 has a second, alternate path (6) through the other media agent.
+INSERT INTO MMDataPath (DataPathId, CopyId, DrivePoolId, HostClientId, Flag, SpareGroupId, ReadinessFlag,
+                        Priority, IsHardwareCompressed, ChunkSizeMB, FlushBlockSizeKB, UseHardwareEncryption) VALUES
+    (1, 1, 1, 101, 7, 1, 1, 1, 0, 4096, 64, 0),
+    (2, 2, 2, 102, 7, 1, 1, 1, 0, 4096, 64, 0),
+    (3, 3, 1, 101, 7, 1, 1, 1, 0, 4096, 64, 0),
+    (4, 3, 2, 102, 6, 1, 1, 2, 0, 4096, 64, 0),
+    (5, 4, 2, 102, 7, 1, 1, 1, 0, 4096, 64, 0);
+
+-- The index cache both media agents reach.
+INSERT INTO IdxCache (IdxCacheId, IdxCacheType) VALUES (1, 1);
+INSERT INTO IdxAccessPath (IdxCacheId, ClientId) VALUES (1, 101), (1, 102);
+
+-- The file server's subclients, in its file system agent's default instance and backup set: one backs up
+-- to each policy.
+INSERT INTO APP_bNYType (type, name) VALUES (1, 'File System');
+INSERT INTO APP_InstanceName (id, name) VALUES (1, 'DefaultInstance');
+INSERT INTO APP_BackupSetName (id, name, status) VALUES (1, 'defaultBackupSet', 0);
+INSERT INTO APP_Application (id, clientId, appTypeId, instance, backupSet, appNumber, dataArchGrpID,
+                             logArchGrpID, subclientName, subclientStatus) VALUES
+    (1, 201, 1, 1, 1, 1, 1, 0, 'default', 0),
+    (2, 201, 1, 1, 1, 2, 2, 0, 'documents', 0);
+
+-- A few jobs: the job data of each subclient on its policy (status 100), and the jobs' attempts, two
+-- backups on policy 1 (the first took two attempts) and one on policy 2, each written to the primary copy.
+INSERT INTO JMJobDatastats (appId, archGrpId, status, disabled) VALUES (1, 1, 100, 0), (2, 2, 100, 0);
+INSERT INTO JMBkpAtmptStats (jobId, number, phase, elapsedTime, servStartDate, servEndDate, unCompBytes,
+                             compBytes, numObjects, status, failureReason, zoneraId, numFolders, archGrpId,
+                             copyId) VALUES
+    (1001, 1, 4, 600, 1735689600, 1735690200, 1073741824, 536870912, 1200, 1, '', 2, 40, 1, 1),
+    (1001, 2, 4, 300, 1735690500, 1735690800, 536870912, 268435456, 600, 1, '', 2, 20, 1, 1),
+    (1002, 1, 4, 900, 1735776000, 1735776900, 2147483648, 1073741824, 2500, 1, '', 2, 80, 1, 1),
+    (1003, 1, 4, 1800, 1738368000, 1738369800, 10737418240, 5368709120, 9000, 1, '', 2, 300, 2, 3);

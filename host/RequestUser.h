@@ -1,0 +1,22 @@
+// The user a request speaks for. The host stands where the platform authenticates a console session: it
+// writes the user it runs as into every request it sends, so that no request can claim another user's
+// rights by naming that user in its own text.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct RequestUser {
+    uint32_t id = 0;
+    std::string name;  // empty when the user has no row
+};
+
+// The user of that id with its name from the users table. 0, or a database code with `error` set.
+int lookUpRequestUser(uint32_t id, RequestUser& user, std::string& error);
+
+// Makes `user` the requesting user of an XML request: in the request's header (the root's child element
+// `header`, in each one when the text repeats it) every `user` element the text names is dropped and one
+// carrying the user's id and name is written; a request without a header gets one. Everything else stays
+// as written. False, with the text unchanged and the reason in `error`, when the text is not well-formed
+// XML.
+bool writeRequestUser(std::string& xml, const RequestUser& user, std::string& error);

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "messages/TwEntities/KeyProviderEntity.h"
+#include "xml/XJMessage.h"
+
+// An encryption key provider: its type (1 built-in, 2 KMIP, 3 AWS KMS, 4 Azure Key Vault, 5 SafeNet,
+// 6 passphrase), encryption type, key length in bits and reference.
+#define APP_ENCKEYPROVIDER_FIELDS(F) \
+    F(3, xj::Int64, providerType)    \
+    F(4, xj::Int64, encryptionType)  \
+    F(5, xj::Int64, keyLength)       \
+    F(10, xj::Object<TwEntities::KeyProviderEntity>, keyProvider)
+
+namespace App {
+XJ_MESSAGE(EncKeyProvider, 825, 0, APP_ENCKEYPROVIDER_FIELDS)
+}  // namespace App

@@ -1,0 +1,161 @@
+// The storage-policy and copy manager client: creates, changes, clones and deletes storage policies and
+// their copies on the caller's transaction, and answers the lookups about them that the handlers make.
+// Every operation returns 0 when done, else a code of ManagerResults.h; getErrorText says more. A test
+// may force the result of an operation ("ArchiveManagerKH::operation") through managers::forceResult.
+#pragma once
+
+#include <list>
+#include <map>
+#include <string>
+
+#include "Db/DBsupport.h"
+#include "managers/ArchBaseError.h"
+#include "managers/CopyRecords.h"
+#include "managers/KeyRecords.h"
+#include "managers/PolicyRecords.h"
+
+class DBtran;
+
+class ArchiveManagerKH : public ArchBaseError {
+  public:
+    // The session is the sender of the request; the handlers build the client without one.
+    explicit ArchiveManagerKH(void* session = nullptr);
+    ~ArchiveManagerKH() override = default;
+    ArchiveManagerKH(const ArchiveManagerKH&) = delete;
+    ArchiveManagerKH& operator=(const ArchiveManagerKH&) = delete;
+
+    // ---- storage policies ----
+
+    // Inserts the policy's archGroup row; ret gets its id. kDuplicateName, kInvalidIncrementalPolicy and
+    // kInvalidLogPolicy refuse.
+    int createArchGroup(CreateArchGroupArgs_t* args, CreateArchGroupRet_t* ret);
+    // Writes the arguments over the policy's row; the description only when it was given, the media
+    // password only when one is given.
+    int updateArchGroup(UpdateArchGroupArgs_t* args, UpdateArchGroupRet_t* ret);
+    // The policy's stored properties, with the names of its incremental and log policies and its copies.
+    int getArchGroupInfoWithoutMM(GetAgroupInfoArgs_t* args, GetAgroupInfoRet_t* ret);
+    int getArchGroupNameById(std::string& name, int archGroupId, DBtran* tran);
+    // A new policy under the new name with a copy of every copy of the source, their retention, selective
+    // copy, media refresh, seal-store task and data paths; in a transaction of its own.
+    int cloneArchGroup(CloneArchGroupArgs_t* args, CloneArchGroupRet_t* ret);
+    // The standard name of a time zone shown by its display name. Display names are kept as they are.
+    int getTimeZoneStdNameFromDisplayName(const char* displayName, char* standardName, std::size_t size);
+
+    // Whether the policy or one copy of it may be deleted: 0 when the check ran; ret then holds the
+    // reason (kMayDelete, kRunningJobs, kIsPrimaryCopy, kHasDependents), the running jobs, the waiting jobs
+    // that a deletion stops, whether subclients still send data to the policy, and the policy's kind.
+    int canDeletePolicyOrCopy(DeleteArchGroupCopyArgs_t* args, DeleteArchGroupCopyRet_t* ret);
+    // Deletes the policy with its copies and every row that belongs to them, on args->transaction.
+    int deletePolicy(DeleteArchGroupCopyArgs_t* args, DeleteArchGroupCopyRet_t* ret, int userId);
+    // Deletes one copy and every row that belongs to it, on args->transaction.
+    int deleteCopy(DeleteArchGroupCopyArgs_t* args, DeleteArchGroupCopyRet_t* ret);
+    // Stops the jobs of the comma-separated list, keeping the reason with each.
+    int killJobs(std::string jobList, std::string reason);
+
+    // ---- copies ----
+
+    // Inserts the copy's archGroupCopy row, its seal-store task (task.type 1), its selective-copy row (type
+    // 2) and its media-refresh row (flag 0x2000000); ret gets its id. The text and the switch carry
+    // nothing for this client.
+    int createArchGroupCopy(CreateArchGroupCopyArgs_t* args, CreateArchGroupCopyRet_t* ret, std::string text,
+                            bool option);
+    // Writes the arguments over the copy's row and its task, selective-copy and media-refresh rows; ret
+    // gets the policy row, the copy row before and after, and the selective-copy row.
+    int updateArchGroupCopy(UpdateArchGroupCopyArgs_t* args, UpdateArchGroupCopyRet_t* ret);
+    // Makes the copy the policy's default copy (default snapshot copy); a null args->transaction works in
+    // a transaction of the client's own.
+    int setPrimaryCopy(SetPrimaryCopyArgs_t* args, SetPrimaryCopyRet_t* ret);
+    int setPrimarySnapCopy(SetPrimaryCopyArgs_t* args, SetPrimaryCopyRet_t* ret);
+    int setAGCopyActive(int archGroupId, int copyId, DBtran* tran);
+    int getDefaultCopy(GetDefaultCopyArgsKH_t* args, GetDefaultCopyRetKH_t* ret);
+    int getDefaultSnapCopy(int archGroupId, int& copyId);
+    // The archTask row; task id 0 is no task and leaves the row as it was.
+    int lookupArchTask(int taskId, ArchTask_t& task);
+    // A copy's data is encrypted when it has a cipher.
+    bool isDataEncEnabledForCopyInfo(const ArchGroupCopy_t& copy, bool isPrimary);
+    // Gives an encrypted copy without a key pair its key pair at the key provider named (an empty name
+    // keeps the copy's provider); kNothingToDo when it has one or is not encrypted, kInvalidArgument for a
+    // provider that does not exist.
+    int setRsaPairForCopy(int copyId, std::string keyProviderName, DBtran* tran);
+    // Moves the copy's key pair to the next master-key version, at the key provider named (an empty name
+    // keeps the copy's provider); result gets the name given. kNothingToDo when the copy has no key pair.
+    int rotateMasterKeyForCopy(int copyId, std::string keyProviderName, std::string& result, DBtran* tran,
+                               MasterKeyProps_t* props, bool option);
+
+    // ---- NetApp control hosts and storage services ----
+
+    // Registers the policy's control host (and the second host that goes with it).
+    int setDFMControlHost(int archGroupId, int controlHostId, DBtran* tran, int secondHostId);
+    // kNoRow when the policy has no control host.
+    int getDFMControlHost(int archGroupId, int& controlHostId, std::string& hostName, int& secondHostId,
+                          std::string& secondHostName, DBtran* tran);
+    // The login of the DFM server: the control host named, else the policy's. The password is the plain
+    // form of the stored one; callers must not log it.
+    int getDFMServerLogin(int archGroupId, int copyId, int controlHostId, std::string& server,
+                          std::string& user, std::string& password, int& dfmType, DBtran* tran);
+    // kNoRow when the copy has no storage-service record; a record without a service gives id 0.
+    int getDFMStorageService(int copyId, int& controlHostId, int& storageServiceId, int& nodeId,
+                             int* reserved, DBtran* tran);
+    int getDFMStorageService(int copyId, int& controlHostId, std::string& storageServiceKey, int& nodeId,
+                             int* reserved, DBtran* tran);
+    int setVFilerNameForCopy(int copyId, const std::string& vFilerName, DBtran* tran);
+    int getVFilerNameForCopy(int copyId, std::string& vFilerName, DBtran* tran);
+
+    // ---- jobs and subclients ----
+
+    int forceNextBackupAsFullByArchGroup(int archGroupId);
+    int forceNextBackupAsFullForSCList(const std::list<int>& subclientIds);
+    // Withdraws the subclient's snapshot jobs of the policy that wait for their catalog, with the reason;
+    // disabled tells whether there were any.
+    int disablePendingSnapsForCatalog(int appId, int archGroupId, bool& disabled, int reason, int userId,
+                                      DBtran* tran);
+    // The subclient's snapshot jobs of the policy that wait to be copied to a backup copy.
+    int hasJobsPendingMaterialize(int appId, int archGroupId, int& count, DBtran* tran);
+    // Whether archive jobs exist for the policies (entity type 17) or among the jobs that the serialised
+    // MediaManager::CheckForArchiveJobReq names: 1 with `exists` set, 0 when the request cannot be read or
+    // the database refused (exists untouched).
+    int archiveJobExistanceCheck(std::string& request, bool& exists);
+    // Whether a subclient that backs up a deduplication database sends its data to the policy.
+    int isArchGroupAssociatedToDDBSubclient(int archGroupId, bool& associated, DBtran* tran);
+    // With a storage pool and a client group: associates the group with the pool, whose media agents then
+    // serve the group's clients; the changes list those clients under the group's id with its name, and
+    // the name text is the pool's name. With neither, only a library: lets every media agent of the library
+    // write to every mount path of it; the changes list the mount paths a media agent was given. 1 when
+    // done; else the error number and text are set.
+    int ShareZorozUdedesInStoragePool(int archGroupId, int clientGroupId, int reserved,
+                                      const std::string& clientGroupName, long long localeId, int userId,
+                                      bool flag, int& errorNumber, std::string& errorText,
+                                      std::string& nameText,
+                                      std::map<int, std::list<std::pair<int, std::string>>>& changes,
+                                      DBtran* tran, const std::string& reservedText, int libraryId);
+
+    // ---- time and retries ----
+
+    // Seconds since 1970 of a database date and time read as UTC; 0 for an empty value.
+    static long long getUnixTime(const DB_DATETIME& time);
+    // The UTC date and time of seconds since 1970.
+    static int getTimeStamp(long long seconds, tagTIMESTAMP_STRUCT& timestamp);
+    // How often an operation that met a passing database error may be tried; 3.
+    static int getArchiveDBMaxRetryTimes();
+
+    const std::string& getErrorText() const { return m_errorText; }
+
+  private:
+    int fail(int code, std::string text);
+    // The policy's row: 0, else kPolicyNotFound or kDbError with the error text set.
+    int policyRow(int archGroupId, ArchGroup_t& row, DBtran* tran);
+    // The copy's row when it is a copy of the policy (of any policy for 0): 0, else kCopyNotFound or
+    // kDbError with the error text set.
+    int copyRow(int archGroupId, int copyId, ArchGroupCopy_t& row, DBtran* tran);
+    // Makes the copy the policy's default copy or default snapshot copy.
+    int setPolicyDefault(SetPrimaryCopyArgs_t* args, SetPrimaryCopyRet_t* ret, bool snapshot);
+    int setPolicyDefaultRows(const SetPrimaryCopyArgs_t& args, bool snapshot);
+    int shareWithClientGroup(int storagePoolId, int clientGroupId, std::string& nameText,
+                             std::map<int, std::list<std::pair<int, std::string>>>& changes, DBtran* tran);
+    // The id of the key provider named, 0 for no name: 0, else kInvalidArgument or kDbError.
+    int keyProviderOf(const std::string& name, int& providerId, DBtran* tran);
+    int dbFail(const char* what, int code, const char* text);
+
+    void* m_session;
+    std::string m_errorText;
+};

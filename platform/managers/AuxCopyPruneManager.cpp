@@ -1,0 +1,14 @@
+#include "managers/AuxCopyPruneManager.h"
+
+#include "managers/ForcedResults.h"
+#include "managers/ManagerResults.h"
+#include "managers/ManagerRows.h"
+
+int AuxCopyPruneManager::updateAuxCopyPrune(int archGroupId, int copyId, int, int, DBtran* tran) {
+    if (int forced; managers::forcedResult("AuxCopyPruneManager::updateAuxCopyPrune", forced)) return forced;
+    ArchGroupCopy_t copy;
+    std::string error;
+    int rc = managers::readCopyRow(copyId, copy, tran, error);
+    if (rc == 100 || (rc == 0 && copy.archGroupId != archGroupId)) return amresult::kCopyNotFound;
+    return rc ? amresult::kDbError : amresult::kOk;
+}

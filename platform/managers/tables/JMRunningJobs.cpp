@@ -1,0 +1,5 @@
+#include "managers/tables/JMRunningJobs.h"
+
+namespace {
+PLATFORM_TABLE_FAMILY(JMRunningJobs);
+}  // namespace

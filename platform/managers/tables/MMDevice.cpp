@@ -1,0 +1,5 @@
+#include "managers/tables/MMDevice.h"
+
+namespace {
+PLATFORM_TABLE_FAMILY(MMDeviceTbl);
+}  // namespace

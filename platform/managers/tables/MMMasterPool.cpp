@@ -1,0 +1,5 @@
+#include "managers/tables/MMMasterPool.h"
+
+namespace {
+PLATFORM_TABLE_FAMILY(MMMasterPool);
+}  // namespace

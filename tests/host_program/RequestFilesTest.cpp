@@ -1,0 +1,230 @@
+// Every request file under examples/requests goes through the real archmgr program, on a fresh database
+// holding the small policy world of examples/requests/setup.sql, and must come back with a well-formed
+// answer. docs/handlers.md names the rule that turns a file into a request.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ArchmgrRun.h"
+#include "TempFolder.h"
+#include "XmlWellFormed.h"
+#include "core/XmlMsgRoutes.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kExamples = fs::path(ARCHMGR_SOURCE_DIR) / "examples" / "requests";
+
+enum class Kind { kXmlRequest, kXmlMessage, kBinary };
+
+// The kind of request a file is, by the folder it sits in and its form.
+struct KindRule {
+    std::string_view folder;
+    std::string_view extension;
+    Kind kind;
+};
+constexpr KindRule kKindRules[] = {
+    {"controls", ".xml", Kind::kXmlMessage},   {"queries", ".xml", Kind::kXmlMessage},
+    {"queries", ".records", Kind::kBinary},    {"configuration", ".records", Kind::kBinary},
+    {"operations", ".xml", Kind::kXmlRequest}, {"policies", ".xml", Kind::kXmlRequest},
+    {"copies", ".xml", Kind::kXmlRequest},
+};
+
+// The database every request starts from, built once per test program from setup.sql; "" when that failed
+// (the reason in `why`).
+const std::string& worldDatabase(std::string& why) {
+    static TempFolder folder;
+    static std::string failure;
+    static const std::string path = [] {
+        const std::string db = (folder.path() / "world.db").string();
+        const ProgramRun r = runArchmgr(
+            "--db " + shellQuoted(db) + " --sql " + shellQuoted((kExamples / "setup.sql").string()),
+            folder.path().string());
+        if (r.exitCode == 0) return db;
+        failure = "setup.sql does not load (exit " + std::to_string(r.exitCode) + "): " + r.output;
+        return std::string();
+    }();
+    why = failure;
+    return path;
+}
+
+uint64_t routedMessageId(const std::string& handler) {
+    for (const XmlMsgRoute& route : xmlMsgRoutes())
+        if (handler == route.handlerName) return route.messageId;
+    return 0;
+}
+
+// Sends one request file, `root`/`relative`, as its folder and form say, on a fresh copy of the world.
+// "" when it got a well-formed answer, else what went wrong.
+std::string sendRequestFile(const fs::path& root, const fs::path& relative) {
+    const std::string folder = relative.begin()->string();
+    const std::string handler = relative.stem().string();
+    const std::string extension = relative.extension().string();
+    const auto rule = std::find_if(std::begin(kKindRules), std::end(kKindRules), [&](const KindRule& r) {
+        return r.folder == folder && r.extension == extension && relative.parent_path() == folder;
+    });
+    if (rule == std::end(kKindRules)) return "no rule makes a request of " + relative.string();
+
+    std::string why;
+    const std::string& world = worldDatabase(why);
+    if (world.empty()) return why;
+    TempFolder run;
+    const fs::path db = run.path() / "archmgr.db";
+    fs::copy_file(world, db);
+
+    // Requests speak for the administrator, so that they reach the handler's work.
+    std::string arguments = "--db " + shellQuoted(db.string()) + " --user 1 --session 11 ";
+    const std::string file = shellQuoted((root / relative).string());
+    switch (rule->kind) {
+        case Kind::kXmlRequest:
+            arguments += "--xml-request " + handler + " " + file;
+            break;
+        case Kind::kXmlMessage: {
+            const uint64_t id = routedMessageId(handler);
+            if (id == 0) return "no XML-bodied message id is routed to " + handler;
+            char hex[24];
+            std::snprintf(hex, sizeof hex, "0x%llx", static_cast<unsigned long long>(id));
+            arguments += std::string("--xml-message ") + hex + " " + file;
+            break;
+        }
+        case Kind::kBinary:
+            arguments += "--binary " + handler + " " + file;
+            break;
+    }
+    const ProgramRun r = runArchmgr(arguments, run.path().string(), Stderr::kApart);
+    if (r.exitCode != 0)
+        return "transport error (exit " + std::to_string(r.exitCode) + "): " + r.errors + r.output;
+
+    // The first line is the handler's or the dispatcher's result; the answer follows.
+    const std::string answer = r.output.substr(std::min(r.output.find('\n') + 1, r.output.size()));
+    if (answer.empty() || answer == "(empty text: nothing to send)\n" || answer == "(no reply was sent)\n")
+        return "empty answer: " + r.output;
+    if (rule->kind != Kind::kBinary && !isWellFormedXml(answer, why))
+        return "the answer is not well-formed XML (" + why + "):\n" + answer;
+    return "";  // a binary answer is well-formed when its replies decode, which the program checked
+}
+
+std::vector<std::string> exampleRequestFiles() {
+    std::vector<std::string> files;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(kExamples, ec), end; !ec && it != end; it.increment(ec)) {
+        const fs::path relative = fs::relative(it->path(), kExamples);
+        if (it->is_regular_file() && relative.has_parent_path()) files.push_back(relative.string());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+class ExampleRequests : public ::testing::TestWithParam<std::string> {};
+
+}  // namespace
+
+TEST_P(ExampleRequests, GetAWellFormedAnswer) { EXPECT_EQ(sendRequestFile(kExamples, GetParam()), ""); }
+
+INSTANTIATE_TEST_SUITE_P(Examples, ExampleRequests, ::testing::ValuesIn(exampleRequestFiles()),
+                         [](const auto& info) {
+                             std::string name = info.param;
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                             return name;
+                         });
+// A handler brings its example file: before the first one there is nothing to send.
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ExampleRequests);
+
+// The check itself, on request files made here: a good one passes and each fault is caught.
+TEST(RequestFiles, AGoodRequestPassesAndEachFaultIsCaught) {
+    struct Case {
+        const char* file;
+        const char* content;
+        const char* verdict;  // the start of what sendRequestFile says; "" for a pass
+    };
+    const Case cases[] = {
+        {"controls/onMsgContentIndexingControl.xml",
+         "<ContentIndexingControlReq><policy storagePolicyId=\"1\"/></ContentIndexingControlReq>", ""},
+        {"controls/onMsgContentIndexingControl.xml",
+         "<ContentIndexingControlReq><policy storagePolicyId=\"1\"></ContentIndexingControlReq>",
+         "the answer is not well-formed XML"},
+        {"queries/onMsgGetContentIndexingProps.xml", "", "empty answer"},
+        {"policies/onMsgCreateStoragePolicy.xml", "<CreateStoragePolicyReq/>", "transport error (exit 1)"},
+        {"policies/onMsgCreateStoragePolicy.xml", "<CreateStoragePolicyReq>", "transport error (exit 1)"},
+        {"configuration/onMsgCopyJobOperation.records", "record 8010 int 1\n", "transport error (exit 1)"},
+        {"controls/onMsgNoSuchMessage.xml", "<Req/>",
+         "no XML-bodied message id is routed to onMsgNoSuchMessage"},
+        {"configuration/onMsgSomething.xml", "<Req/>", "no rule makes a request of"},
+        {"policies/more/onMsgCreateStoragePolicy.xml", "<Req/>", "no rule makes a request of"},
+    };
+    for (const Case& c : cases) {
+        TempFolder root;
+        fs::create_directories((root.path() / c.file).parent_path());
+        std::ofstream(root.path() / c.file, std::ios::binary) << c.content;
+        const std::string verdict = sendRequestFile(root.path(), c.file);
+        if (*c.verdict == 0) {
+            EXPECT_EQ(verdict, "") << c.file << " " << c.content;
+        } else {
+            EXPECT_EQ(verdict.rfind(c.verdict, 0), 0u) << c.file << " " << c.content << "\n" << verdict;
+        }
+    }
+}
+
+// The world the examples run on: who may do what, policies whose copies all reach the disk library, and
+// subclients with job data on them.
+TEST(RequestFiles, TheWorldGivesEachUserItsRightsAndEachCopyItsRuleAndPath) {
+    std::string why;
+    const std::string& world = worldDatabase(why);
+    ASSERT_FALSE(world.empty()) << why;
+    TempFolder dir;
+    const fs::path db = dir.path() / "archmgr.db";
+    fs::copy_file(world, db);
+    const std::string open = "--db " + shellQuoted(db.string()) + " ";
+
+    struct Right {
+        const char* asked;  // USER PERMISSION ENTITY-TYPE ENTITY-ID
+        const char* answer;
+    };
+    const Right rights[] = {
+        {"1 227 17 2", "allowed\n"},  // the administrator, anywhere
+        {"2 226 17 1", "allowed\n"},  // the operator, on policy 1 and its copies
+        {"2 227 18 2", "allowed\n"},
+        {"2 226 17 2", "refused: User [operator] does not have permission [226] on entity [17:2].\n"},
+        {"2 226 18 3", "refused: User [operator] does not have permission [226] on entity [18:3].\n"},
+        {"3 4 17 1", "refused: User [guest] does not have permission [4] on entity [17:1].\n"},
+    };
+    for (const Right& right : rights)
+        EXPECT_EQ(runArchmgr(open + "--check-permission " + right.asked, dir.path().string()).output,
+                  right.answer)
+            << right.asked;
+
+    const fs::path sql = dir.writeFile(
+        "world.sql",
+        "SELECT g.name, c.copy, c.name, g.defaultCopy = c.id AS isDefault, r.retentionDays, p.ClientId, "
+        "l.AliasName, l.LibraryTypeId, (SELECT COUNT(*) FROM MMMountPath m WHERE m.LibraryId = l.LibraryId) "
+        "AS mountPaths FROM archGroup g JOIN archGroupCopy c ON c.archGroupId = g.id "
+        "JOIN archAgingRule r ON r.copyId = c.id JOIN MMDataPath d ON d.CopyId = c.id AND (d.Flag & 1) = 1 "
+        "JOIN MMDrivePool p ON p.DrivePoolId = d.DrivePoolId JOIN MMMasterPool mp ON mp.MasterPoolId = "
+        "p.MasterPoolId JOIN MMLibrary l ON l.LibraryId = mp.LibraryId ORDER BY g.id, c.copy;\n"
+        "SELECT g.name, c.name, t.name, i.name, b.name, a.subclientName, (SELECT COUNT(DISTINCT jobId) FROM "
+        "JMBkpAtmptStats j WHERE j.archGrpId = g.id) AS jobs FROM archGroup g JOIN APP_Application a ON "
+        "a.dataArchGrpID = g.id JOIN JMJobDatastats d ON d.appId = a.id AND d.archGrpId = g.id JOIN "
+        "APP_Client c "
+        "ON c.id = a.clientId JOIN APP_bNYType t ON t.type = a.appTypeId JOIN APP_InstanceName i ON i.id = "
+        "a.instance JOIN APP_BackupSetName b ON b.id = a.backupSet ORDER BY g.id;\n");
+    const ProgramRun r = runArchmgr(open + "--sql " + shellQuoted(sql.string()), dir.path().string());
+    EXPECT_EQ(
+        r.output,
+        "name | copy | name | isDefault | retentionDays | ClientId | AliasName | LibraryTypeId | mountPaths\n"
+        "Daily backups | 1 | Primary | 1 | 30 | 101 | Disk library 1 | 3 | 1\n"
+        "Daily backups | 2 | Offsite | 0 | 90 | 102 | Disk library 1 | 3 | 1\n"
+        "Monthly archive | 1 | Primary | 1 | 365 | 101 | Disk library 1 | 3 | 1\n"
+        "Monthly archive | 2 | Vault | 0 | -1 | 102 | Disk library 1 | 3 | 1\n"
+        "name | name | name | name | name | subclientName | jobs\n"
+        "Daily backups | fileserver | File System | DefaultInstance | defaultBackupSet | default | 2\n"
+        "Monthly archive | fileserver | File System | DefaultInstance | defaultBackupSet | documents | 1\n");
+}

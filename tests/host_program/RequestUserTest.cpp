@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "RequestUser.h"
+#include "TestDb.h"
+#include "messages/TwEntities/ProcessingInstructionInfo.h"
+#include "xml/XJMessage.h"
+
+XJ_MESSAGE_NAMESPACE(HostTest, 98)
+
+// A request as the XML handlers' request classes lay one out: the header first, then its own fields.
+#define HOSTTEST_REQUEST_FIELDS(F)                                  \
+    F(0, xj::Object<TwEntities::ProcessingInstructionInfo>, header) \
+    F(1, xj::Text, policyName)
+
+namespace HostTest {
+XJ_MESSAGE(AnyReq, 1, 0, HOSTTEST_REQUEST_FIELDS)
+}  // namespace HostTest
+
+namespace {
+
+const RequestUser kDana{7, "dana"};
+constexpr const char* kDanaElement = "<user userId=\"7\" userName=\"dana\"/>";
+
+std::string withDana(std::string text) {
+    for (size_t at; (at = text.find("{dana}")) != std::string::npos;) text.replace(at, 6, kDanaElement);
+    return text;
+}
+
+struct HeaderCase {
+    const char* what;
+    const char* request;
+    const char* sent;  // {dana} stands for the user element the host writes
+};
+
+}  // namespace
+
+TEST(RequestUser, TheHostsUserReplacesAnyUserTheRequestNames) {
+    const HeaderCase cases[] = {
+        {"a header naming another user",
+         "<Req><header><user userId=\"1\" userName=\"admin\"/><locale localeId=\"9\"/></header><x "
+         "a=\"1\"/></Req>",
+         "<Req><header>{dana}<locale localeId=\"9\"/></header><x a=\"1\"/></Req>"},
+        {"a header without a user", "<Req><header><locale localeId=\"0\"/></header></Req>",
+         "<Req><header>{dana}<locale localeId=\"0\"/></header></Req>"},
+        {"no header", "<Req a=\"1\">\n  <x/>\n</Req>",
+         "<Req a=\"1\"><header>{dana}</header>\n  <x/>\n</Req>"},
+        {"an empty root", "<Req />", "<Req ><header>{dana}</header></Req>"},
+        {"an empty header", "<Req><header/><x/></Req>", "<Req><header>{dana}</header><x/></Req>"},
+        {"a user with content, and a second header",
+         "<Req><header><user userId=\"1\"><x/></user><user userId=\"2\"/></header>"
+         "<header><user userId=\"1\"/></header></Req>",
+         "<Req><header>{dana}</header><header>{dana}</header></Req>"},
+        {"user and header elements elsewhere stay",
+         "<Req><copy><user userId=\"1\"/><header><user userId=\"1\"/></header></copy></Req>",
+         "<Req><header>{dana}</header><copy><user userId=\"1\"/><header><user "
+         "userId=\"1\"/></header></copy></Req>"},
+        {"markup inside comments, CDATA and attribute values is no markup",
+         "<?xml version=\"1.0\"?><!-- <header> --><Req note=\"a>b/\" other='c\"/>'>"
+         "<![CDATA[<header><user userId=\"1\"/></header>]]><header ><user userId='1' /></header></Req>",
+         "<?xml version=\"1.0\"?><!-- <header> --><Req note=\"a>b/\" other='c\"/>'>"
+         "<![CDATA[<header><user userId=\"1\"/></header>]]><header >{dana}</header></Req>"},
+    };
+    for (const HeaderCase& c : cases) {
+        std::string xml = c.request;
+        std::string error;
+        ASSERT_TRUE(writeRequestUser(xml, kDana, error)) << c.what << ": " << error;
+        EXPECT_EQ(xml, withDana(c.sent)) << c.what;
+    }
+}
+
+TEST(RequestUser, TheLibraryReadsTheHostsUserFromTheRewrittenRequest) {
+    std::string xml =
+        "<AnyReq policyName=\"Daily\"><header><user userId=\"1\" userName=\"admin\"/><locale localeId=\"9\"/>"
+        "<options optionFlag=\"1\"/></header></AnyReq>";
+    std::string error;
+    ASSERT_TRUE(writeRequestUser(xml, {3, "a&b \"c\" <d>\t"}, error)) << error;
+    HostTest::AnyReq request;
+    ASSERT_EQ(request.unserialize(xml, &error), 0) << error << "\n" << xml;
+    const TwEntities::ProcessingInstructionInfo& header = request.header.get();
+    EXPECT_EQ(header.user.get().userId.get(), 3);
+    EXPECT_EQ(header.user.get().userName.get(), "a&b \"c\" <d>\t");
+    EXPECT_EQ(header.locale.get().localeId.get(), 9);
+    EXPECT_TRUE(header.options.get().optionFlag.get());
+    EXPECT_EQ(request.policyName.get(), "Daily");
+
+    // A repeated header or user element cannot bring another user back, whichever one the reader keeps.
+    for (const char* repeated :
+         {"<AnyReq><header><user userId=\"1\"/></header><header/></AnyReq>",
+          "<AnyReq><header/><header><user userId=\"1\"/><user userId=\"1\"/></header></AnyReq>"}) {
+        xml = repeated;
+        ASSERT_TRUE(writeRequestUser(xml, {12, ""}, error)) << error;
+        ASSERT_EQ(request.unserialize(xml, &error), 0) << error << "\n" << xml;
+        EXPECT_EQ(request.header.get().user.get().userId.get(), 12) << xml;
+        EXPECT_FALSE(request.header.get().user.get().userName.isSet()) << xml;  // a user without a row
+    }
+}
+
+TEST(RequestUser, AnUnreadableRequestIsLeftAsItIsAndRefused) {
+    const char* unreadable[] = {
+        "<Req><header><user userId=\"1\"/></header>",  // cut short
+        "<Req><header><user userId=\"1\"/></hedaer></Req>",
+        "<!DOCTYPE Req [<!ENTITY admin \"1\">]><Req><header><user userId=\"&admin;\"/></header></Req>",
+        "",
+    };
+    for (const char* text : unreadable) {
+        std::string xml = text;
+        std::string error;
+        EXPECT_FALSE(writeRequestUser(xml, kDana, error)) << text;
+        EXPECT_EQ(xml, text);
+        EXPECT_FALSE(error.empty()) << text;
+    }
+}
+
+class RequestUserLookup : public DbTest {};
+
+TEST_F(RequestUserLookup, TakesTheNameFromTheUsersTable) {
+    execSql("INSERT INTO secUser (id, name) VALUES (7, 'dana'), (8, NULL)");
+    for (const RequestUser& expected : {RequestUser{7, "dana"}, RequestUser{8, ""}, RequestUser{9, ""}}) {
+        RequestUser user{0, "left over"};
+        std::string error;
+        ASSERT_EQ(lookUpRequestUser(expected.id, user, error), 0) << error;
+        EXPECT_EQ(user.id, expected.id);
+        EXPECT_EQ(user.name, expected.name);
+    }
+}
