@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cctype>
 #include <chrono>
+#include <cstring>
 #include <ctime>
 #include <cwctype>
 #include <memory>
@@ -247,12 +248,15 @@ int Connection::exec(const std::string& sql, std::string* error) {
     return rc;
 }
 
+constexpr char kCreateTable[] = "CREATE TABLE ";
+constexpr char kIfNotExists[] = "IF NOT EXISTS ";
+
 int registerNameCollation(sqlite3* db) {
     return sqlite3_create_collation_v2(db, kNameCollation, SQLITE_UTF8, nullptr, compareNames, nullptr);
 }
 
 std::string tableDdl(const TableDecl& table) {
-    std::string ddl = std::string("CREATE TABLE \"") + table.objectName + "\" (";
+    std::string ddl = std::string(kCreateTable) + kIfNotExists + "\"" + table.objectName + "\" (";
     for (size_t i = 0; i < table.columnCount; ++i) {
         const ColumnDesc& c = table.columns[i];
         if (i) ddl += ", ";
@@ -280,26 +284,28 @@ std::string quoted(const std::string& name) { return "\"" + name + "\""; }
 // the rows of the columns both forms have. AUTOINCREMENT then starts above the highest id kept.
 int createOrRebuild(Connection& conn, const TableDecl& table, std::string* error) {
     const std::string ddl = tableDdl(table);
+    // The database keeps the statement without its IF NOT EXISTS.
+    const std::string kept = kCreateTable + ddl.substr(std::strlen(kCreateTable) + std::strlen(kIfNotExists));
     std::vector<DbRow> rows;
     std::string err;
     int rc = query(conn, "SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE",
                    {DbValue::text(table.objectName)}, rows, err);
     if (rc == SQLITE_OK && rows.empty()) rc = conn.exec(ddl, &err);
-    if (rc == SQLITE_OK && !rows.empty() && rows[0][0].asText() != ddl) {
+    if (rc == SQLITE_OK && !rows.empty() && rows[0][0].asText() != kept) {
         const std::string name = table.objectName, old = name + "__before_rebuild";
         std::vector<DbRow> oldColumns;
         rc = conn.exec("ALTER TABLE " + quoted(name) + " RENAME TO " + quoted(old), &err);
         if (rc == SQLITE_OK) rc = conn.exec(ddl, &err);
         if (rc == SQLITE_OK)
             rc = query(conn, "SELECT name FROM pragma_table_info(?)", {DbValue::text(old)}, oldColumns, err);
-        std::string kept;
+        std::string common;
         for (const DbRow& column : oldColumns)
             for (size_t i = 0; i < table.columnCount; ++i)
                 if (column[0].asText() == table.columns[i].name)
-                    kept += (kept.empty() ? "" : ", ") + quoted(column[0].asText());
-        if (rc == SQLITE_OK && !kept.empty())
+                    common += (common.empty() ? "" : ", ") + quoted(column[0].asText());
+        if (rc == SQLITE_OK && !common.empty())
             rc = conn.exec(
-                "INSERT INTO " + quoted(name) + " (" + kept + ") SELECT " + kept + " FROM " + quoted(old),
+                "INSERT INTO " + quoted(name) + " (" + common + ") SELECT " + common + " FROM " + quoted(old),
                 &err);
         if (rc == SQLITE_OK) rc = conn.exec("DROP TABLE " + quoted(old), &err);
     }

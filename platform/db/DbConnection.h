@@ -88,7 +88,7 @@ Connection* threadConnection(int& code, std::string& error);
 // Closes the calling thread's connection (its statements must be finished).
 void closeThreadConnection();
 
-// CREATE TABLE text of a declaration, as the database keeps it.
+// CREATE TABLE IF NOT EXISTS text of a declaration.
 std::string tableDdl(const TableDecl& table);
 
 // Tables that only the platform's procedure and cursor bodies use, declared by those bodies.
