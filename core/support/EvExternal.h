@@ -6,8 +6,8 @@
 //   external.getArchiveGroupName(policyId, policyName, nullptr, nullptr);
 //
 // A name lookup always leaves a NUL-terminated text in the buffer: the name, or the empty text when the id
-// has none or the lookup failed. The text is cut at a character boundary to the buffer's size: a buffer
-// given as an array brings its size along; a caller with only a pointer passes the size. Lookups return 0
+// has none or the lookup failed. The text is cut at a character boundary to the buffer's size (see
+// NameBuffer). Lookups return 0
 // with a name, 100 when the id has none, else the database's code; the same value goes to `error` when
 // it is not null.
 #pragma once
@@ -27,36 +27,22 @@ class EvExternal : public EvReturnData {
     explicit EvExternal(int /*unused*/) : EvReturnData(0, 0, nullptr, false, nullptr) {}
     ~EvExternal() override {}
 
-    int getArchiveGroupName(int policyId, char* name, int* error, DBtran* tran, std::size_t nameSize);
-    int getArchGroupCopyName(int copyId, char* name, int* error, DBtran* tran, std::size_t nameSize);
-    int getArchiveGroupAndCopyNameByCopyId(int copyId, char* policyName, char* copyName, int* error,
-                                           DBtran* tran, std::size_t policyNameSize,
-                                           std::size_t copyNameSize);
-    int getClientName(int clientId, char* name, int* error, DBtran* tran, std::size_t nameSize);
-    int getSpareGroupName(int spareGroupId, char* name, int* error, DBtran* tran, std::size_t nameSize);
+    // A caller's name buffer and its size: an array brings its size along; a pointer comes with one,
+    // {pointer, size}.
+    struct NameBuffer {
+        template <std::size_t N>
+        NameBuffer(char (&array)[N]) : data(array), size(N) {}  // NOLINT: arrays convert implicitly
+        NameBuffer(char* buffer, std::size_t bufferSize) : data(buffer), size(bufferSize) {}
+        char* data;
+        std::size_t size;
+    };
 
-    // The same for name buffers that are arrays, which bring their size along.
-    template <std::size_t N>
-    int getArchiveGroupName(int policyId, char (&name)[N], int* error, DBtran* tran) {
-        return getArchiveGroupName(policyId, name, error, tran, N);
-    }
-    template <std::size_t N>
-    int getArchGroupCopyName(int copyId, char (&name)[N], int* error, DBtran* tran) {
-        return getArchGroupCopyName(copyId, name, error, tran, N);
-    }
-    template <std::size_t N, std::size_t M>
-    int getArchiveGroupAndCopyNameByCopyId(int copyId, char (&policyName)[N], char (&copyName)[M], int* error,
-                                           DBtran* tran) {
-        return getArchiveGroupAndCopyNameByCopyId(copyId, policyName, copyName, error, tran, N, M);
-    }
-    template <std::size_t N>
-    int getClientName(int clientId, char (&name)[N], int* error, DBtran* tran) {
-        return getClientName(clientId, name, error, tran, N);
-    }
-    template <std::size_t N>
-    int getSpareGroupName(int spareGroupId, char (&name)[N], int* error, DBtran* tran) {
-        return getSpareGroupName(spareGroupId, name, error, tran, N);
-    }
+    int getArchiveGroupName(int policyId, NameBuffer name, int* error, DBtran* tran);
+    int getArchGroupCopyName(int copyId, NameBuffer name, int* error, DBtran* tran);
+    int getArchiveGroupAndCopyNameByCopyId(int copyId, NameBuffer policyName, NameBuffer copyName, int* error,
+                                           DBtran* tran);
+    int getClientName(int clientId, NameBuffer name, int* error, DBtran* tran);
+    int getSpareGroupName(int spareGroupId, NameBuffer name, int* error, DBtran* tran);
 
     int getCloudNameFromId(std::uint64_t cloudId, std::string& name, DBtran* tran);
 

@@ -36,7 +36,7 @@ class EvExternalTest : public AuditDbTest {
 };
 
 TEST_F(EvExternalTest, NamesComeBackAsStoredAndMissingIdsLeaveAnEmptyName) {
-    using Lookup = int (EvExternal::*)(int, char*, int*, DBtran*, std::size_t);
+    using Lookup = int (EvExternal::*)(int, EvExternal::NameBuffer, int*, DBtran*);
     struct Case {
         const char* what;
         Lookup lookup;
@@ -60,7 +60,7 @@ TEST_F(EvExternalTest, NamesComeBackAsStoredAndMissingIdsLeaveAnEmptyName) {
         char name[512];
         std::memset(name, 'z', sizeof name);
         int error = -5;
-        EXPECT_EQ((external.*c.lookup)(c.id, name, &error, nullptr, sizeof name), c.rc);
+        EXPECT_EQ((external.*c.lookup)(c.id, EvExternal::NameBuffer(name), &error, nullptr), c.rc);
         EXPECT_EQ(error, c.rc);
         EXPECT_STREQ(name, c.name);
     }
@@ -82,7 +82,7 @@ TEST_F(EvExternalTest, ALongNameFillsTheCallersBufferAndIsCutAtACharacterOnlyWhe
     external.getArchiveGroupName(3, small, nullptr, nullptr);
     EXPECT_EQ(std::string(small), longName().substr(0, 510)) << "255 whole characters in 511 bytes";
     std::string buffer(600, 'z');
-    external.getArchiveGroupName(3, buffer.data(), nullptr, nullptr, buffer.size());
+    external.getArchiveGroupName(3, {buffer.data(), buffer.size()}, nullptr, nullptr);
     EXPECT_STREQ(buffer.c_str(), longName().c_str());
     char policy[1024], copy[16];
     execSql("INSERT INTO archGroupCopy (id, archGroupId, name) VALUES (14, 3, 'A copy named at length')");

@@ -7,21 +7,11 @@
 #include "Db/Tbl/MMLibrary.h"
 #include "Db/Tbl/archGroup.h"
 #include "Db/Tbl/archGroupCopy.h"
+#include "PolicyRows.h"
 #include "TestDb.h"
 #include "db/DbConnection.h"
 
 namespace {
-
-int insertPolicy(DBtran* tran, const char* name, int flags = 0) {
-    ArchGroup b(tran);
-    ArchGroup_t row;
-    std::snprintf(row.name, sizeof row.name, "%s", name);
-    row.flags = flags;
-    b.setValues(&row);
-    int rc = b.rowInsert(true);
-    EXPECT_EQ(rc, 0) << b.getErrorStr(rc);
-    return b.getDataPtr()->id;
-}
 
 int countPolicies(const char* name) {
     ArchGroup b(nullptr);
@@ -44,8 +34,8 @@ using DbLayer = DbTest;
 
 TEST_F(DbLayer, OutsideTextNeverChangesWhatSqlDoes) {
     const char* names[] = {"O'Brien's policy", "'; DROP TABLE archGroup; --", "x' OR '1'='1"};
-    for (const char* n : names) insertPolicy(nullptr, n);
-    insertPolicy(nullptr, "plain");
+    for (const char* n : names) insertPolicyRow(n);
+    insertPolicyRow("plain");
     for (const char* n : names) {
         ArchGroup b(nullptr);
         b.setIsolationType(4);
@@ -59,7 +49,7 @@ TEST_F(DbLayer, OutsideTextNeverChangesWhatSqlDoes) {
 }
 
 TEST_F(DbLayer, TextComparesWithoutCase) {
-    insertPolicy(nullptr, "Daily Backups");
+    insertPolicyRow("Daily Backups");
     EXPECT_EQ(countPolicies("DAILY backups"), 1);
 }
 
@@ -68,7 +58,7 @@ TEST_F(DbLayer, StatementWithoutTransactionSeesOpenTransactionOfItsThread) {
     ASSERT_EQ(tran.startTran(), 0);
     EXPECT_TRUE(tran.isStarted());
     EXPECT_TRUE(tran.getState() & 4);
-    insertPolicy(&tran, "pending");
+    insertPolicyRow("pending", 0, &tran);
     EXPECT_EQ(countPolicies("pending"), 1);
     ASSERT_EQ(tran.rollbackTran(), 0);
     EXPECT_FALSE(tran.getState() & 4);
@@ -79,18 +69,18 @@ TEST_F(DbLayer, NestedTransactionsAreSavepointsAndRepeatedCallsAreHarmless) {
     DBtran outer;
     ASSERT_EQ(outer.startTran(), 0);
     EXPECT_EQ(outer.startTran(), 0);  // already started: nothing changes
-    insertPolicy(&outer, "outer");
+    insertPolicyRow("outer", 0, &outer);
     {
         DBtran inner;
         ASSERT_EQ(inner.startTran(), 0);
-        insertPolicy(&inner, "inner-rolled-back");
+        insertPolicyRow("inner-rolled-back", 0, &inner);
         ASSERT_EQ(inner.rollbackTran(), 0);
         EXPECT_EQ(inner.rollbackTran(), 0);
     }
     {
         DBtran inner;
         ASSERT_EQ(inner.startTran(), 0);
-        insertPolicy(&inner, "inner-kept");
+        insertPolicyRow("inner-kept", 0, &inner);
         ASSERT_EQ(inner.commitTran(), 0);
     }
     ASSERT_EQ(outer.commitTran(), 0);
@@ -107,7 +97,7 @@ TEST_F(DbLayer, TransactionDestroyedOpenRollsBack) {
     {
         DBtran tran(true);
         ASSERT_TRUE(tran.isStarted());
-        insertPolicy(&tran, "abandoned");
+        insertPolicyRow("abandoned", 0, &tran);
     }
     EXPECT_EQ(countPolicies("abandoned"), 0);
 }
@@ -115,7 +105,7 @@ TEST_F(DbLayer, TransactionDestroyedOpenRollsBack) {
 TEST_F(DbLayer, OuterCommitEndsInnerTransactions) {
     DBtran outer(true);
     DBtran inner(true);
-    insertPolicy(&inner, "inner");
+    insertPolicyRow("inner", 0, &inner);
     ASSERT_EQ(outer.commitTran(), 0);
     EXPECT_FALSE(inner.isStarted());
     EXPECT_EQ(inner.rollbackTran(), 0);
@@ -158,7 +148,7 @@ TEST_F(DbLayer, TwoThreadsWritingAtOnceLoseNothing) {
 }
 
 TEST_F(DbLayer, FailingStatementsReturnErrorsAndLeaveTheConnectionUsable) {
-    insertPolicy(nullptr, "p");
+    insertPolicyRow("p");
     struct Case {
         const char* what;
         std::function<int()> run;
@@ -216,7 +206,7 @@ TEST_F(DbLayer, MissingTableErrorCarriesSqliteText) {
 }
 
 TEST_F(DbLayer, NextRowRunsOnceSetsTheFlagAndEnds) {
-    for (const char* n : {"a", "b", "c"}) insertPolicy(nullptr, n);
+    for (const char* n : {"a", "b", "c"}) insertPolicyRow(n);
     ArchGroup b(nullptr);
     b.setIsolationType(4);
     b.setWhere("id > %d", 0);
@@ -239,7 +229,7 @@ TEST_F(DbLayer, NextRowRunsOnceSetsTheFlagAndEnds) {
 }
 
 TEST_F(DbLayer, TopCountsUpdatesAndDeletes) {
-    for (const char* n : {"a", "b", "c"}) insertPolicy(nullptr, n, 5);
+    for (const char* n : {"a", "b", "c"}) insertPolicyRow(n, 5);
     ArchGroup top(nullptr);
     top.setTop(1);
     top.setWhere("flags = %d", 5);
@@ -273,7 +263,7 @@ TEST_F(DbLayer, TopCountsUpdatesAndDeletes) {
 }
 
 TEST_F(DbLayer, HeapTextsAreNullWhenEmptyAndCopiedDeep) {
-    insertPolicy(nullptr, "x");
+    insertPolicyRow("x");
     ArchGroup b(nullptr);
     b.setWhere("name = '%s'", "x");
     ASSERT_EQ(getOneRow(&b, false, -1, 0), 0);
@@ -282,8 +272,8 @@ TEST_F(DbLayer, HeapTextsAreNullWhenEmptyAndCopiedDeep) {
 
 TEST(DbLayerConnection, StatementOutlivingItsConnectionFailsCleanly) {
     auto db = std::make_unique<TempDatabase>();
-    insertPolicy(nullptr, "a");
-    insertPolicy(nullptr, "b");
+    insertPolicyRow("a");
+    insertPolicyRow("b");
     ArchGroup open(nullptr);
     open.setWhere("id > %d", 0);
     int flag = 0;
@@ -299,8 +289,8 @@ TEST(DbLayerConnection, StatementOutlivingItsConnectionFailsCleanly) {
 }
 
 TEST_F(DbLayer, AFailedConditionRefusesEveryFetchAndWriteUntilAConditionIsSet) {
-    insertPolicy(nullptr, "a", 5);
-    insertPolicy(nullptr, "b", 5);
+    insertPolicyRow("a", 5);
+    insertPolicyRow("b", 5);
     const std::string before = policyTable();
     struct Failure {
         const char* what;
@@ -362,7 +352,7 @@ TEST_F(DbLayer, AFailedConditionRefusesEveryFetchAndWriteUntilAConditionIsSet) {
 
 TEST_F(DbLayer, AnIdListRunsAndAnythingElseInItsPlaceRunsNothing) {
     execSql("INSERT INTO MMLibrary (LibraryId, AliasName) VALUES (1, 'l1'), (2, 'l2'), (3, 'l3'), (4, 'l4')");
-    insertPolicy(nullptr, "kept");
+    insertPolicyRow("kept");
     const char* const condition =
         "LibraryId IN (%s)AND NOT EXISTS(SELECT 1 FROM MMDataPath DP (READUNCOMMITTED)INNER JOIN MMDrivePool "
         "D "
@@ -430,7 +420,7 @@ TEST_F(DbLayer, DistinctStatementTextsKeepMemoryFlat) {
     archdb::Connection* conn = archdb::threadConnection(code, error);
     ASSERT_NE(conn, nullptr) << error;
     // A statement kept open while many texts pass keeps running.
-    for (const char* n : {"a", "b"}) insertPolicy(nullptr, n);
+    for (const char* n : {"a", "b"}) insertPolicyRow(n);
     ArchGroup open(nullptr);
     open.setWhere("id > %d", 0);
     int flag = 0;
@@ -461,7 +451,7 @@ TEST_F(DbLayer, StatementTextAfterItsEndIsRefused) {
     std::string error;
     archdb::Connection* conn = archdb::threadConnection(code, error);
     ASSERT_NE(conn, nullptr) << error;
-    insertPolicy(nullptr, "kept");
+    insertPolicyRow("kept");
     sqlite3_stmt* stmt = nullptr;
     EXPECT_NE(conn->acquire("SELECT 1; DELETE FROM archGroup", &stmt, error), SQLITE_OK);
     EXPECT_EQ(stmt, nullptr);
@@ -473,7 +463,7 @@ TEST_F(DbLayer, StatementTextAfterItsEndIsRefused) {
 }
 
 TEST_F(DbLayer, StatementTextShowsWhatRanAfterTheClausesChange) {
-    insertPolicy(nullptr, "a");
+    insertPolicyRow("a");
     const std::function<void(ArchGroup&)> changes[] = {
         [](ArchGroup& b) { b.setWhere("name = '%s'", "b"); },
         [](ArchGroup& b) { b.setWhere("id IN (%s)", "not a list"); },

@@ -10,6 +10,7 @@
 #include "Db/Tbl/MMLibrary.h"
 #include "Db/Tbl/archGroup.h"
 #include "Db/Tbl/archGroupCopy.h"
+#include "PolicyRows.h"
 #include "TempFolder.h"
 #include "TestDb.h"
 #include "core/DbSchema.h"
@@ -17,25 +18,6 @@
 #include "db/RowCodec.h"
 
 namespace {
-
-int insertPolicy(const char* name) {
-    ArchGroup b(nullptr);
-    ArchGroup_t row;
-    std::snprintf(row.name, sizeof row.name, "%s", name);
-    b.setValues(&row);
-    EXPECT_EQ(b.rowInsert(true), 0);
-    return b.getDataPtr()->id;
-}
-
-int insertCopy(int policyId, const char* name) {
-    ArchGroupCopy b(nullptr);
-    ArchGroupCopy_t row;
-    row.archGroupId = policyId;
-    std::snprintf(row.name, sizeof row.name, "%s", name);
-    b.setValues(&row);
-    EXPECT_EQ(b.rowInsert(true), 0);
-    return b.getDataPtr()->id;
-}
 
 template <class Binding>
 void deleteRow(const char* condition, int id) {
@@ -57,16 +39,16 @@ std::string policyFoundBy(const char* name) {
 using Schema = DbTest;
 
 TEST_F(Schema, AnIdOnceGivenIsNeverGivenAgain) {
-    const int policy = insertPolicy("P");
-    const int first = insertCopy(policy, "first");
-    const int second = insertCopy(policy, "second");
+    const int policy = insertPolicyRow("P");
+    const int first = insertCopyRow(policy, "first");
+    const int second = insertCopyRow(policy, "second");
     deleteRow<ArchGroupCopy>("id = %d", second);
-    const int third = insertCopy(policy, "third");
+    const int third = insertCopyRow(policy, "third");
     EXPECT_GT(third, second) << "the deleted copy's rules and links would pass to the new one";
     EXPECT_GT(second, first);
 
     deleteRow<ArchGroup>("id = %d", policy);
-    EXPECT_GT(insertPolicy("Q"), policy);
+    EXPECT_GT(insertPolicyRow("Q"), policy);
 }
 
 TEST(SchemaOfAnEarlierDatabase, KeepsItsRowsAndNeverGivesAnIdTwiceFromThenOn) {
@@ -97,9 +79,9 @@ TEST(SchemaOfAnEarlierDatabase, KeepsItsRowsAndNeverGivesAnIdTwiceFromThenOn) {
     EXPECT_EQ(queryText("SELECT group_concat(id || ':' || name || ':' || flags, ' ') FROM archGroup"),
               "1:Daily:4 2:Ärger:8");
     EXPECT_EQ(policyFoundBy("ärger"), "Ärger");
-    const int next = insertPolicy("next");
+    const int next = insertPolicyRow("next");
     deleteRow<ArchGroup>("id = %d", next);
-    EXPECT_GT(insertPolicy("after"), next);
+    EXPECT_GT(insertPolicyRow("after"), next);
     // Opened again, nothing is rebuilt and nothing lost.
     ASSERT_EQ(archmgrOpenDatabase(path.c_str(), &error), 0) << error;
     EXPECT_EQ(queryInt("SELECT COUNT(*) FROM archGroup"), 3);
@@ -107,7 +89,7 @@ TEST(SchemaOfAnEarlierDatabase, KeepsItsRowsAndNeverGivesAnIdTwiceFromThenOn) {
 }
 
 TEST_F(Schema, NamesCompareAsTheManagementDatabaseComparesThem) {
-    for (const char* n : {"Daily", "Ärger", "Σίσυφος", "Weekly  "}) insertPolicy(n);
+    for (const char* n : {"Daily", "Ärger", "Σίσυφος", "Weekly  "}) insertPolicyRow(n);
     struct Case {
         const char* lookedUp;
         const char* found;
@@ -120,53 +102,38 @@ TEST_F(Schema, NamesCompareAsTheManagementDatabaseComparesThem) {
     for (const Case& c : cases) EXPECT_EQ(policyFoundBy(c.lookedUp), c.found) << c.lookedUp;
 
     // A clash check of copy names within a policy.
-    const int policy = insertPolicy("P");
-    insertCopy(policy, "Primäre Kopie");
+    const int policy = insertPolicyRow("P");
+    insertCopyRow(policy, "Primäre Kopie");
     ArchGroupCopy b(nullptr);
     b.setIsolationType(4);
     b.setWhere("archGroupId = %d and name = '%s' ", policy, "PRIMÄRE KOPIE ");
     EXPECT_EQ(getOneRow(&b, false, -1, 0), 0);
 }
 
+// The SQL a lookup through the binding ran.
+template <class Binding, class... Values>
+std::string lookupSql(const char* condition, Values... values) {
+    Binding b(nullptr);
+    b.setWhere(condition, values...);
+    getOneRow(&b, false, -1, 0);
+    return b.executedSql();
+}
+
 TEST_F(Schema, NameLookupsSearchAnIndex) {
     using archdb::DbValue;
     struct Case {
         const char* index;
-        std::function<std::string()> lookup;  // the SQL it ran
+        std::string sql;
         std::vector<DbValue> values;
     };
-    auto ran = [](DBtable& b) {
-        getOneRow(&b, false, -1, 0);
-        return b.executedSql();
-    };
     const Case cases[] = {
-        {"ix_archGroup_name",
-         [&] {
-             ArchGroup b(nullptr);
-             b.setWhere("name = '%s' ", "x");
-             return ran(b);
-         },
-         {DbValue::text("x")}},
+        {"ix_archGroup_name", lookupSql<ArchGroup>("name = '%s' ", "x"), {DbValue::text("x")}},
         {"ix_archGroupCopy_archGroupId_name",
-         [&] {
-             ArchGroupCopy b(nullptr);
-             b.setWhere("archGroupId = %d and name = '%s' ", 1, "x");
-             return ran(b);
-         },
+         lookupSql<ArchGroupCopy>("archGroupId = %d and name = '%s' ", 1, "x"),
          {DbValue::integer(1), DbValue::text("x")}},
-        {"ix_MMLibrary_AliasName",
-         [&] {
-             MMLibrary b(nullptr);
-             b.setWhere("AliasName = '%s'", "x");
-             return ran(b);
-         },
-         {DbValue::text("x")}},
+        {"ix_MMLibrary_AliasName", lookupSql<MMLibrary>("AliasName = '%s'", "x"), {DbValue::text("x")}},
         {"ix_App_CloudVendorRegion_RegionName",
-         [&] {
-             App_CloudVendorRegion b(nullptr);
-             b.setWhere("RegionName = N'%s'", "x");
-             return ran(b);
-         },
+         lookupSql<App_CloudVendorRegion>("RegionName = N'%s'", "x"),
          {DbValue::text("x")}},
     };
     int code = 0;
@@ -174,13 +141,12 @@ TEST_F(Schema, NameLookupsSearchAnIndex) {
     archdb::Connection* conn = archdb::threadConnection(code, error);
     ASSERT_NE(conn, nullptr) << error;
     for (const Case& c : cases) {
-        const std::string sql = c.lookup();
         std::vector<archdb::DbRow> plan;
-        ASSERT_EQ(archdb::query(*conn, "EXPLAIN QUERY PLAN " + sql, c.values, plan, error), 0)
-            << error << " in " << sql;
+        ASSERT_EQ(archdb::query(*conn, "EXPLAIN QUERY PLAN " + c.sql, c.values, plan, error), 0)
+            << error << " in " << c.sql;
         std::string steps;
         for (const auto& row : plan) steps += row.back().asText() + "\n";
-        EXPECT_NE(steps.find(c.index), std::string::npos) << sql << "\n" << steps;
+        EXPECT_NE(steps.find(c.index), std::string::npos) << c.sql << "\n" << steps;
     }
 }
 
