@@ -47,14 +47,14 @@ int runXmlRequest(std::span<const XmlRequestHandler> handlers, const char* handl
 }
 
 int runBinaryMessage(std::span<const BinaryRequestHandler> handlers, const char* handler, MessageInfo* info,
-                     int* handled) {
+                     long long* result) {
     return guardedEntry("archmgr_run_binary_message", -1, [&] {
         for (const BinaryRequestHandler& h : handlers) {
             if (!handler || std::strcmp(h.name, handler) != 0) continue;
             EvArchMgr object;
             object.setUserId(info ? info->userId : 0);
-            const bool ok = (object.*h.handler)(info);
-            if (handled) *handled = ok ? 1 : 0;
+            const long long answer = h.handler(object, info);
+            if (result) *result = answer;
             return 0;
         }
         return 1;
@@ -95,8 +95,8 @@ ARCHMGR_EXPORT long long archmgr_handle_xml_message(MessageInfo* info, unsigned 
     });
 }
 
-ARCHMGR_EXPORT int archmgr_run_binary_message(const char* handler, MessageInfo* info, int* handled) {
-    return runBinaryMessage(binaryRequestHandlers(), handler, info, handled);
+ARCHMGR_EXPORT int archmgr_run_binary_message(const char* handler, MessageInfo* info, long long* result) {
+    return runBinaryMessage(binaryRequestHandlers(), handler, info, result);
 }
 
 ARCHMGR_EXPORT void archmgr_list_handlers(archmgr_sink sink, void* context) {

@@ -6,13 +6,20 @@ namespace {
 constexpr int kUnknownClient = 1;
 }  // namespace
 
+std::string TWClient::whereClient() const { return m_clientName.empty() ? "c.id = ?" : "c.name = ?"; }
+
+archdb::DbValue TWClient::clientKey() const {
+    return m_clientName.empty() ? archdb::DbValue::integer(m_clientId) : archdb::DbValue::text(m_clientName);
+}
+
 int TWClient::readKind(bool* isNas, bool* isNonNdmp) const {
     std::vector<archdb::DbRow> rows;
     std::string error;
     const int rc = hostdb::query(
         "SELECT k.isNas, k.isNonNdmp FROM APP_Client c LEFT JOIN clientKind k ON k.clientId = c.id "
-        "WHERE c.id = ?",
-        {archdb::DbValue::integer(m_clientId)}, rows, error);
+        "WHERE " +
+            whereClient(),
+        {clientKey()}, rows, error);
     if (rc != 0) return rc;
     if (rows.empty()) return kUnknownClient;
     // A client without a kind row takes ordinary backups.
@@ -22,5 +29,16 @@ int TWClient::readKind(bool* isNas, bool* isNonNdmp) const {
 }
 
 int TWClient::isNASClient(bool& isNas) const { return readKind(&isNas, nullptr); }
+
+int TWClient::getOperatingSystemId(int& operatingSystemId) const {
+    std::vector<archdb::DbRow> rows;
+    std::string error;
+    const int rc = hostdb::query("SELECT simOperatingSystemId FROM APP_Client c WHERE " + whereClient(),
+                                 {clientKey()}, rows, error);
+    if (rc != 0) return rc;
+    if (rows.empty()) return kUnknownClient;
+    operatingSystemId = rows[0][0].isNull() ? 0 : static_cast<int>(rows[0][0].asInt());
+    return 0;
+}
 
 int TWClient::isNonNDMPClient(bool& isNonNdmp) const { return readKind(nullptr, &isNonNdmp); }

@@ -1,19 +1,31 @@
 #pragma once
 
+#include <string>
+
+#include "db/DbValue.h"
+
 // A client computer of the platform: the kind of backup it takes. The client is its APP_Client row; its
 // kind is a clientKind row, and a client without one is neither NAS nor non-NDMP.
 class TWClient {
   public:
     TWClient(int clientId, void* context) : m_clientId(clientId), m_context(context) {}
+    // The client of that name.
+    explicit TWClient(std::string clientName) : m_clientId(0), m_clientName(std::move(clientName)) {}
 
     // 0 with the answer; non-zero (answer untouched) when the client is unknown or cannot be read.
     int isNASClient(bool& isNas) const;
     int isNonNDMPClient(bool& isNonNdmp) const;
+    // The client's simulated operating system id (its simOperatingSystemId).
+    int getOperatingSystemId(int& operatingSystemId) const;
 
   private:
     // Fills the answers asked for (non-null) only when the client is read.
     int readKind(bool* isNas, bool* isNonNdmp) const;
+    // The condition that names the client (as c) and its bound value.
+    std::string whereClient() const;
+    archdb::DbValue clientKey() const;
 
     int m_clientId;
-    [[maybe_unused]] void* m_context;
+    std::string m_clientName;
+    [[maybe_unused]] void* m_context = nullptr;
 };
