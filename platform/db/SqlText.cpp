@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
+#include <string_view>
 
 namespace archdb {
 namespace {
@@ -236,6 +237,12 @@ bool joinsNumber(char c) {
     return std::isalnum(u) || c == '_' || c == '.' || u >= 0x80;
 }
 
+// Whether a number placed between the SQL so far and the character after it would form one token with
+// either.
+bool joinsToken(const std::string& sql, char after) {
+    return (!sql.empty() && joinsNumber(sql.back())) || joinsNumber(after);
+}
+
 // Printed by a numeric conversion and nothing else: digits, signs, blanks, a point, an exponent.
 bool isPlainNumber(const std::string& t) {
     bool digit = false;
@@ -389,6 +396,21 @@ int formatSql(const char* format, va_list apIn, SqlText& out, std::string& error
             i += 2;
             continue;
         }
+        if (f[i + 1] == 'd' && !inQuote) {  // a plain %d outside quotes, the common case, as below
+            const long long v = va_arg(args.ap, int);
+            char buf[24];
+            const std::string_view printed(
+                buf, static_cast<size_t>(std::to_chars(buf, buf + sizeof buf, v).ptr - buf));
+            out.display += printed;
+            if (joinsToken(out.sql, f[i + 2])) {
+                out.sql += printed;
+            } else {
+                out.sql += '?';
+                out.binds.push_back(DbValue::integer(v));
+            }
+            i += 2;
+            continue;
+        }
         Spec spec;
         size_t next = parseSpec(f, i + 1, args, spec, error);
         if (!next) {
@@ -414,7 +436,7 @@ int formatSql(const char* format, va_list apIn, SqlText& out, std::string& error
             out.sql += a.text;  // a fragment the system built itself
         } else if (std::strchr("xXo", spec.conv)) {
             out.sql += a.text;
-        } else if ((!out.sql.empty() && joinsNumber(out.sql.back())) || joinsNumber(f[i])) {
+        } else if (joinsToken(out.sql, f[i])) {
             // The value forms one token with the text around it, as the displayed text shows; a
             // parameter there would split the token or take the digits after it as its number.
             if (a.isText || !isPlainNumber(a.text)) {
