@@ -47,7 +47,7 @@ bool CopyCreation::checkRequest() {
         return false;
     }
     char policyName[1024] = "";
-    h.m_external.getArchiveGroupName(m_policyId, policyName, nullptr, nullptr, sizeof policyName);
+    h.m_external.getArchiveGroupName(m_policyId, policyName, nullptr, nullptr);
     m_policyName = policyName;
 
     // The name reaches the database as a bound text, compared as the name column compares.
