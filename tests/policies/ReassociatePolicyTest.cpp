@@ -291,4 +291,17 @@ TEST_F(ReassociatePolicy, SnapshotJobsOfTheOldPolicyAreWithdrawnOrAnnouncedAndTh
         log.contains("the storage policy [Monthly archive] has significant amount of pending data to copy"));
 }
 
+TEST_F(ReassociatePolicy, MediaAgentRightsStandInForBothPoliciesWhenTheSettingIsOn) {
+    execSql(
+        "INSERT INTO secEntityRight (userId, entityType, entityId, permission) VALUES (3, 11, 101, 8), "
+        "(3, 11, 102, 8)");
+    EXPECT_EQ(move(moveRequest(3, 1, 2, {1})).error, 0x230006ed) << "the setting is off";
+    execSql(
+        "INSERT OR REPLACE INTO settingsConfigParam (name, value) VALUES ('MMS2_CONFIG_CHECK_USER_MA_RIGHT', "
+        "1)");
+    const Sent sent = move(moveRequest(3, 1, 2, {1}));
+    EXPECT_TRUE(sent.ok) << sent.answer.errorMessage.get();
+    EXPECT_EQ(rows(kPolicies), (std::vector<std::string>{"1|2|2", "2|1|0", "3|2|2"}));
+}
+
 }  // namespace
