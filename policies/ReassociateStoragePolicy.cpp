@@ -185,8 +185,8 @@ void auditMove(EvArchMgrXML& handler, int oldId, const std::string& oldName, int
     if (newId < 2) {
         addAuditParam(handler.m_audit, handler.m_eventMessage, 0x55000263);
     } else {
-        char newName[EvExternal::kNameBufferSize] = "";
-        handler.m_external.getArchiveGroupName(newId, newName, nullptr, nullptr, sizeof newName);
+        char newName[1024] = "";
+        handler.m_external.getArchiveGroupName(newId, newName, nullptr, nullptr);
         addAuditParam(handler.m_audit, handler.m_eventMessage, 0x5500001d, static_cast<const char*>(newName));
     }
     for (const std::string& part : htmlLists(handler, moved))
