@@ -3,8 +3,17 @@
 #include "core/EvArchMgr.h"
 #include "core/EvArchMgrXML.h"
 
-// No XML request handler is built yet.
-std::span<const XmlRequestHandler> xmlRequestHandlers() { return {}; }
+std::span<const XmlRequestHandler> xmlRequestHandlers() {
+    static constexpr XmlRequestHandler kHandlers[] = {
+        // policies/
+        {"onMsgCloneArchiveGroup", &EvArchMgrXML::onMsgCloneArchiveGroup},
+        {"onMsgDeleteArchiveGroup", &EvArchMgrXML::onMsgDeleteArchiveGroup},
+        {"onMsgReassociateArchiveGroup", &EvArchMgrXML::onMsgReassociateArchiveGroup},
+        {"onMsgScaleoutStorageDiskOperation", &EvArchMgrXML::onMsgScaleoutStorageDiskOperation},
+        {"onMsgUpdateArchiveGroup", &EvArchMgrXML::onMsgUpdateArchiveGroup},
+    };
+    return kHandlers;
+}
 
 namespace {
 

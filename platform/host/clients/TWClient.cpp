@@ -42,3 +42,14 @@ int TWClient::getOperatingSystemId(int& operatingSystemId) const {
 }
 
 int TWClient::isNonNDMPClient(bool& isNonNdmp) const { return readKind(nullptr, &isNonNdmp); }
+
+int TWClient::getName(std::string& name, void*) const {
+    std::vector<archdb::DbRow> rows;
+    std::string error;
+    name.clear();
+    const int rc = hostdb::query("SELECT name FROM APP_Client WHERE id = ?",
+                                 {archdb::DbValue::integer(m_clientId)}, rows, error);
+    if (rc != 0) return rc;
+    if (!rows.empty() && !rows[0][0].isNull()) name = rows[0][0].asText();
+    return 0;
+}

@@ -15,6 +15,9 @@ class TWClient {
     // 0 with the answer; non-zero (answer untouched) when the client is unknown or cannot be read.
     int isNASClient(bool& isNas) const;
     int isNonNDMPClient(bool& isNonNdmp) const;
+    // The client's name: 0 with it, 0 with an empty name when the client is unknown, or the database's
+    // code (1 or more) when it cannot be read.
+    int getName(std::string& name, void* context) const;
     // The client's simulated operating system id (its simOperatingSystemId).
     int getOperatingSystemId(int& operatingSystemId) const;
 
