@@ -8,6 +8,7 @@ std::span<const XmlRequestHandler> xmlRequestHandlers() {
         // policies/
         {"onMsgCloneArchiveGroup", &EvArchMgrXML::onMsgCloneArchiveGroup},
         {"onMsgDeleteArchiveGroup", &EvArchMgrXML::onMsgDeleteArchiveGroup},
+        {"onMsgReassociateArchiveGroup", &EvArchMgrXML::onMsgReassociateArchiveGroup},
         {"onMsgScaleoutStorageDiskOperation", &EvArchMgrXML::onMsgScaleoutStorageDiskOperation},
         {"onMsgUpdateArchiveGroup", &EvArchMgrXML::onMsgUpdateArchiveGroup},
         // copies/
