@@ -61,7 +61,7 @@ TEST(CopyRequests, ASecondaryCopyIsCreatedAndADataPathAddedOnce) {
     // The path is a data path of the copy now: asked again, nothing matches and nothing changes.
     const std::string again = send("onMsgAddDataPath");
     EXPECT_EQ(again.rfind("handler result: false\n", 0), 0u) << again;
-    EXPECT_NE(again.find("errorMessage=\"0x2300068e\""), std::string::npos) << again;
+    EXPECT_NE(again.find("errorMessage=\"No data path can be found for the copy.\""), std::string::npos) << again;
     EXPECT_EQ(run("--sql " + shellQuoted(state.string())).output, after);
 }
 

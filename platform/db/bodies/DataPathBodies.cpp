@@ -22,10 +22,10 @@ constexpr const char* kDataPathColumns =
     "IFNULL(l.LibraryTypeId, 0) <> 3, IFNULL(cl.id, 0), IFNULL(l.LibraryTypeId, 0) <> 3, "
     "IFNULL(l.LibraryTypeId, 0) = 3";
 
-// The copy's data paths first, then every data path it could have and has not: each drive pool through
-// its media agent with each spare group of its library (for a disk library, whose spare group does not
-// matter, a drive pool and media agent the copy has a path through already is no candidate), with
-// data path id -1. The drive pool's own filter narrows the list when it is above 0; the other inputs
+// The copy's data paths first, then (for a copy that exists) every data path it could have and has not: each
+// drive pool through its media agent with each spare group of its library (for a disk library, whose spare
+// group does not matter, a drive pool and media agent the copy has a path through already is no candidate),
+// with data path id -1. The drive pool's own filter narrows the list when it is above 0; the other inputs
 // choose what the console shows and do not change the rows.
 int getDataPathsForCopy(BodyCall& call) {
     if (int rc = body::expectInputs(call, "archGetDataPathsForCopy", 8)) return rc;
@@ -50,7 +50,9 @@ int getDataPathsForCopy(BodyCall& call) {
             "JOIN APP_Client cl ON cl.id = p.ClientId "
             "LEFT JOIN MMSpareGroup sg ON sg.LibraryId = l.LibraryId "
             "LEFT JOIN MMDataPath dp ON 0 "
-            "WHERE (?2 <= 0 OR p.DrivePoolId = ?2) AND NOT EXISTS (SELECT 1 FROM MMDataPath d "
+            "WHERE (?2 <= 0 OR p.DrivePoolId = ?2) "
+            "AND EXISTS (SELECT 1 FROM archGroupCopy c WHERE c.id = ?1) "
+            "AND NOT EXISTS (SELECT 1 FROM MMDataPath d "
             "WHERE d.CopyId = ?1 AND d.DrivePoolId = p.DrivePoolId AND d.HostClientId = p.ClientId "
             "AND (l.LibraryTypeId = 3 OR IFNULL(d.SpareGroupId, 0) = IFNULL(sg.SpareGroupId, 0))) "
             "ORDER BY p.DrivePoolId, sg.SpareGroupId",
