@@ -89,6 +89,7 @@ void fillPolicyList(const std::vector<DbRow>& rows, std::vector<ArchGroupListEl_
         auto used = usedBy.find(e.archGroupId);
         if (used != usedBy.end()) e.linkedPolicyIds = used->second;
         e.value9238 = r[3].asInt();
+        e.value9303 = r[2].asInt();
         e.keyProviderType = r[18].asInt();
         e.longText = text(r[11]);
         e.value4003 = r[12].asInt();
@@ -170,8 +171,12 @@ int ArchiveManagerKH::getArchGroupInfo(GetAgroupInfoArgs_t* args, GetAgroupInfoR
     ret->entryIds = ret->copyIds;
     for (const DbRow& r : users)
         ret->linkedPolicyIds.push_back(static_cast<unsigned long long>(r[0].asInt()));
+    ret->value9303 = ret->value2232;
     ret->longText = ret->description;
-    ret->time9653 = 0;
+    // The time until which the policy's subclients may be extended.
+    ArchGroup_t policy;
+    if ((rc = policyRow(static_cast<int>(args->archGroupId), policy, nullptr))) return rc;
+    ret->time9653 = policy.SubclientExtensionTimeStamp;
     return amresult::kOk;
 }
 
