@@ -414,3 +414,20 @@ int ArchiveManagerKH::getClientsOfBackupsByPolicy(int archGroupId, int copyId,
     }
     return amresult::kOk;
 }
+
+int ArchiveManagerKH::getActiveVolListForCopy(GetActiveVolListForCopyArgs_t* args,
+                                              GetActiveVolListForCopyRet_t* ret) {
+    if (int forced; managers::forcedManagerResult("getActiveVolListForCopy", forced)) return forced;
+    if (!args || !ret) return fail(amresult::kInvalidArgument, "No argument or result record");
+    std::vector<DbRow> rows;
+    std::string error;
+    if (int rc =
+            hostdb::query("SELECT v.VolumeId FROM MMVolume v JOIN archGroupCopy c ON c.id = v.CopyId WHERE "
+                          "v.CopyId = ? AND "
+                          "c.archGroupId = ? AND v.IsActive <> 0 ORDER BY v.VolumeId",
+                          {DbValue::integer(args->copyId), DbValue::integer(args->archGroupId)}, rows, error))
+        return dbFail("Reading the active volumes failed", rc, error.c_str());
+    ret->volumeIds.clear();
+    for (const DbRow& r : rows) ret->volumeIds.push_back(static_cast<unsigned long long>(r[0].asInt()));
+    return amresult::kOk;
+}
