@@ -48,54 +48,61 @@ constexpr const char* kVisibleToUserSql =
 constexpr const char* kPolicyListOrder = "ORDER BY g.id, c.copy, c.id";
 
 std::string text(const DbValue& v) { return v.isNull() ? std::string() : v.asText(); }
+// The value's text, moved out when it is one.
+std::string takeText(DbValue& v) { return v.type == DbValue::Type::Text ? std::move(v.s) : text(v); }
 
-// The policy list from the rows of kPolicyListSql: values of the whole policy go into each of its entries.
-void fillPolicyList(const std::vector<DbRow>& rows, std::vector<ArchGroupListEl_t>& list) {
-    std::map<long long, long long> copies;  // policy -> number of copies
-    std::map<long long, bool> dedupe;       // policy -> a deduplicating copy
+// The policy list from the rows of kPolicyListSql, which come grouped by policy: values of the whole policy
+// go into each of its entries. The rows' texts are moved into the entries.
+void fillPolicyList(std::vector<DbRow>& rows, std::vector<ArchGroupListEl_t>& list) {
     std::map<long long, std::vector<unsigned long long>>
         usedBy;  // policy -> policies taking it as incremental
-    long long lastPolicy = -1;
-    for (const DbRow& r : rows) {
-        const long long id = r[0].asInt();
-        if (r[16].asInt() > 0) ++copies[id];
-        if (r[17].asInt() & kDedupeStoreEnabled) dedupe[id] = true;
-        if (id != lastPolicy && r[4].asInt() > 0)
-            usedBy[r[4].asInt()].push_back(static_cast<unsigned long long>(id));
-        lastPolicy = id;
-    }
+    for (size_t i = 0; i < rows.size(); ++i)
+        if ((i == 0 || rows[i][0].asInt() != rows[i - 1][0].asInt()) && rows[i][4].asInt() > 0)
+            usedBy[rows[i][4].asInt()].push_back(static_cast<unsigned long long>(rows[i][0].asInt()));
     list.clear();
     list.reserve(rows.size());
-    for (const DbRow& r : rows) {
-        ArchGroupListEl_t e;
-        e.archGroupId = r[0].asInt();
-        e.name = text(r[1]);
-        e.value2232 = r[2].asInt();
-        e.value2233 = copies[e.archGroupId];
-        e.value9398 = r[3].asInt() > 0;
-        e.value9491 = dedupe[e.archGroupId];
-        e.copyId = r[16].asInt();
-        e.value9399 = r[4].asInt() > 0;
-        e.drivePoolType = static_cast<int>(r[20].asInt());
-        e.value8104 = r[5].asInt();
-        e.value8298 = r[6].asInt();
-        e.flags = r[7].asInt();
-        e.value8317 = r[8].asInt();
-        e.value8299 = r[9].asInt();
-        e.drivePoolId = r[19].asInt();
-        e.value9170 = r[10].asInt();
-        e.linkedPolicyId = r[4].asInt();
-        e.linkedPolicyName = text(r[14]);
-        auto used = usedBy.find(e.archGroupId);
-        if (used != usedBy.end()) e.linkedPolicyIds = used->second;
-        e.value9238 = r[3].asInt();
-        e.value9303 = r[2].asInt();
-        e.keyProviderType = r[18].asInt();
-        e.longText = text(r[11]);
-        e.value4003 = r[12].asInt();
-        e.secondLinkedId = r[13].asInt();
-        e.secondLinkedName = text(r[15]);
-        list.push_back(std::move(e));
+    size_t group = 0;
+    while (group < rows.size()) {
+        const long long id = rows[group][0].asInt();
+        size_t end = group;
+        long long copies = 0;
+        bool dedupe = false;
+        for (; end < rows.size() && rows[end][0].asInt() == id; ++end) {
+            if (rows[end][16].asInt() > 0) ++copies;
+            if (rows[end][17].asInt() & kDedupeStoreEnabled) dedupe = true;
+        }
+        const auto used = usedBy.find(id);
+        for (size_t i = group; i < end; ++i) {
+            DbRow& r = rows[i];
+            ArchGroupListEl_t& e = list.emplace_back();
+            e.archGroupId = id;
+            e.name = takeText(r[1]);
+            e.value2232 = r[2].asInt();
+            e.value2233 = copies;
+            e.value9398 = r[3].asInt() > 0;
+            e.value9491 = dedupe;
+            e.copyId = r[16].asInt();
+            e.value9399 = r[4].asInt() > 0;
+            e.drivePoolType = static_cast<int>(r[20].asInt());
+            e.value8104 = r[5].asInt();
+            e.value8298 = r[6].asInt();
+            e.flags = r[7].asInt();
+            e.value8317 = r[8].asInt();
+            e.value8299 = r[9].asInt();
+            e.drivePoolId = r[19].asInt();
+            e.value9170 = r[10].asInt();
+            e.linkedPolicyId = r[4].asInt();
+            e.linkedPolicyName = takeText(r[14]);
+            if (used != usedBy.end()) e.linkedPolicyIds = used->second;
+            e.value9238 = r[3].asInt();
+            e.value9303 = r[2].asInt();
+            e.keyProviderType = r[18].asInt();
+            e.longText = takeText(r[11]);
+            e.value4003 = r[12].asInt();
+            e.secondLinkedId = r[13].asInt();
+            e.secondLinkedName = takeText(r[15]);
+        }
+        group = end;
     }
 }
 
