@@ -11,8 +11,8 @@
 #include "host/log/MMDebug.h"
 #include "host/settings/MMConfigsDB.h"
 #include "messages/App/ArchGroupCopySubset.h"
+#include "queries/QueryGates.h"
 #include "queries/QueryReplies.h"
-#include "queries/QueryVisibility.h"
 
 namespace {
 
@@ -79,13 +79,11 @@ void setEntityType(TwEntities::GenericEntity& entity, const ArchCopyAppSubsetFor
 
 bool EvArchMgr::onMsgGetAGCSubclientAssociations(MessageInfo* info) {
     constexpr const char* kTag = "EvArchMgr::onMsgGetAGCSubclientAssociations";
-    const long long handle = static_cast<long long>(info->requestHandle());
     EvEvent log;
-    log.setLocaleId(handle);
+    log.setLocaleId(static_cast<long long>(info->requestHandle()));
     const unsigned long policyId = info->field32(12);
     const unsigned long copyId = info->field32(16);
-    if (!admitPolicyQuery(*this, info, kTag, 1131, policyId, copyId)) return true;
-    begin(1131, handle, &info->socket, true);
+    if (!beginPolicyReply(*this, info, kTag, 1131, policyId, copyId)) return true;
 
     MMDebug debug;
     int newView = 0;
@@ -110,13 +108,11 @@ bool EvArchMgr::onMsgGetAGCSubclientAssociations(MessageInfo* info) {
 
 bool EvArchMgr::onMsgGetAGCSubclientAssociationsByAppType(MessageInfo* info) {
     constexpr const char* kTag = "EvArchMgr::onMsgGetAGCSubclientAssociationsByAppType";
-    const long long handle = static_cast<long long>(info->requestHandle());
     EvEvent log;
-    log.setLocaleId(handle);
+    log.setLocaleId(static_cast<long long>(info->requestHandle()));
     const unsigned long policyId = info->field32(12);
     const unsigned long copyId = info->field32(16);
-    if (!admitPolicyQuery(*this, info, kTag, 1131, policyId, copyId)) return true;
-    begin(1131, handle, &info->socket, true);
+    if (!beginPolicyReply(*this, info, kTag, 1131, policyId, copyId)) return true;
     lookupCopyAssociationsByAppType(info->field32(8), copyId, policyId, info->field32(20));
     end(0);
     return true;

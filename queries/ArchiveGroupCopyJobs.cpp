@@ -73,49 +73,23 @@ void updateJobStates(const CopyJobsRequest& r) {
         ArchiveCheckManager().UpdateArchiveCheckStatus(policyId, copyId, archiveCheckJob, 0);
 }
 
-std::string levelText(EvEvent& log, long long level, long long appTypeId) {
-    const unsigned long id = jobdisplay::backupLevelTextId(level, appTypeId);
-    return id ? jobdisplay::catalogueText(log, id) : std::string();
-}
-
 void addJob(EvArchMgr& reply, EvEvent& log, const JobInfoListEl_t& j) {
     using namespace jobdisplay;
     const Status status = displayStatus(j.jobStatus, j.jobFlags, j.flagByte != 0, ListKind::kJobs);
-    const bool noInstance = hidesInstance(j.appTypeId);
-    const bool noBackupSet = hidesBackupSet(j.appTypeId);
     const int attributeCode = copyAttributeCode(j.jobCopyAttributes, j.jobFlags);
     addIdText(reply, 2018, j.zoneraId, j.zoneraName);
     addInt64(reply, 2180, j.jobId);
     queryreply::addInt(reply, 8193, (j.jobFlags & 0x100) ? 1 : 0);
-    addIdText(reply, 2009, j.clientId, j.clientName);
-    addIdText(reply, 9797, j.clientId, j.clientText9797);
-    addIdText(reply, 2230, j.appTypeId, j.appTypeName);
-    addIdText(reply, 2011, noInstance ? 0 : j.instanceId, noInstance ? "" : j.instanceName);
-    addIdText(reply, 2012, noBackupSet ? 0 : j.backupSetId, noBackupSet ? "" : j.backupSetName);
-    addIdText(reply, 2013, j.subclientId, j.subclientName);
-    addText(reply, 4153, timeText(log, j.startTime));
-    queryreply::addInt(reply, 4201, j.startTime);
-    addText(reply, 4154, timeText(log, j.endTime));
-    queryreply::addInt(reply, 4202, j.endTime);
+    addJobEntities(reply, j);
+    addJobTimes(reply, log, j.startTime, j.endTime);
     queryreply::addInt(reply, 4304, j.jobFlags);
     addIdText(reply, 8482, status.code, catalogueText(log, status.textId));
     addInts(reply, 9154, {j.jobStatus, status.code});
     addInts(reply, 9616, {j.jobStatus, status.code, j.flags2});
     addIdText(reply, 9674, j.value9674, "");
-    addText(reply, 4150, levelText(log, j.backupLevel, j.appTypeId));
-    queryreply::addInt(reply, 9362, j.value9362);
-    queryreply::addInt(reply, 9022, j.value9022);
-    addText(reply, 4152, durationText(j.duration));
-    queryreply::addInt(reply, 4302, j.value4302);
-    addText(reply, 4303, j.text4303);
-    addInt64(reply, 2760, j.value2760);
+    addJobRunItems(reply, log, j);
     queryreply::addInt(reply, 2761, j.value2761);
-    addInt64(reply, 4159, j.value4159);
-    addInt64(reply, 4160, j.backupSize);
-    addInt64(reply, 9186, j.sizeOnMedia);
-    addInt64(reply, 9483, j.value9483);
-    addInt64(reply, 4161, j.value4161);
-    addText(reply, 2758, j.userName);
+    addJobSizeItems(reply, j);
     for (int twice = 0; twice < 2; ++twice)
         addInts(reply, 4305, {j.value4305a, j.value4305a ? j.value4305b : 0});
     addInts(reply, 4316, {attributeCode, attributeCode ? j.value4316 : 0});
@@ -140,10 +114,7 @@ void addExtendedRetentionJob(EvArchMgr& reply, EvEvent& log, const ERJobInfoEl_t
     const Status status = displayStatus(j.jobStatus, j.jobFlags, false, ListKind::kExtendedRetention);
     addInt64(reply, 2180, j.jobId);
     queryreply::addInt(reply, 8193, (j.jobFlags & 0x100) ? 1 : 0);
-    addText(reply, 4153, timeText(log, j.startTime));
-    queryreply::addInt(reply, 4201, j.startTime);
-    addText(reply, 4154, timeText(log, j.endTime));
-    queryreply::addInt(reply, 4202, j.endTime);
+    addJobTimes(reply, log, j.startTime, j.endTime);
     queryreply::addInt(reply, 4304, j.jobFlags);
     addIdText(reply, 8482, status.code, catalogueText(log, status.textId));
     addInts(reply, 9154, {j.jobStatus, status.code});

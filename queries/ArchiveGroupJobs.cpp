@@ -82,39 +82,17 @@ long long value2781(const BkpInfoListEl_t& j) {
 
 void addJob(EvArchMgr& reply, EvEvent& log, const BkpInfoListEl_t& j) {
     using namespace jobdisplay;
-    const bool noInstance = hidesInstance(j.appTypeId);
-    const bool noBackupSet = hidesBackupSet(j.appTypeId);
     const Status status = displayStatus(j.jobStatus, j.flags, false, ListKind::kJobs);
-    const unsigned long levelId = backupLevelTextId(j.backupLevel, j.appTypeId);
     addIdText(reply, 2018, j.zoneraId, j.zoneraName);
     addInt64(reply, 2180, j.jobId);
-    addIdText(reply, 2009, j.clientId, j.clientName);
-    addIdText(reply, 9797, j.clientId, j.clientText9797);
-    addIdText(reply, 2230, j.appTypeId, j.appTypeName);
-    addIdText(reply, 2011, noInstance ? 0 : j.instanceId, noInstance ? "" : j.instanceName);
-    addIdText(reply, 2012, noBackupSet ? 0 : j.backupSetId, noBackupSet ? "" : j.backupSetName);
-    addIdText(reply, 2013, j.subclientId, j.subclientName);
-    addText(reply, 4153, timeText(log, j.startTime));
-    queryreply::addInt(reply, 4201, j.startTime);
-    addText(reply, 4154, timeText(log, j.endTime));
-    queryreply::addInt(reply, 4202, j.endTime);
+    addJobEntities(reply, j);
+    addJobTimes(reply, log, j.startTime, j.endTime);
     // The job status itself, with the text its display status has in the copy job list.
     addIdText(reply, 8482, j.jobStatus, catalogueText(log, status.textId));
-    addText(reply, 4150, levelId ? catalogueText(log, levelId) : std::string());
-    queryreply::addInt(reply, 9362, j.value9362);
-    queryreply::addInt(reply, 9022, j.value9022);
-    addText(reply, 4152, durationText(j.duration));
-    queryreply::addInt(reply, 4302, j.value4302);
-    addText(reply, 4303, j.text4303);
-    addInt64(reply, 2760, j.value2760);
+    addJobRunItems(reply, log, j);
     addInt64(reply, 9638, j.value9638);
     queryreply::addInt(reply, 2761, j.value2761);
-    addInt64(reply, 4159, j.value4159);
-    addInt64(reply, 4160, j.backupSize);
-    addInt64(reply, 9186, j.sizeOnMedia);
-    addInt64(reply, 9483, j.value9483);
-    addInt64(reply, 4161, j.value4161);
-    addText(reply, 2758, j.userName);
+    addJobSizeItems(reply, j);
     addInts(reply, 2755, {j.value2755[0], j.value2755[1], j.value2755[2], j.value2755[3]});
     queryreply::addInt(reply, 5767, j.value5767);
     addInt64(reply, 9185, j.value9185);

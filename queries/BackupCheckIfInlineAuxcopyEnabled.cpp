@@ -6,7 +6,7 @@
 #include "Db/Tbl/APP_Application.h"
 #include "core/EvArchMgr.h"
 #include "host/log/EvDebug.h"
-#include "queries/ClientVisibility.h"
+#include "queries/QueryGates.h"
 #include "queries/QueryReplies.h"
 
 namespace {

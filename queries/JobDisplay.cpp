@@ -155,6 +155,18 @@ std::string durationText(long long seconds) {
     return TwDuration(seconds, text);
 }
 
+void addJobTimes(EvReturnData& reply, EvEvent& log, long long startTime, long long endTime) {
+    addText(reply, 4153, timeText(log, startTime));
+    queryreply::addInt(reply, 4201, startTime);
+    addText(reply, 4154, timeText(log, endTime));
+    queryreply::addInt(reply, 4202, endTime);
+}
+
+std::string levelText(EvEvent& log, long long backupLevel, long long appTypeId) {
+    const unsigned long id = backupLevelTextId(backupLevel, appTypeId);
+    return id ? catalogueText(log, id) : std::string();
+}
+
 void addText(EvReturnData& reply, unsigned tag, std::string_view text) {
     const std::string_view kept = fit(text, kValueBuffer - 1);
     queryreply::FixedRecord(0).append(kept).addTo(reply, tag);
@@ -173,6 +185,8 @@ void addInts(EvReturnData& reply, unsigned tag, std::initializer_list<long long>
     }
     record.addTo(reply, tag);
 }
+
+void addInt(EvReturnData& reply, unsigned tag, long long value) { queryreply::addInt(reply, tag, value); }
 
 void addInt64(EvReturnData& reply, unsigned tag, long long value) {
     queryreply::FixedRecord(8).put64(0, value).addTo(reply, tag);

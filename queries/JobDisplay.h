@@ -48,5 +48,54 @@ void addIdText(EvReturnData& reply, unsigned tag, long long id, std::string_view
 // Consecutive 32-bit values (the low 32 bits of each) in one item.
 void addInts(EvReturnData& reply, unsigned tag, std::initializer_list<long long> values);
 void addInt64(EvReturnData& reply, unsigned tag, long long value);
+// A 32-bit item: the value's low 32 bits.
+void addInt(EvReturnData& reply, unsigned tag, long long value);
+
+// Items 2009, 9797, 2230, 2011, 2012 and 2013 of a job of the job lists: its client (and the client text
+// for 9797), agent type, instance, backup set and subclient; a level its agent type does not have goes
+// as id 0 with an empty name.
+template <class Job>
+void addJobEntities(EvReturnData& reply, const Job& j) {
+    const bool noInstance = hidesInstance(j.appTypeId);
+    const bool noBackupSet = hidesBackupSet(j.appTypeId);
+    addIdText(reply, 2009, j.clientId, j.clientName);
+    addIdText(reply, 9797, j.clientId, j.clientText9797);
+    addIdText(reply, 2230, j.appTypeId, j.appTypeName);
+    addIdText(reply, 2011, noInstance ? 0 : j.instanceId, noInstance ? "" : j.instanceName);
+    addIdText(reply, 2012, noBackupSet ? 0 : j.backupSetId, noBackupSet ? "" : j.backupSetName);
+    addIdText(reply, 2013, j.subclientId, j.subclientName);
+}
+
+// Items 4150, 9362, 9022, 4152, 4302, 4303 and 2760: how a job ran (level, duration and the values the
+// manager gives).
+template <class Job>
+void addJobRunItems(EvReturnData& reply, EvEvent& log, const Job& j);
+// Items 4159, 4160, 9186, 9483, 4161 and 2758: a job's sizes and its user.
+template <class Job>
+void addJobSizeItems(EvReturnData& reply, const Job& j) {
+    addInt64(reply, 4159, j.value4159);
+    addInt64(reply, 4160, j.backupSize);
+    addInt64(reply, 9186, j.sizeOnMedia);
+    addInt64(reply, 9483, j.value9483);
+    addInt64(reply, 4161, j.value4161);
+    addText(reply, 2758, j.userName);
+}
+
+// Items 4153, 4201, 4154 and 4202: the start and the end of a job as text and as 32-bit times.
+void addJobTimes(EvReturnData& reply, EvEvent& log, long long startTime, long long endTime);
+
+// The text of item 4150: the backup level's catalogue text, empty for a level without one.
+std::string levelText(EvEvent& log, long long backupLevel, long long appTypeId);
+
+template <class Job>
+void addJobRunItems(EvReturnData& reply, EvEvent& log, const Job& j) {
+    addText(reply, 4150, levelText(log, j.backupLevel, j.appTypeId));
+    addInt(reply, 9362, j.value9362);
+    addInt(reply, 9022, j.value9022);
+    addText(reply, 4152, durationText(j.duration));
+    addInt(reply, 4302, j.value4302);
+    addText(reply, 4303, j.text4303);
+    addInt64(reply, 2760, j.value2760);
+}
 
 }  // namespace jobdisplay

@@ -10,10 +10,9 @@
 #include "host/log/EvDebug.h"
 #include "host/log/EvGetLocText.h"
 #include "managers/ArchiveManagerKH.h"
-#include "queries/ClientVisibility.h"
 #include "queries/JobDisplay.h"
+#include "queries/QueryGates.h"
 #include "queries/QueryReplies.h"
-#include "queries/QueryVisibility.h"
 
 namespace {
 
@@ -55,12 +54,16 @@ void addMedia(EvArchMgr& reply, const MediaRecord& m) {
     queryreply::addRecordEnd(reply);
 }
 
-// Begins the reply of a query about a policy, or one of its copies, that the user may see.
-bool beginPolicyMediaReply(EvArchMgr& mgr, MessageInfo* info, const char* tag, int replyId,
-                           long long policyId, long long copyId) {
-    if (!admitPolicyQuery(mgr, info, tag, replyId, policyId, copyId)) return false;
-    mgr.begin(replyId, static_cast<long long>(info->requestHandle()), &info->socket, true);
-    return true;
+// A media list of a policy, or of one copy of it (the copy id after the policy id): the reply begun for a
+// user who may see it, the lookup's items, the reply ended.
+template <bool (EvArchMgr::*Lookup)(long long, long long)>
+bool answerMediaList(EvArchMgr& mgr, MessageInfo* info, const char* tag, int replyId, bool oneCopy) {
+    const long long policyId = info->field32(12);
+    const long long copyId = oneCopy ? info->field32(16) : 0;
+    if (!beginPolicyReply(mgr, info, tag, replyId, policyId, copyId)) return true;
+    const bool result = (mgr.*Lookup)(policyId, copyId);
+    mgr.end(0);
+    return result;
 }
 
 std::string catalogueText(unsigned long id, long long value) {
@@ -71,24 +74,13 @@ std::string catalogueText(unsigned long id, long long value) {
 }  // namespace
 
 bool EvArchMgr::onMsgGetArchiveGroupUncopiedMediaList(MessageInfo* info) {
-    const long long policyId = info->field32(12);
-    if (!beginPolicyMediaReply(*this, info, "EvArchMgr::onMsgGetArchiveGroupUncopiedMediaList", 8426,
-                               policyId, 0))
-        return true;
-    const bool result = lookupArchiveGroupCopyUncopiedMediaList(policyId, 0);
-    end(0);
-    return result;
+    return answerMediaList<&EvArchMgr::lookupArchiveGroupCopyUncopiedMediaList>(
+        *this, info, "EvArchMgr::onMsgGetArchiveGroupUncopiedMediaList", 8426, false);
 }
 
 bool EvArchMgr::onMsgGetArchiveGroupCopyUncopiedMediaList(MessageInfo* info) {
-    const long long policyId = info->field32(12);
-    const long long copyId = info->field32(16);
-    if (!beginPolicyMediaReply(*this, info, "EvArchMgr::onMsgGetArchiveGroupCopyUncopiedMediaList", 8428,
-                               policyId, copyId))
-        return true;
-    const bool result = lookupArchiveGroupCopyUncopiedMediaList(policyId, copyId);
-    end(0);
-    return result;
+    return answerMediaList<&EvArchMgr::lookupArchiveGroupCopyUncopiedMediaList>(
+        *this, info, "EvArchMgr::onMsgGetArchiveGroupCopyUncopiedMediaList", 8428, true);
 }
 
 bool EvArchMgr::lookupArchiveGroupCopyUncopiedMediaList(long long policyId, long long copyId) {
@@ -109,24 +101,13 @@ bool EvArchMgr::lookupArchiveGroupCopyUncopiedMediaList(long long policyId, long
 }
 
 bool EvArchMgr::onMsgGetArchiveGroupMediaForRefreshing(MessageInfo* info) {
-    const long long policyId = info->field32(12);
-    if (!beginPolicyMediaReply(*this, info, "EvArchMgr::onMsgGetArchiveGroupMediaForRefreshing", 9437,
-                               policyId, 0))
-        return true;
-    const bool result = lookupArchiveGroupCopyMediaForRefreshing(policyId, 0);
-    end(0);
-    return result;
+    return answerMediaList<&EvArchMgr::lookupArchiveGroupCopyMediaForRefreshing>(
+        *this, info, "EvArchMgr::onMsgGetArchiveGroupMediaForRefreshing", 9437, false);
 }
 
 bool EvArchMgr::onMsgGetArchiveGroupCopyMediaForRefreshing(MessageInfo* info) {
-    const long long policyId = info->field32(12);
-    const long long copyId = info->field32(16);
-    if (!beginPolicyMediaReply(*this, info, "EvArchMgr::onMsgGetArchiveGroupCopyMediaForRefreshing", 9439,
-                               policyId, copyId))
-        return true;
-    const bool result = lookupArchiveGroupCopyMediaForRefreshing(policyId, copyId);
-    end(0);
-    return result;
+    return answerMediaList<&EvArchMgr::lookupArchiveGroupCopyMediaForRefreshing>(
+        *this, info, "EvArchMgr::onMsgGetArchiveGroupCopyMediaForRefreshing", 9439, true);
 }
 
 bool EvArchMgr::lookupArchiveGroupCopyMediaForRefreshing(long long policyId, long long copyId) {
@@ -165,8 +146,7 @@ bool EvArchMgr::onMsgGetDataPathsForSubClient(MessageInfo* info) {
 bool EvArchMgr::onMsgGetMediaListForArchiveCheck(MessageInfo* info) {
     const long long policyId = info->field32(12);
     const long long copyId = info->field32(16);
-    if (!beginPolicyMediaReply(*this, info, "EvArchMgr::onMsgGetMediaListForArchiveCheck", 1124, policyId,
-                               copyId))
+    if (!beginPolicyReply(*this, info, "EvArchMgr::onMsgGetMediaListForArchiveCheck", 1124, policyId, copyId))
         return true;
     const bool result = lookupMediaListForArchiveCheck(info->field32(8), policyId, copyId);
     end(0);

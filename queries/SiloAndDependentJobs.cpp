@@ -9,6 +9,7 @@
 #include "host/log/EvGetLocText.h"
 #include "managers/ArchiveManagerKH.h"
 #include "queries/JobDisplay.h"
+#include "queries/QueryGates.h"
 #include "queries/QueryReplies.h"
 #include "queries/QueryVisibility.h"
 
@@ -40,11 +41,9 @@ int EvArchMgr::onMsgGetSiloJobsByCopy(MessageInfo* info) {
     const int domainId = static_cast<int>(info->field32(8));
     const int policyId = static_cast<int>(info->field32(12));
     const int copyId = static_cast<int>(info->field32(16));
-    if (!admitPolicyQuery(*this, info, kTag, 9021, policyId, copyId)) return 0;
-
+    if (!beginPolicyReply(*this, info, kTag, 9021, policyId, copyId)) return 0;
     ArchViewSILOJobsByCopy silo(nullptr);
     silo.setValues(domainId, policyId, copyId, 0, 0, 0);
-    begin(9021, handle, &info->socket, true);
     // A read error ends the rows like their end: the console gets the jobs read so far.
     for (int row = 0; getNextRow(&silo, &row, -1, 0) == 0;) {
         const ArchViewSILOJobsByCopy_t& r = *silo.getDataPtr();
@@ -98,10 +97,9 @@ bool EvArchMgr::onMsgGetAllDependentJobs(MessageInfo* info) {
     for (const BackupCycleJobListEl_t& job : cycle.jobs) {
         using namespace jobdisplay;
         const Status status = displayStatus(job.jobStatus, job.jobFlags, false, ListKind::kJobs);
-        const unsigned long levelId = backupLevelTextId(job.backupLevel, cycle.appTypeId);
         addInt64(*this, 2180, job.jobId);
         addIdText(*this, 8482, status.code, catalogueText(log, status.textId));
-        addText(*this, 4150, levelId ? catalogueText(log, levelId) : std::string());
+        addText(*this, 4150, levelText(log, job.backupLevel, cycle.appTypeId));
         addText(*this, 4153, timeText(log, job.startTime));
         addText(*this, 4154, timeText(log, job.endTime));
         queryreply::addInt(*this, 9362, job.value9362);

@@ -11,18 +11,6 @@
 
 namespace {
 
-// Hex of a 9125 record's nine 32-bit values.
-std::string record9125(std::initializer_list<int32_t> values) {
-    std::string hex;
-    char byte[3];
-    for (int32_t v : values)
-        for (int i = 0; i < 4; ++i) {
-            std::snprintf(byte, sizeof byte, "%02x", static_cast<unsigned>((v >> (8 * i)) & 0xff));
-            hex += byte;
-        }
-    return "record 9125 hex " + hex + "\n";
-}
-
 class CopyJobs : public QueryTest {
   protected:
     CopyJobs() {
@@ -73,12 +61,12 @@ TEST_F(CopyJobs, BothModesReachTheManagerWithTheArgumentBlock) {
         {"mode 1 fixed fields", "locale 9\nfield 8 5\nfield 12 1\nfield 16 2\nfield 20 0\nfield 24 7\n", 1,
          "locale 9 policy 1 copy 2 selectors D 7 E -1 F -1 G -1 H 0 I 0 ids [] user 1"},
         {"mode 2 selector E 8 is -1, F and G 0 stay -1",
-         "locale 9\n" + record9125({5, 1, 2, 8, 0, 0, 7, 3, 4}), 2,
+         "locale 9\n" + intsRecord(9125, {5, 1, 2, 8, 0, 0, 7, 3, 4}), 2,
          "locale 9 policy 1 copy 2 selectors D 7 E -1 F -1 G -1 H 3 I 4 ids [] user 1"},
-        {"mode 2 selectors taken as they come", record9125({5, 1, 2, 6, 11, 12, 7, 3, 4}), 2,
+        {"mode 2 selectors taken as they come", intsRecord(9125, {5, 1, 2, 6, 11, 12, 7, 3, 4}), 2,
          "locale 0 policy 1 copy 2 selectors D 7 E 6 F 11 G 12 H 3 I 4 ids [] user 1"},
         {"mode 2 ids count only after the copy is named",
-         "record 2009 int 201\n" + record9125({0, 1, 2, 0, 0, 0, 0, 0, 0}) +
+         "record 2009 int 201\n" + intsRecord(9125, {0, 1, 2, 0, 0, 0, 0, 0, 0}) +
              "record 2009 int 201\nrecord 4105 int 7\n",
          2, "locale 0 policy 1 copy 2 selectors D 0 E 0 F -1 G -1 H 0 I 0 ids [201 7] user 1"},
     };
@@ -115,8 +103,9 @@ TEST_F(CopyJobs, EachVisibleJobIsOneRecordInTheConsolesItemOrder) {
     EXPECT_EQ(int64At(itemOf(full, 9186)), 1000);
     EXPECT_EQ(textFrom(itemOf(full, 4152), 0), "0:20:00");
     EXPECT_EQ(int32At(itemOf(full, 8482)), 1002);
-    EXPECT_EQ(textFrom(itemOf(full, 8482), 4), "0x230002ee") << "the status text, by its catalogue id";
-    EXPECT_EQ(textFrom(itemOf(full, 4150), 0), "0x23000305") << "a full backup of agent type 1";
+    EXPECT_EQ(textFrom(itemOf(full, 8482), 4), catalogueText(0x230002ee))
+        << "the status text, by its catalogue id";
+    EXPECT_EQ(textFrom(itemOf(full, 4150), 0), catalogueText(0x23000305)) << "a full backup of agent type 1";
 
     const auto incremental = recordFrom(f, 2018, full.size());
     EXPECT_EQ(int64At(itemOf(incremental, 2180)), 1002);
@@ -151,7 +140,8 @@ TEST_F(CopyJobs, AgentTypesDecideWhetherInstanceOrBackupSetIsShown) {
     ASSERT_EQ(int64At(itemOf(mail, 2180)), 1005);
     EXPECT_EQ(itemOf(mail, 2011).value.size(), 4u) << "type 29 has no instances";
     EXPECT_EQ(textFrom(itemOf(mail, 2012), 4), "defaultBackupSet");
-    EXPECT_EQ(textFrom(itemOf(mail, 4153), 0), "0x230002f6") << "a start time of 0 shows the no-time text";
+    EXPECT_EQ(textFrom(itemOf(mail, 4153), 0), catalogueText(0x230002f6))
+        << "a start time of 0 shows the no-time text";
     EXPECT_EQ(int32At(itemOf(mail, 4201)), 0);
     EXPECT_EQ(int32At(itemOf(mail, 8482)), 1007) << "status 0";
 }

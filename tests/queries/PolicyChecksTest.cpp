@@ -120,5 +120,5 @@ TEST_F(PolicyChecks, AClosedSessionGetsNoAnswer) {
         handler(*info);
         EXPECT_TRUE(replies(*info).empty());
     }
-    EXPECT_EQ(log.count("Browser session [20] is no longer valid."), 2u);
+    EXPECT_EQ(log.count(catalogueText(0x41000004, 20u)), 2u);
 }

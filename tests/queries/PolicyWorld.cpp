@@ -1,5 +1,6 @@
 #include "PolicyWorld.h"
 
+#include <cstdio>
 #include <string>
 
 #include "TestDb.h"
@@ -27,4 +28,15 @@ void seedPolicyWorld() {
 void grantClientRight(unsigned user, long long clientId) {
     execSql("INSERT INTO secEntityRight (userId, entityType, entityId, permission) VALUES (" +
             std::to_string(user) + ", 3, " + std::to_string(clientId) + ", 0)");
+}
+
+std::string intsRecord(unsigned tag, std::initializer_list<int32_t> values) {
+    std::string line = "record " + std::to_string(tag) + " hex ";
+    char byte[3];
+    for (int32_t v : values)
+        for (int i = 0; i < 4; ++i) {
+            std::snprintf(byte, sizeof byte, "%02x", static_cast<unsigned>((v >> (8 * i)) & 0xff));
+            line += byte;
+        }
+    return line + "\n";
 }

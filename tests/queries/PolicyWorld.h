@@ -8,6 +8,21 @@
 // through drive pool 1 and copy 3 through drive pool 2, both of library 1.
 #pragma once
 
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+
+#include "host/log/EvGetLocText.h"
+
 void seedPolicyWorld();
 // Lets the user see the client (a right on it).
 void grantClientRight(unsigned user, long long clientId);
+// A record-list line of a record holding 32-bit values ("record 9125 hex 0500...").
+std::string intsRecord(unsigned tag, std::initializer_list<int32_t> values);
+
+// The catalogue text of a message with its arguments, in locale 0, as the handlers fetch it.
+template <class... Args>
+std::string catalogueText(unsigned long id, const Args&... args) {
+    char text[1024];
+    return EvGetLocText(id, text, sizeof text, 0, args...);
+}

@@ -1,4 +1,4 @@
-#include "queries/ClientVisibility.h"
+#include "queries/QueryGates.h"
 
 #include "core/EvArchMgr.h"
 #include "host/log/EvDebug.h"
@@ -19,5 +19,12 @@ bool admitClientQuery(EvArchMgr& mgr, MessageInfo* info, const char* tag, int re
         mgr.end(handle);
         return false;
     }
+    return true;
+}
+
+bool beginPolicyReply(EvArchMgr& mgr, MessageInfo* info, const char* tag, int replyId, long long policyId,
+                      long long copyId) {
+    if (!admitPolicyQuery(mgr, info, tag, replyId, policyId, copyId)) return false;
+    mgr.begin(replyId, static_cast<long long>(info->requestHandle()), &info->socket, true);
     return true;
 }
