@@ -8,8 +8,9 @@
 #include "managers/ArchiveManagerKH.h"
 #include "managers/TWMMDBbase.h"
 #include "managers/TWMMmedInfo.h"
+#include "queries/CopyItems.h"
+#include "queries/QueryGates.h"
 #include "queries/QueryReplies.h"
-#include "queries/QueryVisibility.h"
 
 namespace {
 
@@ -47,10 +48,9 @@ int EvArchMgr::onMsgGetArchiveGroupCopyMedia(MessageInfo* info) {
     const long long handle = static_cast<long long>(info->requestHandle());
     const unsigned long policyId = info->field32(12);
     const unsigned long copyId = info->field32(16);
-    if (!admitPolicyQuery(*this, info, tag, 8027, static_cast<long long>(policyId),
+    if (!beginPolicyReply(*this, info, tag, 8027, static_cast<long long>(policyId),
                           static_cast<long long>(copyId)))
         return 0;
-    begin(8027, handle, &info->socket, true);
     ArchiveManagerKH manager;
     GetMediaListByAGCArgs_t args;
     args.archGroupId = static_cast<long long>(policyId);
@@ -99,13 +99,10 @@ int EvArchMgr::onMsgGetArchiveGroupCopyMedia(MessageInfo* info) {
 int EvArchMgr::onMsgGetArchiveGroupCopyPrecedence(MessageInfo* info) {
     const char* tag = "EvArchMgr::onMsgGetArchiveGroupCopyPrecedence";
     const unsigned long policyId = info->field32(12);
-    if (!admitPolicyQuery(*this, info, tag, 8040, static_cast<long long>(policyId), 0)) return 0;
-    begin(8040, static_cast<long long>(info->requestHandle()), &info->socket, true);
+    if (!beginPolicyReply(*this, info, tag, 8040, static_cast<long long>(policyId), 0)) return 0;
     ArchiveManagerKH manager;
-    GetAgroupCopyListArgsKH_t args;
-    args.archGroupId = static_cast<long long>(policyId);
     GetAgroupCopyListRetKH_t list;
-    if (manager.getArchGroupCopyList(&args, &list) != 0) {
+    if (readCopyList(manager, policyId, 0, GetAgroupCopyListArgsKH_t().mode, nullptr, list) != 0) {
         logCatalogueError(tag, 0x4100003f, policyId);
         // The reply is ended, empty, so that the console is not left waiting for it.
         end(0);
@@ -131,10 +128,9 @@ int EvArchMgr::onMsgGetArchiveGroupCopyActiveVolumes(MessageInfo* info) {
     const char* tag = "EvArchMgr::onMsgGetArchiveGroupCopyActiveVolumes";
     const unsigned long policyId = info->field32(12);
     const unsigned long copyId = info->field32(16);
-    if (!admitPolicyQuery(*this, info, tag, 8100, static_cast<long long>(policyId),
+    if (!beginPolicyReply(*this, info, tag, 8100, static_cast<long long>(policyId),
                           static_cast<long long>(copyId)))
         return 0;
-    begin(8100, static_cast<long long>(info->requestHandle()), &info->socket, true);
     ArchiveManagerKH manager;
     GetActiveVolListForCopyArgs_t args;
     args.archGroupId = static_cast<long long>(policyId);
@@ -172,13 +168,10 @@ int EvArchMgr::onMsgGetArchiveGroupCopyActiveVolumes(MessageInfo* info) {
 int EvArchMgr::onMsgGetArchiveGroupMedia(MessageInfo* info) {
     const char* tag = "EvArchMgr::onMsgGetArchiveGroupMedia";
     const unsigned long policyId = info->field32(12);
-    if (!admitPolicyQuery(*this, info, tag, 8303, static_cast<long long>(policyId), 0)) return 1;
-    begin(8303, static_cast<long long>(info->requestHandle()), &info->socket, true);
+    if (!beginPolicyReply(*this, info, tag, 8303, static_cast<long long>(policyId), 0)) return 1;
     ArchiveManagerKH manager;
-    GetAgroupCopyListArgsKH_t copyArgs;
-    copyArgs.archGroupId = static_cast<long long>(policyId);
     GetAgroupCopyListRetKH_t copies;
-    if (manager.getArchGroupCopyList(&copyArgs, &copies) != 0) {
+    if (readCopyList(manager, policyId, 0, GetAgroupCopyListArgsKH_t().mode, nullptr, copies) != 0) {
         logCatalogueError(tag, 0x41000040, policyId);
         end(0);
         return 1;

@@ -9,6 +9,7 @@
 #include "host/log/EvDebug.h"
 #include "managers/ArchiveManagerKH.h"
 #include "queries/PolicyItems.h"
+#include "queries/QueryGates.h"
 #include "queries/QueryReplies.h"
 #include "queries/QueryVisibility.h"
 
@@ -33,10 +34,9 @@ const char* policyTypeName(int policyType) {
 int EvArchMgr::onMsgGetArchiveGroupProperties(MessageInfo* info) {
     const unsigned long scope = info->field32(8);
     const unsigned long policyId = info->field32(12);
-    if (!admitPolicyQuery(*this, info, "EvArchMgr::onMsgGetArchiveGroupProperties", 8301,
+    if (!beginPolicyReply(*this, info, "EvArchMgr::onMsgGetArchiveGroupProperties", 8301,
                           static_cast<long long>(policyId), 0))
         return 0;
-    begin(8301, static_cast<long long>(info->requestHandle()), &info->socket, true);
     lookupArchiveGroupProperties(scope, policyId);
     end(0);
     return 1;
@@ -89,10 +89,9 @@ int EvArchMgr::lookupArchiveGroupProperties(unsigned long, unsigned long policyI
 int EvArchMgr::onMsgGetArchiveGroupApplications(MessageInfo* info) {
     const unsigned long scope = info->field32(8);
     const unsigned long policyId = info->field32(12);
-    if (!admitPolicyQuery(*this, info, "EvArchMgr::onMsgGetArchiveGroupApplications", 1093,
+    if (!beginPolicyReply(*this, info, "EvArchMgr::onMsgGetArchiveGroupApplications", 1093,
                           static_cast<long long>(policyId), 0))
         return 0;
-    begin(1093, static_cast<long long>(info->requestHandle()), &info->socket, true);
     const int records = lookupArchiveGroupApplications(scope, policyId);
     end(0);
     return records;

@@ -106,20 +106,6 @@ void fillPolicyList(std::vector<DbRow>& rows, std::vector<ArchGroupListEl_t>& li
     }
 }
 
-// The names of each copy's default data path, by copy id.
-struct DefaultPath {
-    std::string mediaAgentClientName;
-    std::string mediaAgentName;
-    long long mediaAgentId = 0;
-    std::string libraryName;
-    long long libraryId = 0;
-    long long libraryType = 0;
-    std::string drivePoolName;
-    long long drivePoolId = 0;
-    std::string spareGroupName;
-    long long spareGroupId = 0;
-};
-
 }  // namespace
 
 int ArchiveManagerKH::getArchGroupList(GetAgroupListByZoneraArgsKH_t* args,
@@ -235,27 +221,28 @@ int ArchiveManagerKH::getArchGroupCopyList(GetAgroupCopyListArgsKH_t* args, GetA
             "LEFT JOIN IdxSIDBStore s ON s.SIDBStoreId = c.SIDBStoreId WHERE c.archGroupId = ?",
             {DbValue::integer(policyId)}, facts, error);
     if (rc) return dbFail("Reading the data paths of the copies failed", rc, error.c_str());
-    std::map<long long, DefaultPath> defaults;
-    for (const DbRow& r : paths) {
-        if (defaults.count(r[0].asInt())) continue;
-        DefaultPath& d = defaults[r[0].asInt()];
-        d.mediaAgentClientName = text(r[1]);
-        d.mediaAgentName = text(r[2]);
+    // Each copy's entry, named by its default data path, by copy id.
+    std::map<long long, ArchGroupCopyListEl_t> entries;
+    for (DbRow& r : paths) {
+        if (entries.count(r[0].asInt())) continue;
+        ArchGroupCopyListEl_t& d = entries[r[0].asInt()];
+        d.mediaAgentClientName = takeText(r[1]);
+        d.mediaAgentName = takeText(r[2]);
         d.mediaAgentId = r[3].asInt();
-        d.libraryName = text(r[4]);
+        d.libraryName = takeText(r[4]);
         d.libraryId = r[5].asInt();
         d.libraryType = r[6].asInt();
-        d.drivePoolName = text(r[7]);
+        d.drivePoolName = takeText(r[7]);
         d.drivePoolId = r[8].asInt();
-        d.spareGroupName = text(r[9]);
+        d.spareGroupName = takeText(r[9]);
         d.spareGroupId = r[10].asInt();
     }
     std::map<long long, const DbRow*> factsOf;
     for (const DbRow& r : facts) factsOf[r[0].asInt()] = &r;
 
     // The data interface pair between the primary copy's media agent and each copy's.
-    const long long primaryAgent =
-        defaults.count(policy.defaultCopy) ? defaults[policy.defaultCopy].mediaAgentId : 0;
+    const auto primary = entries.find(policy.defaultCopy);
+    const long long primaryAgent = primary != entries.end() ? primary->second.mediaAgentId : 0;
 
     ret->primaryCopyId = policy.defaultCopy;
     ret->primarySnapCopyId = policy.defaultSnapCopy;
@@ -263,21 +250,8 @@ int ArchiveManagerKH::getArchGroupCopyList(GetAgroupCopyListArgsKH_t* args, GetA
     ret->archGroupValue = policy.type;
     ret->copies.clear();
     for (const ArchGroupCopy_t& row : rows) {
-        ArchGroupCopyListEl_t e;
+        ArchGroupCopyListEl_t e = std::move(entries[row.id]);
         e.copy = row;
-        auto d = defaults.find(row.id);
-        if (d != defaults.end()) {
-            e.mediaAgentClientName = d->second.mediaAgentClientName;
-            e.mediaAgentName = d->second.mediaAgentName;
-            e.mediaAgentId = d->second.mediaAgentId;
-            e.libraryName = d->second.libraryName;
-            e.libraryId = d->second.libraryId;
-            e.libraryType = d->second.libraryType;
-            e.drivePoolName = d->second.drivePoolName;
-            e.drivePoolId = d->second.drivePoolId;
-            e.spareGroupName = d->second.spareGroupName;
-            e.spareGroupId = d->second.spareGroupId;
-        }
         auto f = factsOf.find(row.id);
         if (f != factsOf.end()) {
             const DbRow& r = *f->second;
