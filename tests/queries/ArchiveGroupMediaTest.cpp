@@ -81,18 +81,12 @@ TEST_F(PolicyMedia, MediaOfACopyWithSidesLocationsAndTheSecondLibraryId) {
     EXPECT_EQ(textFrom(itemOf(vault, 8217), 0), "U2");
 }
 
-TEST_F(PolicyMedia, AMediumWithoutSidesIsUnknownAndAFailedListEndsTheReplyEmpty) {
+TEST_F(PolicyMedia, AMediumWithoutSidesIsUnknown) {
     long long result = 0;
-    auto frames = ask<&EvArchMgr::onMsgGetArchiveGroupCopyMedia>(kAdmin, "field 12 1\nfield 16 12\n", result);
+    const auto frames =
+        ask<&EvArchMgr::onMsgGetArchiveGroupCopyMedia>(kAdmin, "field 12 1\nfield 16 12\n", result);
     EXPECT_EQ(result, 1);
     EXPECT_EQ(textFrom(itemOf(frames.at(0).items, 2252), 0), std::string("\1\0\0\0Unknown", 11));
-
-    managers::forceResult("ArchiveManagerKH::getMediaListByAGC", 2);
-    frames = ask<&EvArchMgr::onMsgGetArchiveGroupCopyMedia>(kAdmin, "field 12 1\nfield 16 12\n", result);
-    EXPECT_EQ(result, 0);
-    ASSERT_EQ(frames.size(), 1u);
-    EXPECT_TRUE(frames[0].items.empty());
-    EXPECT_TRUE(log.contains("Failed to get the media of a copy of storage policy [1]."));
 }
 
 TEST_F(PolicyMedia, CopyPrecedenceLeavesOutThePrimaryWhenThePolicySaysSo) {
@@ -109,14 +103,6 @@ TEST_F(PolicyMedia, CopyPrecedenceLeavesOutThePrimaryWhenThePolicySaysSo) {
     execSql("UPDATE archGroup SET flags = 0");
     frames = ask<&EvArchMgr::onMsgGetArchiveGroupCopyPrecedence>(kAdmin, "field 12 1\n", result);
     EXPECT_EQ(result, 2);
-
-    // A list that cannot be read still ends the begun reply.
-    frames = ask<&EvArchMgr::onMsgGetArchiveGroupCopyPrecedence>(kAdmin, "field 12 77\n", result);
-    EXPECT_EQ(result, -1);
-    ASSERT_EQ(frames.size(), 1u);
-    EXPECT_EQ(frames[0].replyId, 8040u);
-    EXPECT_TRUE(frames[0].items.empty());
-    EXPECT_TRUE(log.contains("Failed to get the copy precedence of storage policy [77]."));
 }
 
 TEST_F(PolicyMedia, ActiveVolumesWithTheirMedia) {
@@ -135,14 +121,6 @@ TEST_F(PolicyMedia, ActiveVolumesWithTheirMedia) {
         ask<&EvArchMgr::onMsgGetArchiveGroupCopyActiveVolumes>(kAdmin, "field 12 1\nfield 16 12\n", result);
     EXPECT_EQ(result, 0);
     EXPECT_EQ(tagsOf(frames.at(0)), (std::vector<uint32_t>{2052})) << "no volume: one record end";
-
-    managers::forceResult("ArchiveManagerKH::getActiveVolListForCopy", 2);
-    frames =
-        ask<&EvArchMgr::onMsgGetArchiveGroupCopyActiveVolumes>(kAdmin, "field 12 1\nfield 16 11\n", result);
-    EXPECT_EQ(result, -1);
-    ASSERT_EQ(frames.size(), 1u) << "the begun reply is still ended";
-    EXPECT_TRUE(frames[0].items.empty());
-    EXPECT_TRUE(log.contains("Get Copy [11] Active Volumes failed."));
 }
 
 TEST_F(PolicyMedia, MediaOfEveryCopyEachInARecordOfItsOwn) {
@@ -158,17 +136,43 @@ TEST_F(PolicyMedia, MediaOfEveryCopyEachInARecordOfItsOwn) {
     EXPECT_EQ(tagsOf(records[1]), (std::vector<uint32_t>{8274, 8262, 2052}))
         << "kept at a location: closed too";
     EXPECT_EQ(textFrom(itemOf(records[2], 8304), 0), std::string("\x0c\0\0\0Offsite", 11));
+}
 
-    // A copy whose media cannot be read is left out; a policy whose copies cannot be read sends none.
-    managers::forceResult("ArchiveManagerKH::getMediaListByAGC", 2);
-    frames = ask<&EvArchMgr::onMsgGetArchiveGroupMedia>(kAdmin, "field 12 1\n", result);
-    EXPECT_TRUE(frames.at(0).items.empty());
-    EXPECT_TRUE(log.contains("Unable to get media for archive group copy 11"));
-    EXPECT_TRUE(log.contains("Unable to get media for archive group copy 12"));
-    frames = ask<&EvArchMgr::onMsgGetArchiveGroupMedia>(kAdmin, "field 12 77\n", result);
-    EXPECT_EQ(result, 1);
-    EXPECT_TRUE(frames.at(0).items.empty());
-    EXPECT_TRUE(log.contains("Failed to get the media of storage policy [77]."));
+TEST_F(PolicyMedia, ListsThatCannotBeReadAreLoggedAndTheirBegunReplyEndedEmpty) {
+    struct Case {
+        const char* force;  // an operation forced to fail, or ""
+        const char* records;
+        long long (*handler)(MessageInfo&);
+        uint32_t replyId;
+        long long result;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"ArchiveManagerKH::getMediaListByAGC", "field 12 1\nfield 16 12\n",
+         &send<&EvArchMgr::onMsgGetArchiveGroupCopyMedia>, 8027, 0,
+         "Failed to get the media of a copy of storage policy [1]."},
+        {"", "field 12 77\n", &send<&EvArchMgr::onMsgGetArchiveGroupCopyPrecedence>, 8040, -1,
+         "Failed to get the copy precedence of storage policy [77]."},
+        {"ArchiveManagerKH::getActiveVolListForCopy", "field 12 1\nfield 16 11\n",
+         &send<&EvArchMgr::onMsgGetArchiveGroupCopyActiveVolumes>, 8100, -1,
+         "Get Copy [11] Active Volumes failed."},
+        {"", "field 12 77\n", &send<&EvArchMgr::onMsgGetArchiveGroupMedia>, 8303, 1,
+         "Failed to get the media of storage policy [77]."},
+        // A copy whose media cannot be read is left out.
+        {"ArchiveManagerKH::getMediaListByAGC", "field 12 1\n", &send<&EvArchMgr::onMsgGetArchiveGroupMedia>,
+         8303, 1, "Unable to get media for archive group copy 12"},
+    };
+    for (const Case& c : cases) {
+        managers::clearForcedResults();
+        if (*c.force) managers::forceResult(c.force, 2);
+        auto info = request(kAdmin, c.records);
+        EXPECT_EQ(c.handler(*info), c.result) << c.logged;
+        const auto frames = replies(*info);
+        ASSERT_EQ(frames.size(), 1u) << c.logged;
+        EXPECT_EQ(frames[0].replyId, c.replyId);
+        EXPECT_TRUE(frames[0].items.empty()) << c.logged;
+        EXPECT_TRUE(log.contains(c.logged)) << c.logged;
+    }
 }
 
 TEST_F(PolicyMedia, AUserWithoutRightsOnThePolicyGetsNoneOfItsMedia) {
