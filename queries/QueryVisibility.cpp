@@ -49,7 +49,7 @@ bool refuseQuery(EvArchMgr& mgr, MessageInfo* info, const char* tag, int replyId
     const long long handle = static_cast<long long>(info->requestHandle());
     mgr.begin(replyId, handle, &info->socket, true);
     mgr.addError(kQueryNotVisible, visibility.refusal().c_str());
-    mgr.end(handle);
+    mgr.end(0);
     return false;
 }
 
