@@ -77,6 +77,15 @@ std::vector<archdb::TableDecl> archmgrTableDecls() {
     };
 }
 
+// The name columns that lookups and clash checks search, so that those stay fast as tables grow.
+std::vector<archdb::IndexDecl> archmgrNameIndexes() {
+    return {
+        {"archGroup", "name"},           {"archGroupCopy", "archGroupId, name"},
+        {"MMLibrary", "AliasName"},      {"App_CloudVendorRegion", "RegionName"},
+        {"SMControlHost", "SMHostName"},
+    };
+}
+
 int archmgrOpenDatabase(const char* path, std::string* error) {
-    return archdb::openDatabase(path ? path : "", archmgrTableDecls(), error);
+    return archdb::openDatabase(path ? path : "", archmgrTableDecls(), archmgrNameIndexes(), error);
 }
