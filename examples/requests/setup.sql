@@ -138,6 +138,10 @@ INSERT INTO archCopyMedia (copyId, streamNum, mediaId, writtenTime, validDataByt
     (1, 1, 1, 1735690800, 805306368), (1, 1, 2, 1735776900, 1073741824), (3, 1, 3, 1738369800, 5368709120);
 INSERT INTO archCopyMediaRefreshProp (copyId, targetCopyId, flags, daysAfterWritten, daysBeforeAged, percentage)
     VALUES (1, 0, 1, 30, 0, 0);
+-- Each disk medium has one side; the primary copy of policy 1 writes to the active volume 11 on DSK002.
+INSERT INTO MMMediaSide (MediaId, SideNumber, StatusFlags) VALUES (1, 1, 1), (2, 1, 0), (3, 1, 0);
+INSERT INTO MMVolume (VolumeId, SIDBStoreId, MediaId, CopyId, IsActive) VALUES
+    (10, 0, 1, 1, 0), (11, 0, 2, 1, 1), (12, 0, 3, 3, 1);
 
 -- An archive file of job 1001, whose first gigabyte lies on medium DSK001 of the primary copy of policy 1.
 INSERT INTO archFile (id, zoneraId, jobId, name) VALUES (1, 2, 1001, 'job 1001 stream 1');
