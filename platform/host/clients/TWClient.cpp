@@ -24,3 +24,27 @@ int TWClient::readKind(bool* isNas, bool* isNonNdmp) const {
 int TWClient::isNASClient(bool& isNas) const { return readKind(&isNas, nullptr); }
 
 int TWClient::isNonNDMPClient(bool& isNonNdmp) const { return readKind(nullptr, &isNonNdmp); }
+
+namespace {
+
+// One text column of the client's APP_Client row.
+int readClientText(int clientId, const char* column, std::string& value) {
+    std::vector<archdb::DbRow> rows;
+    std::string error;
+    const int rc = hostdb::query(std::string("SELECT ") + column + " FROM APP_Client WHERE id = ?",
+                                 {archdb::DbValue::integer(clientId)}, rows, error);
+    if (rc != 0) return rc;
+    if (rows.empty() || rows[0][0].isNull()) return kUnknownClient;
+    value = rows[0][0].asText();
+    return 0;
+}
+
+}  // namespace
+
+int TWClient::getNetworkHostname(std::string& name, void*) const {
+    return readClientText(m_clientId, "net_hostname", name);
+}
+
+int TWClient::getDisplayName(std::string& name) const {
+    return readClientText(m_clientId, "displayName", name);
+}
