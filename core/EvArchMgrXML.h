@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "core/ArchMgrExport.h"
 #include "core/EvArchMgr.h"
@@ -26,6 +27,7 @@
 #include "core/support/VuZezAudit.h"
 #include "db/DBtable.h"
 #include "host/log/EvEvent.h"
+#include "xml/XJFields.h"
 
 namespace App {
 class GenericResp;
@@ -42,6 +44,11 @@ class MediaRefreshFlags;
 class SelectiveCopyRules;
 class SparseCopyHeader;
 class ArchiveTask;
+class DataPathProperties;
+class DataPathOperationType;
+class ResourcePools;
+class SIDBStoreFlags;
+class UpdateStoragePolicyCopyReq;
 }  // namespace App
 namespace TwEntities {
 class ProcessingInstructionInfo;
@@ -148,6 +155,67 @@ class ARCHMGR_EXPORT EvArchMgrXML : public EvArchMgr {
     void setDefaultCopyProperties(App::StoragePolicyCopyInfo*& copy, bool secondaryCopy);
     // Deduplication block sizes: the powers of two from 32 to 1024 KB.
     bool isValidBlockSize(int sizeKB);
+
+    // ---- rules/: copy validation, data paths and failover, IBM i, SILO and region maps, provisioning,
+    // deduplication stores and global-policy links. Refusals and failures set the error code (and mostly
+    // the error text); checks and lookups only log.
+
+    // Tests a copy description against the copy rules in their order; the first broken rule sets its
+    // error and gives false. On its way fills the drive pool and spare group ids of the copy and its data
+    // paths and normalises a few values. `row` is the copy's row on update, null on create.
+    bool validateStoragePolicyCopyInfo(App::StoragePolicyCopyInfo*& copy, int copyFlags,
+                                       long long extendedFlags, int dedupeFlags, int policyFlags, int encType,
+                                       int encKeyLen, int copyType, const ArchGroupCopy_t* row);
+    // Drive pool, media type, recording format, spare group and hardware compression of a new data path
+    // of the library through the ZorozUdede; mode 1 resolves only the drive pool and spare group. Ids above
+    // 0 that come in stay.
+    bool getDataPathInfo(int libraryId, int zorozUdedeId, std::string name, int mode, int& drivePoolId,
+                         int& mediaTypeId, int& recordingFormatId, int& spareGroupId, int& hwCompression);
+    // Whether library, ZorozUdede, drive pool and spare group belong together (and, for a deduplicated
+    // copy, the library's mount paths suit the copy's). Only logs.
+    bool validateDataPath(int libraryId, int zorozUdedeId, int drivePoolId, int spareGroupId, int copyId,
+                          int dedupeFlags);
+    // The data paths a copy could use, appended as data path descriptions; false with the reason in
+    // `reason` when there is none.
+    bool getCopyFailoverCandidates_XML(int userId, int selectMode, int policyId, int copyId, int drivePoolId,
+                                       xj::List<App::DataPathProperties>& candidates,
+                                       EvMessageContainer* reason);
+    // The operation bits (0x1 remove ... 0x80 drive settings) of a data path's requested operations.
+    int getDataPathOperationType(App::DataPathOperationType*& operation);
+    // Checks, completes and applies the requested data paths of a copy as copy failover changes.
+    bool addOrModifyDataPaths(int policyId, int copyId, xj::List<App::DataPathProperties>& dataPaths,
+                              bool audit, bool jobsRunning, int destinationCopyId);
+    // A disk data path for a copy of an IBM i VTL policy whose request names none.
+    bool addMagDataPathForIBM(int copyId, int zorozUdedeId, xj::List<App::DataPathProperties>& dataPaths);
+    // The on-demand backup set of a SILO copy; appId receives its subclient.
+    bool createSiloBackupSet(int policyId, int siloCopyId, int& appId);
+    // Stores the region map (field 45) of a copy description.
+    bool setCopyAppRegionMap(int copyId, App::StoragePolicyCopyInfo*& copy);
+    // Whether the library of that alias name has a mount-path device in the folder; libraryId receives
+    // the library's id when the library exists.
+    bool isLibraryAlreadyCreated(std::string aliasName, std::string folder, int& libraryId);
+    // Ids on the policy's DFM server of the provisioning policy named and of the requested resource
+    // pools, merged (unless `replace`) with the pools the copy uses. Only logs.
+    bool getProivionPolicyAndResourcePoolInfo(int policyId, int copyId, std::string provisioningPolicyName,
+                                              std::string& provisioningPolicyId,
+                                              xj::List<App::ResourcePools>& requestedPools,
+                                              std::vector<std::string>& poolIds, bool replace);
+    // The id of the snapshot management server of that name; -1 and false when there is none.
+    bool getDfmServerId(std::string serverName, int& serverId);
+    // The store flag word of a copy's store: its active store's word after the requested switches.
+    int getSidbStoreFlags(App::SIDBStoreFlags*& flags, int copyId);
+    // Has the media manager create the deduplication stores of a committed copy; the two names and the
+    // switch are not read.
+    bool createParallelDedupStoresForCopy(App::StoragePolicyCopyInfo*& copy, int copyId,
+                                          std::string policyName, std::string copyName, bool option);
+    // Has the media manager change the copy's store as the update request asks (store operation 3).
+    bool updateParallelDedupStoresForCopy(App::UpdateStoragePolicyCopyReq*& request, int copyId,
+                                          std::string copyName, std::string otherName, bool siloCopy);
+    // Link a committed copy to a global deduplication, secondary-copy or storage policy through the
+    // console's handler of that link.
+    bool useGlobalDedup(int copyId, int globalPolicyId);
+    bool addPathForaUseGlobalAuxCopy(int copyId, int unused, int globalPolicyId);
+    bool useGlobalStoragePolicy(int copyId, int globalPolicyId);
 
     // ---- policies/: the storage policy lifecycle by XML request.
 

@@ -19,9 +19,9 @@ const std::array<XmlMsgRoute, 31> kRoutes = {{
     {0xd00064d, "onMsgGetClientsThatHaveJobsInAG", "VUZez::GetClientsOfBackupByAGReq", nullptr},
     {0xd000832, "onMsgStoragePolicyMiningControl", "VUZez::StoragePolicyMiningControlReq", nullptr},
     {0xd000834, "onMsgGetStoragePolicyMiningProps", "VUZez::StoragePolicyGetMiningPropsReq", nullptr},
-    {0xd0f2a3b, "onMsgUseGlobalDedupePolicy", "VUZez::UseGlobalDedupePolicyReq", nullptr},
+    {0xd0f2a3b, "onMsgUseGlobalDedupePolicy", "VUZez::UseGlobalDedupePolicyReq", &routeTo<&EvArchMgr::onMsgUseGlobalDedupePolicy>},
     {0xd1e7279, "onMsgGetArchgGroupToAppAssociations", "VUZez::GetArchGroupToAppAssociationsReq", nullptr},
-    {0xd29c942, "onMsgUseGlobalPolicy", "VUZez::UseGlobalPolicyReq", nullptr},
+    {0xd29c942, "onMsgUseGlobalPolicy", "VUZez::UseGlobalPolicyReq", &routeTo<&EvArchMgr::onMsgUseGlobalPolicy>},
     {0xd36bd1a, "onMsgGetCIDefaultFileFilters", "VUZez::CIDefaultFileFiltersReq", nullptr},
     {0xd3c03ca, "onMsgGetVFilerList", "VUZez::GetVFilerListReq", nullptr},
     {0xd404dd8, "onMsgGetAGCSubclientAssociationsByXML", "VUZez::GetCopyToAppAssociationReq", nullptr},
@@ -40,8 +40,8 @@ const std::array<XmlMsgRoute, 31> kRoutes = {{
     // Called with a null transaction.
     {0xde74e5b, "onMsgSetSnapOpProps", "VUZez::SetSnapOpPropsReq", nullptr},
     {0xdf0e64f, "onMsgGetSnapOpProps", "VUZez::GetSnapOpPropsReq", nullptr},
-    {0xdfc11c6, "onMsgListProvisionPolicyAndResourcePool", "VUZez::ListProvisionPolicyAndResourcePoolReq", nullptr},
-    {0xdfee1dd, "onMsgUseGlobalAuxCopyPolicy", "VUZez::UseGlobalAuxcopyPolicyReq", nullptr},
+    {0xdfc11c6, "onMsgListProvisionPolicyAndResourcePool", "VUZez::ListProvisionPolicyAndResourcePoolReq", &routeTo<&EvArchMgr::onMsgListProvisionPolicyAndResourcePool>},
+    {0xdfee1dd, "onMsgUseGlobalAuxCopyPolicy", "VUZez::UseGlobalAuxcopyPolicyReq", &routeTo<&EvArchMgr::onMsgUseGlobalAuxCopyPolicy>},
 }};
 // clang-format on
 

@@ -59,13 +59,27 @@ INSERT INTO archGroupCopy (id, archGroupId, copy, name, flags, maxMultiplex, isA
     (2, 1, 2, 'Offsite', 0, 1, 1, 1, 1, 1, 'Second copy through ma-south'),
     (3, 2, 1, 'Primary', 0, 1, 1, 1, 0, 1, 'On the disk library through either media agent'),
     (4, 2, 2, 'Vault', 0, 1, 1, 1, 3, 1, 'Kept without limit');
+-- Three global policies whose resources other policies' copies may share: deduplication (3, flags 0x100),
+-- aux copy (4, flags 0x4000) and storage (5, flags 0x800000), each with its primary copy.
+INSERT INTO archGroup (id, defaultCopy, name, description, maxStreams, type, flags) VALUES
+    (3, 5, 'Global dedupe pool', 'Deduplication store shared by other policies', 50, 0, 256),
+    (4, 6, 'Global aux copy', 'Secondary copies written for other policies', 10, 0, 16384),
+    (5, 7, 'Global storage', 'Storage shared by other policies', 10, 0, 8388608);
+INSERT INTO archGroupCopy (id, archGroupId, copy, name, flags, maxMultiplex, isActive, type, sourceCopyId,
+                           calendarId, description) VALUES
+    (5, 3, 1, 'Primary', 0, 1, 1, 1, 0, 1, 'The shared deduplication store'),
+    (6, 4, 1, 'Primary', 0, 1, 1, 1, 0, 1, 'The shared secondary copies'),
+    (7, 5, 1, 'Primary', 0, 1, 1, 1, 0, 1, 'The shared storage');
 -- Retention of each copy: days and full cycles (-1: without limit).
 INSERT INTO archAgingRule (copyId, retentionDays, fullCycles, flags, weekStart, monthStart, yearStart,
                            archiverRetDays, retentionJobs, minutesSinceDayStarts) VALUES
     (1, 30, 2, 0, 0, 1, 0, 30, -1, 0),
     (2, 90, 4, 0, 0, 1, 0, 90, -1, 0),
     (3, 365, 12, 0, 0, 1, 0, 365, -1, 0),
-    (4, -1, -1, 0, 0, 1, 0, -1, -1, 0);
+    (4, -1, -1, 0, 0, 1, 0, -1, -1, 0),
+    (5, 30, 2, 0, 0, 1, 0, 30, -1, 0),
+    (6, 90, 4, 0, 0, 1, 0, 90, -1, 0),
+    (7, 30, 2, 0, 0, 1, 0, 30, -1, 0);
 -- Data paths: flag 7 is the default (0x1), active (0x2) and enabled (0x4) path of a copy; the primary of
 -- policy 2 has a second, alternate path (6) through the other media agent.
 INSERT INTO MMDataPath (DataPathId, CopyId, DrivePoolId, HostClientId, Flag, SpareGroupId, ReadinessFlag,
@@ -74,7 +88,10 @@ INSERT INTO MMDataPath (DataPathId, CopyId, DrivePoolId, HostClientId, Flag, Spa
     (2, 2, 2, 102, 7, 1, 1, 1, 0, 4096, 64, 0),
     (3, 3, 1, 101, 7, 1, 1, 1, 0, 4096, 64, 0),
     (4, 3, 2, 102, 6, 1, 1, 2, 0, 4096, 64, 0),
-    (5, 4, 2, 102, 7, 1, 1, 1, 0, 4096, 64, 0);
+    (5, 4, 2, 102, 7, 1, 1, 1, 0, 4096, 64, 0),
+    (6, 5, 2, 102, 7, 1, 1, 1, 0, 4096, 64, 0),
+    (7, 6, 1, 101, 7, 1, 1, 1, 0, 4096, 64, 0),
+    (8, 7, 1, 101, 7, 1, 1, 1, 0, 4096, 64, 0);
 
 -- The index cache both media agents reach.
 INSERT INTO IdxCache (IdxCacheId, IdxCacheType) VALUES (1, 1);

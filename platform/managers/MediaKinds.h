@@ -11,5 +11,7 @@ constexpr const char* kLumoraVendor = "Lumora";
 constexpr int kDistributedStorageAttribute = 0x400;
 // MMDataPath.Flag bits.
 constexpr int kPreferredDataPath = 0x1;
+constexpr int kActiveDataPath = 0x2;
+constexpr int kEnabledDataPath = 0x4;
 
 }  // namespace mmkinds

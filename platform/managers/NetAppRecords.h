@@ -302,7 +302,10 @@ struct VersionMemberInfo {
     ExtReplicationInfo replication;
 };
 
+// An entry of the snapshot information list (TWSnapInfo): a snapshot management server, its id and, in
+// snapName, its name.
 struct _AppSnapInfo {
+    int id = 0;
     std::string snapName;
     std::string volumeName;
     std::string filerName;

@@ -1,5 +1,6 @@
 #include "managers/TWMMDBCopyFailover.h"
 
+#include "Db/Tbl/APP_Client.h"
 #include "Db/Tbl/archGroupCopy.h"
 #include "managers/ForcedResults.h"
 #include "managers/MediaKinds.h"
@@ -99,4 +100,96 @@ int TWMMDBCopyFailover::getCopyFailoverList(int copyId, std::vector<MMDataPath_t
     count = static_cast<int>(paths.size());
     clearError();
     return 0;
+}
+
+int TWMMDBCopyFailover::readDataPath(int dataPathId, MMDataPath_t& row, DBtran* tran) {
+    MMDataPath path(tran);
+    path.setIsolationType(4);
+    path.setWhere("DataPathId = %d", dataPathId);
+    int rc = getOneRow(&path, false, -1, 0);
+    dbOutcome(rc, path, "No data path [" + std::to_string(dataPathId) + "]");
+    if (rc == 0) row = *path.getDataPtr();
+    return rc == 0 || rc == 100 ? rc : -1;
+}
+
+int TWMMDBCopyFailover::written(int rc, const DBtable& table) {
+    dbOutcome(rc, table, "");
+    return rc == 0 ? 0 : -1;
+}
+
+int TWMMDBCopyFailover::removeCFCandidate(int copyId, int drivePoolId, int clientId, int spareGroupId,
+                                          DBtran* tran) {
+    if (int code; forced("TWMMDBCopyFailover::removeCFCandidate", code)) return code;
+    MMDataPath paths(tran);
+    paths.setWhere("CopyId = %d AND DrivePoolId = %d AND HostClientId = %d AND SpareGroupId = %d", copyId,
+                   drivePoolId, clientId, spareGroupId);
+    return written(paths.rowDelete(), paths);
+}
+
+int TWMMDBCopyFailover::areDPCandidatesAcceptable(int, int clientId, int, bool& acceptable, int&, void*,
+                                                  DBtran* tran) {
+    if (int code; forced("TWMMDBCopyFailover::areDPCandidatesAcceptable", code)) return code;
+    APP_Client clients(tran);
+    clients.setIsolationType(4);
+    clients.setWhere("id = %d", clientId);
+    int rc = getOneRow(&clients, false, -1, 0);
+    dbOutcome(rc, clients, "No client [" + std::to_string(clientId) + "]");
+    if (rc != 0 && rc != 100) return -1;
+    acceptable = rc == 0;
+    return 0;
+}
+
+#define DATA_PATH_CHANGE(method, assignment, type)                                     \
+    int TWMMDBCopyFailover::method(int dataPathId, type value, DBtran* tran) {         \
+        if (int code; forced("TWMMDBCopyFailover::" #method, code)) return code;       \
+        MMDataPath_t row;                                                              \
+        if (int rc = readDataPath(dataPathId, row, tran)) return rc;                   \
+        MMDataPath update(tran);                                                       \
+        update.setWhere("DataPathId = %d", dataPathId);                                \
+        return written(update.rowUpdate(assignment, static_cast<int>(value)), update); \
+    }
+DATA_PATH_CHANGE(setUseHardwareEncryption, "UseHardwareEncryption = %d", int)
+DATA_PATH_CHANGE(setChunkSizeMB, "ChunkSizeMB = %d", int)
+DATA_PATH_CHANGE(setFlushBlockSizeKB, "FlushBlockSizeKB = %d", int)
+DATA_PATH_CHANGE(setHardwareCompression, "IsHardwareCompressed = %d", bool)
+#undef DATA_PATH_CHANGE
+
+int TWMMDBCopyFailover::setDPEnabled(int dataPathId, bool enabled, DBtran* tran) {
+    if (int code; forced("TWMMDBCopyFailover::setDPEnabled", code)) return code;
+    MMDataPath_t row;
+    if (int rc = readDataPath(dataPathId, row, tran)) return rc;
+    MMDataPath update(tran);
+    update.setWhere("DataPathId = %d", dataPathId);
+    const int flag =
+        enabled ? (row.Flag | mmkinds::kEnabledDataPath) : (row.Flag & ~mmkinds::kEnabledDataPath);
+    return written(update.rowUpdate("Flag = %d", flag), update);
+}
+
+int TWMMDBCopyFailover::moveFlag(int copyId, int dataPathId, int flag, DBtran* tran) {
+    MMDataPath others(tran);
+    others.setWhere("CopyId = %d AND DataPathId <> %d", copyId, dataPathId);
+    if (int rc = others.rowUpdate("Flag = Flag & ~%d", flag)) return written(rc, others);
+    MMDataPath path(tran);
+    path.setWhere("DataPathId = %d", dataPathId);
+    return written(path.rowUpdate("Flag = Flag | %d", flag), path);
+}
+
+int TWMMDBCopyFailover::changePreferredCFCandidate(int dataPathId, DBtran* tran) {
+    if (int code; forced("TWMMDBCopyFailover::changePreferredCFCandidate", code)) return code;
+    MMDataPath_t row;
+    if (int rc = readDataPath(dataPathId, row, tran)) return rc;
+    return moveFlag(row.CopyId, dataPathId, mmkinds::kPreferredDataPath, tran);
+}
+
+int TWMMDBCopyFailover::setActiveCandidate(int copyId, int drivePoolId, int clientId, int spareGroupId,
+                                           DBtran* tran) {
+    if (int code; forced("TWMMDBCopyFailover::setActiveCandidate", code)) return code;
+    MMDataPath path(tran);
+    path.setIsolationType(4);
+    path.setWhere("CopyId = %d AND DrivePoolId = %d AND HostClientId = %d AND SpareGroupId = %d", copyId,
+                  drivePoolId, clientId, spareGroupId);
+    int rc = getOneRow(&path, false, -1, 0);
+    dbOutcome(rc, path, "No such data path of copy [" + std::to_string(copyId) + "]");
+    if (rc) return rc == 100 ? rc : -1;
+    return moveFlag(copyId, path.getDataPtr()->DataPathId, mmkinds::kActiveDataPath, tran);
 }

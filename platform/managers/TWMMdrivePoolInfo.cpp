@@ -84,3 +84,9 @@ int TWMMdrivePoolInfo::getLibraryId() {
     setLastError(rc == 100 ? "The drive pool has no master pool" : pools.getErrorStr(rc));
     return -1;
 }
+
+bool TWMMdrivePoolInfo::getDriveList(std::vector<int>& driveIds, int& count) {
+    const bool listed = driveValues(&MMDrive_t::DriveId, driveIds);
+    count = static_cast<int>(driveIds.size());
+    return listed;
+}

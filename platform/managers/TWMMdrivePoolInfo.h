@@ -26,6 +26,8 @@ class TWMMdrivePoolInfo : public TWMMbase {
     int getMaxDrivesToSwitch(int& maxDrives);
     int getLibraryId();
     int getDrivePoolType() const { return m_row.DrivePoolType; }
+    // The ids of the pool's drives in id order and their count; false when it has none or cannot be read.
+    bool getDriveList(std::vector<int>& driveIds, int& count);
 
   private:
     bool driveValues(int MMDrive_t::*column, std::vector<int>& values);

@@ -4,6 +4,7 @@
 
 #include "AuditDbTest.h"
 #include "core/support/EvMediaMgr.h"
+#include "host/services/MediaManagerService.h"
 
 namespace {
 
@@ -31,13 +32,13 @@ TEST_F(EvMediaMgrTest, AParallelDedupRequestIsKeptAndAnswered) {
     };
     const Case cases[] = {
         {"<?xml version=\"1.0\"?><ParallelDedupConfigReq copyId=\"12\"/>",
-         "<ParallelDedupConfigResp><error outcome=\"1\"/></ParallelDedupConfigResp>"},
+         "<ParallelDedupConfigResp><errorInfo outcome=\"1\"/></ParallelDedupConfigResp>"},
         {"<GenericResp errorCode=\"0\"/>",
-         "<ParallelDedupConfigResp><error outcome=\"0\" errorMessage=\"Not a parallel deduplication "
+         "<ParallelDedupConfigResp><errorInfo outcome=\"0\" errorMessage=\"Not a parallel deduplication "
          "configuration "
          "request.\"/></ParallelDedupConfigResp>"},
         {"<ParallelDedupConfigRequest/>",
-         "<ParallelDedupConfigResp><error outcome=\"0\" errorMessage=\"Not a parallel deduplication "
+         "<ParallelDedupConfigResp><errorInfo outcome=\"0\" errorMessage=\"Not a parallel deduplication "
          "configuration "
          "request.\"/></ParallelDedupConfigResp>"},
     };
@@ -53,6 +54,35 @@ TEST_F(EvMediaMgrTest, AParallelDedupRequestIsKeptAndAnswered) {
             queryText("SELECT userId || '|' || requestXml FROM MMParallelDedupRequests ORDER BY id DESC"),
             std::string("42|") + c.request);
     }
+}
+
+// The answer is what the system reads back as VUZez::ParallelDedupConfigResp: its error block is field 2.
+TEST_F(EvMediaMgrTest, TheAnswerATestSetsIsSentAndTheKeptRequestHoldsNoCredential) {
+    const std::string request =
+        "<ParallelDedupConfigReq copyId=\"12\"><config><zorozUdedes><subStores><accessPath "
+        "path=\"/ddb\" userName=\"svc\" password=\"s3cret\" idxCacheId=\"3\"/></subStores></zorozUdedes>"
+        "</config></ParallelDedupConfigReq>";
+    evmedia::setParallelDedupAnswer(1, "Store <b> exists");
+    MessageInfo userOnly;
+    userOnly.userId = 42;
+    EvMediaMgr manager(&userOnly);
+    std::string xml = request;
+    EXPECT_EQ(manager.onMsgParallelDedupControl(&userOnly, xml), 0);
+    evmedia::clearParallelDedupAnswer();
+    EXPECT_EQ(xml,
+              "<ParallelDedupConfigResp><errorInfo outcome=\"1\" errorMessage=\"Store &lt;b&gt; "
+              "exists\"/></ParallelDedupConfigResp>");
+    EXPECT_EQ(evmedia::lastParallelDedupRequest(), request);
+    const std::string kept = queryText("SELECT requestXml FROM MMParallelDedupRequests");
+    EXPECT_EQ(kept.find("s3cret"), std::string::npos) << kept;
+    EXPECT_EQ(kept.find("svc"), std::string::npos) << kept;
+    EXPECT_NE(kept.find("path=\"/ddb\" userName=\"*****\" password=\"*****\" idxCacheId=\"3\""),
+              std::string::npos)
+        << kept;
+
+    xml = request;
+    EXPECT_EQ(manager.onMsgParallelDedupControl(&userOnly, xml), 0);
+    EXPECT_EQ(xml, "<ParallelDedupConfigResp><errorInfo outcome=\"1\"/></ParallelDedupConfigResp>");
 }
 
 TEST_F(EvMediaMgrTest, WakingTheEntityExtractionOfAClient) {

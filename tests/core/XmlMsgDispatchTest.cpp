@@ -10,7 +10,7 @@
 namespace {
 
 // The ids whose handlers are built; this list grows as handlers are added to the routing table.
-const std::set<uint64_t> kRoutedIds = {};
+const std::set<uint64_t> kRoutedIds = {0xd0f2a3b, 0xd29c942, 0xdfc11c6, 0xdfee1dd};
 
 struct Call {
     uint64_t id;

@@ -224,6 +224,9 @@ TEST(RequestFiles, TheWorldGivesEachUserItsRightsAndEachCopyItsRuleAndPath) {
         "Daily backups | 2 | Offsite | 0 | 90 | 102 | Disk library 1 | 3 | 1\n"
         "Monthly archive | 1 | Primary | 1 | 365 | 101 | Disk library 1 | 3 | 1\n"
         "Monthly archive | 2 | Vault | 0 | -1 | 102 | Disk library 1 | 3 | 1\n"
+        "Global dedupe pool | 1 | Primary | 1 | 30 | 102 | Disk library 1 | 3 | 1\n"
+        "Global aux copy | 1 | Primary | 1 | 90 | 101 | Disk library 1 | 3 | 1\n"
+        "Global storage | 1 | Primary | 1 | 30 | 101 | Disk library 1 | 3 | 1\n"
         "name | name | name | name | name | subclientName | jobs\n"
         "Daily backups | fileserver | File System | DefaultInstance | defaultBackupSet | default | 2\n"
         "Monthly archive | fileserver | File System | DefaultInstance | defaultBackupSet | documents | 1\n");

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "IsolatedHostFiles.h"
+#include "MessageText.h"
 #include "TestDb.h"
 #include "XJMessagePrinter.h"
 #include "core/EvArchMgrXML.h"
@@ -49,22 +50,6 @@ inline void setSwitch(XJMessageBase& msg, int index, std::int64_t value) {
     const xj::FieldDesc* field = msg.classDesc().field(index);
     ASSERT_TRUE(field && field->kind == xj::FieldKind::Int64) << msg.classDesc().name << " field " << index;
     static_cast<xj::Int64*>(field->locate(msg))->set(value);
-}
-
-// A message read from its text form; fails the test when the text does not read.
-template <class T>
-T fromText(const std::string& text) {
-    T msg;
-    std::string err;
-    EXPECT_EQ(msg.unserialize(text, &err), 0) << err << "\n" << text;
-    return msg;
-}
-
-template <class T>
-std::string toText(const T& msg) {
-    std::string text;
-    EXPECT_EQ(msg.serialize(text), 0);
-    return text;
 }
 
 // The request values each switch is tried with: on, off, "unchanged" and absent.

@@ -55,7 +55,7 @@ const char* const kSubStores[] = {
     "COALESCE(C.dedupeFlags, 0)",
     "S.IdxCacheId",
     "S.IdxAccessPathId",
-    "S.ClientId",
+    "SS.ClientId",  // the ZorozUdede of the sub-store, which store updates group by
     "S.FirstBackupTime",
     "S.MinObjSizeKB",
     "S.OldestEligibleObjArchiveTime",

@@ -1,6 +1,7 @@
 // The media-management service's in-process requests (EvMediaMgr). Each request is kept as a row, so that
-// tests and users see what was asked: parallel deduplication requests in MMParallelDedupRequests, wake-ups
-// of the entity-extraction service in EntityExtractionWakeups.
+// tests and users see what was asked: parallel deduplication requests in MMParallelDedupRequests (with the
+// access paths' user names and passwords masked), wake-ups of the entity-extraction service in
+// EntityExtractionWakeups.
 #pragma once
 
 #include <cstdint>
@@ -9,9 +10,16 @@
 namespace evmedia {
 
 // Takes the XML of a parallel deduplication configuration request and leaves the XML of its response in the
-// same text: success, or failure with a message when the text is not such a request. 0, or the database's
-// code with `error` set (the text is then a failure response too).
+// same text: success (or the answer a test set), or failure with a message when the text is not such a
+// request. 0, or the database's code with `error` set (the text is then a failure response too).
 int parallelDedupControl(std::uint32_t userId, std::string& xml, std::string& error);
+
+// Test hook: the parallel deduplication requests that follow are answered with this error block (success
+// flag and text) until the answer is cleared; the request is still kept.
+void setParallelDedupAnswer(int outcome, const std::string& text);
+void clearParallelDedupAnswer();
+// Test hook: the text of the last parallel deduplication request, as it was received.
+std::string lastParallelDedupRequest();
 
 // Wakes the entity-extraction service of a client: 0, 100 when there is no such client, or the database's
 // code with `error` set.

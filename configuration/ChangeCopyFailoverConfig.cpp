@@ -1,0 +1,373 @@
+// Changes of a copy's data paths (its copy failover configuration), applied item by item on the caller's
+// transaction: removal, addition (with the copy's SILO copy made on the fly for a first SILO data path),
+// enabling, disabling, preferred and active marks, spare group and drive settings; then the data interface
+// pairs of new data paths, the default data path of dependent copies and one audit record of the call.
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "Db/Proc/ArchAddSiloDataPath.h"
+#include "Db/Proc/MMAddDataInterfacePairsWhileAddingDataPaths.h"
+#include "Db/Proc/archSetDefaultDataPathForDependentCopies.h"
+#include "Db/Tbl/APP_AppToDataPath.h"
+#include "Db/Tbl/archGroupCopy.h"
+#include "core/EvArchMgr.h"
+#include "core/events/EvMessageContainer.h"
+#include "core/support/AuditParams.h"
+#include "core/support/EvExternal.h"
+#include "core/support/TwEntityType.h"
+#include "host/log/EvDebug.h"
+#include "host/settings/MMConfigsDB.h"
+#include "managers/AMAgingRule.h"
+#include "managers/ArchiveManagerKH.h"
+#include "managers/MMDataPathDB.h"
+#include "managers/TWMMDBCopyFailover.h"
+#include "managers/TWMMdrivePoolInfo.h"
+#include "rules/CopyWordBits.h"
+
+namespace {
+
+const char* const kTag = "EvArchMgr::handleChangeCopyFailoverConfig";
+
+constexpr long long kChangeFailed = 0x230004a7;
+constexpr long long kAddFailed = 0x230004a6;
+constexpr long long kRemoveFailed = 0x230002e6;
+constexpr long long kDataPathUnreadable = 0x230002cc;
+
+using namespace rules::bits;
+
+// Data path flags.
+constexpr int kPreferred = 0x1, kActive = 0x2, kEnabled = 0x4;
+constexpr int kNewDataPath = 4, kNewSiloDataPath = 12;
+
+// The names that the audit parameters of one item carry.
+struct ItemNames {
+    std::string zorozUdede, drivePool, spareGroup;
+};
+
+}  // namespace
+
+int EvArchMgr::handleChangeCopyFailoverConfig(int policyId, int copyId,
+                                              std::vector<CopyFailoverConfigurationSetItem>& items,
+                                              EvMessageContainer* reason, DBtran* tran, bool audit) {
+    EvDebug log;
+    EvMessageContainer ownMessages;
+    EvMessageContainer* messages = reason;
+    auto fail = [&](long long messageId) {
+        if (messages) messages->SetMessageID(static_cast<std::int32_t>(messageId), true);
+        return -1;
+    };
+
+    ArchGroupCopy copyRead(tran);
+    copyRead.setWhere("id = %d", copyId);
+    if (int rc = getOneRow(&copyRead, false, -1, 0)) {
+        log.Debug(kTag, "Failed to retrieve copy [%d] info with error [%d]: %s", copyId, rc,
+                  copyRead.getErrorStr(rc));
+        return fail(kChangeFailed);
+    }
+    const ArchGroupCopy_t copy = *copyRead.getDataPtr();
+    const std::uint32_t dedupeFlags = static_cast<std::uint32_t>(copy.dedupeFlags);
+
+    EvExternal names(0);
+    VuZezAudit record(tran);
+    EvMessageContainer param;
+    record.SetEntityParam(TwEntities::kStoragePolicyEntity, policyId);
+    if (audit) {
+        char policyName[1024] = "";
+        names.getArchiveGroupName(policyId, policyName, nullptr, nullptr, sizeof policyName);
+        record.setGUIAuditOperation(0x54000011, static_cast<std::int32_t>(getUserId()));
+        addAuditParam(record, param, 0x5500001a, static_cast<const char*>(policyName));
+        addAuditParam(record, param, 0x5500001b, static_cast<const char*>(copy.name));
+    }
+    auto auditItem = [&](std::int32_t paramId, const ItemNames& item,
+                         const CopyFailoverConfigurationSetItem& change) {
+        addAuditParam(record, param, paramId, item.zorozUdede.c_str(), item.drivePool.c_str(),
+                      item.spareGroup.c_str());
+        addAuditParam(record, param, 0x55000218, change.siloDataPath != 0 ? "Yes" : "No");
+    };
+    auto libraryNameOf = [&](int drivePoolId) {
+        char library[1024] = "";
+        getLibraryName(static_cast<unsigned long long>(TWMMdrivePoolInfo(drivePoolId, 1).getLibraryId()),
+                       library);
+        return std::string(library);
+    };
+
+    TWMMDBCopyFailover failover;
+    MMDebug debug;
+    bool copyIsSilo = (copy.flags & kSiloCopy) != 0;
+    int siloCopyId = 0;
+    int targetCopyId = copyId;
+    int siloItems = 0, regularItems = 0;
+    bool changed = false;
+    std::vector<int> newlyAdded;
+    int last = 0;
+
+    for (const CopyFailoverConfigurationSetItem& item : items) {
+        int dataPathId = item.dataPathId;
+        if (dataPathId < 1)
+            dataPathId = failover.getDataPathId(item.copyId, item.drivePoolId, item.spareGroupId, tran);
+        const bool hwCompression = item.hardwareCompression == 1;
+        bool added = false;
+
+        ItemNames itemNames;
+        if (audit) {
+            char text[1024] = "";
+            names.getClientName(item.zorozUdedeId, text, nullptr, nullptr, sizeof text);
+            itemNames.zorozUdede = text;
+            itemNames.drivePool = TWMMdrivePoolInfo(item.drivePoolId, 1).getDrivePoolName();
+            names.getSpareGroupName(item.spareGroupId, text, nullptr, nullptr, sizeof text);
+            itemNames.spareGroup = text;
+        }
+
+        if (item.flags & CF_REMOVE) {
+            APP_AppToDataPath pinned(tran);
+            pinned.setWhere("dataPathId = %d", dataPathId);
+            const int rc = pinned.rowDelete();
+            if (rc != 0 && rc != 100) {
+                log.Debug(kTag, "Failed to delete datapath from table APP_AppToDataPath for dataPathId [%d]",
+                          dataPathId);
+                return fail(kRemoveFailed);
+            }
+            last = failover.removeCFCandidate(copyId, item.drivePoolId, item.zorozUdedeId, item.spareGroupId,
+                                              tran);
+            if (last == -1) return fail(kRemoveFailed);
+            if (audit) {
+                changed = true;
+                addAuditParam(record, param, 0x550002af, itemNames.zorozUdede.c_str(),
+                              itemNames.drivePool.c_str(), itemNames.spareGroup.c_str(),
+                              libraryNameOf(item.drivePoolId).c_str());
+                addAuditParam(record, param, 0x55000218, item.siloDataPath != 0 ? "Yes" : "No");
+            }
+            log.Debug(kTag, "Datapath [%d] removed for copy [%d]", dataPathId, copyId);
+            continue;
+        }
+
+        if (dataPathId <= 0 && item.siloDataPath != 0 && !copyIsSilo) {
+            // The first SILO data path of a deduplicated copy comes with the copy's SILO copy.
+            CreateArchGroupCopyArgs_t args;
+            CreateArchGroupCopyRet_t ret;
+            args.archGroupId = policyId;
+            args.name = std::string(copy.name) + "_SILO_Copy";
+            args.description = "Automatically created SILO copy";
+            args.flags = 0x80018;
+            args.drivePoolId = item.drivePoolId;
+            args.spareGroupId = item.spareGroupId;
+            args.hwCompression = hwCompression;
+            args.startTime = -static_cast<long long>(std::time(nullptr));
+            args.endTime = 2147483647;
+            args.sourceCopyId = copyId;
+            args.siloAppId = copy.siloAppId;
+            args.transaction = tran;
+            ArchiveManagerKH manager(nullptr);
+            if (manager.createArchGroupCopy(&args, &ret, "", false) != 0) {
+                log.Debug(kTag, "Can not a Create SILO copy for dedup copy [%lu]",
+                          static_cast<unsigned long>(ret.copyId));
+                return -1;
+            }
+            siloCopyId = static_cast<int>(ret.copyId);
+            AMAgingRule rule(static_cast<unsigned long long>(siloCopyId), tran);
+            rule.setCycles(-1);
+            rule.setDays(-1);
+            rule.setJobs(-1);
+            rule.setArchiverRetDays(-1);
+            rule.setFlags(0);
+            rule.setWeekStart(5);
+            rule.setMonthStart(1);
+            rule.setYearStart(0);
+            rule.setMinutesSinceDayStarts(0);
+            if (rule.createAgingRule() != 0) {
+                log.Debug(kTag, "Can not Create Aging Rule, Archive Group Copy [%lu]",
+                          static_cast<unsigned long>(siloCopyId));
+                return -1;
+            }
+            copyIsSilo = true;
+        }
+
+        ++(item.siloDataPath != 0 ? siloItems : regularItems);
+
+        if (dataPathId <= 0 && (item.flags & CF_ADD)) {
+            if (!messages) messages = &ownMessages;
+            bool acceptable = false;
+            int count = 0;
+            if (failover.areDPCandidatesAcceptable(policyId, item.zorozUdedeId, 0, acceptable, count,
+                                                   messages, tran) == -1 ||
+                !acceptable) {
+                if (messages->GetMessageID() == 0)
+                    messages->SetMessageID(static_cast<std::int32_t>(kAddFailed), true);
+                return -1;
+            }
+            int pathFlags = kNewDataPath;
+            targetCopyId = copyId;
+            if (item.siloDataPath != 0) {
+                pathFlags = kNewSiloDataPath;
+                if (siloCopyId > 0) targetCopyId = siloCopyId;
+            }
+            last = failover.addCFCandidate(targetCopyId, item.drivePoolId, item.zorozUdedeId, pathFlags,
+                                           item.spareGroupId, hwCompression, dataPathId, 0, tran);
+            if (last == 0)
+                last = failover.setUseHardwareEncryption(dataPathId, item.hardwareEncryption, tran);
+            if (last == -1) return fail(kAddFailed);
+            if (audit) {
+                changed = true;
+                addAuditParam(record, param, 0x55000304, itemNames.zorozUdede.c_str(),
+                              itemNames.drivePool.c_str(), itemNames.spareGroup.c_str(),
+                              libraryNameOf(item.drivePoolId).c_str());
+                addAuditParam(record, param, 0x55000218, item.siloDataPath != 0 ? "Yes" : "No");
+            }
+            added = true;
+            newlyAdded.push_back(dataPathId);
+            log.Debug(kTag, "New datapath [%d] added for copy [%d]", dataPathId, targetCopyId);
+        }
+
+        if (item.siloDataPath != 0) {
+            if (copy.siloAppId <= 0) {
+                log.Debug(kTag, "Failed to add SILO datapath becasue SILO is not enabled for copy [%d]",
+                          copyId);
+                return fail(kAddFailed);
+            }
+            ArchAddSiloDataPath silo(tran);
+            silo.setValues(copy.siloAppId, dataPathId);
+            const int rc = getOneRow(&silo, false, -1, 0);
+            if (rc != 0 || silo.getDataPtr()->retVal != 0) {
+                log.Debug(kTag,
+                          "ArchAddSiloDataPath failed for siloAppId[%d] dataPathId[%d] due to erro [%d]: %s",
+                          copy.siloAppId, dataPathId, rc != 0 ? rc : silo.getDataPtr()->retVal,
+                          rc != 0 ? silo.getErrorStr(rc) : "");
+                return fail(kAddFailed);
+            }
+        }
+
+        MMDataPath_t row;
+        last = MMDataPathDB(debug).getInfoByDataPathId(dataPathId, row, tran);
+        if (last != 0) return fail(kDataPathUnreadable);
+
+        // Each change against the row read before any of them.
+        const struct {
+            int bit;
+            bool applies;
+            std::int32_t paramId;
+        } changes[] = {
+            {CF_ENABLE, !added && !(row.Flag & kEnabled), 0x55000085},
+            {CF_DISABLE, (row.Flag & kEnabled) != 0, 0x55000086},
+            {CF_PREFERRED, !(row.Flag & kPreferred), 0x55000087},
+            {CF_SPARE_GROUP, true, 0x55000089},
+            {CF_ACTIVE, !(row.Flag & kActive), 0x55000088},
+        };
+        for (const auto& change : changes) {
+            if (!(item.flags & change.bit) || !change.applies) continue;
+            switch (change.bit) {
+                case CF_ENABLE:
+                    last = failover.setDPEnabled(dataPathId, true, tran);
+                    break;
+                case CF_DISABLE:
+                    last = failover.setDPEnabled(dataPathId, false, tran);
+                    break;
+                case CF_PREFERRED:
+                    last = failover.changePreferredCFCandidate(dataPathId, tran);
+                    break;
+                case CF_SPARE_GROUP:
+                    last = failover.updateCFSpareGroupIdByDPId(dataPathId, item.spareGroupId, tran);
+                    break;
+                default:
+                    last = failover.setActiveCandidate(targetCopyId, item.drivePoolId, item.zorozUdedeId,
+                                                       item.spareGroupId, tran);
+            }
+            if (last != 0) return fail(kChangeFailed);
+            if (audit) {
+                changed = true;
+                auditItem(change.paramId, itemNames, item);
+            }
+        }
+
+        if (item.flags & CF_PROPERTIES) {
+            const bool chunk = static_cast<std::uint32_t>(row.ChunkSizeMB) != item.chunkSizeMB;
+            const bool block = static_cast<std::uint32_t>(row.FlushBlockSizeKB) != item.blockSizeKB;
+            const bool compression = row.IsHardwareCompressed != (hwCompression ? 1 : 0);
+            const bool encryption = row.UseHardwareEncryption != item.hardwareEncryption;
+            if (last == 0 && chunk)
+                last = failover.setChunkSizeMB(dataPathId, static_cast<int>(item.chunkSizeMB), tran);
+            if (last == 0 && block)
+                last = failover.setFlushBlockSizeKB(dataPathId, static_cast<int>(item.blockSizeKB), tran);
+            if (last == 0 && compression)
+                last = failover.setHardwareCompression(dataPathId, hwCompression, tran);
+            if (last == 0 && encryption)
+                last = failover.setUseHardwareEncryption(dataPathId, item.hardwareEncryption, tran);
+            if (audit) {
+                if (chunk || block || compression || encryption)
+                    addAuditParam(record, param, 0x5500008a, itemNames.zorozUdede.c_str(),
+                                  itemNames.drivePool.c_str(), itemNames.spareGroup.c_str());
+                if (chunk) addAuditParam(record, param, 0x5500008b, row.ChunkSizeMB, item.chunkSizeMB);
+                if (block) addAuditParam(record, param, 0x5500008c, row.FlushBlockSizeKB, item.blockSizeKB);
+                if (compression) {
+                    param.SetMessageID(row.IsHardwareCompressed > 0 ? 0x5500008e : 0x5500008d, true);
+                    record.addGUIAuditParam(param, 0, 0, nullptr, nullptr);
+                }
+                if (encryption)
+                    addAuditParam(record, param, 0x5500008f, row.UseHardwareEncryption,
+                                  item.hardwareEncryption);
+                addAuditParam(record, param, 0x55000218, item.siloDataPath != 0 ? "Yes" : "No");
+            }
+            changed = true;
+            if (last == -1) return fail(kChangeFailed);
+        }
+    }
+
+    if (changed) {
+        int pairsSetting = 0;
+        if (MMConfigsDB(&debug).getConfigParamValue(
+                "MMCONFIG_ADD_DATA_INTERFACE_PIARS_WHILE_ADDING_DATA_PATHS", pairsSetting, nullptr) != 0)
+            pairsSetting = 0;
+        if ((dedupeFlags & kDedupeOn) && pairsSetting == 1) {
+            const std::string list = newlyAddedDataPathsXml(newlyAdded);
+            log.DebugLvl(7, kTag, " Constructed <NewlyAddedDataPaths> XML:  %s", list.c_str());
+            MMAddDataInterfacePairsWhileAddingDataPaths pairs(nullptr);
+            pairs.setValues(list.c_str());
+            int fetched = 0, rc;
+            while ((rc = getNextRow(&pairs, &fetched, -1, 0)) == 0) {
+                const MMAddDataInterfacePairsWhileAddingDataPaths_t& pair = *pairs.getDataPtr();
+                const char* sourceName = pair.sourceClientName ? pair.sourceClientName : "";
+                const char* destName = pair.destClientName ? pair.destClientName : "";
+                log.Debug(
+                    kTag,
+                    "Inserted Data Interface pair configuration for clients: [%s - %s] and [%s - %s] in DB",
+                    sourceName, pair.sourceClientInterface, destName, pair.destClientInterface);
+                if (audit)
+                    addAuditParam(record, param, 0x550004a0, sourceName,
+                                  static_cast<const char*>(pair.sourceClientInterface), destName,
+                                  static_cast<const char*>(pair.destClientInterface));
+            }
+            // A pair that could not be made does not undo the data path.
+            if (rc != 100)
+                log.Debug(kTag, "Failed to add Data Interface pairs with error [%d]: %s", rc,
+                          pairs.getErrorStr(rc));
+        }
+    }
+
+    const int kind = (dedupeFlags & kGlobalDedupePolicyCopy)           ? 1
+                     : (copy.extendedFlags & kGlobalAuxCopyPolicyCopy) ? 2
+                     : (copy.extendedFlags & kGlobalStoragePolicyCopy) ? 3
+                                                                       : 0;
+    if (kind != 0) {
+        ArchSetDefaultDataPathForDependentCopies dependents(tran);
+        dependents.setValues(copyId, kind);
+        const int rc = getOneRow(&dependents, false, -1, 0);
+        if (rc != 0 && rc != 100) {
+            log.Debug(kTag,
+                      "Failed to set default datapath for dependent copies of copy [%d] with error [%d]: %s",
+                      copyId, rc, dependents.getErrorStr(rc));
+            return fail(kChangeFailed);
+        }
+    }
+
+    // The policy and copy names and at least one change.
+    if (record.numParam() > 2) record.guiAudit(0);
+
+    if (copy.siloAppId > 0 && siloItems == 0) {
+        log.Debug(kTag, "No Silo datapath is given for copy [%d]", copyId);
+        if (messages) messages->SetMessageID(static_cast<std::int32_t>(kChangeFailed), true);
+    } else if (regularItems == 0) {
+        log.Debug(kTag, "No regular datapath is given for copy [%d]", copyId);
+        if (messages) messages->SetMessageID(static_cast<std::int32_t>(kChangeFailed), true);
+    }
+    return last;
+}

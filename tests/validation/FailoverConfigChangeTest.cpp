@@ -1,0 +1,160 @@
+// Change items applied to a copy's data paths on the caller's transaction, with their audit record.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ValidationWorld.h"
+#include "core/EvArchMgr.h"
+#include "core/events/EvMessageContainer.h"
+
+namespace {
+
+class FailoverConfigChange : public ValidationTest {
+  protected:
+    FailoverConfigChange() { manager.setUserId(1); }
+
+    static CopyFailoverConfigurationSetItem item(int copyId, int drivePool, int zorozUdede, int spareGroup,
+                                                 int flags) {
+        CopyFailoverConfigurationSetItem i;
+        i.zoneraId = 2;
+        i.copyId = copyId;
+        i.drivePoolId = drivePool;
+        i.zorozUdedeId = zorozUdede;
+        i.spareGroupId = spareGroup;
+        i.flags = flags;
+        return i;
+    }
+    int apply(int copyId, std::vector<CopyFailoverConfigurationSetItem> items, bool audit = true) {
+        reason.SetMessageID(0, true);
+        DBtran tran;
+        EXPECT_EQ(tran.startTran(), 0);
+        const int rc = manager.handleChangeCopyFailoverConfig(1, copyId, items, &reason, &tran, audit);
+        if (rc == -1)
+            tran.rollbackTran();
+        else
+            tran.commitTran();
+        return rc;
+    }
+    EvArchMgr manager;
+    EvMessageContainer reason;
+};
+
+TEST_F(FailoverConfigChange, AddingAPreferredActiveDataPathMovesTheMarks) {
+    EXPECT_EQ(apply(1, {item(1, 2, 102, 0, CF_ADD | CF_PREFERRED | CF_ACTIVE)}), 0);
+    EXPECT_EQ(dataPathsOf(1), "1/101/0/4 2/102/0/7");
+    EXPECT_EQ(auditParamIds(), "5500001a 5500001b 55000304 55000218 55000087 55000218 55000088 55000218");
+    EXPECT_EQ(reason.GetMessageID(), 0);
+}
+
+TEST_F(FailoverConfigChange, ARemovalTakesThePinnedSubclientsAlongAndAppliesNothingElse) {
+    execSql("INSERT INTO APP_AppToDataPath (componentNameId, dataType, dataPathId) VALUES (1, 1, 1)");
+    EXPECT_EQ(apply(1, {item(1, 1, 101, 0, CF_REMOVE | CF_ADD | CF_DISABLE)}), 0);
+    EXPECT_EQ(dataPathsOf(1), "");
+    EXPECT_EQ(queryInt("SELECT COUNT(*) FROM APP_AppToDataPath"), 0);
+    EXPECT_EQ(auditParamIds(), "5500001a 5500001b 550002af 55000218");
+    // A list of removals gives no regular data path: a warning, not a failure.
+    EXPECT_EQ(reason.GetMessageID(), 0x230004a7);
+    EXPECT_TRUE(log.contains("No regular datapath is given for copy [1]"));
+}
+
+TEST_F(FailoverConfigChange, EnableAndDisableTogetherOnADisabledPathEnableIt) {
+    execSql("UPDATE MMDataPath SET Flag = 3 WHERE DataPathId = 1");
+    EXPECT_EQ(apply(1, {item(1, 1, 101, 0, CF_ENABLE | CF_DISABLE)}), 0);
+    EXPECT_EQ(dataPathsOf(1), "1/101/0/7");
+}
+
+TEST_F(FailoverConfigChange, DriveSettingsAreComparedWithTheDataPath) {
+    CopyFailoverConfigurationSetItem settings = item(1, 1, 101, 0, CF_PROPERTIES);
+    settings.dataPathId = 1;
+    settings.chunkSizeMB = 4096;  // as it is
+    settings.blockSizeKB = 256;
+    settings.hardwareCompression = 1;
+    EXPECT_EQ(apply(1, {settings}), 0);
+    EXPECT_EQ(queryText("SELECT ChunkSizeMB || '/' || FlushBlockSizeKB || '/' || IsHardwareCompressed FROM "
+                        "MMDataPath WHERE DataPathId = 1"),
+              "4096/256/1");
+    EXPECT_EQ(auditParamIds(), "5500001a 5500001b 5500008a 5500008c 5500008d 55000218");
+
+    // Nothing differs: no change, yet the SILO parameter is still written.
+    EXPECT_EQ(apply(1, {settings}), 0);
+    EXPECT_EQ(auditParamIds(), "5500001a 5500001b 55000218");
+}
+
+TEST_F(FailoverConfigChange, FailuresStopTheCallAndNameTheirReason) {
+    const struct {
+        const char* name;
+        CopyFailoverConfigurationSetItem change;
+        int copyId;
+        std::int32_t reasonId;
+    } cases[] = {
+        {"the copy cannot be read", item(9, 1, 101, 0, CF_ENABLE), 9, 0x230004a7},
+        {"an addition through a client that does not exist", item(1, 2, 999, 0, CF_ADD), 1, 0x230004a6},
+        {"a data path that does not exist and is not added", item(1, 2, 102, 0, CF_ENABLE), 1, 0x230002cc},
+        {"a SILO data path of a copy without SILO", item(1, 1, 101, 0, CF_ENABLE), 1, 0x230004a6},
+    };
+    execSql("UPDATE archGroupCopy SET flags = 524288 WHERE id = 1");  // a SILO copy needs no SILO copy
+    for (auto c : cases) {
+        if (std::string(c.name).find("SILO") != std::string::npos) c.change.siloDataPath = 1;
+        EXPECT_EQ(apply(c.copyId, {c.change}), -1) << c.name;
+        EXPECT_EQ(reason.GetMessageID(), c.reasonId) << c.name;
+    }
+    EXPECT_EQ(dataPathsOf(1), "1/101/0/7");
+    EXPECT_EQ(queryInt("SELECT COUNT(*) FROM EvAuditRecords"), 0);
+}
+
+TEST_F(FailoverConfigChange, TheFirstSiloDataPathOfACopyBringsItsSiloCopy) {
+    execSql("INSERT INTO APP_Application (id, clientId, subclientName) VALUES (50, 2, 'silo')");
+    execSql("UPDATE archGroupCopy SET siloAppId = 50, dedupeFlags = 262144 WHERE id = 2");
+    CopyFailoverConfigurationSetItem first = item(2, 1, 101, 0, CF_ADD);
+    first.siloDataPath = 1;
+    CopyFailoverConfigurationSetItem second = item(2, 2, 102, 0, CF_ADD);
+    second.siloDataPath = 1;
+    EXPECT_EQ(apply(2, {first, second}), 0);
+    const int siloCopy =
+        static_cast<int>(queryInt("SELECT id FROM archGroupCopy WHERE name = 'Offsite_SILO_Copy'"));
+    ASSERT_GT(siloCopy, 2);
+    EXPECT_EQ(queryInt("SELECT COUNT(*) FROM archGroupCopy"), 3) << "one SILO copy for both data paths";
+    EXPECT_EQ(
+        queryText("SELECT flags || '/' || sourceCopyId || '/' || siloAppId FROM archGroupCopy WHERE id = " +
+                  std::to_string(siloCopy)),
+        "524312/2/50");
+    EXPECT_EQ(queryInt("SELECT COUNT(*) FROM archAgingRule WHERE copyId = " + std::to_string(siloCopy)), 1);
+    EXPECT_EQ(dataPathsOf(siloCopy), "1/101/0/12 2/102/0/12");
+    EXPECT_EQ(queryInt("SELECT COUNT(*) FROM APP_AppToDataPath WHERE componentNameId = 50"), 2);
+    // Only SILO data paths: the copy's regular ones were not named.
+    EXPECT_EQ(reason.GetMessageID(), 0x230004a7);
+}
+
+}  // namespace
+
+namespace {
+
+class CopyConfigurationHelpers : public ValidationTest {};
+
+TEST_F(CopyConfigurationHelpers, LibraryNamesCalendarsAndSiloApplications) {
+    EvArchMgr manager;
+    char name[1024];
+    EXPECT_STREQ(manager.getLibraryName(2, name), "TapeLib");
+    EXPECT_STREQ(manager.getLibraryName(77, name), "Unknown Library Id [77]");
+
+    int calendar = -5;
+    EXPECT_EQ(manager.getDefaultFinancialCalendarId(calendar), -1);
+    EXPECT_EQ(calendar, -5);
+    EXPECT_TRUE(log.contains("Failed to get row from table APP_CustomCalendar errorcode[100]"));
+    execSql(
+        "INSERT INTO APP_CustomCalendar (id, name, isDefault) VALUES (3, 'Fiscal', 0), (4, 'Standard', 1)");
+    EXPECT_EQ(manager.getDefaultFinancialCalendarId(calendar), 0);
+    EXPECT_EQ(calendar, 4);
+
+    DBtran tran;
+    ASSERT_EQ(tran.startTran(), 0);
+    EXPECT_TRUE(manager.updateSiloAppIdForCopy(2, 50, &tran));
+    tran.rollbackTran();
+    EXPECT_EQ(queryInt("SELECT siloAppId FROM archGroupCopy WHERE id = 2"), 0)
+        << "written on the transaction";
+    EXPECT_TRUE(manager.updateSiloAppIdForCopy(2, 50, nullptr));
+    EXPECT_EQ(queryInt("SELECT siloAppId FROM archGroupCopy WHERE id = 2"), 50);
+}
+
+}  // namespace
