@@ -15,9 +15,7 @@ using archdb::DbValue;
 
 const archdb::PlatformTable storage(
     "CREATE TABLE IF NOT EXISTS LumoraStorage (containerId INTEGER PRIMARY KEY, clientId INTEGER NOT NULL, "
-    "mountPath TEXT)");
-const archdb::PlatformTable usage(
-    "CREATE TABLE IF NOT EXISTS LumoraStorageUsage (id INTEGER PRIMARY KEY, usage INTEGER NOT NULL)");
+    "mountPath TEXT, usage INTEGER NOT NULL DEFAULT 0)");
 
 // The value a provisioned entry hands to the library configuration.
 constexpr int kProvisionedCloudStorage = 400;

@@ -1,6 +1,6 @@
 // The cloud storage service of copies: provisioning, removal, usage and information of its storage. The
 // service is a peer: these stand-ins keep what it provisioned in the table LumoraStorage (one row a
-// container) and the usage reports it received in LumoraStorageUsage. A test may force the result of an
+// container, with the usage last reported). A test may force the result of an
 // operation ("AMLumora::operation") through managers::forceResult.
 #pragma once
 

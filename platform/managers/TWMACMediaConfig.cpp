@@ -15,6 +15,7 @@ constexpr int kDone = 1;
 constexpr int kFailed = 0;
 constexpr int kDiskLibraryType = 3;
 constexpr int kDiskDrivePoolType = 10001;
+constexpr int kDiskMedia = 10001;  // media type and recording format of disk drives
 constexpr int kCloudStorageType = 400;
 constexpr int kDiskMountPathType = 1;
 constexpr int kCloudMountPathType = 7;
@@ -106,14 +107,22 @@ int TWMACMediaConfig::AutoConfigLibrary(const std::string& mediaAgentName, std::
         if (step.ok() && masterPool == 0) step.error = "Library [" + std::to_string(id) + "] is not known.";
     }
 
-    // The media agent's drive pool in the library, unless it has one there.
+    // The media agent's drive pool in the library, with the disk drive it writes through, unless it has one
+    // there.
     if (firstInt("SELECT DrivePoolId FROM MMDrivePool WHERE MasterPoolId = ? AND ClientId = ?",
-                 {DbValue::integer(masterPool), DbValue::integer(mediaAgent)}, step) == 0)
-        run("INSERT INTO MMDrivePool (DrivePoolName, DrivePoolSoftState, DrivePoolEnabled, DrivePoolType, "
+                 {DbValue::integer(masterPool), DbValue::integer(mediaAgent)}, step) == 0) {
+        const long long drivePool = insert(
+            "INSERT INTO MMDrivePool (DrivePoolName, DrivePoolSoftState, DrivePoolEnabled, DrivePoolType, "
             "ClientId, MasterPoolId) VALUES (?, 0, 1, ?, ?, ?)",
             {DbValue::text(libraryName + " (" + mediaAgentName + ")"), DbValue::integer(kDiskDrivePoolType),
              DbValue::integer(mediaAgent), DbValue::integer(masterPool)},
             step);
+        run("INSERT INTO MMDrive (DrivePoolId, AccessPath, MediaTypeId, RecordingFormatId) VALUES (?, ?, ?, "
+            "?)",
+            {DbValue::integer(drivePool), DbValue::text(mountPath), DbValue::integer(kDiskMedia),
+             DbValue::integer(kDiskMedia)},
+            step);
+    }
 
     // The mount path with the storage device behind it, which the media agent controls.
     long long mountPathId =
@@ -178,12 +187,18 @@ int TWMACMediaConfig::DeconfigureLibrary(int libraryId) {
         library, step);
     run("DELETE FROM MMDevice WHERE LibraryId = ?", library, step);
     run("DELETE FROM MMMountPath WHERE LibraryId = ?", library, step);
+    run("DELETE FROM MMDrive WHERE DrivePoolId IN (SELECT p.DrivePoolId FROM MMDrivePool p JOIN MMMasterPool "
+        "m ON "
+        "m.MasterPoolId = p.MasterPoolId WHERE m.LibraryId = ?)",
+        library, step);
     run("DELETE FROM MMDrivePool WHERE MasterPoolId IN (SELECT MasterPoolId FROM MMMasterPool WHERE "
         "LibraryId = ?)",
         library, step);
     run("DELETE FROM MMSpareGroup WHERE LibraryId = ?", library, step);
     run("DELETE FROM MMMasterPool WHERE LibraryId = ?", library, step);
     run("DELETE FROM MMLibrary WHERE LibraryId = ?", library, step);
+    // Nobody keeps a right on a library that is gone.
+    run("DELETE FROM secEntityRight WHERE entityType = 9 AND entityId = ?", library, step);
     if (!step.ok()) {
         tran.rollbackTran();
         setLastError("Removing the library failed: " + step.error);

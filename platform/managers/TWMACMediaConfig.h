@@ -41,6 +41,7 @@ class TWMACMediaConfig : public TWMACBase {
                           const std::string& mountPathMode, const std::string& text14, int savedCredentialId,
                           int cloudValue);
 
-    // Removes the library with its pools, mount paths and devices. 1 when done, else 0.
+    // Removes the library with its pools, mount paths, devices and the users' rights on it. 1 when done,
+    // else 0.
     int DeconfigureLibrary(int libraryId);
 };
