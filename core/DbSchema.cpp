@@ -77,6 +77,27 @@ std::vector<archdb::TableDecl> archmgrTableDecls() {
     };
 }
 
+namespace {
+
+// The lookups that grow with the number of policies and copies: a policy by its name (the column compares
+// without case, and so does its index) and the rows that belong to a policy or copy.
+constexpr const char* kLookupIndexes[] = {
+    "CREATE INDEX IF NOT EXISTS archGroup_name ON archGroup (name)",
+    "CREATE INDEX IF NOT EXISTS archGroupCopy_archGroupId ON archGroupCopy (archGroupId)",
+    "CREATE INDEX IF NOT EXISTS archAgingRule_copyId ON archAgingRule (copyId)",
+    "CREATE INDEX IF NOT EXISTS archAgingRuleExtended_copyId ON archAgingRuleExtended (copyId)",
+    "CREATE INDEX IF NOT EXISTS MMDataPath_CopyId ON MMDataPath (CopyId)",
+};
+
+}  // namespace
+
 int archmgrOpenDatabase(const char* path, std::string* error) {
-    return archdb::openDatabase(path ? path : "", archmgrTableDecls(), error);
+    int rc = archdb::openDatabase(path ? path : "", archmgrTableDecls(), error);
+    if (rc != 0) return rc;
+    std::string reason;
+    archdb::Connection* connection = archdb::threadConnection(rc, reason);
+    for (const char* index : kLookupIndexes)
+        if (connection && (rc = connection->exec(index, &reason)) != 0) break;
+    if (rc != 0 && error) *error = reason;
+    return rc;
 }
