@@ -14,6 +14,13 @@
 class DBtran;
 class EvAlertEx;
 class EvMessageContainer;
+enum TWBkpLevel : int;
+namespace App {
+class ArchGroupCopySubset;
+}
+namespace VUZez {
+class GetSnapOpPropsResp;
+}
 
 class ARCHMGR_EXPORT EvArchMgr : public EvReturnData {
   public:
@@ -37,6 +44,95 @@ class ARCHMGR_EXPORT EvArchMgr : public EvReturnData {
     // with both empty when either row is missing.
     int getArchGroupCopyName(int copyId, char* policyName, char* copyName);
 
+    // ---- queries/: the console's queries and the summary page ----
+
+    // Jobs of a copy (mode 1, fixed fields) or of a copy by tagged records (mode 2): reply 9021, or the
+    // copy's extended-retention jobs (reply 5753). The number of job records sent.
+    int onMsgGetArchiveGroupCopyJob(MessageInfo* info);
+    int onMsgGetArchiveGroupCopyJobsV2(MessageInfo* info);
+    int handleGetArchiveGroupCopyJobs(MessageInfo* info, int mode);
+    // Jobs of a storage policy (reply 9218): the number of job records sent.
+    int onMsgGetArchiveGroupJobs(MessageInfo* info);
+    int handleGetArchiveGroupJobs(MessageInfo* info);
+    // SILO jobs of a copy (reply 9021).
+    int onMsgGetSiloJobsByCopy(MessageInfo* info);
+    // The jobs of a backup cycle that depend on a job (reply 1096); false when the cycle was not read.
+    bool onMsgGetAllDependentJobs(MessageInfo* info);
+    // Totals over the attempts of a job: uncompressed bytes, compressed bytes, objects.
+    void getJobAttemptInfo(long long jobId, long long& unCompBytes, long long& compBytes,
+                           long long& numObjects);
+    // Whether a policy's proposed incremental policy fits it (reply 9120, item 9121).
+    bool onMsgIsIncrementalPolicyCompatible(MessageInfo* info);
+    bool lookupIncrementalPolicyCompatible(long long policyId, long long incrementalPolicyId);
+    // Media holding data not yet copied, of a policy (reply 8426) or one copy (8428).
+    bool onMsgGetArchiveGroupUncopiedMediaList(MessageInfo* info);
+    bool onMsgGetArchiveGroupCopyUncopiedMediaList(MessageInfo* info);
+    bool lookupArchiveGroupCopyUncopiedMediaList(long long policyId, long long copyId);
+    // Media due to be refreshed, of a policy (reply 9437) or one copy (9439).
+    bool onMsgGetArchiveGroupMediaForRefreshing(MessageInfo* info);
+    bool onMsgGetArchiveGroupCopyMediaForRefreshing(MessageInfo* info);
+    bool lookupArchiveGroupCopyMediaForRefreshing(long long policyId, long long copyId);
+    // Data paths a subclient's client may use (reply 1112).
+    bool onMsgGetDataPathsForSubClient(MessageInfo* info);
+    // Media of a policy or copy for an archive check, each once (reply 1124).
+    bool onMsgGetMediaListForArchiveCheck(MessageInfo* info);
+    bool lookupMediaListForArchiveCheck(long long, long long policyId, long long copyId);
+    // Subclients a copy takes (reply 1131): tagged rows, or the association view as XML (item 9002).
+    bool onMsgGetAGCSubclientAssociations(MessageInfo* info);
+    bool onMsgGetAGCSubclientAssociationsByAppType(MessageInfo* info);
+    bool lookupCopyAssociations(unsigned long, unsigned long copyId, unsigned long policyId);
+    bool lookupCopyAssociationsByAppType(unsigned long, unsigned long copyId, unsigned long policyId,
+                                         unsigned long appTypeId);
+    bool lookupCopyAssociationsXMLResponse(unsigned long copyId, unsigned long policyId, int filterA,
+                                           unsigned long filterB, App::ArchGroupCopySubset& subset);
+    // Policies and copies writing to libraries, and clients of policies, for data aging.
+    bool onMsgGetCopyByLibraryForDataAging(MessageInfo* info, std::string& xml);
+    bool onMsgGetClientByArchGroupForDataAging(MessageInfo* info, std::string& xml);
+    // Whether a backup writes to a policy with an inline aux copy (reply 1137).
+    bool onMsgBackupCheckIfInlineAuxcopyEnabled(MessageInfo* info);
+    bool lookupCheckIfInlineAuxcopyEnabled(unsigned long instanceId, unsigned long backupSetId,
+                                           unsigned long subclientId, TWBkpLevel backupLevel);
+    // The subclient that wrote an archive file, the media of archive file positions, and the clients
+    // with backups on a policy.
+    bool onMsgGetAppTypeInfoForArchiveId(MessageInfo* info, std::string& xml);
+    bool onMsgGetMediaByAfileOffset(MessageInfo* info, std::string& xml);
+    bool onMsgGetClientsThatHaveJobsInAG(MessageInfo* info, std::string& xml);
+    // Snapshot-to-tape and deferred-catalog settings of a policy.
+    bool onMsgGetSnapOpProps(MessageInfo* info, std::string& xml);
+    bool getSnapshotToTapeProps(unsigned int storagePolicyId, VUZez::GetSnapOpPropsResp* resp,
+                                MessageInfo* info);
+    bool getDeferredCatalogProps(unsigned int storagePolicyId, VUZez::GetSnapOpPropsResp* resp,
+                                 MessageInfo* info);
+    // Content-indexing settings of a policy.
+    bool onMsgGetContentIndexingProps(MessageInfo* info, std::string& xml);
+
+    // The storage policies the user may see (reply 1013), headed by the summary page when the selector is
+    // 0. The number of entries of the manager's list; 0 when the console session is closed.
+    int onMsgGetArchiveGroups(MessageInfo* info);
+    // The copies of a storage policy (reply 8014), headed by its summary page: the number of copy records.
+    int onMsgGetArchiveGroupCopy(MessageInfo* info);
+    int lookupArchiveGroupCopy(MessageInfo* info, unsigned long scope, unsigned long policyId);
+    // The property sheet of one copy (reply 8311): the number of copy records.
+    int onMsgGetArchiveGroupCopyProperties(MessageInfo* info);
+    int lookupArchiveGroupCopyProperties(MessageInfo* info, unsigned long scope, unsigned long policyId,
+                                         unsigned long copyId);
+    // Adds the summary-page XML (item 9310, then 9311 = 0) of the policy list (type 1013) or of one
+    // policy (type 8014) to the begun reply. False when the message library or the database read fails.
+    bool GetSummaryPage(MessageInfo* info, unsigned long type, unsigned long id);
+    // Adds a copy's retention items: the basic rule, then its extended rules (items 8433 to 8435).
+    void lookupAgingRuleForCopy(unsigned long, unsigned long copyId, DBtran* tran);
+    // Adds the items of each data path the failover procedure lists for a copy or a subclient's copy.
+    void lookupCopyFailoverConfig(unsigned long, unsigned long firstInput, unsigned long copyId,
+                                  unsigned long clientId, unsigned long lastInput, bool defaultPathsOnly);
+    // The data paths that may take over a copy, for the user; false with message 0x2300068e in `reason`
+    // when there is none.
+    bool getCopyFailoverCandidates(unsigned int userId, unsigned int selectMode, unsigned int policyId,
+                                   unsigned int copyId, unsigned int drivePoolId,
+                                   std::vector<CopyFailoverConfigurationSetItem>& candidates,
+                                   EvMessageContainer* reason);
+    // Reply 8343: the failover candidates of a copy with the detail the request's select mode asks for.
+    bool onMsgGetCopyFailoverCandidates(MessageInfo* info);
+
     // Configuration switches, read on every call; a setting that cannot be read gives the default.
     bool doMACheck();
     bool showHiddenArchiveGroups();
@@ -53,10 +149,6 @@ class ARCHMGR_EXPORT EvArchMgr : public EvReturnData {
     bool onMsgUseGlobalPolicy(MessageInfo* info, std::string& xml);
 
     // ---- queries/: the console's queries
-    // The data paths a copy may use, as failover candidates the user may see; false when there is none.
-    bool getCopyFailoverCandidates(int userId, int selectMode, int policyId, int copyId, int drivePoolId,
-                                   std::vector<CopyFailoverConfigurationSetItem>& candidates,
-                                   EvMessageContainer* reason);
     // The provisioning policies and resource pools of the policy's DFM server, those of the copy marked.
     bool onMsgListProvisionPolicyAndResourcePool(MessageInfo* info, std::string& xml);
 

@@ -75,14 +75,14 @@ ARCHMGR_EXPORT long long archmgr_handle_xml_message(MessageInfo* info, unsigned 
     }
 }
 
-ARCHMGR_EXPORT int archmgr_run_binary_message(const char* handler, MessageInfo* info, int* handled) {
+ARCHMGR_EXPORT int archmgr_run_binary_message(const char* handler, MessageInfo* info, long long* result) {
     try {
         for (const BinaryRequestHandler& h : binaryRequestHandlers()) {
             if (!handler || std::strcmp(h.name, handler) != 0) continue;
             EvArchMgr object;
             object.setUserId(info ? info->userId : 0);
-            const bool ok = (object.*h.handler)(info);
-            if (handled) *handled = ok ? 1 : 0;
+            const long long answer = h.handler(object, info);
+            if (result) *result = answer;
             return 0;
         }
         return 1;

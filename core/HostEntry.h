@@ -24,8 +24,9 @@ long long archmgr_handle_xml_message(MessageInfo* info, unsigned long long messa
                                      archmgr_sink sink, void* context);
 
 // Runs a binary request against the EvArchMgr handler of that name; the replies land on the envelope's
-// socket. 0 with the handler's result in *handled; 1 for an unknown handler; -1 when the handler failed.
-int archmgr_run_binary_message(const char* handler, MessageInfo* info, int* handled);
+// socket. 0 with the handler's result in *result (true as 1); 1 for an unknown handler; -1 when the
+// handler failed.
+int archmgr_run_binary_message(const char* handler, MessageInfo* info, long long* result);
 
 // Names the handlers the host can reach, one line each: "xml NAME", "message 0xID NAME", "binary NAME".
 void archmgr_list_handlers(archmgr_sink sink, void* context);

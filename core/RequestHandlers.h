@@ -14,10 +14,18 @@ struct XmlRequestHandler {
     bool (EvArchMgrXML::*handler)(std::string& xml);
 };
 
+// A binary handler answers with the result its kind gives (true, a count of records, -1 for a failed
+// list); the row carries it as a number.
 struct BinaryRequestHandler {
     const char* name;
-    bool (EvArchMgr::*handler)(MessageInfo* info);
+    long long (*handler)(EvArchMgr& mgr, MessageInfo* info);
 };
+
+// Adapts a member handler, whatever its result type, to a row: {"onMsgX", &binaryCall<&EvArchMgr::onMsgX>}.
+template <auto Handler>
+long long binaryCall(EvArchMgr& mgr, MessageInfo* info) {
+    return static_cast<long long>((mgr.*Handler)(info));
+}
 
 std::span<const XmlRequestHandler> xmlRequestHandlers();
 std::span<const BinaryRequestHandler> binaryRequestHandlers();

@@ -11,12 +11,12 @@ namespace {
 // clang-format off
 const std::array<XmlMsgRoute, 31> kRoutes = {{
     {0xd000407, "onMsgContentIndexingControl", "VUZez::ContentIndexingControlReq", nullptr},
-    {0xd000409, "onMsgGetContentIndexingProps", "VUZez::ContentIndexingGetPropsReq", nullptr},
-    {0xd000643, "onMsgGetCopyByLibraryForDataAging", "VUZez::DataAgingGetCopyByLibReq", nullptr},
-    {0xd000645, "onMsgGetClientByArchGroupForDataAging", "VUZez::DataAgingGetClientByArchGroupReq", nullptr},
-    {0xd000647, "onMsgGetAppTypeInfoForArchiveId", "VUZez::GetAppTypeInfoForArchiveId", nullptr},
-    {0xd00064a, "onMsgGetMediaByAfileOffset", "VUZez::GetMediaByAfileOffsetReq", nullptr},
-    {0xd00064d, "onMsgGetClientsThatHaveJobsInAG", "VUZez::GetClientsOfBackupByAGReq", nullptr},
+    {0xd000409, "onMsgGetContentIndexingProps", "VUZez::ContentIndexingGetPropsReq", &routeTo<&EvArchMgr::onMsgGetContentIndexingProps>},
+    {0xd000643, "onMsgGetCopyByLibraryForDataAging", "VUZez::DataAgingGetCopyByLibReq", &routeTo<&EvArchMgr::onMsgGetCopyByLibraryForDataAging>},
+    {0xd000645, "onMsgGetClientByArchGroupForDataAging", "VUZez::DataAgingGetClientByArchGroupReq", &routeTo<&EvArchMgr::onMsgGetClientByArchGroupForDataAging>},
+    {0xd000647, "onMsgGetAppTypeInfoForArchiveId", "VUZez::GetAppTypeInfoForArchiveId", &routeTo<&EvArchMgr::onMsgGetAppTypeInfoForArchiveId>},
+    {0xd00064a, "onMsgGetMediaByAfileOffset", "VUZez::GetMediaByAfileOffsetReq", &routeTo<&EvArchMgr::onMsgGetMediaByAfileOffset>},
+    {0xd00064d, "onMsgGetClientsThatHaveJobsInAG", "VUZez::GetClientsOfBackupByAGReq", &routeTo<&EvArchMgr::onMsgGetClientsThatHaveJobsInAG>},
     {0xd000832, "onMsgStoragePolicyMiningControl", "VUZez::StoragePolicyMiningControlReq", nullptr},
     {0xd000834, "onMsgGetStoragePolicyMiningProps", "VUZez::StoragePolicyGetMiningPropsReq", nullptr},
     {0xd0f2a3b, "onMsgUseGlobalDedupePolicy", "VUZez::UseGlobalDedupePolicyReq", &routeTo<&EvArchMgr::onMsgUseGlobalDedupePolicy>},
@@ -39,7 +39,7 @@ const std::array<XmlMsgRoute, 31> kRoutes = {{
     {0xdd5e0f4, "onMsgSetEntityExtractionList", "VUZez::SetEntityExtractionListReq", nullptr},
     // Called with a null transaction.
     {0xde74e5b, "onMsgSetSnapOpProps", "VUZez::SetSnapOpPropsReq", nullptr},
-    {0xdf0e64f, "onMsgGetSnapOpProps", "VUZez::GetSnapOpPropsReq", nullptr},
+    {0xdf0e64f, "onMsgGetSnapOpProps", "VUZez::GetSnapOpPropsReq", &routeTo<&EvArchMgr::onMsgGetSnapOpProps>},
     {0xdfc11c6, "onMsgListProvisionPolicyAndResourcePool", "VUZez::ListProvisionPolicyAndResourcePoolReq", &routeTo<&EvArchMgr::onMsgListProvisionPolicyAndResourcePool>},
     {0xdfee1dd, "onMsgUseGlobalAuxCopyPolicy", "VUZez::UseGlobalAuxcopyPolicyReq", &routeTo<&EvArchMgr::onMsgUseGlobalAuxCopyPolicy>},
 }};

@@ -422,17 +422,17 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "archmgr: %s: %s\n", command[2].c_str(), why.c_str());
         return kFailed;
     }
-    auto run = entry<int (*)(const char*, MessageInfo*, int*)>(library, "archmgr_run_binary_message");
+    auto run = entry<int (*)(const char*, MessageInfo*, long long*)>(library, "archmgr_run_binary_message");
     if (!run) return kFailed;
-    int handled = 0;
-    const int rc = run(command[1].c_str(), &info, &handled);
+    long long result = 0;
+    const int rc = run(command[1].c_str(), &info, &result);
     if (!handlerAnswered("archmgr::binary", "binary", command[1], rc)) return kFailed;
     std::string replies;
     if (!describeReplies(info.socket.received(), replies)) {
         std::fprintf(stderr, "archmgr: the replies do not decode: %s\n", replies.c_str());
         return kFailed;
     }
-    std::printf("handler result: %s\n%s", handled ? "true" : "false",
+    std::printf("handler result: %lld\n%s", result,
                 replies.empty() ? "(no reply was sent)\n" : replies.c_str());
     return 0;
 }

@@ -16,11 +16,13 @@ INSERT INTO secBrowserSession (id, userId, isOpen) VALUES (11, 1, 1), (12, 2, 1)
 
 -- The local domain (id 2) and its clients: the management server itself, two media agents that write
 -- to the disk library, and a file server whose subclients the policies protect.
-INSERT INTO APP_Client (id, name, net_hostname, displayName, status) VALUES
-    (2, 'manager', 'manager.example.lan', 'manager', 0),
-    (101, 'ma-north', 'ma-north.example.lan', 'ma-north', 0),
-    (102, 'ma-south', 'ma-south.example.lan', 'ma-south', 0),
-    (201, 'fileserver', 'fileserver.example.lan', 'fileserver', 0);
+INSERT INTO APP_Client (id, name, net_hostname, displayName, status, simOperatingSystemId) VALUES
+    (2, 'manager', 'manager.example.lan', 'manager', 0, 1),
+    (101, 'ma-north', 'ma-north.example.lan', 'ma-north', 0, 1),
+    (102, 'ma-south', 'ma-south.example.lan', 'ma-south', 0, 1),
+    (201, 'fileserver', 'fileserver.example.lan', 'fileserver', 0, 2);
+-- The operating systems the clients run.
+INSERT INTO simOperatingSystem (id, name, osId) VALUES (1, 'Linux', 3), (2, 'Windows', 1);
 INSERT INTO APP_Zonera (id, number, clientId, parentId, aliasName, flags, type) VALUES
     (2, 2, 2, 0, 'manager.example.lan', 0, 0);
 INSERT INTO APP_CustomCalendar (id, name, beginYear, beginMonth, beginDate, noOfyears, isDefault, calType) VALUES
@@ -111,9 +113,11 @@ INSERT INTO APP_Application (id, clientId, appTypeId, instance, backupSet, appNu
     (1, 201, 1, 1, 1, 1, 1, 0, 'default', 0),
     (2, 201, 1, 1, 1, 2, 2, 0, 'documents', 0);
 
--- A few jobs: the job data of each subclient on its policy (status 100), and the jobs' attempts, two
--- backups on policy 1 (the first took two attempts) and one on policy 2, each written to the primary copy.
-INSERT INTO JMJobDatastats (appId, archGrpId, status, disabled) VALUES (1, 1, 100, 0), (2, 2, 100, 0);
+-- A few jobs: the job data of each subclient on its policy (status 100: on the primary copy), and the jobs'
+-- attempts, two backups on policy 1 (the first took two attempts) and one on policy 2, each written to the
+-- primary copy.
+INSERT INTO JMJobDatastats (jobId, appId, archGrpId, archGrpCopyId, status, disabled) VALUES
+    (1001, 1, 1, 1, 100, 0), (1003, 2, 2, 3, 100, 0);
 INSERT INTO JMBkpAtmptStats (jobId, number, phase, elapsedTime, servStartDate, servEndDate, unCompBytes,
                              compBytes, numObjects, status, failureReason, zoneraId, numFolders, archGrpId,
                              copyId) VALUES
@@ -121,3 +125,25 @@ INSERT INTO JMBkpAtmptStats (jobId, number, phase, elapsedTime, servStartDate, s
     (1001, 2, 4, 300, 1735690500, 1735690800, 536870912, 268435456, 600, 1, '', 2, 20, 1, 1),
     (1002, 1, 4, 900, 1735776000, 1735776900, 2147483648, 1073741824, 2500, 1, '', 2, 80, 1, 1),
     (1003, 1, 4, 1800, 1738368000, 1738369800, 10737418240, 5368709120, 9000, 1, '', 2, 300, 2, 3);
+
+-- The backup jobs themselves: 1001 a full (level 1) and 1002 an incremental (level 2) backup of "default",
+-- 1003 a full backup of "documents".
+INSERT INTO JMBkpStats (jobId, zoneraId, appId, status, servStartDate, servEndDate, totalUncompBytes,
+                        totalCompBytes, userName, backupLevel) VALUES
+    (1001, 2, 1, 1, 1735689600, 1735690800, 1610612736, 805306368, 'admin', 1),
+    (1002, 2, 1, 1, 1735776000, 1735776900, 2147483648, 1073741824, 'admin', 2),
+    (1003, 2, 2, 1, 1738368000, 1738369800, 10737418240, 5368709120, 'admin', 1);
+
+-- Disk media the primary copies wrote, and the media refresh of copy 1: its media are due for refreshing
+-- 30 days after they were written.
+INSERT INTO MMMedia (MediaId, UniqueId, BarCode, MediaGroupId, LibraryId, Attributes, GuiAttributes) VALUES
+    (1, 'V_1', 'DSK001', 1, 1, 0, 0), (2, 'V_2', 'DSK002', 1, 1, 0, 0), (3, 'V_3', 'DSK003', 2, 1, 0, 0);
+INSERT INTO archCopyMedia (copyId, streamNum, mediaId, writtenTime, validDataBytes) VALUES
+    (1, 1, 1, 1735690800, 805306368), (1, 1, 2, 1735776900, 1073741824), (3, 1, 3, 1738369800, 5368709120);
+INSERT INTO archCopyMediaRefreshProp (copyId, targetCopyId, flags, daysAfterWritten, daysBeforeAged, percentage)
+    VALUES (1, 0, 1, 30, 0, 0);
+
+-- An archive file of job 1001, whose first gigabyte lies on medium DSK001 of the primary copy of policy 1.
+INSERT INTO archFile (id, zoneraId, jobId, name) VALUES (1, 2, 1001, 'job 1001 stream 1');
+INSERT INTO archFileMedia (archFileId, zoneraId, copyId, mediaId, startOffset, length) VALUES
+    (1, 2, 1, 1, 0, 1073741824);

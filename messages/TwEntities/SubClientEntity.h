@@ -13,7 +13,8 @@
     F(10, xj::Int64, appTypeId)              \
     F(11, xj::Text, appTypeName)             \
     F(13, xj::Int64, clientId)               \
-    F(14, xj::Text, clientName)
+    F(14, xj::Text, clientName)              \
+    F(15, xj::Text, clientHostName)
 
 namespace TwEntities {
 XJ_MESSAGE(SubClientEntity, 10, 0, TWENTITIES_SUBCLIENTENTITY_FIELDS)

@@ -1,9 +1,14 @@
 // The subclients whose jobs a storage policy content-indexes.
 #pragma once
 
+#include <vector>
+
 #include "host/log/BaseLib.h"
 #include "host/log/EvEvent.h"
 #include "managers/ArchBaseError.h"
+#include "managers/PropertyRecords.h"
+
+class DBtran;
 
 class AMContentIndexingApp : public ArchBaseError {
   public:
@@ -13,6 +18,9 @@ class AMContentIndexingApp : public ArchBaseError {
     ~AMContentIndexingApp() override = default;
 
     int getArchGroupId() const { return m_archGroupId; }
+
+    // The policy's subclients, by client and subclient: 0, else the database's code.
+    int getApplications(std::vector<ArchContentIndexingApp_t>& applications, DBtran* tran);
 
   private:
     EvEvent m_log;

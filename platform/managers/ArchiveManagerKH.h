@@ -7,11 +7,15 @@
 #include <list>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "Db/DBsupport.h"
+#include "Db/Tbl/archCopyMediaRefreshProp.h"
 #include "managers/ArchBaseError.h"
 #include "managers/CopyRecords.h"
+#include "managers/JobRecords.h"
 #include "managers/KeyRecords.h"
+#include "managers/MediaRecords.h"
 #include "managers/PolicyRecords.h"
 
 class DBtran;
@@ -128,6 +132,63 @@ class ArchiveManagerKH : public ArchBaseError {
                                       std::string& nameText,
                                       std::map<int, std::list<std::pair<int, std::string>>>& changes,
                                       DBtran* tran, const std::string& reservedText, int libraryId);
+
+    // ---- what the console's queries read (ArchiveManagerKHQueries.cpp) ----
+
+    // Every storage policy, one entry per copy of it in precedence order (a policy without copies has one
+    // entry with copy id 0), by policy id.
+    int getArchGroupList(GetAgroupListByZoneraArgsKH_t* args, GetAgroupListByZoneraRetKH_t* ret);
+    // The same for the policies the user may see: an administrator all, anyone else those on which they
+    // hold a right.
+    int getArchGroupListForUserId(GetAgroupListByZoneraArgsKH_t* args, GetAgroupListByZoneraRetKH_t* ret,
+                                  int userId);
+    // The policy's properties as the console shows them (getArchGroupInfoWithoutMM and more).
+    int getArchGroupInfo(GetAgroupInfoArgs_t* args, GetAgroupInfoRet_t* ret);
+    // The policy's copies (only args->copyId when it is not 0) in precedence order, each with the names of
+    // its default data path, read on args->transaction. kPolicyNotFound, kCopyNotFound.
+    int getArchGroupCopyList(GetAgroupCopyListArgsKH_t* args, GetAgroupCopyListRetKH_t* ret);
+    // The copy's name, its policy's name and the drive pool of its default data path.
+    int getArchGroupCopyInfo(GetAGCInfoArgs_t* args, GetAGCInfoRet_t* ret);
+    // The global policy the copy follows: kNoRow when it follows none.
+    int getGlobalPolicy(int copyId, int& globalPolicyId, std::string& globalPolicyName);
+    // The copy's selective-copy rule: kNoRow when it has none.
+    int getAuxCopyInfo(GetAuxCopyInfoArgs_t* args, GetAuxCopyInfoRet_t* ret);
+    // The copy's wait time when resources are busy (kind 16) or offline (kind 8).
+    int getWaitTimes(int copyId, int kind, int& seconds);
+    // The copy's media refresh settings: kNoRow when it has none.
+    int getMediaRefreshingProp(int copyId, ArchCopyMediaRefreshProp_t& prop);
+    // A copy may move to a NAS library while it holds no job.
+    int isChangeDataPathToNASLibraryAllowed(int copyId, bool& allowed);
+    // Whether the policy holds a job that is not disabled.
+    int isValidJobAvailableOnAG(int archGroupId, bool& available);
+    // The clients whose subclients have job data on the copy, or on the policy when copyId is 0.
+    int getClientsOfBackupsByPolicy(int archGroupId, int copyId, std::vector<id_name_t>& clients);
+
+    // ---- jobs and clients of the console's lists ----
+
+    // The jobs a copy holds, in job order, with their state on the copy; a non-empty id list keeps the
+    // jobs of those clients. The other selectors are the console's and choose nothing here.
+    int getJobListByAGC(GetJobListByAGCArgs_t* args, GetJobListByAGCRet_t* ret);
+    // The copy's full backups that its extended retention rules keep; none without such rules.
+    int getERJobsByAGC(GetJobListByAGCArgs_t* args, GetERJobsByAGCRet_t* ret);
+    // The jobs with data on a policy, in job order, with the job's own state; the id list as above.
+    int getJobListByPolicy(GetJobListByPolicyArgs_t* args, GetJobListByPolicyRet_t* ret);
+    // The later jobs of the job's subclient up to its next full backup; the flag tells that a full backup
+    // closes the cycle. kNoRow for a job that does not exist.
+    int getDependentBackups(GetFullCycleByJobArgs_t* args, GetFullCycleByJobRet_t* ret);
+
+    // ---- media of the console's lists ----
+
+    // The media the policy's copies (one copy when copyId is not 0) have written, in copy and stream order.
+    // The last value chooses nothing here.
+    int getMediaListByAGC(GetMediaListByAGCArgs_t* args, GetMediaListByAGCRet_t* ret, int value);
+    // The media holding data that a copy of the policy (one copy when copyId is not 0) still has to copy:
+    // the media of its source copy, while it has job data not yet copied.
+    int getUncopiedMedia(long long archGroupId, long long copyId, GetUncopiedMediaListRet_t* ret);
+    // The archive file and the subclient that wrote it; kNoRow when either does not exist.
+    int getArchFileInfo(GetArchFileInfoArgs_t* args, GetArchFileInfoRet_t* ret);
+    // The media holding each position of archive files, in the positions' order.
+    int getMediaByAfileOffset(GetMediaByAfileOffsetArgs_t* args, GetMediaByAfileOffsetRet_t* ret);
 
     // ---- time and retries ----
 

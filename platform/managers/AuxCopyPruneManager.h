@@ -17,6 +17,13 @@ class AuxCopyPruneManager : public ArchBaseError {
     // or kDbError.
     int updateAuxCopyPrune(int archGroupId, int copyId, int copyFlags, int calendarId, DBtran* tran);
 
+    // The running aux copy and archive check of the copy, each 0 when none runs: 0, else the database's
+    // code.
+    int hasRunningAdminJob(int archGroupId, int copyId, int& auxCopyJobId, int& archiveCheckJobId);
+    // Marks the copy's jobs that the running aux copy has copied by now. The first value is the console's
+    // and chooses nothing here. 0, else the database's code.
+    int markCopiedJobCopies(int value, int archGroupId, int copyId, int auxCopyJobId);
+
   private:
     EvEvent m_log;
 };

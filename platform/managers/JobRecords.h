@@ -256,3 +256,6 @@ struct ArchiveJobId_t {
     int zoneraId = 2;
     int jobId = 0;
 };
+
+// The backup level of a job as the job manager numbers it; the handlers pass it through.
+enum TWBkpLevel : int {};

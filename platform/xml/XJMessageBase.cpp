@@ -4,10 +4,13 @@
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/XMLException.hpp>
 
+#include "managers/ForcedResults.h"
 #include "xml/MessageParser.h"
 #include "xml/MessageWriter.h"
 
 int XJMessageBase::Initialize() {
+    int forced = 0;
+    if (managers::forcedResult("XJMessageBase::Initialize", forced)) return forced;
     // The parser's own initialisation is not thread-safe; it runs once and stays for the process,
     // since terminating it under a running parse elsewhere would pull the ground away.
     static std::once_flag once;

@@ -22,7 +22,8 @@ class XJMessageBase {
     virtual const xj::ClassDesc& classDesc() const = 0;
 
     // Readies the XML parser. Runs once per process, safe from any thread; later calls return the
-    // first result. 0 when ready, xj::kInitFailed otherwise. Parsing calls it too.
+    // first result. 0 when ready, xj::kInitFailed otherwise. Parsing calls it too. A test may force its
+    // result ("XJMessageBase::Initialize", managers::forceResult).
     static int Initialize();
 
     // Writes the text form into out, replacing it; with addDeclaration it starts with an XML

@@ -106,6 +106,8 @@ TEST_F(BindingConstruction, FailedRegistrationIsLoggedAndTheBindingStaysUsable) 
         << log;
     EXPECT_EQ(tran.objectCount(), 0u);
 
+    // The summary shows only the policies its user may see: user 1 administers.
+    execSql("INSERT INTO secAdministrator (userId) VALUES (1)");
     std::snprintf(table.getDataPtr()->name, sizeof table.getDataPtr()->name, "%s", "after refusal");
     ASSERT_EQ(table.rowInsert(true), 0);
     proc.setValues(1, 0, table.getDataPtr()->id);

@@ -62,6 +62,9 @@ class SummaryPageProcs : public DbTest, public ::testing::WithParamInterface<boo
             "(12, 1, 2, 'Offsite', 1, 0, 11, 0, 0, 16), "
             "(11, 1, 1, 'Primary', 1, 1, 0, 0, 0, 0), "
             "(21, 2, 1, 'Snap & Go', 1, 1, 0, 1, 0, 0)");
+        // User 1 administers; user 2 holds a right on policy 2 only; user 3 holds none.
+        execSql("INSERT INTO secAdministrator (userId) VALUES (1)");
+        execSql("INSERT INTO secEntityRight (userId, entityType, entityId, permission) VALUES (2, 17, 2, 0)");
     }
     bool m_newDBBase = (DBtable::b_newDBBase = GetParam());
     ~SummaryPageProcs() override { DBtable::b_newDBBase = true; }
@@ -101,6 +104,23 @@ TEST_P(SummaryPageProcs, DetailsListTheCopiesInPrecedenceOrder) {
     EXPECT_NE(xml.find("name=\"Snap &amp; Go\""), std::string::npos) << xml;
     ASSERT_EQ((summary<MMSummPageGetSPDetails, MMSummPageGetSPDetails_t>(xml, error, 1, 0, 3)), 0) << error;
     EXPECT_NE(xml.find("copyCount=\"0\"></StoragePolicyDetails>"), std::string::npos) << xml;
+}
+
+TEST_P(SummaryPageProcs, AUserSummarisesOnlyThePoliciesWithARightOfTheirs) {
+    std::string xml, error;
+    ASSERT_EQ((summary<MMSummPageGetStoragePolicies, MMSummPageGetStoragePolicies_t>(xml, error, 2, 0)), 0)
+        << error;
+    EXPECT_NE(xml.find("<StoragePolicySummary count=\"1\"><StoragePolicy id=\"2\""), std::string::npos)
+        << xml;
+    ASSERT_EQ((summary<MMSummPageGetStoragePolicies, MMSummPageGetStoragePolicies_t>(xml, error, 3, 0)), 0)
+        << error;
+    EXPECT_EQ(xml, kDecl + "<StoragePolicySummary count=\"0\"></StoragePolicySummary>");
+
+    xml.clear();
+    ASSERT_EQ((summary<MMSummPageGetSPDetails, MMSummPageGetSPDetails_t>(xml, error, 2, 0, 1)), 0) << error;
+    EXPECT_EQ(xml, "");
+    ASSERT_EQ((summary<MMSummPageGetSPDetails, MMSummPageGetSPDetails_t>(xml, error, 2, 0, 2)), 0) << error;
+    EXPECT_NE(xml.find("<StoragePolicyDetails id=\"2\""), std::string::npos) << xml;
 }
 
 TEST_P(SummaryPageProcs, UnknownPolicyHasNothingToAdd) {

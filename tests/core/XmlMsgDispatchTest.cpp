@@ -10,7 +10,8 @@
 namespace {
 
 // The ids whose handlers are built; this list grows as handlers are added to the routing table.
-const std::set<uint64_t> kRoutedIds = {0xd0f2a3b, 0xd29c942, 0xdfc11c6, 0xdfee1dd};
+const std::set<uint64_t> kRoutedIds = {0xd000409, 0xd000643, 0xd000645, 0xd000647, 0xd00064a, 0xd00064d,
+                                       0xd0f2a3b, 0xd29c942, 0xdf0e64f, 0xdfc11c6, 0xdfee1dd};
 
 struct Call {
     uint64_t id;

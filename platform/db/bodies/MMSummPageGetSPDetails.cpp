@@ -1,5 +1,5 @@
 // Stand-in of the summary of one storage policy: the policy and each of its copies in precedence
-// order. A policy that does not exist gives an empty text.
+// order. A policy that does not exist, or that the user may not see, gives an empty text.
 #include "db/bodies/SummaryXml.h"
 
 namespace archdb {
@@ -9,11 +9,14 @@ int summPageGetSPDetails(BodyCall& call) {
     if (int rc = checkInputCount(call, "MMSummPageGetSPDetails", 3)) return rc;
     const std::vector<DbValue> policyId{call.inputs[2]};
     std::vector<DbRow> policy;
-    int rc = query(call.conn,
-                   "SELECT id, name, description, type, flags, maxStreams, defaultCopy, "
-                   "(SELECT COUNT(*) FROM archGroupCopy c WHERE c.archGroupId = archGroup.id) "
-                   "FROM archGroup WHERE id = ?",
-                   policyId, policy, call.error);
+    int rc =
+        query(call.conn,
+              "SELECT id, name, description, type, flags, maxStreams, defaultCopy, "
+              "(SELECT COUNT(*) FROM archGroupCopy c WHERE c.archGroupId = archGroup.id) "
+              "FROM archGroup WHERE id = ?2 AND (EXISTS (SELECT 1 FROM secAdministrator WHERE userId = ?1) "
+              "OR EXISTS (SELECT 1 FROM secEntityRight r WHERE r.userId = ?1 AND r.entityType = 17 "
+              "AND r.entityId = archGroup.id))",
+              {call.inputs[0], call.inputs[2]}, policy, call.error);
     if (rc != 0 || policy.empty()) return rc;
     std::vector<DbRow> copies;
     rc = query(call.conn,

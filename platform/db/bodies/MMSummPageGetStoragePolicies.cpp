@@ -1,5 +1,6 @@
-// Stand-in of the summary of the storage policies: one element per policy with its primary copy and
-// the number of its copies.
+// Stand-in of the summary of the storage policies: one element per policy that the user may see (an
+// administrator every policy, anyone else those on which they hold a right) with its primary copy and the
+// number of its copies.
 #include "db/bodies/SummaryXml.h"
 
 namespace archdb {
@@ -12,8 +13,10 @@ int summPageGetStoragePolicies(BodyCall& call) {
                    "SELECT g.id, g.name, g.description, g.type, g.flags, g.defaultCopy, "
                    "(SELECT c.name FROM archGroupCopy c WHERE c.id = g.defaultCopy), "
                    "(SELECT COUNT(*) FROM archGroupCopy c WHERE c.archGroupId = g.id) "
-                   "FROM archGroup g ORDER BY g.id",
-                   {}, policies, call.error);
+                   "FROM archGroup g WHERE EXISTS (SELECT 1 FROM secAdministrator WHERE userId = ?1) "
+                   "OR EXISTS (SELECT 1 FROM secEntityRight r WHERE r.userId = ?1 AND r.entityType = 17 "
+                   "AND r.entityId = g.id) ORDER BY g.id",
+                   {call.inputs[0]}, policies, call.error);
     if (rc != 0) return rc;
     std::string xml = "<StoragePolicySummary count=\"" + std::to_string(policies.size()) + "\">";
     appendElements(

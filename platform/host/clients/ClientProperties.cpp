@@ -3,7 +3,7 @@
 #include "host/settings/HostTableAccess.h"
 
 namespace {
-constexpr int kNoVersion = 1;
+constexpr int kNoVersion = 1;  // also: no interface
 }  // namespace
 
 int ClientProperties::getVersionInfo(std::string& version) const {
@@ -14,5 +14,16 @@ int ClientProperties::getVersionInfo(std::string& version) const {
     if (rc != 0) return rc;
     if (rows.empty() || rows[0][0].isNull()) return kNoVersion;
     version = rows[0][0].asText();
+    return 0;
+}
+
+int ClientProperties::getDataPipeInterface(std::string& interfaceName) const {
+    std::vector<archdb::DbRow> rows;
+    std::string error;
+    const int rc = hostdb::query("SELECT net_hostname FROM APP_Client WHERE id = ?",
+                                 {archdb::DbValue::integer(m_clientId)}, rows, error);
+    if (rc != 0) return rc;
+    if (rows.empty() || rows[0][0].isNull() || rows[0][0].asText().empty()) return kNoVersion;
+    interfaceName = rows[0][0].asText();
     return 0;
 }

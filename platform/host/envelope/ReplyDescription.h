@@ -1,5 +1,6 @@
 // Replies as a person reads them: the frames a reply channel received, one line a frame and one a tagged
-// item; values of 4 and 8 bytes as numbers, printable values as text, others in hex. The operation
+// item; an item of a query reply by its layout (ReplyLayouts.h), other values of 4 and 8 bytes as numbers,
+// printable values as text, others in hex. The operation
 // message 2051 shows its status and text.
 #pragma once
 

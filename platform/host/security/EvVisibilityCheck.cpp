@@ -44,18 +44,22 @@ bool EvVisibilityCheck::isHideEnabled(int userId) {
     return !admin;
 }
 
-int EvVisibilityCheck::canUserSeeNonBnyNode(unsigned long long userId, unsigned long long&,
-                                            unsigned long long&, unsigned long long, int,
+int EvVisibilityCheck::canUserSeeNonBnyNode(unsigned long long userId, unsigned long long& a,
+                                            unsigned long long& b, unsigned long long, int,
                                             unsigned long long policyId) {
-    bool yes = false;
+    bool yes = false, admin = false;
     std::string error;
     int rc = secrights::holdsAnyRight(userId, secrights::kStoragePolicy, static_cast<int64_t>(policyId), yes,
                                       error);
-    return answer(rc, yes, error, seeRefusal(userId, "storage policy", policyId)) ? 1 : 0;
+    if (rc == 0 && yes) rc = secrights::isAdministrator(userId, admin, error);
+    const bool sees = answer(rc, yes, error, seeRefusal(userId, "storage policy", policyId));
+    a = sees ? 1 : 0;
+    b = sees && admin ? 1 : 0;
+    return sees ? 1 : 0;
 }
 
-int EvVisibilityCheck::GetCapabilityBitsToLook(unsigned long long, unsigned long long, unsigned long long,
-                                               unsigned long long, unsigned long long& bits) {
-    bits = 0;
+int EvVisibilityCheck::GetCapabilityBitsToLook(unsigned long long, unsigned long long, unsigned long long a,
+                                               unsigned long long b, unsigned long long& bits) {
+    bits = (a ? 0x1 : 0) | (b ? 0x2 : 0);
     return 0;
 }

@@ -15,10 +15,12 @@ class EvVisibilityCheck : public EvSecurityMgr {
     bool canSeeLibrary(unsigned long long userId, unsigned long long libraryId);
     // Lists are filtered by the user's rights for everyone but administrators.
     bool isHideEnabled(int userId);
-    // 1 when the user may see the storage policy (any right on it), else 0.
+    // 1 when the user may see the storage policy (any right on it), else 0. `a` is 1 when they may see
+    // it, `b` 1 when they administer.
     int canUserSeeNonBnyNode(unsigned long long userId, unsigned long long& a, unsigned long long& b,
                              unsigned long long scope, int entityKind, unsigned long long policyId);
-    // No capability bits beyond the rights rows: 0 bits, result 0.
+    // The capabilities the two values of canUserSeeNonBnyNode give for any selector: bit 0x1 sight of the
+    // policy, 0x2 administration; 0 bits when neither. Result 0.
     int GetCapabilityBitsToLook(unsigned long long selector, unsigned long long subSelector,
                                 unsigned long long a, unsigned long long b, unsigned long long& bits);
 

@@ -1,5 +1,6 @@
 // Jobs the job manager is running or has queued, with the policy and copy they work on. status 1
-// running, 2 waiting to run, 3 killed (killReason says why).
+// running, 2 waiting to run, 3 killed (killReason says why); opType 1 an aux copy, 2 an archive check, 0
+// any other job.
 #pragma once
 
 #include "managers/tables/PlatformTableFamily.h"
@@ -12,7 +13,8 @@
     COL(i, archGrpId, 0) \
     COL(i, copyId, 0) \
     COL(i, appId, 0) \
-    COL(s, killReason, 1025)
+    COL(s, killReason, 1025) \
+    COL(i, opType, 0)
 
 DB_TABLE_FAMILY(JMRunningJobs, JMRunningJobs_COLUMNS, "JMRunningJobs", "1.0.0.1", "platform/managers/tables/JMRunningJobs", 1,
                 "jobId", DB_KEYS("jobId", "zoneraId"), "", DB_NO_FKS)

@@ -1,0 +1,411 @@
+// What the console's queries read through the storage-policy manager client: the policy list, a policy's
+// properties, the copy list with each copy's default data path, and the small lookups of a copy.
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Db/Tbl/archCopyMediaRefreshProp.h"
+#include "Db/Tbl/archCopyToGlobalPolicy.h"
+#include "Db/Tbl/archSelectiveCopy.h"
+#include "db/ProcBodies.h"
+#include "host/settings/HostTableAccess.h"
+#include "managers/ArchiveManagerKH.h"
+#include "managers/ManagerForcing.h"
+#include "managers/ManagerResults.h"
+#include "managers/ManagerRows.h"
+
+using archdb::DbRow;
+using archdb::DbValue;
+
+namespace {
+
+// The lists read the copies of a policy and the data paths of a copy by those columns.
+const archdb::PlatformTable copiesOfPolicy(
+    "CREATE INDEX IF NOT EXISTS archGroupCopy_archGroupId ON archGroupCopy (archGroupId)");
+const archdb::PlatformTable pathsOfCopy(
+    "CREATE INDEX IF NOT EXISTS MMDataPath_CopyId ON MMDataPath (CopyId)");
+
+constexpr long long kDedupeStoreEnabled = 0x40000;
+
+// One row per policy and copy: the policy's columns, its incremental and log policies' names, the copy's id,
+// deduplication flags and key provider type, and the drive pool of the default copy's default data path.
+constexpr const char* kPolicyListSql =
+    "SELECT g.id, g.name, g.type, g.defaultSnapCopy, g.incrSP, g.maxStreams, g.SIBlockSizeKB, g.flags, "
+    "g.AuxCopyAlertDays, g.AuxCopyAlertGB, g.TimeZoneType, g.description, g.defaultCopy, g.logSP, "
+    "IFNULL(i.name, ''), IFNULL(l.name, ''), IFNULL(c.id, 0), IFNULL(c.dedupeFlags, 0), "
+    "IFNULL(ep.keyProviderType, 0), IFNULL(dp.DrivePoolId, 0), IFNULL(p.DrivePoolType, 0) "
+    "FROM archGroup g LEFT JOIN archGroupCopy c ON c.archGroupId = g.id "
+    "LEFT JOIN archGroup i ON g.incrSP > 0 AND i.id = g.incrSP "
+    "LEFT JOIN archGroup l ON g.logSP > 0 AND l.id = g.logSP "
+    "LEFT JOIN ArchCopyToKeyProvider kp ON kp.copyId = c.id "
+    "LEFT JOIN ArchEncKeyProvider ep ON ep.keyProviderId = kp.keyProviderId "
+    "LEFT JOIN MMDataPath dp ON dp.DataPathId = (SELECT d.DataPathId FROM MMDataPath d WHERE d.CopyId = "
+    "g.defaultCopy AND (d.Flag & 1) <> 0 ORDER BY d.DataPathId LIMIT 1) "
+    "LEFT JOIN MMDrivePool p ON p.DrivePoolId = dp.DrivePoolId ";
+constexpr const char* kVisibleToUserSql =
+    "WHERE EXISTS (SELECT 1 FROM secAdministrator WHERE userId = ?1) OR EXISTS (SELECT 1 FROM "
+    "secEntityRight r WHERE r.userId = ?1 AND r.entityType = 17 AND r.entityId = g.id) ";
+constexpr const char* kPolicyListOrder = "ORDER BY g.id, c.copy, c.id";
+
+std::string text(const DbValue& v) { return v.isNull() ? std::string() : v.asText(); }
+
+// The policy list from the rows of kPolicyListSql: values of the whole policy go into each of its entries.
+void fillPolicyList(const std::vector<DbRow>& rows, std::vector<ArchGroupListEl_t>& list) {
+    std::map<long long, long long> copies;  // policy -> number of copies
+    std::map<long long, bool> dedupe;       // policy -> a deduplicating copy
+    std::map<long long, std::vector<unsigned long long>>
+        usedBy;  // policy -> policies taking it as incremental
+    long long lastPolicy = -1;
+    for (const DbRow& r : rows) {
+        const long long id = r[0].asInt();
+        if (r[16].asInt() > 0) ++copies[id];
+        if (r[17].asInt() & kDedupeStoreEnabled) dedupe[id] = true;
+        if (id != lastPolicy && r[4].asInt() > 0)
+            usedBy[r[4].asInt()].push_back(static_cast<unsigned long long>(id));
+        lastPolicy = id;
+    }
+    list.clear();
+    list.reserve(rows.size());
+    for (const DbRow& r : rows) {
+        ArchGroupListEl_t e;
+        e.archGroupId = r[0].asInt();
+        e.name = text(r[1]);
+        e.value2232 = r[2].asInt();
+        e.value2233 = copies[e.archGroupId];
+        e.value9398 = r[3].asInt() > 0;
+        e.value9491 = dedupe[e.archGroupId];
+        e.copyId = r[16].asInt();
+        e.value9399 = r[4].asInt() > 0;
+        e.drivePoolType = static_cast<int>(r[20].asInt());
+        e.value8104 = r[5].asInt();
+        e.value8298 = r[6].asInt();
+        e.flags = r[7].asInt();
+        e.value8317 = r[8].asInt();
+        e.value8299 = r[9].asInt();
+        e.drivePoolId = r[19].asInt();
+        e.value9170 = r[10].asInt();
+        e.linkedPolicyId = r[4].asInt();
+        e.linkedPolicyName = text(r[14]);
+        auto used = usedBy.find(e.archGroupId);
+        if (used != usedBy.end()) e.linkedPolicyIds = used->second;
+        e.value9238 = r[3].asInt();
+        e.keyProviderType = r[18].asInt();
+        e.longText = text(r[11]);
+        e.value4003 = r[12].asInt();
+        e.secondLinkedId = r[13].asInt();
+        e.secondLinkedName = text(r[15]);
+        list.push_back(std::move(e));
+    }
+}
+
+// The names of each copy's default data path, by copy id.
+struct DefaultPath {
+    std::string mediaAgentClientName;
+    std::string mediaAgentName;
+    long long mediaAgentId = 0;
+    std::string libraryName;
+    long long libraryId = 0;
+    long long libraryType = 0;
+    std::string drivePoolName;
+    long long drivePoolId = 0;
+    std::string spareGroupName;
+    long long spareGroupId = 0;
+};
+
+}  // namespace
+
+int ArchiveManagerKH::getArchGroupList(GetAgroupListByZoneraArgsKH_t* args,
+                                       GetAgroupListByZoneraRetKH_t* ret) {
+    if (int forced; managers::forcedManagerResult("getArchGroupList", forced)) return forced;
+    if (!args || !ret) return fail(amresult::kInvalidArgument, "No argument or result record");
+    std::vector<DbRow> rows;
+    std::string error;
+    if (int rc = hostdb::query(std::string(kPolicyListSql) + kPolicyListOrder, {}, rows, error)) {
+        ret->errorText = error;
+        return dbFail("Reading the storage policies failed", rc, error.c_str());
+    }
+    fillPolicyList(rows, ret->policies);
+    return amresult::kOk;
+}
+
+int ArchiveManagerKH::getArchGroupListForUserId(GetAgroupListByZoneraArgsKH_t* args,
+                                                GetAgroupListByZoneraRetKH_t* ret, int userId) {
+    if (int forced; managers::forcedManagerResult("getArchGroupListForUserId", forced)) return forced;
+    if (!args || !ret) return fail(amresult::kInvalidArgument, "No argument or result record");
+    std::vector<DbRow> rows;
+    std::string error;
+    if (int rc = hostdb::query(std::string(kPolicyListSql) + kVisibleToUserSql + kPolicyListOrder,
+                               {DbValue::integer(userId)}, rows, error)) {
+        ret->errorText = error;
+        return dbFail("Reading the storage policies failed", rc, error.c_str());
+    }
+    fillPolicyList(rows, ret->policies);
+    return amresult::kOk;
+}
+
+int ArchiveManagerKH::getArchGroupInfo(GetAgroupInfoArgs_t* args, GetAgroupInfoRet_t* ret) {
+    if (int forced; managers::forcedManagerResult("getArchGroupInfo", forced)) return forced;
+    if (int rc = getArchGroupInfoWithoutMM(args, ret)) return rc;
+    std::vector<DbRow> rows;
+    std::string error;
+    int rc = hostdb::query(std::string(kPolicyListSql) + "WHERE g.id = ?1 " + kPolicyListOrder,
+                           {DbValue::integer(args->archGroupId)}, rows, error);
+    std::vector<DbRow> users;
+    if (rc == 0)
+        rc = hostdb::query("SELECT id FROM archGroup WHERE incrSP = ? ORDER BY id",
+                           {DbValue::integer(args->archGroupId)}, users, error);
+    if (rc) return dbFail("Reading the storage policy failed", rc, error.c_str());
+    std::vector<ArchGroupListEl_t> entries;
+    fillPolicyList(rows, entries);
+    if (!entries.empty()) {
+        const ArchGroupListEl_t& e = entries.front();
+        ret->drivePoolType = e.drivePoolType;
+        ret->value2232 = e.value2232;
+        ret->value8104 = e.value8104;
+        ret->value8317 = e.value8317;
+        ret->value8298 = e.value8298;
+        ret->value8299 = e.value8299;
+        ret->value9398 = e.value9398;
+    }
+    ret->entryIds = ret->copyIds;
+    for (const DbRow& r : users)
+        ret->linkedPolicyIds.push_back(static_cast<unsigned long long>(r[0].asInt()));
+    ret->longText = ret->description;
+    ret->time9653 = 0;
+    return amresult::kOk;
+}
+
+int ArchiveManagerKH::getArchGroupCopyList(GetAgroupCopyListArgsKH_t* args, GetAgroupCopyListRetKH_t* ret) {
+    if (int forced; managers::forcedManagerResult("getArchGroupCopyList", forced)) return forced;
+    if (!args || !ret) return fail(amresult::kInvalidArgument, "No argument or result record");
+    const int policyId = static_cast<int>(args->archGroupId);
+    const int onlyCopy = static_cast<int>(args->copyId);
+    ArchGroup_t policy;
+    if (int rc = policyRow(policyId, policy, args->transaction)) return rc;
+
+    ArchGroupCopy copies(args->transaction);
+    if (onlyCopy != 0)
+        copies.setWhere("archGroupId = %d AND id = %d", policyId, onlyCopy);
+    else
+        copies.setWhere("archGroupId = %d", policyId);
+    copies.setOrderBy("copy, id");
+    std::vector<ArchGroupCopy_t> rows;
+    if (int rc = managers::readRows(copies, rows))
+        return dbFail("Reading the copies failed", rc, copies.getErrorStr(rc));
+    if (onlyCopy != 0 && rows.empty())
+        return fail(amresult::kCopyNotFound, "Copy [" + std::to_string(onlyCopy) +
+                                                 "] is not a copy of storage policy [" +
+                                                 std::to_string(policyId) + "]");
+
+    // The default data path of each copy of the policy, with the names the console shows.
+    std::vector<DbRow> paths;
+    std::string error;
+    int rc = hostdb::query(
+        "SELECT dp.CopyId, IFNULL(ma.name, ''), IFNULL(NULLIF(ma.displayName, ''), IFNULL(ma.name, '')), "
+        "dp.HostClientId, IFNULL(NULLIF(l.AliasName, ''), "
+        "IFNULL(l.LibraryName, '')), IFNULL(l.LibraryId, 0), IFNULL(l.LibraryTypeId, 0), "
+        "IFNULL(p.DrivePoolName, ''), dp.DrivePoolId, IFNULL(sg.SpareGroupName, ''), dp.SpareGroupId "
+        "FROM MMDataPath dp JOIN archGroupCopy c ON c.id = dp.CopyId "
+        "LEFT JOIN APP_Client ma ON ma.id = dp.HostClientId "
+        "LEFT JOIN MMDrivePool p ON p.DrivePoolId = dp.DrivePoolId "
+        "LEFT JOIN MMMasterPool m ON m.MasterPoolId = p.MasterPoolId "
+        "LEFT JOIN MMLibrary l ON l.LibraryId = m.LibraryId "
+        "LEFT JOIN MMSpareGroup sg ON sg.SpareGroupId = dp.SpareGroupId "
+        "WHERE c.archGroupId = ? AND (dp.Flag & 1) <> 0 ORDER BY dp.CopyId, dp.DataPathId",
+        {DbValue::integer(policyId)}, paths, error);
+    std::vector<DbRow> facts;
+    if (rc == 0)
+        rc = hostdb::query(
+            "SELECT c.id, EXISTS (SELECT 1 FROM JMJobDatastats j WHERE j.archGrpCopyId = c.id), "
+            "IFNULL(z.aliasName, ''), IFNULL(s.SIDBStoreName, '') FROM archGroupCopy c "
+            "LEFT JOIN APP_Zonera z ON z.id = CASE WHEN c.origZNzoneraID > 0 THEN c.origZNzoneraID ELSE 2 "
+            "END "
+            "LEFT JOIN IdxSIDBStore s ON s.SIDBStoreId = c.SIDBStoreId WHERE c.archGroupId = ?",
+            {DbValue::integer(policyId)}, facts, error);
+    if (rc) return dbFail("Reading the data paths of the copies failed", rc, error.c_str());
+    std::map<long long, DefaultPath> defaults;
+    for (const DbRow& r : paths) {
+        if (defaults.count(r[0].asInt())) continue;
+        DefaultPath& d = defaults[r[0].asInt()];
+        d.mediaAgentClientName = text(r[1]);
+        d.mediaAgentName = text(r[2]);
+        d.mediaAgentId = r[3].asInt();
+        d.libraryName = text(r[4]);
+        d.libraryId = r[5].asInt();
+        d.libraryType = r[6].asInt();
+        d.drivePoolName = text(r[7]);
+        d.drivePoolId = r[8].asInt();
+        d.spareGroupName = text(r[9]);
+        d.spareGroupId = r[10].asInt();
+    }
+    std::map<long long, const DbRow*> factsOf;
+    for (const DbRow& r : facts) factsOf[r[0].asInt()] = &r;
+
+    // The data interface pair between the primary copy's media agent and each copy's.
+    const long long primaryAgent =
+        defaults.count(policy.defaultCopy) ? defaults[policy.defaultCopy].mediaAgentId : 0;
+
+    ret->primaryCopyId = policy.defaultCopy;
+    ret->primarySnapCopyId = policy.defaultSnapCopy;
+    ret->archGroupFlags = static_cast<unsigned int>(policy.flags);
+    ret->archGroupValue = policy.type;
+    ret->copies.clear();
+    for (const ArchGroupCopy_t& row : rows) {
+        ArchGroupCopyListEl_t e;
+        e.copy = row;
+        auto d = defaults.find(row.id);
+        if (d != defaults.end()) {
+            e.mediaAgentClientName = d->second.mediaAgentClientName;
+            e.mediaAgentName = d->second.mediaAgentName;
+            e.mediaAgentId = d->second.mediaAgentId;
+            e.libraryName = d->second.libraryName;
+            e.libraryId = d->second.libraryId;
+            e.libraryType = d->second.libraryType;
+            e.drivePoolName = d->second.drivePoolName;
+            e.drivePoolId = d->second.drivePoolId;
+            e.spareGroupName = d->second.spareGroupName;
+            e.spareGroupId = d->second.spareGroupId;
+        }
+        auto f = factsOf.find(row.id);
+        if (f != factsOf.end()) {
+            const DbRow& r = *f->second;
+            e.flag = r[1].asInt() != 0;
+            e.id9581 = row.origZNzoneraID > 0 ? row.origZNzoneraID : 2;
+            e.text9581 = text(r[2]);
+            if (row.SIDBStoreId > 0) {
+                e.id9521 = row.SIDBStoreId;
+                e.text9521 = text(r[3]);
+            }
+        }
+        if (primaryAgent > 0 && e.mediaAgentId > 0) {
+            std::vector<DbRow> pair;
+            rc = hostdb::query(
+                "SELECT srcInterface, destInterface FROM APP_DataInterfacePair WHERE srcClientId = ? AND "
+                "destClientId = ? ORDER BY id LIMIT 1",
+                {DbValue::integer(primaryAgent), DbValue::integer(e.mediaAgentId)}, pair, error);
+            if (rc) return dbFail("Reading the data interface pairs failed", rc, error.c_str());
+            if (!pair.empty()) {
+                e.clientInterface = text(pair[0][0]);
+                e.mediaAgentInterface = text(pair[0][1]);
+            }
+        }
+        ret->copies.push_back(std::move(e));
+    }
+    return amresult::kOk;
+}
+
+int ArchiveManagerKH::getArchGroupCopyInfo(GetAGCInfoArgs_t* args, GetAGCInfoRet_t* ret) {
+    if (int forced; managers::forcedManagerResult("getArchGroupCopyInfo", forced)) return forced;
+    if (!args || !ret) return fail(amresult::kInvalidArgument, "No argument or result record");
+    std::vector<DbRow> rows;
+    std::string error;
+    if (int rc = hostdb::query(
+            "SELECT c.name, g.name, IFNULL((SELECT DrivePoolId FROM MMDataPath WHERE CopyId = c.id AND "
+            "(Flag & 1) <> 0 ORDER BY DataPathId LIMIT 1), 0) FROM archGroupCopy c JOIN archGroup g ON g.id "
+            "= "
+            "c.archGroupId WHERE c.id = ?",
+            {DbValue::integer(args->copyId)}, rows, error))
+        return dbFail("Reading the copy failed", rc, error.c_str());
+    if (rows.empty())
+        return fail(amresult::kCopyNotFound, "Copy [" + std::to_string(args->copyId) + "] does not exist");
+    ret->copyName = text(rows[0][0]);
+    ret->archGroupName = text(rows[0][1]);
+    ret->drivePoolId = rows[0][2].asInt();
+    return amresult::kOk;
+}
+
+int ArchiveManagerKH::getGlobalPolicy(int copyId, int& globalPolicyId, std::string& globalPolicyName) {
+    if (int forced; managers::forcedManagerResult("getGlobalPolicy", forced)) return forced;
+    ArchCopyToGlobalPolicy link(nullptr);
+    link.setWhere("copyId = %d", copyId);
+    ArchCopyToGlobalPolicy_t row;
+    std::string error;
+    int rc = managers::readFirst(link, row, error);
+    if (rc == 100)
+        return fail(amresult::kNoRow, "Copy [" + std::to_string(copyId) + "] follows no global policy");
+    if (rc) return dbFail("Reading the global policy link failed", rc, error.c_str());
+    ArchGroup_t policy;
+    if ((rc = policyRow(row.globalPolicyId, policy, nullptr))) return rc;
+    globalPolicyId = row.globalPolicyId;
+    globalPolicyName = policy.name;
+    return amresult::kOk;
+}
+
+int ArchiveManagerKH::getAuxCopyInfo(GetAuxCopyInfoArgs_t* args, GetAuxCopyInfoRet_t* ret) {
+    if (int forced; managers::forcedManagerResult("getAuxCopyInfo", forced)) return forced;
+    if (!args || !ret) return fail(amresult::kInvalidArgument, "No argument or result record");
+    ArchSelectiveCopy rule(nullptr);
+    rule.setWhere("copyId = %d", static_cast<int>(args->copyId));
+    std::string error;
+    int rc = managers::readFirst(rule, ret->selectiveCopy, error);
+    if (rc == 100)
+        return fail(amresult::kNoRow,
+                    "Copy [" + std::to_string(args->copyId) + "] has no selective-copy rule");
+    return rc ? dbFail("Reading the selective-copy rule failed", rc, error.c_str()) : amresult::kOk;
+}
+
+int ArchiveManagerKH::getWaitTimes(int copyId, int kind, int& seconds) {
+    if (int forced; managers::forcedManagerResult("getWaitTimes", forced)) return forced;
+    if (kind != 8 && kind != 16)
+        return fail(amresult::kInvalidArgument, "Unknown wait kind " + std::to_string(kind));
+    ArchGroupCopy_t copy;
+    if (int rc = copyRow(0, copyId, copy, nullptr)) return rc;
+    seconds = kind == 16 ? copy.waitForIfBusy : copy.waitForIfOffline;
+    return amresult::kOk;
+}
+
+int ArchiveManagerKH::getMediaRefreshingProp(int copyId, ArchCopyMediaRefreshProp_t& prop) {
+    if (int forced; managers::forcedManagerResult("getMediaRefreshingProp", forced)) return forced;
+    ArchCopyMediaRefreshProp refresh(nullptr);
+    refresh.setWhere("copyId = %d", copyId);
+    std::string error;
+    int rc = managers::readFirst(refresh, prop, error);
+    if (rc == 100)
+        return fail(amresult::kNoRow, "Copy [" + std::to_string(copyId) + "] has no media refresh settings");
+    return rc ? dbFail("Reading the media refresh settings failed", rc, error.c_str()) : amresult::kOk;
+}
+
+int ArchiveManagerKH::isChangeDataPathToNASLibraryAllowed(int copyId, bool& allowed) {
+    if (int forced; managers::forcedManagerResult("isChangeDataPathToNASLibraryAllowed", forced))
+        return forced;
+    std::vector<DbRow> rows;
+    std::string error;
+    if (int rc = hostdb::query("SELECT 1 FROM JMJobDatastats WHERE archGrpCopyId = ? LIMIT 1",
+                               {DbValue::integer(copyId)}, rows, error))
+        return dbFail("Reading the jobs of the copy failed", rc, error.c_str());
+    allowed = rows.empty();
+    return amresult::kOk;
+}
+
+int ArchiveManagerKH::isValidJobAvailableOnAG(int archGroupId, bool& available) {
+    if (int forced; managers::forcedManagerResult("isValidJobAvailableOnAG", forced)) return forced;
+    std::vector<DbRow> rows;
+    std::string error;
+    if (int rc =
+            hostdb::query("SELECT 1 FROM JMJobDatastats WHERE archGrpId = ? AND (disabled & 1) = 0 LIMIT 1",
+                          {DbValue::integer(archGroupId)}, rows, error))
+        return dbFail("Reading the jobs of the storage policy failed", rc, error.c_str());
+    available = !rows.empty();
+    return amresult::kOk;
+}
+
+int ArchiveManagerKH::getClientsOfBackupsByPolicy(int archGroupId, int copyId,
+                                                  std::vector<id_name_t>& clients) {
+    if (int forced; managers::forcedManagerResult("getClientsOfBackupsByPolicy", forced)) return forced;
+    std::vector<DbRow> rows;
+    std::string error;
+    if (int rc = hostdb::query(
+            "SELECT DISTINCT cl.id, cl.name FROM JMJobDatastats j JOIN APP_Application a ON a.id = j.appId "
+            "JOIN APP_Client cl ON cl.id = a.clientId WHERE ((?1 > 0 AND j.archGrpCopyId = ?1) OR "
+            "(?1 <= 0 AND j.archGrpId = ?2)) AND (j.disabled & 1) = 0 ORDER BY cl.name, cl.id",
+            {DbValue::integer(copyId), DbValue::integer(archGroupId)}, rows, error))
+        return dbFail("Reading the clients with backups failed", rc, error.c_str());
+    clients.clear();
+    for (const DbRow& r : rows) {
+        id_name_t client;
+        client.id = static_cast<int>(r[0].asInt());
+        client.name = text(r[1]);
+        clients.push_back(std::move(client));
+    }
+    return amresult::kOk;
+}

@@ -1,0 +1,5 @@
+#include "managers/tables/JMAdminJobProgress.h"
+
+namespace {
+PLATFORM_TABLE_FAMILY(JMAdminJobProgress);
+}  // namespace

@@ -1,0 +1,5 @@
+#include "managers/tables/archContentIndexingApp.h"
+
+namespace {
+PLATFORM_TABLE_FAMILY(ContentIndexedApp);
+}  // namespace

@@ -1,0 +1,5 @@
+#include "managers/tables/archContentIndexingProp.h"
+
+namespace {
+PLATFORM_TABLE_FAMILY(ArchContentIndexingProp);
+}  // namespace

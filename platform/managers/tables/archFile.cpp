@@ -1,0 +1,5 @@
+#include "managers/tables/archFile.h"
+
+namespace {
+PLATFORM_TABLE_FAMILY(ArchFile);
+}  // namespace

@@ -1,0 +1,108 @@
+#include "queries/CopyItems.h"
+
+#include <cstring>
+#include <string>
+
+#include "Db/Tbl/archGroup.h"
+#include "host/clients/TWClient.h"
+#include "host/clients/TWSimSystemOS.h"
+#include "host/log/EvEvent.h"
+#include "host/settings/TWPlatformInfo.h"
+#include "queries/QueryReplies.h"
+
+namespace {
+
+constexpr size_t kCopyRecordFields = 21;
+constexpr long long kFollowsGlobalDedupePolicy = 0x8000000;
+constexpr long long kFollowsGlobalPolicy = 0x2000;
+constexpr int kSecondaryCopy = 2;
+
+}  // namespace
+
+void addCopyRecord(EvReturnData& reply, const GetAgroupCopyListRetKH_t& list,
+                   const ArchGroupCopyListEl_t& entry, long long scope, long long field12) {
+    const ArchGroupCopy_t& c = entry.copy;
+    const long long fields[kCopyRecordFields] = {
+        scope,
+        c.copy,
+        c.id,
+        c.archGroupId,
+        entry.flag ? 1 : 0,
+        c.id == list.primaryCopyId || c.id == list.primarySnapCopyId ? 1 : 0,
+        c.isSnapCopy,
+        c.isMirrorCopy,
+        c.isActive,
+        c.type,
+        static_cast<int32_t>(c.startTime),
+        static_cast<int32_t>(c.archCheckStartTime),
+        field12,
+        c.maxStreamNum,
+        c.encType > 0 ? 1 : 0,
+        c.encType,
+        c.encKeyLen,
+        (c.flags & 0x20000) ? 1 : 0,
+        c.NWWriteSpeed,
+        c.dedupeFlags,
+        c.blockCacheValidDays,
+    };
+    queryreply::FixedRecord record(kCopyRecordFields * 4);
+    for (size_t i = 0; i < kCopyRecordFields; ++i) record.put32(i * 4, fields[i]);
+    const size_t nameLength = strnlen(c.name, sizeof c.name);
+    record.append(std::string_view(c.name, nameLength)).append(std::string_view("\0\0\0\0", 4));
+    record.addTo(reply, 2041);
+}
+
+void addGlobalPolicyItem(EvReturnData& reply, ArchiveManagerKH& manager, const ArchGroupCopy_t& copy) {
+    if (!(copy.dedupeFlags & kFollowsGlobalDedupePolicy) && !(copy.extendedFlags & kFollowsGlobalPolicy))
+        return;
+    int policyId = 0;
+    std::string name;
+    if (manager.getGlobalPolicy(copy.id, policyId, name) == 0)
+        queryreply::addIdText(reply, 9479, policyId, name);
+}
+
+void addSelectiveCopyItem(EvReturnData& reply, ArchiveManagerKH& manager, long long policyId,
+                          const ArchGroupCopy_t& copy) {
+    if (copy.type != kSecondaryCopy) return;
+    GetAuxCopyInfoArgs_t args;
+    args.copyId = copy.id;
+    GetAuxCopyInfoRet_t rule;
+    if (manager.getAuxCopyInfo(&args, &rule) != 0) return;
+    queryreply::FixedRecord(20)
+        .put32(0, policyId)
+        .put32(4, copy.id)
+        .put32(8, rule.selectiveCopy.type)
+        .put32(12, rule.selectiveCopy.numPeriod)
+        .put32(16, rule.selectiveCopy.dayNumber)
+        .addTo(reply, 8315);
+}
+
+int mediaAgentOperatingSystem(const char* tag, const ArchGroupCopyListEl_t& entry) {
+    if (entry.mediaAgentId == 0) return 0;
+    EvEvent log;
+    int systemId = 0;
+    if (TWClient(entry.mediaAgentClientName).getOperatingSystemId(systemId) != 0)
+        log.Error(tag, "Failed to look up system OS for media agent %s", entry.mediaAgentClientName.c_str());
+    TWSimSystemOS system(log, 4, TWPI_Focus::getFocus());
+    if (system.lookupSystemOS(systemId) == 1) return system.getOSId();
+    log.Error(tag, "Failed to look up system OS for media agent %s", entry.mediaAgentClientName.c_str());
+    return 0;
+}
+
+bool addDestinationPolicyItem(EvReturnData& reply, const char* tag, const ArchGroupCopy_t& copy) {
+    ArchGroup policy(nullptr);
+    policy.setWhere("defaultCopy = %d", copy.destMediaCopyId);
+    const int rc = getOneRow(&policy, false, -1, 0);
+    if (rc != 0) {
+        EvEvent().Error(tag, "Error retrieving archGroup info for copy [%d] in %s(): %s",
+                        copy.destMediaCopyId, tag, policy.getErrorStr(rc));
+        return false;
+    }
+    const ArchGroup_t& row = *policy.getDataPtr();
+    queryreply::FixedRecord(8)
+        .put32(0, row.id)
+        .put32(4, row.maxStreams)
+        .append(std::string_view(row.name, strnlen(row.name, sizeof row.name)))
+        .addTo(reply, 9555);
+    return true;
+}

@@ -1,0 +1,22 @@
+// Items that the copy list and the copy properties send alike for one copy.
+#pragma once
+
+#include "managers/ArchiveManagerKH.h"
+
+class EvReturnData;
+
+// Item 2041, the copy record: 21 32-bit fields, then the name, its NUL and three zero bytes. Field 0 is
+// the request's scope value and field 12 the value given.
+void addCopyRecord(EvReturnData& reply, const GetAgroupCopyListRetKH_t& list,
+                   const ArchGroupCopyListEl_t& entry, long long scope, long long field12);
+// Item 9479: the global policy the copy follows, when its flags say it follows one and it can be read.
+void addGlobalPolicyItem(EvReturnData& reply, ArchiveManagerKH& manager, const ArchGroupCopy_t& copy);
+// Item 8315: the selective-copy rule of a secondary copy (type 2), when it can be read.
+void addSelectiveCopyItem(EvReturnData& reply, ArchiveManagerKH& manager, long long policyId,
+                          const ArchGroupCopy_t& copy);
+// The operating system id of the copy's media agent (item 8104): 0 without a media agent, or when it
+// cannot be found (logged under `tag`).
+int mediaAgentOperatingSystem(const char* tag, const ArchGroupCopyListEl_t& entry);
+// Item 9555: the policy whose default copy is the copy's destination media copy (its id, its stream count,
+// its name). False, after logging under `tag`, when that policy cannot be read.
+bool addDestinationPolicyItem(EvReturnData& reply, const char* tag, const ArchGroupCopy_t& copy);

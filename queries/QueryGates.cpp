@@ -1,0 +1,30 @@
+#include "queries/QueryGates.h"
+
+#include "core/EvArchMgr.h"
+#include "host/log/EvDebug.h"
+#include "host/security/EvVisibilityCheck.h"
+#include "queries/QueryVisibility.h"
+
+bool admitClientQuery(EvArchMgr& mgr, MessageInfo* info, const char* tag, int replyId,
+                      const std::set<long long>& clientIds) {
+    if (!QueryVisibility(*info).sessionIsOpen(tag)) return false;
+    const long long handle = static_cast<long long>(info->requestHandle());
+    EvVisibilityCheck visibility(handle);
+    for (long long client : clientIds) {
+        if (visibility.canSeeClient(info->userId, static_cast<unsigned long long>(client))) continue;
+        const std::string refusal = visibility.getResponseString();
+        EvDebug().Error(tag, "%s", refusal.c_str());
+        mgr.begin(replyId, handle, &info->socket, true);
+        mgr.addError(kQueryNotVisible, refusal.c_str());
+        mgr.end(handle);
+        return false;
+    }
+    return true;
+}
+
+bool beginPolicyReply(EvArchMgr& mgr, MessageInfo* info, const char* tag, int replyId, long long policyId,
+                      long long copyId) {
+    if (!admitPolicyQuery(mgr, info, tag, replyId, policyId, copyId)) return false;
+    mgr.begin(replyId, static_cast<long long>(info->requestHandle()), &info->socket, true);
+    return true;
+}

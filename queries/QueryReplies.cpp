@@ -1,0 +1,62 @@
+#include "queries/QueryReplies.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "host/envelope/EvReturnData.h"
+
+namespace queryreply {
+
+void addInt(EvReturnData& reply, unsigned int tag, long long value) {
+    const int32_t v = static_cast<int32_t>(value);
+    reply.add(tag, &v, sizeof v);
+}
+
+void addIntIn8(EvReturnData& reply, unsigned int tag, long long value) {
+    FixedRecord(8).put32(0, value).addTo(reply, tag);
+}
+
+void addIdText(EvReturnData& reply, unsigned int tag, long long id, std::string_view text) {
+    FixedRecord(4).put32(0, id).append(text).addTo(reply, tag);
+}
+
+void addLongText(EvReturnData& reply, unsigned int tag, std::string_view text) {
+    size_t at = 0;
+    do {
+        const size_t n = std::min(kLongTextPiece, text.size() - at);
+        reply.add(tag, text.data() + at, static_cast<unsigned int>(n));
+        at += n;
+    } while (at < text.size());
+}
+
+void addRecordEnd(EvReturnData& reply) { addInt(reply, kRecordEnd, 0); }
+
+FixedRecord& FixedRecord::put32(size_t offset, long long value) {
+    const int32_t v = static_cast<int32_t>(value);
+    if (offset + sizeof v <= m_bytes.size()) std::memcpy(m_bytes.data() + offset, &v, sizeof v);
+    return *this;
+}
+
+FixedRecord& FixedRecord::put64(size_t offset, long long value) {
+    const int64_t v = value;
+    if (offset + sizeof v <= m_bytes.size()) std::memcpy(m_bytes.data() + offset, &v, sizeof v);
+    return *this;
+}
+
+FixedRecord& FixedRecord::putText(size_t offset, size_t width, std::string_view text) {
+    if (width == 0 || offset + width > m_bytes.size()) return *this;
+    const size_t n = std::min(text.size(), width - 1);
+    std::memcpy(m_bytes.data() + offset, text.data(), n);
+    return *this;
+}
+
+FixedRecord& FixedRecord::append(std::string_view bytes) {
+    m_bytes.insert(m_bytes.end(), bytes.begin(), bytes.end());
+    return *this;
+}
+
+void FixedRecord::addTo(EvReturnData& reply, unsigned int tag) const {
+    reply.add(tag, m_bytes.data(), static_cast<unsigned int>(m_bytes.size()));
+}
+
+}  // namespace queryreply

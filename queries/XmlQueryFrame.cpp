@@ -1,0 +1,61 @@
+#include "queries/XmlQueryFrame.h"
+
+#include "host/envelope/MessageInfo.h"
+#include "host/log/EvDebug.h"
+#include "host/log/EvEvent.h"
+#include "host/log/EvGetLocText.h"
+#include "queries/QueryVisibility.h"
+#include "xml/XJMessageBase.h"
+
+namespace xmlquery {
+
+namespace {
+
+std::string catalogueText(EvEvent& log, unsigned long id) {
+    char text[1024];
+    return EvGetLocText(id, text, sizeof text, log.getLocaleId());
+}
+
+}  // namespace
+
+int readRequest(XJMessageBase& request, const std::string& xml, EvEvent& log, const char* tag,
+                const char* requestClass, std::string& errorText) {
+    if (int rc = XJMessageBase::Initialize()) {
+        log.Error(tag, "Error [%d] return from XJMessageBase::Initialize.", rc);
+        errorText = catalogueText(log, 0x23000451);
+        return rc;
+    }
+    if (int rc = request.unserialize(xml)) {
+        log.Error(tag, "Error [%d] return from %s::unserialize.", rc, requestClass);
+        errorText = catalogueText(log, 0x23000452);
+        return rc;
+    }
+    return 0;
+}
+
+bool writeResponse(const XJMessageBase& response, std::string& xml, EvEvent& log, const char* tag,
+                   const char* responseClass) {
+    if (int rc = response.serialize(xml)) {
+        log.Error(tag, "Error [%d] return from %s::serialize.", rc, responseClass);
+        xml.clear();
+        return false;
+    }
+    return true;
+}
+
+bool sessionIsOpen(const MessageInfo& info, const char* tag, std::string& refusal) {
+    if (QueryVisibility(info).sessionIsOpen(tag)) return true;
+    char text[1024];
+    refusal = EvGetLocText(0x41000004, text, sizeof text, 0, info.browserSessionId);
+    return false;
+}
+
+bool canSeePolicy(const MessageInfo& info, const char* tag, long long policyId, std::string& refusal) {
+    QueryVisibility visibility(info);
+    if (visibility.canSeePolicy(policyId)) return true;
+    refusal = visibility.refusal();
+    EvDebug().Error(tag, "%s", refusal.c_str());
+    return false;
+}
+
+}  // namespace xmlquery
