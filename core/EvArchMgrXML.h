@@ -27,6 +27,7 @@
 #include "core/support/VuZezAudit.h"
 #include "db/DBtable.h"
 #include "host/log/EvEvent.h"
+#include "messages/App/ExtendedRule.h"
 #include "xml/XJFields.h"
 
 namespace App {
@@ -44,6 +45,9 @@ class MediaRefreshFlags;
 class SelectiveCopyRules;
 class SparseCopyHeader;
 class ArchiveTask;
+class RetentionRules;
+class CreateStoragePolicyReq;
+class UpdateStoragePolicyReq;
 class DataPathProperties;
 class DataPathOperationType;
 class ResourcePools;
@@ -155,6 +159,44 @@ class ARCHMGR_EXPORT EvArchMgrXML : public EvArchMgr {
     void setDefaultCopyProperties(App::StoragePolicyCopyInfo*& copy, bool secondaryCopy);
     // Deduplication block sizes: the powers of two from 32 to 1024 KB.
     bool isValidBlockSize(int sizeKB);
+    // Extended retention rules 1 to 3 of a copy switched on in order of rank, each keeping longer than the
+    // one before and than the basic days (unless the basic rule counts jobs), within its grace days.
+    bool validateExtendedRetentionRules(App::RetentionRules*& rules);
+    bool validateExtendedRetentionGraceDays(App::ExtendedRule rule, int graceDays);
+    // Whether a new snapshot copy may take `sourceCopyId` as its source without a further cascade level;
+    // a selective mirror copy never may. The policy id is not used.
+    bool isSnapCopyCreationAllowed(int policyId, int sourceCopyId, bool isMirror, int copyType);
+
+    // ---- policies/: the storage policy lifecycle by XML request.
+
+    // Clones a storage policy under a new name.
+    bool onMsgCloneArchiveGroup(std::string& xml);
+    // The clone itself through the storage-policy manager, audited; false with the error set.
+    bool cloneArchiveGroup(int policyId, const std::string& newName);
+
+    // Deletes a storage policy (or, when the check says so, every job of it), then offers the removal of
+    // the libraries made for it that no data path uses any more.
+    bool onMsgDeleteArchiveGroup(std::string& xml);
+    // The deletion; `libraries` gets the ids of those libraries. False with the error set.
+    bool deleteArchiveGroup(int policyId, std::string policyName, bool hadArchiveJobs,
+                            std::string& libraries);
+
+    // Changes a storage policy's properties, or (with a scale-out operation) its scale-out pool.
+    bool onMsgUpdateArchiveGroup(std::string& xml);
+    // The change itself, audited and announced; "nothing to update" is success. False with the error set.
+    bool updateArchiveGroup(App::UpdateStoragePolicyReq*& req);
+
+    // Scale-out pools through the media library: the pool of a create request (the response gets its
+    // policy and copy), a block added to or a refresh of a pool, and a disk operation on a node's drive.
+    bool createScaleoutStoragepool(App::CreateStoragePolicyReq*& req, App::CreateStoragePolicyResp*& resp);
+    bool updateScaleoutStoragepool(App::UpdateStoragePolicyReq*& req);
+    bool onMsgScaleoutStorageDiskOperation(std::string& xml);
+
+    // Writes an existing policy (with `copyId` as its primary copy) or copy out as the create request
+    // that would make it again, under the export folder; `path` names the file or its folder and holds
+    // the file name afterwards. Needs the view right on the policy. False with the error set when a
+    // row cannot be read; file failures are only logged.
+    bool generateDuplicateXML(int policyId, int copyId, std::string& path, bool policyExport);
 
     // ---- rules/: copy validation, data paths and failover, IBM i, SILO and region maps, provisioning,
     // deduplication stores and global-policy links. Refusals and failures set the error code (and mostly

@@ -3,8 +3,17 @@
 #include "core/EvArchMgr.h"
 #include "core/EvArchMgrXML.h"
 
-// No XML request handler is built yet.
-std::span<const XmlRequestHandler> xmlRequestHandlers() { return {}; }
+std::span<const XmlRequestHandler> xmlRequestHandlers() {
+    static constexpr XmlRequestHandler kHandlers[] = {
+        // policies/
+        {"onMsgCloneArchiveGroup", &EvArchMgrXML::onMsgCloneArchiveGroup},
+        {"onMsgCreateArchiveGroup", &EvArchMgrXML::onMsgCreateArchiveGroup},
+        {"onMsgDeleteArchiveGroup", &EvArchMgrXML::onMsgDeleteArchiveGroup},
+        {"onMsgScaleoutStorageDiskOperation", &EvArchMgrXML::onMsgScaleoutStorageDiskOperation},
+        {"onMsgUpdateArchiveGroup", &EvArchMgrXML::onMsgUpdateArchiveGroup},
+    };
+    return kHandlers;
+}
 
 namespace {
 

@@ -12,7 +12,7 @@ template <class... Values>
 int addAuditParam(VuZezAudit& audit, EvMessageContainer& message, std::int32_t paramId,
                   const Values&... values) {
     message.SetMessageID(paramId, true);
-    (message << ... << values);
+    if constexpr (sizeof...(values) > 0) (message << ... << values);
     return audit.addGUIAuditParam(message, 0, 0, nullptr, nullptr);
 }
 

@@ -147,3 +147,46 @@ INSERT INTO archCopyMediaRefreshProp (copyId, targetCopyId, flags, daysAfterWrit
 INSERT INTO archFile (id, zoneraId, jobId, name) VALUES (1, 2, 1001, 'job 1001 stream 1');
 INSERT INTO archFileMedia (archFileId, zoneraId, copyId, mediaId, startOffset, length) VALUES
     (1, 2, 1, 1, 0, 1073741824);
+
+-- A scale-out storage pool (policy 6) on a disk library of its own (2) that both media agents serve, each
+-- with one drive of its disks; its primary copy (8) writes through either. The media agents' hardware
+-- qualifies for scale-out pools.
+INSERT INTO MMLibrary (LibraryId, LibraryName, AliasName, LibrarySoftState, LibraryEnabled, LibraryBroken,
+                       LibraryTypeId, DriveCount, ExtendedAttributes) VALUES
+    (2, 'ScaleOut6', 'Scale-out pool', 0, 1, 0, 3, 2, 0);
+INSERT INTO MMMasterPool (MasterPoolId, LibraryId) VALUES (2, 2);
+INSERT INTO MMDrivePool (DrivePoolId, DrivePoolName, DrivePoolSoftState, DrivePoolEnabled, DrivePoolType,
+                         ClientId, MasterPoolId) VALUES
+    (3, 'Scale-out pool (ma-north)', 0, 1, 10001, 101, 2),
+    (4, 'Scale-out pool (ma-south)', 0, 1, 10001, 102, 2);
+INSERT INTO MMDrive (DriveId, DrivePoolId) VALUES (1, 3), (2, 4);
+INSERT INTO MMSpareGroup (SpareGroupId, SpareGroupName, LibraryId, SpareGroupType) VALUES
+    (2, 'Default spare group', 2, 0);
+INSERT INTO MMMountPath (MountPathId, MountPathName, MediaSideId, IsEnabled, MaxConcurrentWriters,
+                         IsOffline, MountPathTypeId, MasterPoolId, LibraryId) VALUES
+    (2, '/scaleout/6', 1, 1, 100, 0, 1, 2, 2);
+INSERT INTO MMDevice (DeviceId, LibraryId) VALUES (2, 2);
+INSERT INTO MMMountPathToStorageDevice (MountPathId, DeviceId) VALUES (2, 2);
+INSERT INTO MMDeviceController (DeviceControllerId, ClientId, DeviceId, DeviceControllerActive,
+                                DeviceControllerEnabled, Folder, DeviceAccessible) VALUES
+    (3, 101, 2, 1, 1, '/scaleout/6', 1),
+    (4, 102, 2, 1, 1, '/scaleout/6', 1);
+INSERT INTO archGroup (id, defaultCopy, name, description, maxStreams, type, flags) VALUES
+    (6, 8, 'Scale-out pool', 'Deduplicated storage across the media agents', 50, 1, 33554432);
+INSERT INTO archGroupCopy (id, archGroupId, copy, name, flags, maxMultiplex, isActive, type, sourceCopyId,
+                           calendarId, description) VALUES
+    (8, 6, 1, 'Primary', 0, 1, 1, 1, 0, 1, 'On the scale-out pool');
+INSERT INTO archAgingRule (copyId, retentionDays, fullCycles, flags, weekStart, monthStart, yearStart,
+                           archiverRetDays, retentionJobs, minutesSinceDayStarts) VALUES
+    (8, 15, 2, 0, 0, 1, 0, -1, -1, 0);
+INSERT INTO MMDataPath (DataPathId, CopyId, DrivePoolId, HostClientId, Flag, SpareGroupId, ReadinessFlag,
+                        Priority, IsHardwareCompressed, ChunkSizeMB, FlushBlockSizeKB, UseHardwareEncryption) VALUES
+    (9, 8, 3, 101, 7, 2, 1, 1, 0, 4096, 64, 0),
+    (10, 8, 4, 102, 6, 2, 1, 2, 0, 4096, 64, 0);
+INSERT INTO MMSDSStoragePool (StoragePoolId, StoragePoolName, LibraryId, GDSPId, DisperseFactor,
+                              RedundancyFactor, NodesPerBlock, StoragePoolEnabled, StoragePoolStatus, Flags) VALUES
+    (1, 'Scale-out pool', 2, 6, 6, 2, 3, 1, 0, 4096);
+INSERT INTO MMHostHardware (ClientId, PlatformModel, CpuCores, MemoryGB, DataDisks, CacheDisks, NetworkGbps,
+                            ScaleOutQualified) VALUES
+    (101, 'Reference node', 16, 128, 6, 2, 25, 1),
+    (102, 'Reference node', 16, 128, 6, 2, 25, 1);

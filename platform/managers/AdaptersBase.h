@@ -23,7 +23,14 @@ class ApplicationQuery : public AdaptersBase {
     int updateAppIdsSPs(unsigned long long fromArchGroupId, unsigned long long toArchGroupId, DBtran* tran);
 };
 
-class PropertiesQuery : public AdaptersBase {};
+class PropertiesQuery : public AdaptersBase {
+  public:
+    // Whether subclients may be sent to the storage policy (0: to none). False with `code` the refusal's
+    // message id for a policy that does not exist or is a global policy, which takes no subclients; true with
+    // `code` 0x500000cb when the policy's primary copy holds more than a terabyte not yet on its other active
+    // copies, else 0.
+    bool checkIsStoragePolicyEntityAssociationAllowed(int archGroupId, int& code, DBtran* tran);
+};
 
 class ArchiveGroupApplicationList : public AdaptersBase {};
 

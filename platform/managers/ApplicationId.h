@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "managers/PlatformRows.h"
+
 class DBtran;
 
 class ApplicationId {
@@ -18,10 +20,17 @@ class ApplicationId {
     // The agent type of the subclient, once read; 0 before.
     int getAppType() const { return m_appType; }
     const std::string& getErrorString() const { return m_errorString; }
+    // The identity of the subclient, once read (getApplicationId).
+    const AppIdInfo& getAppIdInfo() const { return m_info; }
+    // The subclient's name, once read.
+    const std::string& getSubclient() const { return m_info.subclientName; }
+    // Sends the subclient's data and logs to these policies. 0, else the database's code (getErrorString).
+    int updateArchiveGroups(int dataArchGroupId, int logArchGroupId, DBtran* tran, void* reserved);
 
   private:
     long long m_zoneraId = 0;
     unsigned long long m_appId = 0;
     int m_appType = 0;
+    AppIdInfo m_info;
     std::string m_errorString;
 };

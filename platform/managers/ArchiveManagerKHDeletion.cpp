@@ -9,11 +9,13 @@
 #include "Db/Tbl/archGroup.h"
 #include "Db/Tbl/archGroupCopy.h"
 #include "Db/Tbl/archMaterializeSnapshotProp.h"
+#include "host/settings/HostTableAccess.h"
 #include "managers/ArchiveManagerKH.h"
 #include "managers/ManagerForcing.h"
 #include "managers/ManagerResults.h"
 #include "managers/ManagerRows.h"
 #include "managers/tables/JMRunningJobs.h"
+#include "messages/App/Associations.h"
 
 namespace {
 
@@ -55,65 +57,105 @@ int copyHasDependents(int copyId, bool& found, std::string& error) {
     return anyRow(copies, found, error);
 }
 
+// The reason of a deletion check that subclients' associations block.
+constexpr int kAssociationsBlock = 110;
+
+// The subclients of the policy as the associations message lists them, "" when it has none. 0, else the
+// database's code.
+int associationsOf(int archGroupId, std::string& xml) {
+    std::vector<archdb::DbRow> rows;
+    std::string error;
+    int rc = hostdb::query(
+        "SELECT C.name, A.appTypeId, COALESCE(T.name, ''), COALESCE(I.name, ''), COALESCE(B.name, ''), "
+        "A.subclientName FROM APP_Application A JOIN APP_Client C ON C.id = A.clientId LEFT JOIN APP_bNYType "
+        "T ON "
+        "T.type = A.appTypeId LEFT JOIN APP_InstanceName I ON I.id = A.instance LEFT JOIN APP_BackupSetName "
+        "B ON "
+        "B.id = A.backupSet WHERE A.dataArchGrpID = ?1 OR A.logArchGrpID = ?1 ORDER BY A.id",
+        {archdb::DbValue::integer(archGroupId)}, rows, error);
+    if (rc != 0 || rows.empty()) return rc;
+    App::Associations associations;
+    for (const archdb::DbRow& row : rows) {
+        TwEntities::GenericEntity& entity = associations.associations.add();
+        entity.clientName.set(row[0].asText());
+        entity.appTypeId.set(row[1].asInt());
+        entity.appTypeName.set(row[2].asText());
+        entity.instanceName.set(row[3].asText());
+        entity.backupsetName.set(row[4].asText());
+        entity.subclientName.set(row[5].asText());
+    }
+    return associations.serialize(xml);
+}
+
 }  // namespace
 
 int ArchiveManagerKH::canDeletePolicyOrCopy(DeleteArchGroupCopyArgs_t* args, DeleteArchGroupCopyRet_t* ret) {
     if (int forced; managers::forcedManagerResult("canDeletePolicyOrCopy", forced)) return forced;
     if (!args || !ret) return fail(amresult::kInvalidArgument, "No argument or result record");
-    *ret = DeleteArchGroupCopyRet_t();
-    std::string error;
-    ArchGroup_t policy;
-    int rc = policyRow(args->archGroupId, policy, nullptr);
-    if (rc) return rc;
-    ret->kind = policy.type;
-    ArchGroupCopy_t copy;
-    if (args->copyId > 0) {
-        rc = copyRow(args->archGroupId, args->copyId, copy, nullptr);
+    auto check = [&]() -> int {
+        *ret = DeleteArchGroupCopyRet_t();
+        std::string error;
+        ArchGroup_t policy;
+        int rc = policyRow(args->archGroupId, policy, nullptr);
         if (rc) return rc;
-    }
+        ret->kind = policy.type;
+        ArchGroupCopy_t copy;
+        if (args->copyId > 0) {
+            rc = copyRow(args->archGroupId, args->copyId, copy, nullptr);
+            if (rc) return rc;
+        }
 
-    // Running jobs refuse the deletion; jobs still waiting to run are stopped by it.
-    JMRunningJobs jobs(nullptr);
-    if (args->copyId > 0)
-        jobs.setWhere("archGrpId = %d AND copyId = %d AND status IN (%d, %d)", args->archGroupId,
-                      args->copyId, amresult::kJobRunning, amresult::kJobWaiting);
-    else
-        jobs.setWhere("archGrpId = %d AND status IN (%d, %d)", args->archGroupId, amresult::kJobRunning,
-                      amresult::kJobWaiting);
-    jobs.setOrderBy("jobId");
-    std::vector<JMRunningJobs_t> jobRows;
-    if ((rc = managers::readRows(jobs, jobRows)))
-        return dbFail("Reading the jobs failed", rc, jobs.getErrorStr(rc));
-    for (const JMRunningJobs_t& job : jobRows)
-        appendId(job.status == amresult::kJobRunning ? ret->runningJobs : ret->jobsToKill, job.jobId);
+        // Running jobs refuse the deletion; jobs still waiting to run are stopped by it.
+        JMRunningJobs jobs(nullptr);
+        if (args->copyId > 0)
+            jobs.setWhere("archGrpId = %d AND copyId = %d AND status IN (%d, %d)", args->archGroupId,
+                          args->copyId, amresult::kJobRunning, amresult::kJobWaiting);
+        else
+            jobs.setWhere("archGrpId = %d AND status IN (%d, %d)", args->archGroupId, amresult::kJobRunning,
+                          amresult::kJobWaiting);
+        jobs.setOrderBy("jobId");
+        std::vector<JMRunningJobs_t> jobRows;
+        if ((rc = managers::readRows(jobs, jobRows)))
+            return dbFail("Reading the jobs failed", rc, jobs.getErrorStr(rc));
+        for (const JMRunningJobs_t& job : jobRows)
+            appendId(job.status == amresult::kJobRunning ? ret->runningJobs : ret->jobsToKill, job.jobId);
 
-    if (args->copyId <= 0) {
-        APP_Application apps(nullptr);
-        apps.setWhere("dataArchGrpID = %d OR logArchGrpID = %d", args->archGroupId, args->archGroupId);
-        if ((rc = anyRow(apps, ret->hasAssociations, error)))
-            return dbFail("Reading the subclients failed", rc, error.c_str());
-    }
+        if (args->copyId <= 0) {
+            APP_Application apps(nullptr);
+            apps.setWhere("dataArchGrpID = %d OR logArchGrpID = %d", args->archGroupId, args->archGroupId);
+            if ((rc = anyRow(apps, ret->hasAssociations, error)))
+                return dbFail("Reading the subclients failed", rc, error.c_str());
+        }
 
-    if (!ret->runningJobs.empty()) {
-        ret->reasonCode = amresult::kRunningJobs;
+        if (!ret->runningJobs.empty()) {
+            ret->reasonCode = amresult::kRunningJobs;
+            return amresult::kOk;
+        }
+        bool found = false;
+        rc = args->copyId > 0 ? copyHasDependents(args->copyId, found, error)
+                              : policyHasDependents(args->archGroupId, found, error);
+        if (rc) return dbFail("Reading what depends on it failed", rc, error.c_str());
+        if (found) {
+            ret->reasonCode = amresult::kHasDependents;
+            return amresult::kOk;
+        }
+        if (args->copyId > 0 && (copy.id == policy.defaultCopy || copy.id == policy.defaultSnapCopy)) {
+            ArchGroupCopy siblings(nullptr);
+            siblings.setWhere("archGroupId = %d AND id <> %d", args->archGroupId, args->copyId);
+            if ((rc = anyRow(siblings, found, error)))
+                return dbFail("Reading the copies failed", rc, error.c_str());
+            if (found) ret->reasonCode = amresult::kIsPrimaryCopy;
+        }
         return amresult::kOk;
+    };
+    const int rc = check();
+    // A test may script the reason; what goes with it comes from the stored state.
+    if (int reason; rc == 0 && managers::forcedManagerResult("canDeletePolicyOrCopy:reason", reason)) {
+        ret->reasonCode = reason;
+        if (reason == kAssociationsBlock && ret->associationsXml.empty() && args->copyId <= 0)
+            return associationsOf(args->archGroupId, ret->associationsXml);
     }
-    bool found = false;
-    rc = args->copyId > 0 ? copyHasDependents(args->copyId, found, error)
-                          : policyHasDependents(args->archGroupId, found, error);
-    if (rc) return dbFail("Reading what depends on it failed", rc, error.c_str());
-    if (found) {
-        ret->reasonCode = amresult::kHasDependents;
-        return amresult::kOk;
-    }
-    if (args->copyId > 0 && (copy.id == policy.defaultCopy || copy.id == policy.defaultSnapCopy)) {
-        ArchGroupCopy siblings(nullptr);
-        siblings.setWhere("archGroupId = %d AND id <> %d", args->archGroupId, args->copyId);
-        if ((rc = anyRow(siblings, found, error)))
-            return dbFail("Reading the copies failed", rc, error.c_str());
-        if (found) ret->reasonCode = amresult::kIsPrimaryCopy;
-    }
-    return amresult::kOk;
+    return rc;
 }
 
 int ArchiveManagerKH::deleteCopy(DeleteArchGroupCopyArgs_t* args, DeleteArchGroupCopyRet_t* ret) {
@@ -142,7 +184,11 @@ int ArchiveManagerKH::deleteCopy(DeleteArchGroupCopyArgs_t* args, DeleteArchGrou
 }
 
 int ArchiveManagerKH::deletePolicy(DeleteArchGroupCopyArgs_t* args, DeleteArchGroupCopyRet_t* ret, int) {
-    if (int forced; managers::forcedManagerResult("deletePolicy", forced)) return forced;
+    if (int forced; managers::forcedManagerResult("deletePolicy", forced)) {
+        if (int detail; ret && managers::forcedManagerResult("deletePolicy:detail", detail))
+            ret->detailCode = detail;
+        return forced;
+    }
     if (!args || !ret) return fail(amresult::kInvalidArgument, "No argument or result record");
     ret->detailCode = 0;
     DBtran* tran = args->transaction;

@@ -4,6 +4,8 @@
 
 #include "Db/Tbl/APP_Application.h"
 #include "managers/ForcedResults.h"
+#include "managers/ManagerResults.h"
+#include "managers/tables/JMRunningJobs.h"
 
 int JMAppMgr::getSubClientListForArchGroup(int archGroupId, std::list<int>& subclientIds) {
     subclientIds.clear();
@@ -33,4 +35,34 @@ unsigned long JMAppMgr::DbDatetimeToUlongUTCTime(const DB_DATETIME& time) {
     tm.tm_min = time.minute;
     tm.tm_sec = time.second;
     return static_cast<unsigned long>(timegm(&tm));
+}
+
+bool JMAppMgr::submitSyntheticFullForSCList(const std::list<int>& subclientIds, DBtran* tran) {
+    if (int forced; managers::forcedResult("JMAppMgr::submitSyntheticFullForSCList", forced))
+        return forced == 0;
+    // All the subclients' jobs are queued, or none.
+    DBtran local;
+    if (local.startTran() != 0) return false;
+    for (int appId : subclientIds) {
+        APP_Application app(tran);
+        app.setWhere("id = %d", appId);
+        if (getOneRow(&app, false, -1, 0) != 0) {
+            m_log.Error("JMAppMgr::submitSyntheticFullForSCList", "Subclient [%d] cannot be read", appId);
+            return false;
+        }
+        JMRunningJobs last(tran);
+        last.setOrderBy("jobId DESC");
+        last.setTop(1);
+        const int rc = getOneRow(&last, false, -1, 0);
+        if (rc != 0 && rc != 100) return false;
+        JMRunningJobs job(tran);
+        JMRunningJobs_t& row = *job.getDataPtr();
+        row.jobId = (rc == 0 ? last.getDataPtr()->jobId : 0) + 1;
+        row.zoneraId = 2;
+        row.status = amresult::kJobWaiting;
+        row.archGrpId = app.getDataPtr()->dataArchGrpID;
+        row.appId = appId;
+        if (job.rowInsert(false) != 0) return false;
+    }
+    return local.commitTran() == 0;
 }

@@ -6,6 +6,8 @@
 #include "Db/DBsupport.h"
 #include "host/log/EvEvent.h"
 
+class DBtran;
+
 class JMAppMgr {
   public:
     JMAppMgr() = default;
@@ -13,6 +15,9 @@ class JMAppMgr {
 
     // The ids of the subclients whose data goes to the policy, in id order: 0, else the database's code.
     int getSubClientListForArchGroup(int archGroupId, std::list<int>& subclientIds);
+    // Queues a synthetic full backup of each subclient (a waiting job of the job manager, on the
+    // subclient's data policy). True when every one was queued.
+    bool submitSyntheticFullForSCList(const std::list<int>& subclientIds, DBtran* tran);
     // A database date and time, read as UTC, in seconds since 1970; 0 for an empty value.
     static unsigned long DbDatetimeToUlongUTCTime(const DB_DATETIME& time);
 

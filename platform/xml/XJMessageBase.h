@@ -43,6 +43,9 @@ class XJMessageBase {
     // Whether the field with this index is set; false for an index the class does not have.
     bool isSet(int index) const;
 
+    // The class's tag as the host's request router knows it: its namespace and class number.
+    int getTagID() const { return classDesc().namespaceId * 65536 + classDesc().classNumber; }
+
   protected:
     XJMessageBase() = default;
     XJMessageBase(const XJMessageBase&) = default;

@@ -227,6 +227,7 @@ TEST(RequestFiles, TheWorldGivesEachUserItsRightsAndEachCopyItsRuleAndPath) {
         "Global dedupe pool | 1 | Primary | 1 | 30 | 102 | Disk library 1 | 3 | 1\n"
         "Global aux copy | 1 | Primary | 1 | 90 | 101 | Disk library 1 | 3 | 1\n"
         "Global storage | 1 | Primary | 1 | 30 | 101 | Disk library 1 | 3 | 1\n"
+        "Scale-out pool | 1 | Primary | 1 | 15 | 101 | Scale-out pool | 3 | 1\n"
         "name | name | name | name | name | subclientName | jobs\n"
         "Daily backups | fileserver | File System | DefaultInstance | defaultBackupSet | default | 2\n"
         "Monthly archive | fileserver | File System | DefaultInstance | defaultBackupSet | documents | 1\n");

@@ -58,3 +58,13 @@ int TWClient::readText(const char* column, std::string& value) const {
 int TWClient::getNetworkHostname(std::string& name, void*) const { return readText("net_hostname", name); }
 
 int TWClient::getDisplayName(std::string& name) const { return readText("displayName", name); }
+int TWClient::getName(std::string& name, void*) const {
+    std::vector<archdb::DbRow> rows;
+    std::string error;
+    name.clear();
+    const int rc = hostdb::query("SELECT name FROM APP_Client WHERE id = ?",
+                                 {archdb::DbValue::integer(m_clientId)}, rows, error);
+    if (rc != 0) return rc;
+    if (!rows.empty() && !rows[0][0].isNull()) name = rows[0][0].asText();
+    return 0;
+}

@@ -26,6 +26,9 @@ class TWClient {
     int getNetworkHostname(std::string& name, void* reserved) const;
     // The same for the name the console shows.
     int getDisplayName(std::string& name) const;
+    // The client's name: 0 with it, 0 with an empty name when the client is unknown, or the database's
+    // code (1 or more) when it cannot be read.
+    int getName(std::string& name, void* context) const;
 
   private:
     // Fills the answers asked for (non-null) only when the client is read.

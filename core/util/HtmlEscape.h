@@ -1,0 +1,6 @@
+#pragma once
+
+#include <string>
+
+// A text as it may stand in HTML: '&', '<', '>', '"' and '\'' become character references.
+std::string htmlEscape(const std::string& text);

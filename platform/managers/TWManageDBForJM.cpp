@@ -1,0 +1,49 @@
+#include "managers/TWManageDBForJM.h"
+
+#include "managers/ApplicationId.h"
+#include "managers/ForcedResults.h"
+#include "managers/ManagerResults.h"
+#include "managers/tables/JMRunningJobs.h"
+
+namespace {
+
+// 0 with `found` when a running backup matches the condition, else the database's code.
+int runningBackup(JMRunningJobs& jobs, bool& found) {
+    jobs.setIsolationType(4);
+    jobs.setTop(1);
+    const int rc = getOneRow(&jobs, false, -1, 0);
+    found = rc == 0;
+    return rc == 100 ? 0 : rc;
+}
+
+}  // namespace
+
+bool TWManageDBForJM::areBackupsRunningForSubClient(const ApplicationId& subclient, bool, bool,
+                                                    DBtran* tran) {
+    if (int forced; managers::forcedResult("TWManageDBForJM::areBackupsRunningForSubClient", forced))
+        return forced != 0;
+    JMRunningJobs jobs(tran);
+    jobs.setWhere("appId = %d AND status = %d", static_cast<int>(subclient.getAppId()),
+                  amresult::kJobRunning);
+    bool found = false;
+    return runningBackup(jobs, found) != 0 || found;
+}
+
+bool TWManageDBForJM::areBackupJobsRunningForArchGroup(unsigned long archGroupId, bool& running, DBtran* tran,
+                                                       bool, int, std::string* text) {
+    if (int forced;
+        managers::forcedResult("TWManageDBForJM::areBackupJobsRunningForArchGroup", forced) && forced != 0) {
+        if (text) *text = "forced";
+        return false;
+    }
+    JMRunningJobs jobs(tran);
+    jobs.setWhere("archGrpId = %d AND appId > 0 AND status = %d", static_cast<int>(archGroupId),
+                  amresult::kJobRunning);
+    bool found = false;
+    if (int rc = runningBackup(jobs, found)) {
+        if (text) *text = jobs.getErrorStr(rc);
+        return false;
+    }
+    running = found;
+    return true;
+}

@@ -1,0 +1,5 @@
+#include "managers/tables/MMHostHardware.h"
+
+namespace {
+PLATFORM_TABLE_FAMILY(MMHostHardware);
+}  // namespace

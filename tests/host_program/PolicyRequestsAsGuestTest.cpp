@@ -1,0 +1,57 @@
+// The storage policy requests speak for the user the host program runs as: each example request names the
+// administrator in its header, yet sent by a user without rights it is refused and changes nothing.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "ArchmgrRun.h"
+#include "TempFolder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kExamples = fs::path(ARCHMGR_SOURCE_DIR) / "examples" / "requests";
+
+// Rows a refused request must leave as they were.
+constexpr const char* kState =
+    "SELECT id, name, description, maxStreams, flags FROM archGroup ORDER BY id;\n"
+    "SELECT id, dataArchGrpID, logArchGrpID FROM APP_Application ORDER BY id;\n"
+    "SELECT COUNT(*) FROM MMScaleOutDiskOperation;\n";
+
+TEST(PolicyRequestsAsGuest, AnAdministratorNamedInTheHeaderDoesNotSpeakForTheSender) {
+    TempFolder dir;
+    const std::string db = (dir.path() / "world.db").string();
+    const std::string open = "--db " + shellQuoted(db) + " ";
+    ASSERT_EQ(
+        runArchmgr(open + "--sql " + shellQuoted((kExamples / "setup.sql").string()), dir.path().string())
+            .exitCode,
+        0);
+    const fs::path state = dir.writeFile("state.sql", kState);
+    const std::string before =
+        runArchmgr(open + "--sql " + shellQuoted(state.string()), dir.path().string()).output;
+
+    int sent = 0;
+    for (const auto& entry : fs::directory_iterator(kExamples / "policies")) {
+        const std::string file = entry.path().string();
+        std::ifstream in(entry.path());
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_NE(text.find("<user userId=\"1\""), std::string::npos) << file;
+        const std::string handler = entry.path().stem().string();
+        const ProgramRun r =
+            runArchmgr(open + "--user 3 --session 13 --xml-request " + handler + " " + shellQuoted(file),
+                       dir.path().string());
+        EXPECT_EQ(r.exitCode, 0) << handler << ": " << r.output;
+        EXPECT_EQ(r.output.rfind("handler result: false\n", 0), 0u) << handler << ": " << r.output;
+        EXPECT_NE(r.output.find("errorCode=\"5\""), std::string::npos) << handler << ": " << r.output;
+        EXPECT_NE(r.output.find("User [guest] does not have permission"), std::string::npos) << handler;
+        ++sent;
+    }
+    EXPECT_GE(sent, 4);
+    EXPECT_EQ(runArchmgr(open + "--sql " + shellQuoted(state.string()), dir.path().string()).output, before);
+}
+
+}  // namespace
