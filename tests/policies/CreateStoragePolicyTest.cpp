@@ -3,6 +3,7 @@
 // data paths a global policy takes from its library.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,14 @@ TEST_F(CreateStoragePolicy, RefusalsAnswerTheirErrorAndLeaveNoRowBehind) {
         request.exportPolicy.set(1);
         return request;
     };
+    auto scaleoutPool = [](long long configuration, std::initializer_list<int> mediaAgents) {
+        App::CreateStoragePolicyReq request = diskRequest("Pool");
+        request.primaryCopy.edit().policyFlags.edit().scaleoutPool.set(1);
+        request.scaleout.edit().configurationType.set(configuration);
+        for (int agent : mediaAgents)
+            request.storage.add() = storageEntry(agent, "ma" + std::to_string(agent), "");
+        return request;
+    };
     const struct {
         const char* name;
         App::CreateStoragePolicyReq request;
@@ -117,6 +126,10 @@ TEST_F(CreateStoragePolicy, RefusalsAnswerTheirErrorAndLeaveNoRowBehind) {
         {"incremental policy that does not exist", withIncremental(99), 0x23000172, "Incremental policy refused: "},
         {"export of a policy that does not exist", exporting("Nothing"), 0x230004d6, "0x230004d6"},
         {"export without a path", exporting("Daily backups"), 0x23000c83, "0x23000c83"},
+        {"scale-out High with three entries", scaleoutPool(3, {101, 102, 103}), 0x23000d20,
+         "0x23000d20 [High] [6]"},
+        {"scale-out with one media agent listed three times", scaleoutPool(1, {101, 101, 101}), 0x230000b8,
+         ""},
     };
     const std::string before = databaseRows();
     for (const auto& c : cases) {
