@@ -65,13 +65,22 @@ class BenchDatabase {
     std::string m_dir;
 };
 
-BenchDatabase& database() {
-    static BenchDatabase db;
-    return db;
+// Built and dropped by main: a static one would close the thread's connection after the thread's own
+// objects are gone.
+BenchDatabase* g_database = nullptr;
+
+void database() {
+    if (!g_database) std::abort();
 }
 
 void exec(const char* sql) {
     if (sqlite3_exec(BenchDatabase::handle(), sql, nullptr, nullptr, nullptr) != SQLITE_OK) std::abort();
+}
+
+// Empties a table and starts its ids at 1 again, so that every run selects the same ids.
+void clearTable(const char* table) {
+    exec((std::string("DELETE FROM ") + table + "; DELETE FROM sqlite_sequence WHERE name = '" + table + "'")
+             .c_str());
 }
 
 sqlite3_stmt* prepare(const char* sql) {
@@ -233,7 +242,7 @@ struct RawTable<ArchGroupCopy_t> {
 template <class X>
 void refill(int rows) {
     using Row = typename X::Row;
-    exec((std::string("DELETE FROM ") + RawTable<Row>::table).c_str());
+    clearTable(RawTable<Row>::table);
     DBtran tran;
     tran.startTran();
     X b(&tran);
@@ -256,7 +265,7 @@ void LayerInsert(benchmark::State& state) {
     Row row;
     for (auto _ : state) {
         state.PauseTiming();
-        exec((std::string("DELETE FROM ") + RawTable<Row>::table).c_str());
+        clearTable(RawTable<Row>::table);
         state.ResumeTiming();
         DBtran tran;
         tran.startTran();
@@ -284,7 +293,7 @@ void RawInsert(benchmark::State& state) {
     sqlite3_stmt* stmt = prepare(RawTable<Row>::insert);
     for (auto _ : state) {
         state.PauseTiming();
-        exec((std::string("DELETE FROM ") + RawTable<Row>::table).c_str());
+        clearTable(RawTable<Row>::table);
         state.ResumeTiming();
         exec("BEGIN IMMEDIATE");
         for (int i = 1; i <= kRows; ++i) {
@@ -426,7 +435,10 @@ int main(int argc, char** argv) {
     registerFamily<ArchGroupCopy>("ArchGroupCopy", fixedIterations);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    BenchDatabase db;
+    g_database = &db;
     benchmark::RunSpecifiedBenchmarks();
+    g_database = nullptr;
     benchmark::Shutdown();
     return 0;
 }

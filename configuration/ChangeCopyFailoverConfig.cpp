@@ -74,7 +74,7 @@ int EvArchMgr::handleChangeCopyFailoverConfig(int policyId, int copyId,
     record.SetEntityParam(TwEntities::kStoragePolicyEntity, policyId);
     if (audit) {
         char policyName[1024] = "";
-        names.getArchiveGroupName(policyId, policyName, nullptr, nullptr, sizeof policyName);
+        names.getArchiveGroupName(policyId, policyName, nullptr, nullptr);
         record.setGUIAuditOperation(0x54000011, static_cast<std::int32_t>(getUserId()));
         addAuditParam(record, param, 0x5500001a, static_cast<const char*>(policyName));
         addAuditParam(record, param, 0x5500001b, static_cast<const char*>(copy.name));
@@ -112,10 +112,10 @@ int EvArchMgr::handleChangeCopyFailoverConfig(int policyId, int copyId,
         ItemNames itemNames;
         if (audit) {
             char text[1024] = "";
-            names.getClientName(item.zorozUdedeId, text, nullptr, nullptr, sizeof text);
+            names.getClientName(item.zorozUdedeId, text, nullptr, nullptr);
             itemNames.zorozUdede = text;
             itemNames.drivePool = TWMMdrivePoolInfo(item.drivePoolId, 1).getDrivePoolName();
-            names.getSpareGroupName(item.spareGroupId, text, nullptr, nullptr, sizeof text);
+            names.getSpareGroupName(item.spareGroupId, text, nullptr, nullptr);
             itemNames.spareGroup = text;
         }
 

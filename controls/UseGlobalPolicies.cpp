@@ -305,8 +305,7 @@ bool zorozUdedeFallbackRefuses(GlobalLink& link, EvSecurityNew& security, VUZez:
         if (checker.canManageZorozUdede(link.m_userId, kZonera, zorozUdede)) continue;
         link.m_log.Error(tag, "%s", checker.getResponseString().c_str());
         char policyName[200] = "", copyName[200] = "";
-        EvExternal(0).getArchiveGroupAndCopyNameByCopyId(copyId, policyName, copyName, nullptr, nullptr,
-                                                         sizeof policyName);
+        EvExternal(0).getArchiveGroupAndCopyNameByCopyId(copyId, policyName, copyName, nullptr, nullptr);
         const std::string reason = security.getUTF8ErrorMessage();
         char comment[1024] = "";
         std::snprintf(comment, sizeof comment,
@@ -345,9 +344,8 @@ bool EvArchMgr::onMsgUseGlobalDedupePolicy(MessageInfo* info, std::string& xml) 
         [&] {
             char policyName[288] = "", copyName[200] = "", hostName[288] = "";
             EvExternal names(0);
-            names.getArchiveGroupAndCopyNameByCopyId(copyId, policyName, copyName, nullptr, nullptr,
-                                                     sizeof copyName);
-            names.getArchiveGroupName(hostPolicyId, hostName, nullptr, nullptr, sizeof hostName);
+            names.getArchiveGroupAndCopyNameByCopyId(copyId, policyName, copyName, nullptr, nullptr);
+            names.getArchiveGroupName(hostPolicyId, hostName, nullptr, nullptr);
             VuZezAudit audit(nullptr);
             EvMessageContainer message;
             audit.SetEntityParam(TwEntities::kStoragePolicyCopyEntity, copyId);

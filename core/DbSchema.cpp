@@ -77,27 +77,20 @@ std::vector<archdb::TableDecl> archmgrTableDecls() {
     };
 }
 
-namespace {
-
-// The lookups that grow with the number of policies and copies: a policy by its name (the column compares
-// without case, and so does its index) and the rows that belong to a policy or copy.
-constexpr const char* kLookupIndexes[] = {
-    "CREATE INDEX IF NOT EXISTS archGroup_name ON archGroup (name)",
-    "CREATE INDEX IF NOT EXISTS archGroupCopy_archGroupId ON archGroupCopy (archGroupId)",
-    "CREATE INDEX IF NOT EXISTS archAgingRule_copyId ON archAgingRule (copyId)",
-    "CREATE INDEX IF NOT EXISTS archAgingRuleExtended_copyId ON archAgingRuleExtended (copyId)",
-    "CREATE INDEX IF NOT EXISTS MMDataPath_CopyId ON MMDataPath (CopyId)",
-};
-
-}  // namespace
+// The name columns that lookups and clash checks search, so that those stay fast as tables grow.
+std::vector<archdb::IndexDecl> archmgrNameIndexes() {
+    return {
+        {"archGroup", "name"},           {"archGroupCopy", "archGroupId, name"},
+        {"MMLibrary", "AliasName"},      {"App_CloudVendorRegion", "RegionName"},
+        {"SMControlHost", "SMHostName"},
+    };
+}
 
 int archmgrOpenDatabase(const char* path, std::string* error) {
-    int rc = archdb::openDatabase(path ? path : "", archmgrTableDecls(), error);
-    if (rc != 0) return rc;
-    std::string reason;
-    archdb::Connection* connection = archdb::threadConnection(rc, reason);
-    for (const char* index : kLookupIndexes)
-        if (connection && (rc = connection->exec(index, &reason)) != 0) break;
-    if (rc != 0 && error) *error = reason;
-    return rc;
+    // Besides the names: the rules and data paths of a copy, read for every copy of every policy.
+    std::vector<archdb::IndexDecl> indexes = archmgrNameIndexes();
+    indexes.insert(
+        indexes.end(),
+        {{"archAgingRule", "copyId"}, {"archAgingRuleExtended", "copyId"}, {"MMDataPath", "CopyId"}});
+    return archdb::openDatabase(path ? path : "", archmgrTableDecls(), indexes, error);
 }

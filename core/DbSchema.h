@@ -7,6 +7,8 @@
 #include "db/ColumnDesc.h"
 
 std::vector<archdb::TableDecl> archmgrTableDecls();
+std::vector<archdb::IndexDecl> archmgrNameIndexes();
 
-// Opens (creating when new) the database at `path` with every declared table. 0 or an SQLite code.
+// Opens (creating when new) the database at `path` with every declared table and name index. 0 or an
+// SQLite code.
 int archmgrOpenDatabase(const char* path, std::string* error);

@@ -71,7 +71,8 @@ class ARCHMGR_EXPORT EvArchMgrXML : public EvArchMgr {
     enum : uint32_t { kNoError = 0, kErrorSet = 1, kErrorAtResponse = 2, kWarningOnly = 3 };
 
     // `tran` becomes the transaction in use; when it is already started it is the host's, and the frame
-    // never commits or rolls it back.
+    // never commits or rolls it back. m_isExternalTran follows the transaction in use: a writer forgets
+    // it, and the next startTransaction takes the own one, which the frame ends.
     EvArchMgrXML(long long creationValue, DBtran* tran)
         : m_creationValue(creationValue),
           m_external(0),

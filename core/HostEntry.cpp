@@ -6,6 +6,7 @@
 
 #include "core/ArchMgrExport.h"
 #include "core/DbSchema.h"
+#include "core/EntryGuard.h"
 #include "core/EvArchMgrXML.h"
 #include "core/PermissionTest.h"
 #include "core/RequestHandlers.h"
@@ -20,31 +21,19 @@ void pass(archmgr_sink sink, void* context, const std::string& text) {
     if (sink) sink(context, text.data(), text.size());
 }
 
-void logFailure(const char* entry, const char* what) { EvDebug().Error(entry, "Request failed: %s", what); }
-
 }  // namespace
 
-extern "C" {
-
-ARCHMGR_EXPORT int archmgr_open_database(const char* path, char* error, size_t errorSize) {
+void logEntryFailure(const char* entry, const std::string& what) noexcept {
     try {
-        std::string text;
-        int rc = archmgrOpenDatabase(path, &text);
-        if (rc != 0 && error && errorSize) {
-            std::strncpy(error, text.c_str(), errorSize - 1);
-            error[errorSize - 1] = 0;
-        }
-        return rc;
-    } catch (const std::exception& e) {
-        if (error && errorSize) std::snprintf(error, errorSize, "%s", e.what());
-        return -1;
+        EvDebug().Error(entry, "Request failed: %s", what.c_str());
+    } catch (...) {
     }
 }
 
-ARCHMGR_EXPORT int archmgr_run_xml_request(const char* handler, const char* requestXml, archmgr_sink sink,
-                                           void* context, int* handled) {
-    try {
-        for (const XmlRequestHandler& h : xmlRequestHandlers()) {
+int runXmlRequest(std::span<const XmlRequestHandler> handlers, const char* handler, const char* requestXml,
+                  archmgr_sink sink, void* context, int* handled) {
+    return guardedEntry("archmgr_run_xml_request", -1, [&] {
+        for (const XmlRequestHandler& h : handlers) {
             if (!handler || std::strcmp(h.name, handler) != 0) continue;
             EvArchMgrXML object(0, nullptr);
             std::string xml = requestXml ? requestXml : "";
@@ -54,30 +43,13 @@ ARCHMGR_EXPORT int archmgr_run_xml_request(const char* handler, const char* requ
             return 0;
         }
         return 1;
-    } catch (const std::exception& e) {
-        logFailure("archmgr_run_xml_request", e.what());
-        return -1;
-    }
+    });
 }
 
-ARCHMGR_EXPORT long long archmgr_handle_xml_message(MessageInfo* info, unsigned long long messageId,
-                                                    const char* xml, archmgr_sink sink, void* context) {
-    try {
-        EvArchMgr object;
-        object.setUserId(info ? info->userId : 0);
-        std::string text = xml ? xml : "";
-        const long long result = object.HandleArchMgrXmlMsg(info, 0, 0, 0, messageId, text);
-        pass(sink, context, text);
-        return result;
-    } catch (const std::exception& e) {
-        logFailure("archmgr_handle_xml_message", e.what());
-        return -2;
-    }
-}
-
-ARCHMGR_EXPORT int archmgr_run_binary_message(const char* handler, MessageInfo* info, long long* result) {
-    try {
-        for (const BinaryRequestHandler& h : binaryRequestHandlers()) {
+int runBinaryMessage(std::span<const BinaryRequestHandler> handlers, const char* handler, MessageInfo* info,
+                     long long* result) {
+    return guardedEntry("archmgr_run_binary_message", -1, [&] {
+        for (const BinaryRequestHandler& h : handlers) {
             if (!handler || std::strcmp(h.name, handler) != 0) continue;
             EvArchMgr object;
             object.setUserId(info ? info->userId : 0);
@@ -86,52 +58,86 @@ ARCHMGR_EXPORT int archmgr_run_binary_message(const char* handler, MessageInfo* 
             return 0;
         }
         return 1;
-    } catch (const std::exception& e) {
-        logFailure("archmgr_run_binary_message", e.what());
-        return -1;
+    });
+}
+
+extern "C" {
+
+ARCHMGR_EXPORT int archmgr_open_database(const char* path, char* error, size_t errorSize) {
+    std::string text, what;
+    int rc = -1;
+    if (!catchEverything([&] { rc = archmgrOpenDatabase(path, &text); }, what)) {
+        logEntryFailure("archmgr_open_database", what);
+        rc = -1;
+        text = what;
     }
+    if (rc != 0 && error && errorSize) {
+        std::strncpy(error, text.c_str(), errorSize - 1);
+        error[errorSize - 1] = 0;
+    }
+    return rc;
+}
+
+ARCHMGR_EXPORT int archmgr_run_xml_request(const char* handler, const char* requestXml, archmgr_sink sink,
+                                           void* context, int* handled) {
+    return runXmlRequest(xmlRequestHandlers(), handler, requestXml, sink, context, handled);
+}
+
+ARCHMGR_EXPORT long long archmgr_handle_xml_message(MessageInfo* info, unsigned long long messageId,
+                                                    const char* xml, archmgr_sink sink, void* context) {
+    return guardedEntry("archmgr_handle_xml_message", -2LL, [&] {
+        EvArchMgr object;
+        object.setUserId(info ? info->userId : 0);
+        std::string text = xml ? xml : "";
+        const long long result = object.HandleArchMgrXmlMsg(info, 0, 0, 0, messageId, text);
+        pass(sink, context, text);
+        return result;
+    });
+}
+
+ARCHMGR_EXPORT int archmgr_run_binary_message(const char* handler, MessageInfo* info, long long* result) {
+    return runBinaryMessage(binaryRequestHandlers(), handler, info, result);
 }
 
 ARCHMGR_EXPORT void archmgr_list_handlers(archmgr_sink sink, void* context) {
-    for (const XmlRequestHandler& h : xmlRequestHandlers())
-        pass(sink, context, std::string("xml ") + h.name + "\n");
-    for (const XmlMsgRoute& r : xmlMsgRoutes()) {
-        if (!r.handler) continue;
-        char line[160];
-        std::snprintf(line, sizeof line, "message 0x%llx %s\n", static_cast<unsigned long long>(r.messageId),
-                      r.handlerName);
-        pass(sink, context, line);
-    }
-    for (const BinaryRequestHandler& h : binaryRequestHandlers())
-        pass(sink, context, std::string("binary ") + h.name + "\n");
+    guardedEntry("archmgr_list_handlers", [&] {
+        for (const XmlRequestHandler& h : xmlRequestHandlers())
+            pass(sink, context, std::string("xml ") + h.name + "\n");
+        for (const XmlMsgRoute& r : xmlMsgRoutes()) {
+            if (!r.handler) continue;
+            char line[160];
+            std::snprintf(line, sizeof line, "message 0x%llx %s\n",
+                          static_cast<unsigned long long>(r.messageId), r.handlerName);
+            pass(sink, context, line);
+        }
+        for (const BinaryRequestHandler& h : binaryRequestHandlers())
+            pass(sink, context, std::string("binary ") + h.name + "\n");
+    });
 }
 
 ARCHMGR_EXPORT int archmgr_check_permission(unsigned int userId, int permission, int entityType,
                                             long long entityId, long long policyId, archmgr_sink sink,
                                             void* context) {
-    try {
+    return guardedEntry("archmgr_check_permission", -1, [&] {
         EvArchMgr object;
         std::string reason;
         const bool allowed =
             testChangePermission(object, 0, {userId, permission, entityType, entityId, 0, policyId}, reason);
         pass(sink, context, reason);
         return allowed ? 1 : 0;
-    } catch (const std::exception& e) {
-        logFailure("archmgr_check_permission", e.what());
-        return -1;
-    }
+    });
 }
 
 ARCHMGR_EXPORT int archmgr_check_change(const char* operation, unsigned int userId, int permission,
                                         int entityType, long long entityId, long long policyId,
                                         archmgr_sink sink, void* context) {
-    try {
+    return guardedEntry("archmgr_check_change", -1, [&] {
         EvArchMgrXML object(0, nullptr);
         object.m_userId = userId;
         object.m_localeId = 0;
         startChangeAlert(object.m_alert, userId);
         object.m_alert.setStorPolicyId(policyId, nullptr);
-        char policyName[EvExternal::kNameBufferSize] = "";
+        char policyName[1024] = "";
         object.m_external.getArchiveGroupName(static_cast<int>(policyId), policyName, nullptr, nullptr);
         std::string xml;
         if (!object.startTransaction()) {
@@ -146,29 +152,23 @@ ARCHMGR_EXPORT int archmgr_check_change(const char* operation, unsigned int user
         }
         object.finishTransaction();
         return 1;
-    } catch (const std::exception& e) {
-        logFailure("archmgr_check_change", e.what());
-        return -1;
-    }
+    });
 }
 
 ARCHMGR_EXPORT long long archmgr_write_audit(unsigned int userId, int operationId, int entityType,
                                              int entityId, int paramId, const char* text) {
-    try {
+    return guardedEntry("archmgr_write_audit", -1LL, [&]() -> long long {
         EvArchMgrXML object(0, nullptr);
         object.m_audit.SetEntityParam(static_cast<TwEntities::EntityType>(entityType), entityId);
         object.m_audit.setGUIAuditOperation(operationId, static_cast<std::int32_t>(userId));
         if (addAuditParam(object.m_audit, object.m_eventMessage, paramId, text ? text : "") != 0) return -1;
         if (object.m_audit.guiAudit(0) != 0) return -1;
         return object.m_audit.getLastAuditId();
-    } catch (const std::exception& e) {
-        logFailure("archmgr_write_audit", e.what());
-        return -1;
-    }
+    });
 }
 
 ARCHMGR_EXPORT void archmgr_print_settings(archmgr_sink sink, void* context) {
-    try {
+    guardedEntry("archmgr_print_settings", [&] {
         EvArchMgr object;
         auto line = [&](const char* name, long long value) {
             pass(sink, context, std::string(name) + " " + std::to_string(value) + "\n");
@@ -178,8 +178,6 @@ ARCHMGR_EXPORT void archmgr_print_settings(archmgr_sink sink, void* context) {
         line("getMaxSubStoresToConfigure", object.getMaxSubStoresToConfigure());
         line("selectiveCopyModifyPeriod", object.selectiveCopyModifyPeriod());
         line("isAlwaysEnableEncryptionForNewCopies", object.isAlwaysEnableEncryptionForNewCopies());
-    } catch (const std::exception& e) {
-        logFailure("archmgr_print_settings", e.what());
-    }
+    });
 }
 }

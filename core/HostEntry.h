@@ -3,8 +3,11 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 
 class MessageInfo;
+struct XmlRequestHandler;
+struct BinaryRequestHandler;
 
 extern "C" {
 
@@ -50,3 +53,9 @@ long long archmgr_write_audit(unsigned int userId, int operationId, int entityTy
 // The configuration switches as the handlers read them, one "name value" line each.
 void archmgr_print_settings(archmgr_sink sink, void* context);
 }
+
+// The work of archmgr_run_xml_request and archmgr_run_binary_message over a given table of handlers.
+int runXmlRequest(std::span<const XmlRequestHandler> handlers, const char* handler, const char* requestXml,
+                  archmgr_sink sink, void* context, int* handled);
+int runBinaryMessage(std::span<const BinaryRequestHandler> handlers, const char* handler, MessageInfo* info,
+                     long long* result);

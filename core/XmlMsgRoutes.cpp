@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "core/EntryGuard.h"
 #include "core/EvArchMgr.h"
 #include "host/log/EvDebug.h"
 
@@ -54,13 +55,17 @@ long long dispatchXmlMsg(std::span<const XmlMsgRoute> routes, EvArchMgr& mgr, Me
     auto row = std::find_if(routes.begin(), routes.end(),
                             [messageId](const XmlMsgRoute& r) { return r.messageId == messageId; });
     if (row != routes.end() && row->handler) {
-        try {
-            row->handler(mgr, info, xml);
-        } catch (const std::exception& e) {
+        std::string what;
+        if (!catchEverything([&] { row->handler(mgr, info, xml); }, what)) {
             // No reply can be trusted after a handler broke off: the host gets nothing to send.
-            EvDebug().Error("EvArchMgr::HandleArchMgrXmlMsg", "Handler [%s] failed: %s", row->handlerName,
-                            e.what());
             xml.clear();
+            std::string logFailure;
+            catchEverything(
+                [&] {
+                    EvDebug().Error("EvArchMgr::HandleArchMgrXmlMsg", "Handler [%s] failed: %s",
+                                    row->handlerName, what.c_str());
+                },
+                logFailure);
         }
     }
     return xml.empty() ? -1 : 0;

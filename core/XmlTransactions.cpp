@@ -4,6 +4,9 @@
 
 bool EvArchMgrXML::startTransaction() {
     if (!m_tran) m_tran = &m_ownTran;
+    // Whose transaction this is follows the one in use now: one the host started is the host's to end;
+    // the frame ends any it starts itself, also one started after an earlier writer.
+    m_isExternalTran = m_tran != &m_ownTran && m_tran->isStarted();
     const int rc = m_tran->startTran();
     if (rc == 0) return true;
 
@@ -32,6 +35,7 @@ int EvArchMgrXML::finishTransaction() {
         }
     }
     m_tran = nullptr;
+    m_isExternalTran = false;
     return 0;
 }
 

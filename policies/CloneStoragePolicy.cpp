@@ -77,8 +77,8 @@ bool EvArchMgrXML::cloneArchiveGroup(int policyId, const std::string& newName) {
         return false;
     }
 
-    char sourceName[EvExternal::kNameBufferSize] = "";
-    if (m_external.getArchiveGroupName(policyId, sourceName, nullptr, nullptr, sizeof sourceName) != 0)
+    char sourceName[1024] = "";
+    if (m_external.getArchiveGroupName(policyId, sourceName, nullptr, nullptr) != 0)
         std::snprintf(sourceName, sizeof sourceName, "%d", policyId);
     m_audit.SetEntityParam(TwEntities::kStoragePolicyEntity, policyId);
     m_audit.setGUIAuditOperation(0x54000008, static_cast<std::int32_t>(m_userId));

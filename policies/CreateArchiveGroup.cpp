@@ -187,7 +187,7 @@ Preparation prepareCreation(PolicyCreation& work) {
     }
 
     // 8. The ZorozUdede's name, for a refusal text of the data path phase.
-    char name[EvExternal::kNameBufferSize] = "";
+    char name[1024] = "";
     handler.m_external.getClientName(static_cast<int>(copy.zorozUdede.get().clientId.get()), name, nullptr,
                                      nullptr);
     work.zorozUdedeName = name;

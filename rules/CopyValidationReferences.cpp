@@ -241,7 +241,7 @@ bool CopyValidation::dataPathList(bool& removedOrDisabled) {
                 const char* const reason =
                     "Cannot add datapath to the copy as it does not exist in the parent "
                     "copy(Global Deduplication Policy)";
-                char clientName[EvExternal::kNameBufferSize] = "";
+                char clientName[1024] = "";
                 m_handler.m_external.getClientName(refs.zorozUdedeId, clientName, nullptr, nullptr);
                 return refuse(0x2300065b, reason, clientName, reason);
             }

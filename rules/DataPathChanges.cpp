@@ -32,7 +32,7 @@ xj::Int64 App::DataPathOperationType::*const kOperationBits[] = {
 bool asks(int operation, int bit) { return (operation & bit) != 0; }
 
 std::string clientNameOf(EvArchMgrXML& handler, int clientId) {
-    char name[EvExternal::kNameBufferSize] = "";
+    char name[1024] = "";
     handler.m_external.getClientName(clientId, name, nullptr, nullptr);
     return name;
 }

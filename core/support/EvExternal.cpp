@@ -6,8 +6,8 @@
 #include "host/clients/ClientDirectoryMoves.h"
 #include "host/log/EvDebug.h"
 #include "host/log/EvGetLocText.h"
-#include "host/services/NameLookups.h"
 #include "host/security/TWPassword.h"
+#include "host/services/NameLookups.h"
 
 namespace {
 
@@ -15,8 +15,9 @@ namespace {
 constexpr std::size_t kPasswordSize = 4104;
 
 // Puts a looked-up name into the caller's buffer, the empty text when there is none.
-int deliverName(int rc, const std::string& name, char* buffer, std::size_t size, int* error) {
-    if (buffer && size > 0) EvCopyText(buffer, static_cast<int>(size), rc == 0 ? name : std::string());
+int deliverName(int rc, const std::string& name, EvExternal::NameBuffer buffer, int* error) {
+    if (buffer.data && buffer.size > 0)
+        EvCopyText(buffer.data, static_cast<int>(buffer.size), rc == 0 ? name : std::string());
     if (error) *error = rc;
     return rc;
 }
@@ -28,12 +29,12 @@ void logLookupFailure(const char* tag, int id, int rc, const std::string& error)
 
 using NameLookup = int (*)(int, std::string&, std::string&, DBtran*);
 
-int lookUpName(const char* tag, NameLookup lookup, int id, char* buffer, std::size_t size, int* error,
+int lookUpName(const char* tag, NameLookup lookup, int id, EvExternal::NameBuffer buffer, int* error,
                DBtran* tran) {
     std::string found, text;
     int rc = lookup(id, found, text, tran);
     logLookupFailure(tag, id, rc, text);
-    return deliverName(rc, found, buffer, size, error);
+    return deliverName(rc, found, buffer, error);
 }
 
 // Zeroes a buffer of secrets when it goes.
@@ -57,36 +58,33 @@ bool sameText(const char* a, const char* b) {
 
 }  // namespace
 
-int EvExternal::getArchiveGroupName(int policyId, char* name, int* error, DBtran* tran,
-                                    std::size_t nameSize) {
-    return lookUpName("EvExternal::getArchiveGroupName", evnames::archiveGroupName, policyId, name, nameSize,
-                      error, tran);
+int EvExternal::getArchiveGroupName(int policyId, NameBuffer name, int* error, DBtran* tran) {
+    return lookUpName("EvExternal::getArchiveGroupName", evnames::archiveGroupName, policyId, name, error,
+                      tran);
 }
 
-int EvExternal::getArchGroupCopyName(int copyId, char* name, int* error, DBtran* tran, std::size_t nameSize) {
-    return lookUpName("EvExternal::getArchGroupCopyName", evnames::archGroupCopyName, copyId, name, nameSize,
-                      error, tran);
+int EvExternal::getArchGroupCopyName(int copyId, NameBuffer name, int* error, DBtran* tran) {
+    return lookUpName("EvExternal::getArchGroupCopyName", evnames::archGroupCopyName, copyId, name, error,
+                      tran);
 }
 
-int EvExternal::getArchiveGroupAndCopyNameByCopyId(int copyId, char* policyName, char* copyName, int* error,
-                                                   DBtran* tran, std::size_t nameSize) {
+int EvExternal::getArchiveGroupAndCopyNameByCopyId(int copyId, NameBuffer policyName, NameBuffer copyName,
+                                                   int* error, DBtran* tran) {
     std::string policy, copy, text;
     int rc = evnames::archiveGroupAndCopyName(copyId, policy, copy, text, tran);
     logLookupFailure("EvExternal::getArchiveGroupAndCopyNameByCopyId", copyId, rc, text);
     // A copy whose policy is gone still has its own name.
-    deliverName(copy.empty() ? rc : 0, copy, copyName, nameSize, nullptr);
-    return deliverName(rc, policy, policyName, nameSize, error);
+    deliverName(copy.empty() ? rc : 0, copy, copyName, nullptr);
+    return deliverName(rc, policy, policyName, error);
 }
 
-int EvExternal::getClientName(int clientId, char* name, int* error, DBtran* tran, std::size_t nameSize) {
-    return lookUpName("EvExternal::getClientName", evnames::clientName, clientId, name, nameSize, error,
+int EvExternal::getClientName(int clientId, NameBuffer name, int* error, DBtran* tran) {
+    return lookUpName("EvExternal::getClientName", evnames::clientName, clientId, name, error, tran);
+}
+
+int EvExternal::getSpareGroupName(int spareGroupId, NameBuffer name, int* error, DBtran* tran) {
+    return lookUpName("EvExternal::getSpareGroupName", evnames::spareGroupName, spareGroupId, name, error,
                       tran);
-}
-
-int EvExternal::getSpareGroupName(int spareGroupId, char* name, int* error, DBtran* tran,
-                                  std::size_t nameSize) {
-    return lookUpName("EvExternal::getSpareGroupName", evnames::spareGroupName, spareGroupId, name, nameSize,
-                      error, tran);
 }
 
 int EvExternal::getCloudNameFromId(std::uint64_t cloudId, std::string& name, DBtran* /*tran*/) {

@@ -6,9 +6,10 @@
 //   external.getArchiveGroupName(policyId, policyName, nullptr, nullptr);
 //
 // A name lookup always leaves a NUL-terminated text in the buffer: the name, or the empty text when the id
-// has none or the lookup failed. The text is cut at a character boundary to the buffer size, 512 unless
-// the caller passes its own. Lookups return 0 with a name, 100 when the id has none, else the database's
-// code; the same value goes to `error` when it is not null.
+// has none or the lookup failed. The text is cut at a character boundary to the buffer's size (see
+// NameBuffer). Lookups return 0
+// with a name, 100 when the id has none, else the database's code; the same value goes to `error` when
+// it is not null.
 #pragma once
 
 #include <cstddef>
@@ -22,23 +23,27 @@ class MessageInfo;
 
 class EvExternal : public EvReturnData {
   public:
-    // The smallest name buffer that callers hand in.
-    static constexpr std::size_t kNameBufferSize = 512;
-
     // The argument is not used.
     explicit EvExternal(int /*unused*/) : EvReturnData(0, 0, nullptr, false, nullptr) {}
     ~EvExternal() override {}
 
-    int getArchiveGroupName(int policyId, char* name, int* error, DBtran* tran,
-                            std::size_t nameSize = kNameBufferSize);
-    int getArchGroupCopyName(int copyId, char* name, int* error, DBtran* tran,
-                             std::size_t nameSize = kNameBufferSize);
-    int getArchiveGroupAndCopyNameByCopyId(int copyId, char* policyName, char* copyName, int* error,
-                                           DBtran* tran, std::size_t nameSize = kNameBufferSize);
-    int getClientName(int clientId, char* name, int* error, DBtran* tran,
-                      std::size_t nameSize = kNameBufferSize);
-    int getSpareGroupName(int spareGroupId, char* name, int* error, DBtran* tran,
-                          std::size_t nameSize = kNameBufferSize);
+    // A caller's name buffer and its size: an array brings its size along; a pointer comes with one,
+    // {pointer, size}.
+    struct NameBuffer {
+        template <std::size_t N>
+        NameBuffer(char (&array)[N]) : data(array), size(N) {}  // NOLINT: arrays convert implicitly
+        NameBuffer(char* buffer, std::size_t bufferSize) : data(buffer), size(bufferSize) {}
+        char* data;
+        std::size_t size;
+    };
+
+    int getArchiveGroupName(int policyId, NameBuffer name, int* error, DBtran* tran);
+    int getArchGroupCopyName(int copyId, NameBuffer name, int* error, DBtran* tran);
+    int getArchiveGroupAndCopyNameByCopyId(int copyId, NameBuffer policyName, NameBuffer copyName, int* error,
+                                           DBtran* tran);
+    int getClientName(int clientId, NameBuffer name, int* error, DBtran* tran);
+    int getSpareGroupName(int spareGroupId, NameBuffer name, int* error, DBtran* tran);
+
     int getCloudNameFromId(std::uint64_t cloudId, std::string& name, DBtran* tran);
 
     // Media passwords. The stored password is in its enciphered (stored) form, the old one is plain. True

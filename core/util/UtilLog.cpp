@@ -1,23 +1,33 @@
 #include "core/util/UtilLog.h"
 
-#include "host/log/EvDebug.h"
-
 #include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <string>
 
+#include "host/log/EvDebug.h"
+
 namespace {
 
-std::atomic<UtilLogSink> g_sink{nullptr};
+// Errors and debug lines are always written; other levels as numbered debug lines.
+void serviceLog(int level, const char* tag, const char* text) {
+    EvDebug log;
+    if (level == UtilLogError)
+        log.Error(tag, "%s", text);
+    else if (level == UtilLogDebug)
+        log.Debug(tag, "%s", text);
+    else
+        log.DebugLvl(level, tag, "%s", text);
+}
+
+std::atomic<UtilLogSink> g_sink{&serviceLog};
 
 }  // namespace
 
-UtilLogSink setUtilLogSink(UtilLogSink sink) { return g_sink.exchange(sink); }
+UtilLogSink setUtilLogSink(UtilLogSink sink) { return g_sink.exchange(sink ? sink : &serviceLog); }
 
 void utilLog(int level, const char* tag, const char* format, ...) {
     const UtilLogSink sink = g_sink.load();
-    if (sink == nullptr) return;
     va_list args;
     va_start(args, format);
     va_list sizing;

@@ -1,7 +1,7 @@
 #pragma once
 
-// The exported utilities log through this hook: by default into the service's debug log; tests may
-// install a sink of their own. With a null sink the lines are dropped.
+// The exported utilities log through this hook: into the service's debug log unless a test installs a
+// sink of its own.
 
 enum UtilLogLevel : int {
     UtilLogError = 1,
@@ -12,7 +12,7 @@ enum UtilLogLevel : int {
 // level, the caller's tag ("AppMgrShmUtil::setAPIRequest"), the formatted text.
 using UtilLogSink = void (*)(int level, const char* tag, const char* text);
 
-// Installs the sink (null drops the lines) and returns the previous one.
+// Installs the sink and returns the previous one; null gives the lines back to the service log.
 UtilLogSink setUtilLogSink(UtilLogSink sink);
 
 void utilLog(int level, const char* tag, const char* format, ...) __attribute__((format(printf, 3, 4)));

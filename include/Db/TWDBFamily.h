@@ -20,6 +20,7 @@
 #include <string>
 #include <tuple>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "Db/DBsupport.h"
@@ -64,9 +65,57 @@ struct ForeignKeyPair {
     const char* referenced;
 };
 
-// Row struct operations driven by the descriptors.
-void rowFree(void* row, const archdb::ColumnDesc* cols, size_t n);
-void rowCopy(void* dst, const void* src, const archdb::ColumnDesc* cols, size_t n);
+// Row struct operations, unrolled per family from its column table.
+template <class F, size_t I>
+void copyColumn(void* dst, const void* src) {
+    constexpr archdb::ColumnDesc c = F::columns[I];
+    char* d = static_cast<char*>(dst) + c.offset;
+    const char* s = static_cast<const char*>(src) + c.offset;
+    if constexpr (c.letter == 'i') {
+        *reinterpret_cast<int*>(d) = *reinterpret_cast<const int*>(s);
+    } else if constexpr (c.letter == 'b' || c.letter == 'x') {
+        *reinterpret_cast<long long*>(d) = *reinterpret_cast<const long long*>(s);
+    } else if constexpr (c.letter == 'f') {
+        *reinterpret_cast<float*>(d) = *reinterpret_cast<const float*>(s);
+    } else if constexpr (c.letter == 't') {
+        *reinterpret_cast<DB_DATETIME*>(d) = *reinterpret_cast<const DB_DATETIME*>(s);
+    } else if constexpr (c.size > 0) {
+        twstrcpy(d, s, c.size);
+    } else {
+        char*& to = *reinterpret_cast<char**>(d);
+        const char* from = *reinterpret_cast<char* const*>(s);
+        delete[] to;
+        to = nullptr;
+        if (from) {
+            size_t length = std::strlen(from);
+            to = new char[length + 1];
+            twstrcpy(to, from, length + 1);
+        }
+    }
+}
+
+template <class F>
+void rowCopy(void* dst, const void* src) {
+    [&]<size_t... I>(std::index_sequence<I...>) { (copyColumn<F, I>(dst, src), ...); }
+    (std::make_index_sequence<F::columnCount>{});
+}
+
+template <class F, size_t I>
+void freeColumn(void* row) {
+    constexpr archdb::ColumnDesc c = F::columns[I];
+    if constexpr ((c.letter == 's' || c.letter == 'u') && c.size == 0) {
+        char*& p = *reinterpret_cast<char**>(static_cast<char*>(row) + c.offset);
+        delete[] p;
+        p = nullptr;
+    }
+}
+
+// Frees the heap texts of a row (array delete) and leaves them null.
+template <class F>
+void rowFree(void* row) {
+    [&]<size_t... I>(std::index_sequence<I...>) { (freeColumn<F, I>(row), ...); }
+    (std::make_index_sequence<F::columnCount>{});
+}
 
 // Keys, the serial column and the local columns of foreign keys name columns of the family exactly
 // (no blanks), so that the registry finds a value object for each of them.
@@ -79,6 +128,13 @@ constexpr bool isColumnOf(const char* name) {
     for (size_t i = 0; i < F::columnCount; ++i)
         if (sameName(F::columns[i].name, name)) return true;
     return false;
+}
+// The index of the column of that name, -1 when the family has none (an empty name included).
+template <class F>
+constexpr int columnIndex(const char* name) {
+    for (size_t i = 0; *name && i < F::columnCount; ++i)
+        if (sameName(F::columns[i].name, name)) return static_cast<int>(i);
+    return -1;
 }
 template <class F>
 constexpr bool namedColumnsExist() {
@@ -119,28 +175,31 @@ class TWDBRegistry : public TWDBRowBase {
         m_columnMap = names.map;
         size_t k = 0;
         for (auto& entry : m_columnMap) entry.second = m_columnList[names.columnAt[k++]];
-        if (!s_isInitialized.load(std::memory_order_acquire)) {
-            lock();
-            struct Unlock {
-                TWDBRowBase* r;
-                ~Unlock() { r->unLock(); }
-            } unlockOnExit{this};
-            if (!s_isInitialized.load(std::memory_order_relaxed)) {
-                setTableName(F::registryName);
-                m_type = F::kind;
-                structSchema = fillForTime(twdb::schemaOf(F::columns, F::columnCount).c_str());
-                for (const twdb::ForeignKeyPair& first : F::foreignKeys) {
-                    std::map<std::string, std::string> pairs;
-                    for (const twdb::ForeignKeyPair& p : F::foreignKeys)
-                        if (p.key == first.key) pairs[p.local] = p.referenced;
-                    m_foreignKeyMap[first.table] = pairs;
-                }
-                for (size_t i = 0; i < F::columnCount; ++i) pushColumnName(F::columns[i].name);
-                s_isInitialized.store(true, std::memory_order_release);
-            }
-        }
+        fillClassMetadata();
         for (const char* k : F::keys) m_keyNames.push_back(k);
         if (*F::serialColumn) m_serialColName = F::serialColumn;
+    }
+
+    // Fills the class-level members once per process, under the registry semaphore, tested before and
+    // after taking it. A binding calls this when it is built, before it builds its registry.
+    static void fillClassMetadata() {
+        if (s_isInitialized.load(std::memory_order_acquire)) return;
+        s_semColumnVec.wait();
+        struct Unlock {
+            ~Unlock() { s_semColumnVec.release(1); }
+        } unlockOnExit;
+        if (s_isInitialized.load(std::memory_order_relaxed)) return;
+        m_name = F::registryName;
+        m_type = F::kind;
+        structSchema = fillForTime(twdb::schemaOf(F::columns, F::columnCount).c_str());
+        for (const twdb::ForeignKeyPair& first : F::foreignKeys) {
+            std::map<std::string, std::string> pairs;
+            for (const twdb::ForeignKeyPair& p : F::foreignKeys)
+                if (p.key == first.key) pairs[p.local] = p.referenced;
+            m_foreignKeyMap[first.table] = pairs;
+        }
+        for (size_t i = 0; i < F::columnCount; ++i) m_staticColumnVec.push_back(F::columns[i].name);
+        s_isInitialized.store(true, std::memory_order_release);
     }
 
     std::string getTableName() override { return m_name; }
@@ -210,9 +269,9 @@ class TWDBBinding : public DBtable {
     using Registry = typename F::Registry;
 
     explicit TWDBBinding(DBtran* tran) : DBtable(F::objectName, 0, tran) {
+        const FamilyTexts& texts = familyTexts();
         setStatementKind(F::kind);
-        static const std::string columnList = twdb::columnListOf(F::columns, F::columnCount);
-        setColumnListText(columnList);
+        setColumnListText(texts.columnList);
         if constexpr (F::kind == DBKIND_TABLE) {
             m_versionStamp = F::versionStamp;
             setVersionStamp(F::versionStamp);
@@ -220,14 +279,16 @@ class TWDBBinding : public DBtable {
         } else {
             setSerialColumn(nullptr, nullptr);
         }
-        setDescription(std::string(F::kind == DBKIND_TABLE       ? "Table "
-                                   : F::kind == DBKIND_PROCEDURE ? "Procedure "
-                                                                 : "Cursor ") +
-                       F::registryName);
+        setDescription(texts.description);
         if constexpr (F::kind == DBKIND_TABLE) setOrderBy(F::orderBy);
         dataBindClearFirstTime();
         if (F::columnCount > 0) setExtIndicatorArray(m_indicators.data());
-        setRegistry(b_newDBBase ? new Registry() : nullptr);
+        // The registry's value objects are the binding's own; they are built when first asked for, so
+        // that a binding used for one statement does not pay for them.
+        if (b_newDBBase) {
+            Registry::fillClassMetadata();
+            setRegistryFactory([]() -> TWDBRowBase* { return new Registry(); });
+        }
         if constexpr (F::kind == DBKIND_PROCEDURE) strcpy_s(procCodeField(), 21, F::procCode);
         DBCriticalSection.Lock();
         if (tran) {
@@ -243,22 +304,41 @@ class TWDBBinding : public DBtable {
 
     ~TWDBBinding() override {
         if constexpr (F::kind == DBKIND_TABLE) dataBindClear();
-        delete getRegistry();
-        setRegistry(nullptr);
+        delete builtRegistry();
     }
 
     // A procedure without result columns has no row to read.
     Row* getDataPtr() requires(F::columnCount > 0) { return &m_row; }
 
   protected:
-    void dataBindClearFirstTime() { setRowLayout(F::columns, F::columnCount, &m_row, F::keyColumnIndexes()); }
+    void dataBindClearFirstTime() {
+        const FamilyTexts& texts = familyTexts();
+        setRowLayout(F::columns, F::columnCount, &m_row, texts.keyColumns, texts.layout);
+    }
     void dataBindClear() { clearRowLayout(); }
 
     void* serialMember() {
-        for (size_t i = 0; i < F::columnCount; ++i)
-            if (*F::serialColumn && std::strcmp(F::columns[i].name, F::serialColumn) == 0)
-                return reinterpret_cast<char*>(&m_row) + F::columns[i].offset;
-        return nullptr;
+        constexpr int serial = twdb::columnIndex<F>(F::serialColumn);
+        if constexpr (serial < 0)
+            return nullptr;
+        else
+            return reinterpret_cast<char*>(&m_row) + F::columns[serial].offset;
+    }
+
+    // What every binding of the family shares, built by the first one.
+    struct FamilyTexts {
+        std::string columnList = twdb::columnListOf(F::columns, F::columnCount);
+        std::string description = std::string(F::kind == DBKIND_TABLE       ? "Table "
+                                              : F::kind == DBKIND_PROCEDURE ? "Procedure "
+                                                                            : "Cursor ") +
+                                  F::registryName;
+        std::vector<int> keyColumns = F::keyColumnIndexes();
+        const DBtable::LayoutTexts& layout =
+            DBtable::layoutFor(F::objectName, F::columns, F::columnCount, F::serialColumn);
+    };
+    static const FamilyTexts& familyTexts() {
+        static const FamilyTexts texts;
+        return texts;
     }
 
     const char* m_versionStamp = nullptr;
@@ -386,18 +466,16 @@ class TWDBCursorBinding<F, std::tuple<In...>> : public TWDBBinding<F> {
             return v;                                                                                     \
         }
 
-#define DBF_ROW_MEMBERS(X)                                                                             \
-    inline X##_t::X##_t() {}                                                                           \
-    inline X##_t::X##_t(const X##_t& other) {                                                          \
-        twdb::rowCopy(this, &other, X##_family::columns, X##_family::columnCount);                     \
-    }                                                                                                  \
-    inline X##_t& X##_t::operator=(const X##_t& other) {                                               \
-        if (this != &other) twdb::rowCopy(this, &other, X##_family::columns, X##_family::columnCount); \
-        return *this;                                                                                  \
-    }                                                                                                  \
-    inline X##_t::~X##_t() { twdb::rowFree(this, X##_family::columns, X##_family::columnCount); }      \
-    static_assert(twdb::namedColumnsExist<X##_family>(),                                               \
-                  #X ": a key, serial or foreign-key column is not a column of the family");           \
+#define DBF_ROW_MEMBERS(X)                                                                   \
+    inline X##_t::X##_t() {}                                                                 \
+    inline X##_t::X##_t(const X##_t& other) { twdb::rowCopy<X##_family>(this, &other); }     \
+    inline X##_t& X##_t::operator=(const X##_t& other) {                                     \
+        if (this != &other) twdb::rowCopy<X##_family>(this, &other);                         \
+        return *this;                                                                        \
+    }                                                                                        \
+    inline X##_t::~X##_t() { twdb::rowFree<X##_family>(this); }                              \
+    static_assert(twdb::namedColumnsExist<X##_family>(),                                     \
+                  #X ": a key, serial or foreign-key column is not a column of the family"); \
     class X##_t2 : public TWDBRegistry<X##_family> {};
 
 // Closes the family facts and declares the row members, the registry and the binding X on `BASE`.

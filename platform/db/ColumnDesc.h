@@ -20,4 +20,10 @@ struct TableDecl {
     const char* serialColumn;  // "" when the table has none
 };
 
+// An index on columns of a declared table, named after them ("archGroupId, name").
+struct IndexDecl {
+    const char* table;
+    const char* columns;
+};
+
 }  // namespace archdb

@@ -25,7 +25,7 @@ struct DBtable::LayoutTexts {
     std::string quotedColumns;  // "a", "b"
     std::string insertDisplay;
     std::string insertSql;
-    std::vector<int> insertColumns;
+    std::vector<ColumnDesc> insertColumns;  // in the order of the insert's parameters
     int serialIndex = -1;
 };
 
@@ -55,13 +55,22 @@ const DBtable::LayoutTexts& layoutTexts(const char* objectName, const ColumnDesc
         names += cols[i].name;
         quoted += std::string("\"") + cols[i].name + "\"";
         marks += "?";
-        t->insertColumns.push_back(static_cast<int>(i));
+        t->insertColumns.push_back(cols[i]);
     }
     t->insertDisplay = std::string("INSERT INTO ") + objectName + " (" + names + ") VALUES (" + marks + ")";
     t->insertSql = std::string("INSERT INTO \"") + objectName + "\" (" + quoted + ") VALUES (" + marks + ")";
     slot = std::move(t);
     return *slot;
 }
+
+}  // namespace
+
+const DBtable::LayoutTexts& DBtable::layoutFor(const char* objectName, const ColumnDesc* columns,
+                                               size_t count, const char* serialColumn) {
+    return layoutTexts(objectName, columns, count, serialColumn);
+}
+
+namespace {
 
 DbValue boundValueOf(const TWDBDataTypeBase& v) {
     if (v.isNull()) return DbValue::null();
@@ -135,12 +144,13 @@ const char* DBtable::getErrorStr(int code) const {
     return m_errorText.c_str();
 }
 
-void DBtable::setRowLayout(const ColumnDesc* columns, size_t count, void* row, std::vector<int> keyColumns) {
+void DBtable::setRowLayout(const ColumnDesc* columns, size_t count, void* row,
+                           const std::vector<int>& keyColumns, const LayoutTexts& layout) {
     m_columns = columns;
     m_columnCount = count;
     m_row = row;
-    m_keyColumns = std::move(keyColumns);
-    m_layout = columns ? &layoutTexts(getTableName(), columns, count, m_serialName) : nullptr;
+    m_keyColumns = &keyColumns;
+    m_layout = &layout;
 }
 
 void DBtable::clearRowLayout() {
@@ -151,63 +161,70 @@ void DBtable::clearRowLayout() {
     m_layout = nullptr;
 }
 
-int DBtable::formatInto(const char* format, va_list ap, std::string& display, std::string& sql,
-                        std::vector<DbValue>& binds) {
-    archdb::SqlText text;
-    std::string error;
-    if (archdb::formatSql(format, ap, text, error) != 0) return fail(DB_ERR_LAYER, error);
-    display = std::move(text.display);
-    sql = std::move(text.sql);
-    binds = std::move(text.binds);
-    return 0;
+int DBtable::refuseCondition(std::string error) {
+    settleDisplay();
+    m_where.display.clear(), m_where.sql.clear(), m_where.binds.clear();
+    m_conditionError = "the condition or assignment could not be formatted (" + error +
+                       "); the statement runs no more until a condition is set";
+    return fail(DB_ERR_LAYER, std::move(error));
 }
 
 int DBtable::setWhere(const char* format, ...) {
     closeCursor();
+    // The condition is formatted anew; a select still to be displayed keeps the one it ran with.
+    if (m_displayPending && !m_displayedWhereKept) {
+        m_displayedWhere.swap(m_where.display);
+        m_displayedWhereKept = true;
+    }
     va_list ap;
     va_start(ap, format);
     std::string error;
     int rc = archdb::formatSql(format, ap, m_where, error);
     va_end(ap);
-    if (rc == 0) return 0;
-    m_where.display.clear(), m_where.sql.clear(), m_where.binds.clear();
-    return fail(DB_ERR_LAYER, error);
+    if (rc != 0) return refuseCondition(std::move(error));
+    m_conditionError.clear();
+    return 0;
 }
 
 int DBtable::setCatWhere(const char* conjunction, const char* format, ...) {
     closeCursor();
+    settleDisplay();
     std::string display, sql;
     std::vector<DbValue> binds;
     va_list ap;
     va_start(ap, format);
-    int rc = formatInto(format, ap, display, sql, binds);
+    std::string error;
+    archdb::SqlText text;
+    int rc = archdb::formatSql(format, ap, text, error);
     va_end(ap);
-    if (rc) return rc;
+    if (rc != 0) return refuseCondition(std::move(error));
     if (m_where.display.empty()) {
-        m_where.display = display;
-        m_where.sql = sql;
-        m_where.binds = std::move(binds);
+        m_where = std::move(text);
         return 0;
     }
     std::string conj = conjunction ? conjunction : "AND";
-    m_where.display += " " + conj + " " + display;
-    m_where.sql = "(" + m_where.sql + ") " + conj + " (" + sql + ")";
-    m_where.binds.insert(m_where.binds.end(), binds.begin(), binds.end());
+    m_where.display += " " + conj + " " + text.display;
+    m_where.sql = "(" + m_where.sql + ") " + conj + " (" + text.sql + ")";
+    m_where.binds.insert(m_where.binds.end(), text.binds.begin(), text.binds.end());
     return 0;
 }
 
 void DBtable::setOrderBy(const char* orderBy) {
     closeCursor();
+    settleDisplay();
     m_orderBy = orderBy ? orderBy : "";
 }
 
 void DBtable::setTop(int top) {
     closeCursor();
+    settleDisplay();
     m_top = top;
 }
 
 void DBtable::resetClauses() {
     closeCursor();
+    settleDisplay();
+    m_conditionError.clear();
     m_where.display.clear();
     m_where.sql.clear();
     m_where.binds.clear();
@@ -215,9 +232,9 @@ void DBtable::resetClauses() {
 }
 
 // What runs on SQLite depends only on the family, the condition's shape (its values are bound), the
-// order and the top; a thread reuses what it built before.
-const std::string& DBtable::selectSql(bool count) const {
-    thread_local std::unordered_map<std::string, std::string> cache;
+// order and the top; a thread reuses what it built before, and a statement holds on to what it runs.
+std::shared_ptr<const std::string> DBtable::selectSql(bool count) const {
+    thread_local std::unordered_map<std::string, std::shared_ptr<const std::string>> cache;
     thread_local std::string key;
     char top[24];
     const char* topEnd = std::to_chars(top, top + sizeof top, m_top).ptr;
@@ -243,31 +260,52 @@ const std::string& DBtable::selectSql(bool count) const {
     if (!count && !m_orderBy.empty()) sql += " ORDER BY " + m_orderBy;
     if (!count && m_top > 0) sql += " LIMIT " + std::to_string(m_top);
     if (cache.size() >= 1024) cache.clear();
-    return cache.emplace(key, std::move(sql)).first->second;
+    return cache.emplace(key, std::make_shared<const std::string>(std::move(sql))).first->second;
 }
 
-// Builds the text sent and the SQL that runs into the statement's own strings, reusing their room.
 void DBtable::buildSelect(bool count) {
-    std::string& display = m_statementText;
-    display.clear();
-    display += "SELECT ";
-    if (!count && m_top > 0) display.append("TOP ").append(std::to_string(m_top)).append(" ");
-    display += count ? std::string_view("COUNT(*)") : std::string_view(m_columnList);
-    display.append(" FROM ").append(m_objectName);
-    if (!m_where.display.empty()) display.append(" WHERE ").append(m_where.display);
-    if (!count && !m_orderBy.empty()) display.append(" ORDER BY ").append(m_orderBy);
+    m_displayPending = true;
+    m_displayedWhereKept = false;
+    m_selectCount = count;
+    m_display = &m_ownDisplay;
     // A binding that runs the same select again already holds its SQL.
-    SelectShape shape{count, m_top, m_where.sql, m_orderBy};
-    if (m_executedText != ExecutedText::Select || !(shape == m_selectShape)) {
-        m_executedSql.assign(selectSql(count));
-        m_selectShape = std::move(shape);
+    if (m_executedText != ExecutedText::Select || m_selectCount != count || m_selectTop != m_top ||
+        m_selectWhere != m_where.sql || m_selectOrderBy != m_orderBy || !m_selectSql) {
+        m_selectSql = selectSql(count);
+        m_selectTop = m_top;
+        m_selectWhere = m_where.sql;
+        m_selectOrderBy = m_orderBy;
         m_executedText = ExecutedText::Select;
     }
+    m_sql = m_selectSql.get();
+}
+
+const std::string& DBtable::statementText() const {
+    settleDisplay();
+    return *m_display;
+}
+
+// The text sent for the select that buildSelect ran, from the clauses it ran with.
+void DBtable::buildSelectDisplay() const {
+    std::string& display = m_ownDisplay;
+    display.clear();
+    display += "SELECT ";
+    if (!m_selectCount && m_top > 0) display.append("TOP ").append(std::to_string(m_top)).append(" ");
+    display += m_selectCount ? std::string_view("COUNT(*)") : std::string_view(*m_columnList);
+    display.append(" FROM ").append(m_objectName);
+    const std::string& where = m_displayedWhereKept ? m_displayedWhere : m_where.display;
+    if (!where.empty()) display.append(" WHERE ").append(where);
+    if (!m_selectCount && !m_orderBy.empty()) display.append(" ORDER BY ").append(m_orderBy);
+    m_displayPending = false;
+    m_displayedWhereKept = false;
 }
 
 int DBtable::runRowStatement(std::string display, std::string sql, const std::vector<DbValue>& binds) {
-    m_statementText = std::move(display);
-    m_executedSql = std::move(sql);
+    m_ownDisplay = std::move(display);
+    m_ownSql = std::move(sql);
+    m_display = &m_ownDisplay;
+    m_sql = &m_ownSql;
+    m_displayPending = false;
     m_executedText = ExecutedText::Other;
     return runBuiltStatement(binds);
 }
@@ -281,8 +319,12 @@ int DBtable::runBuiltStatement(const std::vector<DbValue>& binds) {
     auto cursor = newCursor();
     cursor->conn = conn;
     cursor->connLife = conn->lifeToken();
-    int rc = conn->acquire(m_executedSql, &cursor->stmt, error);
+    int rc = conn->acquire(*m_sql, &cursor->stmt, error);
     if (rc != SQLITE_OK) return fail(rc, error);
+    if (static_cast<size_t>(sqlite3_bind_parameter_count(cursor->stmt)) != binds.size()) {
+        cursor->finish();
+        return fail(DB_ERR_LAYER, "the statement's parameters and its values do not match");
+    }
     for (size_t i = 0; i < binds.size(); ++i) {
         rc = archdb::bindValue(cursor->stmt, static_cast<int>(i + 1), binds[i]);
         if (rc != SQLITE_OK) {
@@ -297,16 +339,20 @@ int DBtable::runBuiltStatement(const std::vector<DbValue>& binds) {
 
 int DBtable::runProcedure() {
     closeCursor();
+    std::string& display = m_ownDisplay;
     if (m_kind == DBKIND_CURSOR)
-        m_statementText = m_formattedInputs;
+        display = m_formattedInputs;
     else if (m_boundInputs) {
-        m_statementText = std::string("exec ") + getTableName();
-        for (size_t i = 0; i < m_inputs.size(); ++i) m_statementText += i ? ", ?" : " ?";
+        display = std::string("exec ") + getTableName();
+        for (size_t i = 0; i < m_inputs.size(); ++i) display += i ? ", ?" : " ?";
     } else {
-        m_statementText = std::string("exec ") + getTableName();
-        if (!m_formattedInputs.empty()) m_statementText += " " + m_formattedInputs;
+        display = std::string("exec ") + getTableName();
+        if (!m_formattedInputs.empty()) display += " " + m_formattedInputs;
     }
-    m_executedSql.clear();
+    m_ownSql.clear();
+    m_display = &m_ownDisplay;
+    m_sql = &m_ownSql;
+    m_displayPending = false;
     m_executedText = ExecutedText::Other;
     if (!m_inputError.empty()) return fail(DB_ERR_LAYER, m_inputError);
     const archdb::ProcBody* body = archdb::findBody(getTableName());
@@ -324,6 +370,7 @@ int DBtable::runProcedure() {
 }
 
 int DBtable::fetchRow(bool oneRow) {
+    if (!m_conditionError.empty()) return fail(DB_ERR_LAYER, m_conditionError);
     if (oneRow || !m_cursor) {
         if (!oneRow && m_cursor) {
         } else {
@@ -386,8 +433,13 @@ int getNextRow(DBtable* table, int* fetchedFlag, int, int) {
 
 long long DBtable::getRowsInTable(int* code, bool) {
     closeCursor();
-    buildSelect(true);
-    int rc = runBuiltStatement(m_where.binds);
+    int rc = DB_ERR_LAYER;
+    if (!m_conditionError.empty()) {
+        fail(rc, m_conditionError);
+    } else {
+        buildSelect(true);
+        rc = runBuiltStatement(m_where.binds);
+    }
     long long count = 0;
     if (rc == 0) {
         int step = sqlite3_step(m_cursor->stmt);
@@ -411,11 +463,11 @@ int DBtable::keyCondition(std::string& display, std::string& sql, std::vector<Db
         return 0;
     }
     // Without a condition the row struct's primary key selects the row; never every row of the table.
-    if (m_keyColumns.empty() || !m_row)
+    if (!m_keyColumns || m_keyColumns->empty() || !m_row)
         return fail(DB_ERR_LAYER,
                     std::string("no condition and no primary key to select rows of ") + getTableName());
-    for (size_t k = 0; k < m_keyColumns.size(); ++k) {
-        const ColumnDesc& c = m_columns[m_keyColumns[k]];
+    for (size_t k = 0; k < m_keyColumns->size(); ++k) {
+        const ColumnDesc& c = m_columns[(*m_keyColumns)[k]];
         if (k) display += " AND ", sql += " AND ";
         display += std::string(c.name) + " = ?";
         sql += std::string("\"") + c.name + "\" = ?";
@@ -425,15 +477,15 @@ int DBtable::keyCondition(std::string& display, std::string& sql, std::vector<Db
 }
 
 int DBtable::rowInsert(bool) {
+    if (!m_conditionError.empty()) return fail(DB_ERR_LAYER, m_conditionError);
     if (!m_layout || !m_row)
         return fail(DB_ERR_LAYER, std::string("no row to insert into ") + getTableName());
     const LayoutTexts& t = *m_layout;
     closeCursor();
-    if (m_executedText != ExecutedText::Insert) {  // a binding inserting again already holds them
-        m_statementText = t.insertDisplay;
-        m_executedSql = t.insertSql;
-        m_executedText = ExecutedText::Insert;
-    }
+    m_display = &t.insertDisplay;
+    m_sql = &t.insertSql;
+    m_displayPending = false;
+    m_executedText = ExecutedText::Insert;
     int code = 0;
     std::string error;
     archdb::Connection* conn = archdb::threadConnection(code, error);
@@ -441,7 +493,7 @@ int DBtable::rowInsert(bool) {
     sqlite3_stmt* stmt = nullptr;
     int rc = conn->acquire(t.insertSql, &stmt, error);
     if (rc != SQLITE_OK) return fail(rc, error);
-    rc = archdb::bindColumns(m_columns, t.insertColumns, m_row, stmt);
+    rc = archdb::bindColumns(t.insertColumns, m_row, stmt);
     if (rc == SQLITE_OK) rc = sqlite3_step(stmt);
     if (rc != SQLITE_DONE) {
         error = sqlite3_errmsg(conn->handle());
@@ -457,13 +509,17 @@ int DBtable::rowInsert(bool) {
 }
 
 int DBtable::rowUpdate(const char* format, ...) {
-    std::string assignDisplay, assignSql;
-    std::vector<DbValue> binds;
+    if (!m_conditionError.empty()) return fail(DB_ERR_LAYER, m_conditionError);
+    archdb::SqlText assign;
+    std::string error;
     va_list ap;
     va_start(ap, format);
-    int rc = formatInto(format, ap, assignDisplay, assignSql, binds);
+    int rc = archdb::formatSql(format, ap, assign, error);
     va_end(ap);
-    if (rc) return rc;
+    if (rc != 0) return refuseCondition(std::move(error));
+    std::vector<DbValue>& binds = assign.binds;
+    const std::string& assignDisplay = assign.display;
+    const std::string& assignSql = assign.sql;
     std::string whereDisplay, whereSql;
     std::vector<DbValue> whereBinds;
     if ((rc = keyCondition(whereDisplay, whereSql, whereBinds))) return rc;
@@ -480,6 +536,7 @@ int DBtable::rowUpdate(const char* format, ...) {
 }
 
 int DBtable::rowDelete() {
+    if (!m_conditionError.empty()) return fail(DB_ERR_LAYER, m_conditionError);
     std::string whereDisplay, whereSql;
     std::vector<DbValue> binds;
     int rc = keyCondition(whereDisplay, whereSql, binds);

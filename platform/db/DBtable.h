@@ -40,6 +40,11 @@ enum : int {
 
 class DBtable {
   public:
+    // The column and insert texts of a family, built once per family.
+    struct LayoutTexts;
+    static const LayoutTexts& layoutFor(const char* objectName, const archdb::ColumnDesc* columns,
+                                        size_t count, const char* serialColumn);
+
     DBtable(const char* objectName, int reserved, DBtran* tran);
     virtual ~DBtable();
     DBtable(const DBtable&) = delete;
@@ -85,22 +90,26 @@ class DBtable {
 
     // What the layer keeps for inspection.
     int getStatementKind() const { return m_kind; }
-    const std::string& getColumnListText() const { return m_columnList; }
-    const std::string& getDescription() const { return m_description; }
+    const std::string& getColumnListText() const { return *m_columnList; }
+    const std::string& getDescription() const { return *m_description; }
     const char* getVersionStamp() const { return m_versionStamp; }
     const char* getSerialColumnName() const { return m_serialName; }
     const char* getProcCode() const { return m_procCode; }
     const std::string& getOrderBy() const { return m_orderBy; }
     const std::string& getWhereText() const { return m_where.display; }
-    TWDBRowBase* getRegistry() const { return m_registry; }
+    // The binding's column registry, built on first use; null when the binding has none.
+    TWDBRowBase* getRegistry() const {
+        if (!m_registry && m_makeRegistry) m_registry = m_makeRegistry();
+        return m_registry;
+    }
     size_t getReservedSize() const { return m_reserved; }
     const std::string& getFormattedInputs() const { return m_formattedInputs; }
     const std::vector<archdb::DbValue>& getInputs() const { return m_inputs; }
     bool hasBoundInputs() const { return m_boundInputs; }
     // The text of the last statement the layer sent, as the system built it.
-    const std::string& statementText() const { return m_statementText; }
+    const std::string& statementText() const;
     // The SQL that ran on SQLite for it.
-    const std::string& executedSql() const { return m_executedSql; }
+    const std::string& executedSql() const { return *m_sql; }
 
     int fetchRow(bool oneRow);  // 0, 100 or an error code
     bool rowIsOpen() const;
@@ -108,25 +117,27 @@ class DBtable {
   protected:
     // Statement fields that a binding constructor fills.
     void setStatementKind(int kind) { m_kind = kind; }
-    void setColumnListText(std::string text) { m_columnList = std::move(text); }
+    // The column list and description are the family's texts, which outlive every statement.
+    void setColumnListText(const std::string& text) { m_columnList = &text; }
     void setVersionStamp(const char* stamp) { m_versionStamp = stamp; }
     void setSerialColumn(const char* name, void* member) {
         m_serialName = name;
         m_serialMember = member;
     }
-    void setDescription(std::string text) { m_description = std::move(text); }
-    void setRegistry(TWDBRowBase* registry) { m_registry = registry; }
+    void setDescription(const std::string& text) { m_description = &text; }
+    // How the registry is built when it is first asked for (null: the binding has none).
+    void setRegistryFactory(TWDBRowBase* (*make)()) { m_makeRegistry = make; }
+    // The registry if it was built, for its owner to delete.
+    TWDBRowBase* builtRegistry() const { return m_registry; }
     char* procCodeField() { return m_procCode; }
     void setBoundInputsFlag() { m_boundInputs = true; }
+    // The family's columns, key column indexes and texts (all outlive every statement) and the row
+    // struct.
     void setRowLayout(const archdb::ColumnDesc* columns, size_t count, void* row,
-                      std::vector<int> keyColumns);
+                      const std::vector<int>& keyColumns, const LayoutTexts& layout);
     void clearRowLayout();
 
     uint32_t m_state = 0;
-
-  public:
-    // The column and insert texts of a family, built once per family.
-    struct LayoutTexts;
 
   private:
     struct Cursor;
@@ -136,31 +147,41 @@ class DBtable {
     int runProcedure();
     int keyCondition(std::string& display, std::string& sql, std::vector<archdb::DbValue>& binds);
     void buildSelect(bool count);
-    const std::string& selectSql(bool count) const;
+    std::shared_ptr<const std::string> selectSql(bool count) const;
+    // Builds the display text of the select that ran last, before what it shows changes.
+    void settleDisplay() const {
+        if (m_displayPending) buildSelectDisplay();
+    }
+    void buildSelectDisplay() const;
     int runBuiltStatement(const std::vector<archdb::DbValue>& binds);
     std::unique_ptr<Cursor> newCursor();
-    int formatInto(const char* format, va_list ap, std::string& display, std::string& sql,
-                   std::vector<archdb::DbValue>& binds);
+    // Forgets the condition and refuses every fetch and write until a condition is set again.
+    int refuseCondition(std::string error);
 
     std::string m_objectName;
     DBtran* m_tran;
     int m_kind = DBKIND_NONE;
-    std::string m_columnList;
+    inline static const std::string kNoText;
+    const std::string* m_columnList = &kNoText;
     const char* m_versionStamp = nullptr;
     const char* m_serialName = nullptr;
     void* m_serialMember = nullptr;
-    std::string m_description;
-    TWDBRowBase* m_registry = nullptr;
+    const std::string* m_description = &kNoText;
+    TWDBRowBase* (*m_makeRegistry)() = nullptr;
+    mutable TWDBRowBase* m_registry = nullptr;
     char m_procCode[21] = {};
     int m_isolation = 0;
     std::string m_orderBy;
     int m_top = 0;
     archdb::SqlText m_where;  // the condition as the system built it and as it runs on SQLite
+    // Set when a condition or assignment could not be formatted: running anyway would select more
+    // rows than the caller asked for.
+    std::string m_conditionError;
 
     const archdb::ColumnDesc* m_columns = nullptr;
     size_t m_columnCount = 0;
     void* m_row = nullptr;
-    std::vector<int> m_keyColumns;
+    const std::vector<int>* m_keyColumns = nullptr;
     const LayoutTexts* m_layout = nullptr;  // the family's column and insert texts
     TWSimpleDBConnObject m_conn;
 
@@ -173,18 +194,24 @@ class DBtable {
 
     std::unique_ptr<Cursor> m_cursor;       // the open statement or call
     std::unique_ptr<Cursor> m_spareCursor;  // kept for the next one
-    std::string m_statementText;
-    std::string m_executedSql;
-    // What the select in m_executedSql was built for.
-    struct SelectShape {
-        bool count = false;
-        int top = 0;
-        std::string whereSql;
-        std::string orderBy;
-        bool operator==(const SelectShape&) const = default;
-    };
-    SelectShape m_selectShape;
-    // Which texts m_statementText and m_executedSql hold, so that a repeated statement keeps them.
+    // The texts of the last statement, as sent and as run: the statement's own, or texts that outlive
+    // it (a family's insert, a select this thread built before). A select's display text is built
+    // only when it is asked for.
+    mutable std::string m_ownDisplay;
+    std::string m_ownSql;
+    const std::string* m_display = &m_ownDisplay;
+    const std::string* m_sql = &m_ownSql;
+    mutable bool m_displayPending = false;
+    // The condition that select ran with, when it has been formatted anew since.
+    mutable bool m_displayedWhereKept = false;
+    std::string m_displayedWhere;
+    std::shared_ptr<const std::string> m_selectSql;
+    // What the select in m_selectSql was built for.
+    bool m_selectCount = false;
+    int m_selectTop = 0;
+    std::string m_selectWhere;
+    std::string m_selectOrderBy;
+    // Which texts m_display and m_sql point at, so that a repeated statement keeps them.
     enum class ExecutedText { Other, Select, Insert } m_executedText = ExecutedText::Other;
     mutable std::string m_errorText;
     int m_errorCode = 0;

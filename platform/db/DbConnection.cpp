@@ -1,8 +1,13 @@
 #include "db/DbConnection.h"
 
+#include <locale.h>
+
 #include <atomic>
+#include <cctype>
 #include <chrono>
+#include <cstring>
 #include <ctime>
+#include <cwctype>
 #include <memory>
 #include <mutex>
 
@@ -54,6 +59,66 @@ void fnLen(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_result_int(ctx, n);
 }
 
+// ---- names compare as the management database compares them ----
+
+// The calling process's case mappings of every Unicode letter; without a UTF-8 locale only ASCII
+// letters fold.
+locale_t caseLocale() {
+    static const locale_t loc = [] {
+        locale_t l = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
+        if (!l) l = newlocale(LC_CTYPE_MASK, "C.utf8", static_cast<locale_t>(0));
+        return l;
+    }();
+    return loc;
+}
+
+constexpr uint32_t kNotUtf8 = 0x110000;  // a byte that starts no character: beyond every code point
+
+// The next code point of [p, end); a byte that does not start a well-formed character stands for itself
+// above the code points, so that every text still has one place in the order.
+uint32_t nextCodePoint(const unsigned char*& p, const unsigned char* end) {
+    const unsigned char lead = *p++;
+    if (lead < 0x80) return lead;
+    const int more = lead >= 0xF0 && lead <= 0xF4  ? 3
+                     : lead >= 0xE0                ? 2
+                     : lead >= 0xC2 && lead < 0xE0 ? 1
+                                                   : -1;
+    if (more < 0 || end - p < more) return kNotUtf8 + lead;
+    uint32_t cp = lead & (0x3F >> more);
+    for (int k = 0; k < more; ++k) {
+        if ((p[k] & 0xC0) != 0x80) return kNotUtf8 + lead;
+        cp = (cp << 6) | (p[k] & 0x3F);
+    }
+    p += more;
+    return cp;
+}
+
+// Lower case of the upper case, so that letters with two lower forms (final and inner sigma) meet.
+uint32_t foldCase(uint32_t cp, locale_t loc) {
+    if (cp < 0x80) return cp >= 'A' && cp <= 'Z' ? cp + ('a' - 'A') : cp;
+    if (cp >= kNotUtf8 || !loc) return cp;
+    return static_cast<uint32_t>(towlower_l(towupper_l(static_cast<wint_t>(cp), loc), loc));
+}
+
+// Case-insensitive beyond ASCII, trailing blanks ignored, accents kept apart.
+int compareNames(void*, int lengthA, const void* a, int lengthB, const void* b) {
+    auto pa = static_cast<const unsigned char*>(a), pb = static_cast<const unsigned char*>(b);
+    while (lengthA > 0 && pa[lengthA - 1] == ' ') --lengthA;
+    while (lengthB > 0 && pb[lengthB - 1] == ' ') --lengthB;
+    const unsigned char *endA = pa + lengthA, *endB = pb + lengthB;
+    const locale_t loc = caseLocale();
+    while (pa < endA && pb < endB) {
+        if (*pa == *pb && *pa < 0x80) {
+            ++pa, ++pb;
+            continue;
+        }
+        const uint32_t ca = foldCase(nextCodePoint(pa, endA), loc);
+        const uint32_t cb = foldCase(nextCodePoint(pb, endB), loc);
+        if (ca != cb) return ca < cb ? -1 : 1;
+    }
+    return (pa < endA) - (pb < endB);
+}
+
 int openConnection(const std::string& path, std::unique_ptr<Connection>& out, std::string& error) {
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(path.c_str(), &db,
@@ -72,7 +137,9 @@ int openConnection(const std::string& path, std::unique_ptr<Connection>& out, st
     sqlite3_create_function(db, "ISNULL", 2, flags, nullptr, fnIsNull, nullptr, nullptr);
     sqlite3_create_function(db, "GETDATE", 0, SQLITE_UTF8, nullptr, fnGetDate, nullptr, nullptr);
     sqlite3_create_function(db, "LEN", 1, flags, nullptr, fnLen, nullptr, nullptr);
-    return SQLITE_OK;
+    rc = registerNameCollation(db);
+    if (rc != SQLITE_OK) error = sqlite3_errmsg(db);
+    return rc;
 }
 
 const char* sqlType(char letter) {
@@ -83,8 +150,10 @@ const char* sqlType(char letter) {
             return "INTEGER";
         case 'f':
             return "REAL";
-        default:
-            return "TEXT COLLATE NOCASE";
+        default: {
+            static const std::string text = std::string("TEXT COLLATE ") + kNameCollation;
+            return text.c_str();
+        }
     }
 }
 
@@ -98,22 +167,38 @@ Connection::~Connection() {
 int Connection::acquire(const std::string& sql, sqlite3_stmt** stmt, std::string& error) {
     Slot* slot = m_lastSlot && *m_lastSql == sql ? m_lastSlot : nullptr;
     if (!slot) {
-        auto it = m_cache.try_emplace(sql).first;
+        auto [it, added] = m_cache.try_emplace(sql);
         slot = &it->second;
+        if (added) {
+            m_recent.push_front(it);
+            slot->recent = m_recent.begin();
+        } else if (slot->recent != m_recent.begin()) {
+            m_recent.splice(m_recent.begin(), m_recent, slot->recent);
+        }
         m_lastSql = &it->first;
         m_lastSlot = slot;
+        if (added && m_cache.size() > kCachedTexts) forgetOldest();
     }
     if (!slot->free.empty()) {
         *stmt = slot->free.back();
         slot->free.pop_back();
         return SQLITE_OK;
     }
+    const char* tail = nullptr;
     int rc = sqlite3_prepare_v3(m_db, sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
-                                stmt, nullptr);
+                                stmt, &tail);
     if (rc != SQLITE_OK) {
         error = sqlite3_errmsg(m_db);
         *stmt = nullptr;
         return rc;
+    }
+    // SQLite prepares the first statement only; what follows it would be dropped without a word.
+    while (tail && std::isspace(static_cast<unsigned char>(*tail))) ++tail;
+    if (tail && *tail) {
+        sqlite3_finalize(*stmt);
+        *stmt = nullptr;
+        error = "SQL text after the end of the statement is refused: " + std::string(tail).substr(0, 80);
+        return SQLITE_ERROR;
     }
     // Keep a few statements per text; a deeper nesting of the same text runs uncached.
     if (slot->prepared < 4) {
@@ -121,6 +206,26 @@ int Connection::acquire(const std::string& sql, sqlite3_stmt** stmt, std::string
         m_slotOf.emplace(*stmt, slot);
     }
     return SQLITE_OK;
+}
+
+// Finalizes the statements of the least recently used text that has none in use; never those of the
+// text just added, which is the most recent.
+void Connection::forgetOldest() {
+    if (m_recent.size() < 2) return;
+    for (auto r = std::prev(m_recent.end());; --r) {
+        Slot& slot = (*r)->second;
+        if (static_cast<size_t>(slot.prepared) == slot.free.size()) {
+            for (sqlite3_stmt* st : slot.free) {
+                m_slotOf.erase(st);
+                sqlite3_finalize(st);
+            }
+            if (&slot == m_lastSlot) m_lastSql = nullptr, m_lastSlot = nullptr;
+            m_cache.erase(*r);
+            m_recent.erase(r);
+            return;
+        }
+        if (r == std::next(m_recent.begin())) return;  // every older text has a statement running
+    }
 }
 
 void Connection::release(sqlite3_stmt* stmt) {
@@ -143,16 +248,24 @@ int Connection::exec(const std::string& sql, std::string* error) {
     return rc;
 }
 
+constexpr char kCreateTable[] = "CREATE TABLE ";
+constexpr char kIfNotExists[] = "IF NOT EXISTS ";
+
+int registerNameCollation(sqlite3* db) {
+    return sqlite3_create_collation_v2(db, kNameCollation, SQLITE_UTF8, nullptr, compareNames, nullptr);
+}
+
 std::string tableDdl(const TableDecl& table) {
-    std::string ddl = std::string("CREATE TABLE IF NOT EXISTS \"") + table.objectName + "\" (";
+    std::string ddl = std::string(kCreateTable) + kIfNotExists + "\"" + table.objectName + "\" (";
     for (size_t i = 0; i < table.columnCount; ++i) {
         const ColumnDesc& c = table.columns[i];
         if (i) ddl += ", ";
         ddl += '"';
         ddl += c.name;
         ddl += "\" ";
+        // AUTOINCREMENT: an id once given is never given again, also after its row is deleted.
         if (table.serialColumn && *table.serialColumn && std::string(table.serialColumn) == c.name)
-            ddl += "INTEGER PRIMARY KEY";
+            ddl += "INTEGER PRIMARY KEY AUTOINCREMENT";
         else
             ddl += sqlType(c.letter);
     }
@@ -162,7 +275,63 @@ std::string tableDdl(const TableDecl& table) {
 
 void declarePlatformTable(const std::string& ddl) { platformTables().push_back(ddl); }
 
+namespace {
+
+std::string quoted(const std::string& name) { return "\"" + name + "\""; }
+
+// Brings a declared table to its declaration: created when missing; when a database made before has it
+// in another form (an id column without AUTOINCREMENT, other collations), rebuilt in the new form with
+// the rows of the columns both forms have. AUTOINCREMENT then starts above the highest id kept.
+int createOrRebuild(Connection& conn, const TableDecl& table, std::string* error) {
+    const std::string ddl = tableDdl(table);
+    // The database keeps the statement without its IF NOT EXISTS.
+    const std::string kept = kCreateTable + ddl.substr(std::strlen(kCreateTable) + std::strlen(kIfNotExists));
+    std::vector<DbRow> rows;
+    std::string err;
+    int rc = query(conn, "SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE",
+                   {DbValue::text(table.objectName)}, rows, err);
+    if (rc == SQLITE_OK && rows.empty()) rc = conn.exec(ddl, &err);
+    if (rc == SQLITE_OK && !rows.empty() && rows[0][0].asText() != kept) {
+        const std::string name = table.objectName, old = name + "__before_rebuild";
+        std::vector<DbRow> oldColumns;
+        rc = conn.exec("ALTER TABLE " + quoted(name) + " RENAME TO " + quoted(old), &err);
+        if (rc == SQLITE_OK) rc = conn.exec(ddl, &err);
+        if (rc == SQLITE_OK)
+            rc = query(conn, "SELECT name FROM pragma_table_info(?)", {DbValue::text(old)}, oldColumns, err);
+        std::string common;
+        for (const DbRow& column : oldColumns)
+            for (size_t i = 0; i < table.columnCount; ++i)
+                if (column[0].asText() == table.columns[i].name)
+                    common += (common.empty() ? "" : ", ") + quoted(column[0].asText());
+        if (rc == SQLITE_OK && !common.empty())
+            rc = conn.exec(
+                "INSERT INTO " + quoted(name) + " (" + common + ") SELECT " + common + " FROM " + quoted(old),
+                &err);
+        if (rc == SQLITE_OK) rc = conn.exec("DROP TABLE " + quoted(old), &err);
+    }
+    if (rc != SQLITE_OK && error) *error = table.objectName + std::string(": ") + err;
+    return rc;
+}
+
+std::string indexDdl(const IndexDecl& index) {
+    std::string name = std::string("ix_") + index.table + "_", columns;
+    for (const char* c = index.columns; *c; ++c) {
+        if (*c == ' ') continue;
+        name += *c == ',' ? '_' : *c;
+        columns += *c == ',' ? std::string("\", \"") : std::string(1, *c);
+    }
+    return "CREATE INDEX IF NOT EXISTS " + quoted(name) + " ON " + quoted(index.table) + " (" +
+           quoted(columns) + ")";
+}
+
+}  // namespace
+
 int openDatabase(const std::string& path, const std::vector<TableDecl>& tables, std::string* error) {
+    return openDatabase(path, tables, {}, error);
+}
+
+int openDatabase(const std::string& path, const std::vector<TableDecl>& tables,
+                 const std::vector<IndexDecl>& indexes, std::string* error) {
     {
         std::lock_guard<std::mutex> lock(g_pathMutex);
         g_path = path;
@@ -175,12 +344,15 @@ int openDatabase(const std::string& path, const std::vector<TableDecl>& tables, 
         if (error) *error = err;
         return code;
     }
+    int rc = conn->exec("BEGIN IMMEDIATE", error);
     // Bound tables first, so that a platform declaration never shapes a table a binding owns.
-    std::string script = "BEGIN;";
-    for (const auto& t : tables) script += tableDdl(t) + ";";
+    for (size_t i = 0; rc == SQLITE_OK && i < tables.size(); ++i)
+        rc = createOrRebuild(*conn, tables[i], error);
+    std::string script;
     for (const auto& ddl : platformTables()) script += ddl + ";";
-    script += "COMMIT;";
-    int rc = conn->exec(script, error);
+    for (const auto& index : indexes) script += indexDdl(index) + ";";
+    if (rc == SQLITE_OK) rc = conn->exec(script, error);
+    if (rc == SQLITE_OK) rc = conn->exec("COMMIT", error);
     if (rc != SQLITE_OK) conn->exec("ROLLBACK", nullptr);
     return rc;
 }

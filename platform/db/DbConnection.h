@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include <list>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -28,9 +29,14 @@ class Connection {
     std::weak_ptr<const int> lifeToken() const { return m_life; }
     const std::string& path() const { return m_path; }
 
-    // A prepared statement for `sql`, from the cache when a free one is there.
+    // A prepared statement for `sql`, from the cache when a free one is there. `sql` is one statement:
+    // text after its end is refused.
     int acquire(const std::string& sql, sqlite3_stmt** stmt, std::string& error);
     void release(sqlite3_stmt* stmt);
+
+    // The statements of this many texts, the most recently used, stay prepared.
+    static constexpr size_t kCachedTexts = 256;
+    size_t cachedTexts() const { return m_cache.size(); }
 
     // Runs SQL without results (several statements allowed).
     int exec(const std::string& sql, std::string* error);
@@ -40,24 +46,40 @@ class Connection {
     unsigned savepointCounter = 0;
 
   private:
-    // The prepared statements of one SQL text that are not in use.
+    struct Slot;
+    using Cache = std::unordered_map<std::string, Slot>;
+    // The prepared statements of one SQL text: those not in use, and how many there are in all.
     struct Slot {
         std::vector<sqlite3_stmt*> free;
         int prepared = 0;
+        std::list<Cache::iterator>::iterator recent;  // its place in m_recent
     };
+    void forgetOldest();
+
     std::shared_ptr<const int> m_life = std::make_shared<const int>(0);
     sqlite3* m_db;
     std::string m_path;
-    std::unordered_map<std::string, Slot> m_cache;
+    Cache m_cache;
+    std::list<Cache::iterator> m_recent;                // most recently used first
     std::unordered_map<sqlite3_stmt*, Slot*> m_slotOf;  // every cached statement, in use or not
     // The slot used last: a statement run again and again finds it without hashing its text.
     const std::string* m_lastSql = nullptr;
     Slot* m_lastSlot = nullptr;
 };
 
-// Makes `path` the process's database (created when missing) with the platform's own tables and the
-// given declared tables. Every thread's next statement uses it. Returns 0 or an SQLite code.
+// Makes `path` the process's database (created when missing) with the platform's own tables, the given
+// declared tables and indexes. A declared table that a database made earlier holds in another form is
+// rebuilt in the declared form, its rows kept. Every thread's next statement uses the database. Returns
+// 0 or an SQLite code.
 int openDatabase(const std::string& path, const std::vector<TableDecl>& tables, std::string* error);
+int openDatabase(const std::string& path, const std::vector<TableDecl>& tables,
+                 const std::vector<IndexDecl>& indexes, std::string* error);
+
+// The collation of the declared tables' text columns: names compare as the management database compares
+// them, case-insensitively also beyond ASCII, trailing blanks ignored, accents apart. Every connection
+// of the layer has it; a connection opened elsewhere on the file registers it with this.
+inline constexpr char kNameCollation[] = "NAME_CI";
+int registerNameCollation(sqlite3* db);
 std::string databasePath();
 
 // The calling thread's connection to the process's database, opened on first use.
@@ -66,7 +88,7 @@ Connection* threadConnection(int& code, std::string& error);
 // Closes the calling thread's connection (its statements must be finished).
 void closeThreadConnection();
 
-// CREATE TABLE text of a declaration.
+// CREATE TABLE IF NOT EXISTS text of a declaration.
 std::string tableDdl(const TableDecl& table);
 
 // Tables that only the platform's procedure and cursor bodies use, declared by those bodies.

@@ -18,10 +18,23 @@ const T& member(const void* row, const ColumnDesc& c) {
     return *reinterpret_cast<const T*>(static_cast<const char*>(row) + c.offset);
 }
 
+// How much of a text of `length` bytes fits into `room` bytes without splitting a UTF-8 character: a
+// character that does not fit whole is left out. Bytes that are not UTF-8 are cut where the room ends.
+size_t fittingLength(const char* text, size_t length, size_t room) {
+    if (length <= room) return length;
+    auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+    size_t lead = room;
+    while (lead > 0 && room - lead < 3 && (byte(lead) & 0xC0) == 0x80) --lead;
+    if (lead == room || (byte(lead) & 0xC0) != 0xC0) return room;  // not inside a character
+    const unsigned char b = byte(lead);
+    const size_t size = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
+    return lead + size > room ? lead : room;
+}
+
 void setText(const ColumnDesc& c, void* row, const char* text, size_t length) {
     if (c.size > 0) {
         char* buf = static_cast<char*>(row) + c.offset;
-        size_t n = length < static_cast<size_t>(c.size - 1) ? length : static_cast<size_t>(c.size - 1);
+        size_t n = fittingLength(text, length, static_cast<size_t>(c.size - 1));
         std::memcpy(buf, text, n);
         buf[n] = 0;
         return;
@@ -146,8 +159,8 @@ namespace {
 [[gnu::always_inline]] inline int bindOne(const ColumnDesc& c, const void* row, sqlite3_stmt* stmt,
                                           int index) {
     switch (c.letter) {
-        case 'i':
-            return sqlite3_bind_int(stmt, index, member<int>(row, c));
+        case 'i':  // what sqlite3_bind_int does, one call less
+            return sqlite3_bind_int64(stmt, index, member<int>(row, c));
         case 'b':
         case 'x':
             return sqlite3_bind_int64(stmt, index, member<long long>(row, c));
@@ -181,12 +194,11 @@ int bindColumn(const ColumnDesc& c, const void* row, sqlite3_stmt* stmt, int ind
     return bindOne(c, row, stmt, index);
 }
 
-int bindColumns(const ColumnDesc* columns, const std::vector<int>& which, const void* row,
-                sqlite3_stmt* stmt) {
-    int rc = SQLITE_OK;
-    for (size_t i = 0; i < which.size() && rc == SQLITE_OK; ++i)
-        rc = bindOne(columns[which[i]], row, stmt, static_cast<int>(i + 1));
-    return rc;
+int bindColumns(const std::vector<ColumnDesc>& columns, const void* row, sqlite3_stmt* stmt) {
+    int index = 0;
+    for (const ColumnDesc& c : columns)
+        if (int rc = bindOne(c, row, stmt, ++index); rc != SQLITE_OK) return rc;
+    return SQLITE_OK;
 }
 
 DbValue columnOf(const ColumnDesc& c, const void* row) {

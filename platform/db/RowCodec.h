@@ -28,8 +28,7 @@ void setSerial(const ColumnDesc& c, void* row, long long value);
 // outlive the step.
 int bindColumn(const ColumnDesc& c, const void* row, sqlite3_stmt* stmt, int index);
 // Binds the given columns of the row to parameters 1, 2, ... in that order.
-int bindColumns(const ColumnDesc* columns, const std::vector<int>& which, const void* row,
-                sqlite3_stmt* stmt);
+int bindColumns(const std::vector<ColumnDesc>& columns, const void* row, sqlite3_stmt* stmt);
 DbValue columnOf(const ColumnDesc& c, const void* row);
 
 }  // namespace archdb

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
+#include <string_view>
 
 namespace archdb {
 namespace {
@@ -24,23 +25,41 @@ struct Spec {
     int length = 0;  // 0 none, 1 h, 2 l, 3 ll/I64/q/j, 4 z/t, 5 hh, 6 L
 };
 
+// Widths and precisions beyond this are refused: they would only pad, and a huge one allocates.
+constexpr long kMaxWidth = 4096;
+
 // Parses one conversion starting after '%'. Returns the index after it, or 0 on a malformed one.
 // '*' widths and precisions take their int argument here.
 size_t parseSpec(const char* f, size_t i, VaArgs& args, Spec& spec, std::string& error) {
     spec.text.assign(1, '%');  // not = "%": GCC 12 reports a false -Wrestrict on that at -O2
     while (f[i] && std::strchr("-+ #0", f[i])) spec.text += f[i++];
-    auto takeNumber = [&]() {
+    // A width (or precision) from the format or from a '*' argument; false when it is out of bounds.
+    auto takeNumber = [&](bool precision) {
+        long n = 0;
+        bool given = true;
         if (f[i] == '*') {
-            spec.text += std::to_string(va_arg(args.ap, int));
+            n = va_arg(args.ap, int);
             ++i;
+            if (precision && n < 0) {
+                error = "negative precision in SQL format";
+                return false;
+            }
         } else {
-            while (std::isdigit(static_cast<unsigned char>(f[i]))) spec.text += f[i++];
+            given = std::isdigit(static_cast<unsigned char>(f[i]));
+            while (std::isdigit(static_cast<unsigned char>(f[i])))
+                if ((n = n * 10 + (f[i++] - '0')) > kMaxWidth) break;
         }
+        if (n > kMaxWidth || n < -kMaxWidth) {
+            error = "width or precision beyond " + std::to_string(kMaxWidth) + " in SQL format";
+            return false;
+        }
+        if (given) spec.text += std::to_string(n);
+        return true;
     };
-    takeNumber();
+    if (!takeNumber(false)) return 0;
     if (f[i] == '.') {
         spec.text += f[i++];
-        takeNumber();
+        if (!takeNumber(true)) return 0;
     }
     if (f[i] == 'h') {
         ++i;
@@ -212,6 +231,106 @@ std::string doubleQuotes(const std::string& s) {
     return out;
 }
 
+// Characters that run together with a number into one token.
+bool joinsNumber(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return std::isalnum(u) || c == '_' || c == '.' || u >= 0x80;
+}
+
+// Whether a number placed between the SQL so far and the character after it would form one token with
+// either.
+bool joinsToken(const std::string& sql, char after) {
+    return (!sql.empty() && joinsNumber(sql.back())) || joinsNumber(after);
+}
+
+// Printed by a numeric conversion and nothing else: digits, signs, blanks, a point, an exponent.
+bool isPlainNumber(const std::string& t) {
+    bool digit = false;
+    for (char c : t) {
+        if (std::isdigit(static_cast<unsigned char>(c)))
+            digit = true;
+        else if (!std::strchr("+-. eE", c))
+            return false;
+    }
+    return digit;
+}
+
+// An unquoted %s carries a list of ids that the system built: integers separated by commas, blanks
+// allowed around them.
+bool isIntegerList(const std::string& t) {
+    size_t i = 0;
+    auto blanks = [&] {
+        while (i < t.size() && (t[i] == ' ' || t[i] == '\t')) ++i;
+    };
+    for (;;) {
+        blanks();
+        if (i < t.size() && t[i] == '-') ++i;
+        size_t digits = i;
+        while (i < t.size() && std::isdigit(static_cast<unsigned char>(t[i]))) ++i;
+        if (i == digits) return false;
+        blanks();
+        if (i == t.size()) return true;
+        if (t[i++] != ',') return false;
+    }
+}
+
+// Index after the quoted name or literal that opens at `i` (', " or [), or npos when it is not closed.
+size_t skipQuoted(const std::string& s, size_t i) {
+    const char close = s[i] == '[' ? ']' : s[i];
+    for (size_t k = i + 1; k < s.size(); ++k) {
+        if (s[k] != close) continue;
+        if (close != ']' && k + 1 < s.size() && s[k + 1] == close) {
+            ++k;  // a doubled quote inside
+            continue;
+        }
+        return k + 1;
+    }
+    return std::string::npos;
+}
+
+// A condition or assignment is one part of a statement the layer builds around it: it may not end the
+// statement, hide the rest of it in a comment, or hold parameters other than the values bound to it.
+bool checkStructure(const std::string& sql, size_t values, std::string& error) {
+    size_t marks = 0;
+    for (size_t i = 0; i < sql.size();) {
+        const char c = sql[i];
+        const char next = i + 1 < sql.size() ? sql[i + 1] : '\0';
+        if (c == '\'' || c == '"' || c == '[') {
+            i = skipQuoted(sql, i);
+            if (i == std::string::npos) {
+                error = "unterminated quoted text or name in SQL";
+                return false;
+            }
+            continue;
+        }
+        if (c == ';') {
+            error = "SQL text after ';' is refused: a condition or assignment cannot end the statement";
+            return false;
+        }
+        if ((c == '-' && next == '-') || (c == '/' && next == '*')) {
+            error = "a comment in SQL text is refused: it would hide the rest of the statement";
+            return false;
+        }
+        if (c == '?') {
+            if (std::isdigit(static_cast<unsigned char>(next))) {
+                error = "a value runs into the digits after it in SQL format";
+                return false;
+            }
+            ++marks;
+        } else if ((c == ':' || c == '@' || c == '$') && isIdentChar(next) &&
+                   (i == 0 || !isIdentChar(sql[i - 1]))) {
+            error = "a parameter name in SQL text is refused: only the formatted values are bound";
+            return false;
+        }
+        ++i;
+    }
+    if (marks != values) {
+        error = "a parameter marker in SQL text is refused: only the formatted values are bound";
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int formatSql(const char* format, va_list apIn, SqlText& out, std::string& error) {
@@ -277,6 +396,21 @@ int formatSql(const char* format, va_list apIn, SqlText& out, std::string& error
             i += 2;
             continue;
         }
+        if (f[i + 1] == 'd' && !inQuote) {  // a plain %d outside quotes, the common case, as below
+            const long long v = va_arg(args.ap, int);
+            char buf[24];
+            const std::string_view printed(
+                buf, static_cast<size_t>(std::to_chars(buf, buf + sizeof buf, v).ptr - buf));
+            out.display += printed;
+            if (joinsToken(out.sql, f[i + 2])) {
+                out.sql += printed;
+            } else {
+                out.sql += '?';
+                out.binds.push_back(DbValue::integer(v));
+            }
+            i += 2;
+            continue;
+        }
         Spec spec;
         size_t next = parseSpec(f, i + 1, args, spec, error);
         if (!next) {
@@ -294,12 +428,26 @@ int formatSql(const char* format, va_list apIn, SqlText& out, std::string& error
             literalValue += a.text;
             literalHasArg = true;
         } else if (a.isText && spec.conv != 'w' && spec.conv != 'c') {
+            if (!isIntegerList(a.text)) {
+                error = "an unquoted %s in SQL takes only a list of integers separated by commas";
+                rc = -1;
+                break;
+            }
             out.sql += a.text;  // a fragment the system built itself
         } else if (std::strchr("xXo", spec.conv)) {
             out.sql += a.text;
+        } else if (joinsToken(out.sql, f[i])) {
+            // The value forms one token with the text around it, as the displayed text shows; a
+            // parameter there would split the token or take the digits after it as its number.
+            if (a.isText || !isPlainNumber(a.text)) {
+                error = "a value runs into the text next to it in SQL format";
+                rc = -1;
+                break;
+            }
+            out.sql += a.text;
         } else {
             out.sql += '?';
-            out.binds.push_back(a.value);
+            out.binds.push_back(std::move(a.value));
         }
     }
     va_end(args.ap);
@@ -307,6 +455,7 @@ int formatSql(const char* format, va_list apIn, SqlText& out, std::string& error
         error = "unterminated quoted text in SQL format";
         rc = -1;
     }
+    if (rc == 0 && !checkStructure(out.sql, out.binds.size(), error)) rc = -1;
     return rc;
 }
 

@@ -15,10 +15,13 @@ struct SqlText {
     std::vector<DbValue> binds;
 };
 
-// Formats `format` with the arguments in `ap`. Integer and floating conversions become bound values;
-// a quoted literal holding conversions ('%s', N'%s', '%w', 'abc%d%%') becomes one bound text; an
-// unquoted %s is a fragment the system built itself and is kept as text. Returns 0 or an error with
-// its text in `error`.
+// Formats `format` with the arguments in `ap`. Integer and floating conversions become bound values
+// (a number that runs into the text next to it, as in "%d2", is kept in that text, as displayed); a
+// quoted literal holding conversions ('%s', N'%s', '%w', 'abc%d%%') becomes one bound text; an unquoted
+// %s is a fragment the system built itself and must be a list of integers. The result is one part of a
+// statement: text after a ';', a comment, or a parameter of the format's own is refused, and so are a
+// negative '*' precision and widths or precisions beyond 4096. Returns 0 or an error with its text in
+// `error`.
 int formatSql(const char* format, va_list ap, SqlText& out, std::string& error);
 
 // Rewrites the SQL Server dialect that the system's texts carry into SQLite's: table hints dropped,

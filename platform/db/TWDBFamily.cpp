@@ -5,64 +5,9 @@
 namespace twdb {
 namespace {
 
-template <typename T>
-T& at(void* row, const archdb::ColumnDesc& c) {
-    return *reinterpret_cast<T*>(static_cast<char*>(row) + c.offset);
-}
-template <typename T>
-const T& at(const void* row, const archdb::ColumnDesc& c) {
-    return *reinterpret_cast<const T*>(static_cast<const char*>(row) + c.offset);
-}
 bool isText(char letter) { return letter == 's' || letter == 'u'; }
 
 }  // namespace
-
-void rowFree(void* row, const archdb::ColumnDesc* cols, size_t n) {
-    for (size_t i = 0; i < n; ++i) {
-        const auto& c = cols[i];
-        if (isText(c.letter) && c.size == 0) {
-            char*& p = at<char*>(row, c);
-            delete[] p;
-            p = nullptr;
-        }
-    }
-}
-
-void rowCopy(void* dst, const void* src, const archdb::ColumnDesc* cols, size_t n) {
-    for (size_t i = 0; i < n; ++i) {
-        const auto& c = cols[i];
-        switch (c.letter) {
-            case 'i':
-                at<int>(dst, c) = at<int>(src, c);
-                break;
-            case 'b':
-            case 'x':
-                at<long long>(dst, c) = at<long long>(src, c);
-                break;
-            case 'f':
-                at<float>(dst, c) = at<float>(src, c);
-                break;
-            case 't':
-                at<DB_DATETIME>(dst, c) = at<DB_DATETIME>(src, c);
-                break;
-            default:
-                if (c.size > 0) {
-                    twstrcpy(static_cast<char*>(dst) + c.offset, static_cast<const char*>(src) + c.offset,
-                             c.size);
-                } else {
-                    char*& d = at<char*>(dst, c);
-                    const char* s = at<char*>(src, c);
-                    delete[] d;
-                    d = nullptr;
-                    if (s) {
-                        size_t len = std::strlen(s);
-                        d = new char[len + 1];
-                        twstrcpy(d, s, len + 1);
-                    }
-                }
-        }
-    }
-}
 
 std::string schemaOf(const archdb::ColumnDesc* cols, size_t n) {
     std::string s;

@@ -25,10 +25,10 @@ class EvExternalTest : public AuditDbTest {
         execSql("INSERT INTO ContentIndexingCloud (id, name) VALUES (3, 'Cloud O''Neil')");
     }
 
-    // 288 two-byte characters: 576 bytes.
+    // 280 two-byte characters: 560 bytes.
     static std::string longName() {
         std::string name;
-        for (int i = 0; i < 288; ++i) name += "\xc3\xa9";
+        for (int i = 0; i < 280; ++i) name += "\xc3\xa9";
         return name;
     }
 
@@ -36,7 +36,7 @@ class EvExternalTest : public AuditDbTest {
 };
 
 TEST_F(EvExternalTest, NamesComeBackAsStoredAndMissingIdsLeaveAnEmptyName) {
-    using Lookup = int (EvExternal::*)(int, char*, int*, DBtran*, std::size_t);
+    using Lookup = int (EvExternal::*)(int, EvExternal::NameBuffer, int*, DBtran*);
     struct Case {
         const char* what;
         Lookup lookup;
@@ -60,7 +60,7 @@ TEST_F(EvExternalTest, NamesComeBackAsStoredAndMissingIdsLeaveAnEmptyName) {
         char name[512];
         std::memset(name, 'z', sizeof name);
         int error = -5;
-        EXPECT_EQ((external.*c.lookup)(c.id, name, &error, nullptr, sizeof name), c.rc);
+        EXPECT_EQ((external.*c.lookup)(c.id, EvExternal::NameBuffer(name), &error, nullptr), c.rc);
         EXPECT_EQ(error, c.rc);
         EXPECT_STREQ(name, c.name);
     }
@@ -74,13 +74,21 @@ TEST_F(EvExternalTest, CallersMayPassNoErrorPointerAndNoBufferSize) {
     EXPECT_STREQ(name, "O'Brien's SP");
 }
 
-TEST_F(EvExternalTest, ALongNameIsCutAtACharacterToTheBuffer) {
-    char name[1024];
-    external.getArchiveGroupName(3, name, nullptr, nullptr);
-    EXPECT_EQ(std::strlen(name), 510u);  // 255 whole characters in 511 bytes
-    EXPECT_EQ(std::string(name), longName().substr(0, 510));
-    external.getArchiveGroupName(3, name, nullptr, nullptr, sizeof name);
-    EXPECT_EQ(std::string(name), longName());
+TEST_F(EvExternalTest, ALongNameFillsTheCallersBufferAndIsCutAtACharacterOnlyWhenItDoesNotFit) {
+    char whole[1024];
+    external.getArchiveGroupName(3, whole, nullptr, nullptr);
+    EXPECT_EQ(std::string(whole), longName()) << "an array brings its size";
+    char small[512];
+    external.getArchiveGroupName(3, small, nullptr, nullptr);
+    EXPECT_EQ(std::string(small), longName().substr(0, 510)) << "255 whole characters in 511 bytes";
+    std::string buffer(600, 'z');
+    external.getArchiveGroupName(3, {buffer.data(), buffer.size()}, nullptr, nullptr);
+    EXPECT_STREQ(buffer.c_str(), longName().c_str());
+    char policy[1024], copy[16];
+    execSql("INSERT INTO archGroupCopy (id, archGroupId, name) VALUES (14, 3, 'A copy named at length')");
+    external.getArchiveGroupAndCopyNameByCopyId(14, policy, copy, nullptr, nullptr);
+    EXPECT_EQ(std::string(policy), longName());
+    EXPECT_STREQ(copy, "A copy named at");
 }
 
 TEST_F(EvExternalTest, BothNamesOfACopy) {

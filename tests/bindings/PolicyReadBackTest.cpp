@@ -3,6 +3,7 @@
 
 #include "Db/Tbl/archGroup.h"
 #include "Db/Tbl/archGroupCopy.h"
+#include "PolicyRows.h"
 #include "TestDb.h"
 
 namespace {
@@ -22,16 +23,6 @@ int insertPolicy(const std::string& name, const char* description) {
     return b.getDataPtr()->id;
 }
 
-int insertCopy(int policyId, const char* name) {
-    ArchGroupCopy b(nullptr);
-    ArchGroupCopy_t row;
-    row.archGroupId = policyId;
-    std::snprintf(row.name, sizeof row.name, "%s", name);
-    b.setValues(&row);
-    EXPECT_EQ(b.rowInsert(true), 0);
-    return b.getDataPtr()->id;
-}
-
 }  // namespace
 
 using PolicyReadBack = DbTest;
@@ -42,7 +33,7 @@ TEST_F(PolicyReadBack, ByTheConditionsHandlersUse) {
     insertPolicy("decoy", nullptr);
     const int longId = insertPolicy(longName, "long one");
     const int quotedId = insertPolicy(quoted, nullptr);
-    const int copyId = insertCopy(quotedId, "Primary");
+    const int copyId = insertCopyRow(quotedId, "Primary");
     ASSERT_GT(longId, 0);
 
     struct Case {

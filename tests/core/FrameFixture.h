@@ -9,6 +9,7 @@
 #include "Db/Tbl/archGroup.h"
 #include "IsolatedHostFiles.h"
 #include "TestDb.h"
+#include "db/DbConnection.h"
 #include "host/log/EvLogCapture.h"
 
 constexpr const char* kFrameCatalogue =
@@ -43,7 +44,8 @@ class FrameTest : public DbTest {
     long long committedPolicies(const char* name) const {
         sqlite3* other = nullptr;
         long long n = -1;
-        if (sqlite3_open_v2(db.path().c_str(), &other, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        if (sqlite3_open_v2(db.path().c_str(), &other, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+            archdb::registerNameCollation(other) == SQLITE_OK) {
             sqlite3_stmt* st = nullptr;
             sqlite3_prepare_v2(other, "SELECT COUNT(*) FROM archGroup WHERE name = ?", -1, &st, nullptr);
             sqlite3_bind_text(st, 1, name, -1, SQLITE_TRANSIENT);

@@ -148,3 +148,58 @@ TEST_F(XmlFrame, FailedStartSetsTheTransactionErrorInTheRequestsLocale) {
     x.finishTransaction();
     EXPECT_EQ(x.m_tran, nullptr);
 }
+
+// Rounds of a handler that starts the frame's transaction again after a writer, as workers with steps
+// after the response do; each round's work is one policy row, refused or not.
+class FrameRounds : public FrameTest {
+  protected:
+    struct Round {
+        const char* policy;
+        bool refused;
+    };
+
+    static void runRounds(EvArchMgrXML& x, std::initializer_list<Round> rounds) {
+        for (const Round& r : rounds) {
+            SCOPED_TRACE(r.policy);
+            ASSERT_TRUE(x.startTransaction());
+            insertPolicy(r.policy);
+            x.m_errorCode = r.refused ? 0x2300021f : 0;
+            std::string xml;
+            x.dumpResponse(xml, nullptr);
+            EXPECT_FALSE(x.m_ownTran.isStarted()) << "the frame left its own transaction open";
+            EXPECT_EQ(x.m_tran, nullptr);
+        }
+    }
+};
+
+TEST_F(FrameRounds, HostStartedTransactionIsLeftToTheHost) {
+    DBtran host;
+    ASSERT_EQ(host.startTran(), 0);
+    {
+        EvArchMgrXML x(0, &host);
+        runRounds(x, {{"First", false}, {"Kept", false}, {"Refused", true}});
+        EXPECT_TRUE(host.isStarted());
+        EXPECT_EQ(policies("First"), 1);
+        EXPECT_EQ(policies("Kept"), 1)
+            << "the own transaction of a later round was committed into the host's";
+        EXPECT_EQ(policies("Refused"), 0);
+        EXPECT_EQ(committedPolicies("First") + committedPolicies("Kept"), 0)
+            << "the host's work was committed";
+    }
+    ASSERT_EQ(host.rollbackTran(), 0);
+    EXPECT_EQ(policies("First") + policies("Kept"), 0) << "the host decides";
+}
+
+TEST_F(FrameRounds, OwnTransactionIsEndedInEveryRound) {
+    for (bool given : {false, true}) {
+        SCOPED_TRACE(given ? "a transaction given, not started" : "no transaction given");
+        DBtran notStarted;
+        EvArchMgrXML x(0, given ? &notStarted : nullptr);
+        runRounds(x, {{"One", false}, {"Two", true}, {"Three", false}});
+        EXPECT_FALSE(notStarted.isStarted());
+        EXPECT_EQ(committedPolicies("One"), 1);
+        EXPECT_EQ(committedPolicies("Two"), 0);
+        EXPECT_EQ(committedPolicies("Three"), 1);
+        execSql("DELETE FROM archGroup");
+    }
+}

@@ -1,23 +1,17 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <functional>
 #include <thread>
 
+#include "Db/Tbl/MMLibrary.h"
 #include "Db/Tbl/archGroup.h"
 #include "Db/Tbl/archGroupCopy.h"
+#include "PolicyRows.h"
 #include "TestDb.h"
+#include "db/DbConnection.h"
 
 namespace {
-
-int insertPolicy(DBtran* tran, const char* name, int flags = 0) {
-    ArchGroup b(tran);
-    ArchGroup_t row;
-    std::snprintf(row.name, sizeof row.name, "%s", name);
-    row.flags = flags;
-    b.setValues(&row);
-    int rc = b.rowInsert(true);
-    EXPECT_EQ(rc, 0) << b.getErrorStr(rc);
-    return b.getDataPtr()->id;
-}
 
 int countPolicies(const char* name) {
     ArchGroup b(nullptr);
@@ -29,14 +23,19 @@ int countPolicies(const char* name) {
     return static_cast<int>(n);
 }
 
+// Every row of the policy table, to see that a refused statement changed nothing.
+std::string policyTable() {
+    return queryText("SELECT group_concat(id || ':' || name || ':' || flags, ' ') FROM archGroup");
+}
+
 }  // namespace
 
 using DbLayer = DbTest;
 
 TEST_F(DbLayer, OutsideTextNeverChangesWhatSqlDoes) {
     const char* names[] = {"O'Brien's policy", "'; DROP TABLE archGroup; --", "x' OR '1'='1"};
-    for (const char* n : names) insertPolicy(nullptr, n);
-    insertPolicy(nullptr, "plain");
+    for (const char* n : names) insertPolicyRow(n);
+    insertPolicyRow("plain");
     for (const char* n : names) {
         ArchGroup b(nullptr);
         b.setIsolationType(4);
@@ -50,7 +49,7 @@ TEST_F(DbLayer, OutsideTextNeverChangesWhatSqlDoes) {
 }
 
 TEST_F(DbLayer, TextComparesWithoutCase) {
-    insertPolicy(nullptr, "Daily Backups");
+    insertPolicyRow("Daily Backups");
     EXPECT_EQ(countPolicies("DAILY backups"), 1);
 }
 
@@ -59,7 +58,7 @@ TEST_F(DbLayer, StatementWithoutTransactionSeesOpenTransactionOfItsThread) {
     ASSERT_EQ(tran.startTran(), 0);
     EXPECT_TRUE(tran.isStarted());
     EXPECT_TRUE(tran.getState() & 4);
-    insertPolicy(&tran, "pending");
+    insertPolicyRow("pending", 0, &tran);
     EXPECT_EQ(countPolicies("pending"), 1);
     ASSERT_EQ(tran.rollbackTran(), 0);
     EXPECT_FALSE(tran.getState() & 4);
@@ -70,18 +69,18 @@ TEST_F(DbLayer, NestedTransactionsAreSavepointsAndRepeatedCallsAreHarmless) {
     DBtran outer;
     ASSERT_EQ(outer.startTran(), 0);
     EXPECT_EQ(outer.startTran(), 0);  // already started: nothing changes
-    insertPolicy(&outer, "outer");
+    insertPolicyRow("outer", 0, &outer);
     {
         DBtran inner;
         ASSERT_EQ(inner.startTran(), 0);
-        insertPolicy(&inner, "inner-rolled-back");
+        insertPolicyRow("inner-rolled-back", 0, &inner);
         ASSERT_EQ(inner.rollbackTran(), 0);
         EXPECT_EQ(inner.rollbackTran(), 0);
     }
     {
         DBtran inner;
         ASSERT_EQ(inner.startTran(), 0);
-        insertPolicy(&inner, "inner-kept");
+        insertPolicyRow("inner-kept", 0, &inner);
         ASSERT_EQ(inner.commitTran(), 0);
     }
     ASSERT_EQ(outer.commitTran(), 0);
@@ -98,7 +97,7 @@ TEST_F(DbLayer, TransactionDestroyedOpenRollsBack) {
     {
         DBtran tran(true);
         ASSERT_TRUE(tran.isStarted());
-        insertPolicy(&tran, "abandoned");
+        insertPolicyRow("abandoned", 0, &tran);
     }
     EXPECT_EQ(countPolicies("abandoned"), 0);
 }
@@ -106,7 +105,7 @@ TEST_F(DbLayer, TransactionDestroyedOpenRollsBack) {
 TEST_F(DbLayer, OuterCommitEndsInnerTransactions) {
     DBtran outer(true);
     DBtran inner(true);
-    insertPolicy(&inner, "inner");
+    insertPolicyRow("inner", 0, &inner);
     ASSERT_EQ(outer.commitTran(), 0);
     EXPECT_FALSE(inner.isStarted());
     EXPECT_EQ(inner.rollbackTran(), 0);
@@ -149,7 +148,7 @@ TEST_F(DbLayer, TwoThreadsWritingAtOnceLoseNothing) {
 }
 
 TEST_F(DbLayer, FailingStatementsReturnErrorsAndLeaveTheConnectionUsable) {
-    insertPolicy(nullptr, "p");
+    insertPolicyRow("p");
     struct Case {
         const char* what;
         std::function<int()> run;
@@ -207,7 +206,7 @@ TEST_F(DbLayer, MissingTableErrorCarriesSqliteText) {
 }
 
 TEST_F(DbLayer, NextRowRunsOnceSetsTheFlagAndEnds) {
-    for (const char* n : {"a", "b", "c"}) insertPolicy(nullptr, n);
+    for (const char* n : {"a", "b", "c"}) insertPolicyRow(n);
     ArchGroup b(nullptr);
     b.setIsolationType(4);
     b.setWhere("id > %d", 0);
@@ -230,7 +229,7 @@ TEST_F(DbLayer, NextRowRunsOnceSetsTheFlagAndEnds) {
 }
 
 TEST_F(DbLayer, TopCountsUpdatesAndDeletes) {
-    for (const char* n : {"a", "b", "c"}) insertPolicy(nullptr, n, 5);
+    for (const char* n : {"a", "b", "c"}) insertPolicyRow(n, 5);
     ArchGroup top(nullptr);
     top.setTop(1);
     top.setWhere("flags = %d", 5);
@@ -264,7 +263,7 @@ TEST_F(DbLayer, TopCountsUpdatesAndDeletes) {
 }
 
 TEST_F(DbLayer, HeapTextsAreNullWhenEmptyAndCopiedDeep) {
-    insertPolicy(nullptr, "x");
+    insertPolicyRow("x");
     ArchGroup b(nullptr);
     b.setWhere("name = '%s'", "x");
     ASSERT_EQ(getOneRow(&b, false, -1, 0), 0);
@@ -273,8 +272,8 @@ TEST_F(DbLayer, HeapTextsAreNullWhenEmptyAndCopiedDeep) {
 
 TEST(DbLayerConnection, StatementOutlivingItsConnectionFailsCleanly) {
     auto db = std::make_unique<TempDatabase>();
-    insertPolicy(nullptr, "a");
-    insertPolicy(nullptr, "b");
+    insertPolicyRow("a");
+    insertPolicyRow("b");
     ArchGroup open(nullptr);
     open.setWhere("id > %d", 0);
     int flag = 0;
@@ -287,4 +286,202 @@ TEST(DbLayerConnection, StatementOutlivingItsConnectionFailsCleanly) {
     EXPECT_NE(rc, 100);
     EXPECT_EQ(tran.rollbackTran(), 0);
     EXPECT_FALSE(tran.isStarted());
+}
+
+TEST_F(DbLayer, AFailedConditionRefusesEveryFetchAndWriteUntilAConditionIsSet) {
+    insertPolicyRow("a", 5);
+    insertPolicyRow("b", 5);
+    const std::string before = policyTable();
+    struct Failure {
+        const char* what;
+        std::function<int(ArchGroup&)> fail;
+    };
+    const Failure failures[] = {
+        {"setWhere", [](ArchGroup& b) { return b.setWhere("id IN (%s)", "1) OR (1=1"); }},
+        {"setCatWhere",
+         [](ArchGroup& b) {
+             b.setWhere("name = '%s'", "a");
+             return b.setCatWhere("AND", "flags IN (%s)", "5) OR (1=1");
+         }},
+        {"rowUpdate's assignment",
+         [](ArchGroup& b) {
+             b.setWhere("name = '%s'", "a");
+             return b.rowUpdate("flags = %d; DELETE FROM archGroup", 1);
+         }},
+    };
+    struct Operation {
+        const char* what;
+        std::function<int(ArchGroup&)> run;
+    };
+    const Operation operations[] = {
+        {"getOneRow", [](ArchGroup& b) { return getOneRow(&b, false, -1, 0); }},
+        {"getNextRow",
+         [](ArchGroup& b) {
+             int flag = 0;
+             return getNextRow(&b, &flag, -1, 0);
+         }},
+        {"getRowsInTable",
+         [](ArchGroup& b) {
+             int code = 0;
+             b.getRowsInTable(&code, true);
+             return code;
+         }},
+        {"rowUpdate", [](ArchGroup& b) { return b.rowUpdate("flags = %d", 9); }},
+        {"rowDelete", [](ArchGroup& b) { return b.rowDelete(); }},
+        {"rowInsert", [](ArchGroup& b) { return b.rowInsert(true); }},
+    };
+    for (const Failure& f : failures) {
+        for (const Operation& op : operations) {
+            SCOPED_TRACE(std::string(f.what) + " then " + op.what);
+            ArchGroup b(nullptr);
+            b.setIsolationType(4);
+            b.setWhere("name = '%s'", "b");
+            ASSERT_EQ(getOneRow(&b, false, -1, 0), 0);  // a row whose key a write could fall back on
+            EXPECT_NE(f.fail(b), 0);
+            const int rc = op.run(b);
+            EXPECT_NE(rc, 0);
+            EXPECT_NE(rc, 100);
+            EXPECT_NE(std::string(b.getErrorStr(rc)), "");
+            EXPECT_EQ(policyTable(), before);
+            EXPECT_EQ(b.setWhere("name = '%s'", "a"), 0);
+            EXPECT_EQ(getOneRow(&b, false, -1, 0), 0) << "a condition set again runs";
+            EXPECT_STREQ(b.getDataPtr()->name, "a");
+        }
+    }
+}
+
+TEST_F(DbLayer, AnIdListRunsAndAnythingElseInItsPlaceRunsNothing) {
+    execSql("INSERT INTO MMLibrary (LibraryId, AliasName) VALUES (1, 'l1'), (2, 'l2'), (3, 'l3'), (4, 'l4')");
+    insertPolicyRow("kept");
+    const char* const condition =
+        "LibraryId IN (%s)AND NOT EXISTS(SELECT 1 FROM MMDataPath DP (READUNCOMMITTED)INNER JOIN MMDrivePool "
+        "D "
+        "(READUNCOMMITTED) ON D.DrivePoolId = DP.DrivePoolId INNER JOIN MMMasterPool MP (READUNCOMMITTED) ON "
+        "MP.MasterPoolId = D.MasterPoolId WHERE MP.LibraryId = MMLibrary.LibraryId )";
+    struct Case {
+        const char* list;
+        int rows;  // -1: refused
+    };
+    const Case cases[] = {
+        {"1,2,3", 3},   {"2", 1}, {" 1 , 4 ", 2}, {"1) OR (1=1", -1}, {"1; DELETE FROM archGroup", -1},
+        {"1 -- x", -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.list);
+        MMLibrary b(nullptr);
+        b.setIsolationType(4);
+        b.setWhere(condition, c.list);
+        int flag = 0, rows = 0, rc;
+        while ((rc = getNextRow(&b, &flag, -1, 0)) == 0) ++rows;
+        if (c.rows < 0) {
+            EXPECT_NE(rc, 100);
+            EXPECT_EQ(rows, 0);
+        } else {
+            EXPECT_EQ(rc, 100) << b.getErrorStr(rc);
+            EXPECT_EQ(rows, c.rows);
+        }
+    }
+    EXPECT_EQ(queryInt("SELECT COUNT(*) FROM MMLibrary"), 4);
+    EXPECT_EQ(countPolicies("kept"), 1);
+}
+
+TEST_F(DbLayer, AValueRunningIntoDigitsSelectsWhatTheTextShows) {
+    execSql(
+        "INSERT INTO archGroup (id, name, flags) VALUES (1, 'one', 0), (12, 'twelve', 0), (13, 'thirteen', "
+        "99), "
+        "(99, 'ninety-nine', 0), (21, 'twenty-one', 0)");
+    struct Case {
+        std::function<int(ArchGroup&)> where;
+        const char* shown;
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {
+        {[](ArchGroup& b) { return b.setWhere("id = %d2 OR flags = %d", 1, 99); },
+         "id = 12 OR flags = 99",
+         {"twelve", "thirteen"}},
+        {[](ArchGroup& b) { return b.setWhere("id = %d1", 2); }, "id = 21", {"twenty-one"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        ArchGroup b(nullptr);
+        ASSERT_EQ(c.where(b), 0);
+        EXPECT_EQ(b.getWhereText(), c.shown);
+        std::vector<std::string> names;
+        int flag = 0, rc;
+        while ((rc = getNextRow(&b, &flag, -1, 0)) == 0) names.push_back(b.getDataPtr()->name);
+        EXPECT_EQ(rc, 100) << b.getErrorStr(rc);
+        EXPECT_EQ(names, c.names);
+    }
+}
+
+TEST_F(DbLayer, DistinctStatementTextsKeepMemoryFlat) {
+    int code = 0;
+    std::string error;
+    archdb::Connection* conn = archdb::threadConnection(code, error);
+    ASSERT_NE(conn, nullptr) << error;
+    // A statement kept open while many texts pass keeps running.
+    for (const char* n : {"a", "b"}) insertPolicyRow(n);
+    ArchGroup open(nullptr);
+    open.setWhere("id > %d", 0);
+    int flag = 0;
+    ASSERT_EQ(getNextRow(&open, &flag, -1, 0), 0);
+
+    auto runTexts = [&](int from, int to) {
+        for (int i = from; i < to; ++i) {
+            sqlite3_stmt* stmt = nullptr;
+            const std::string sql = "SELECT " + std::to_string(i) + " WHERE 1 = 1";
+            ASSERT_EQ(conn->acquire(sql, &stmt, error), SQLITE_OK) << error;
+            ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+            conn->release(stmt);
+        }
+    };
+    runTexts(0, 1000);
+    const long long settled = sqlite3_memory_used();
+    runTexts(1000, 100000);
+    EXPECT_LE(conn->cachedTexts(), archdb::Connection::kCachedTexts);
+    EXPECT_LT(sqlite3_memory_used() - settled, 1 << 20) << "memory grew with the number of texts";
+
+    ASSERT_EQ(getNextRow(&open, &flag, -1, 0), 0);
+    EXPECT_STREQ(open.getDataPtr()->name, "b");
+    EXPECT_EQ(getNextRow(&open, &flag, -1, 0), 100);
+}
+
+TEST_F(DbLayer, StatementTextAfterItsEndIsRefused) {
+    int code = 0;
+    std::string error;
+    archdb::Connection* conn = archdb::threadConnection(code, error);
+    ASSERT_NE(conn, nullptr) << error;
+    insertPolicyRow("kept");
+    sqlite3_stmt* stmt = nullptr;
+    EXPECT_NE(conn->acquire("SELECT 1; DELETE FROM archGroup", &stmt, error), SQLITE_OK);
+    EXPECT_EQ(stmt, nullptr);
+    EXPECT_NE(error.find("after the end of the statement"), std::string::npos) << error;
+    ASSERT_EQ(conn->acquire("SELECT 1;  \n", &stmt, error), SQLITE_OK)
+        << "a ; that ends the text is no more text";
+    conn->release(stmt);
+    EXPECT_EQ(countPolicies("kept"), 1);
+}
+
+TEST_F(DbLayer, StatementTextShowsWhatRanAfterTheClausesChange) {
+    insertPolicyRow("a");
+    const std::function<void(ArchGroup&)> changes[] = {
+        [](ArchGroup& b) { b.setWhere("name = '%s'", "b"); },
+        [](ArchGroup& b) { b.setWhere("id IN (%s)", "not a list"); },
+        [](ArchGroup& b) { b.setCatWhere("AND", "flags = %d", 3); },
+        [](ArchGroup& b) { b.setTop(0); },
+        [](ArchGroup& b) { b.setOrderBy("name"); },
+        [](ArchGroup& b) { b.resetClauses(); },
+    };
+    const std::string ran = "SELECT TOP 1 " + ArchGroup(nullptr).getColumnListText() +
+                            " FROM archGroup WHERE name = 'a' ORDER BY id";
+    for (const auto& change : changes) {
+        ArchGroup b(nullptr);
+        b.setTop(1);
+        b.setWhere("name = '%s'", "a");
+        ASSERT_EQ(getOneRow(&b, false, -1, 0), 0);
+        change(b);
+        change(b);
+        EXPECT_EQ(b.statementText(), ran);
+        EXPECT_EQ(b.executedSql().find("LIMIT 1"), b.executedSql().size() - 7);
+    }
 }

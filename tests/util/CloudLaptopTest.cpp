@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "IsolatedHostFiles.h"
 #include "PlatformSettingRows.h"
 #include "TestDb.h"
 #include "UtilLogCapture.h"
@@ -56,5 +61,30 @@ INSTANTIATE_TEST_SUITE_P(Settings, CloudLaptopCaseTest,
                                          LaptopCase{"1", true, false, kDisabledLine},
                                          LaptopCase{"0", true, true, kLaptopLine},
                                          LaptopCase{"0", false, false, nullptr}));
+
+}  // namespace
+
+namespace {
+
+// No sink installed: the lines reach the service log itself.
+class CloudLaptopServiceLogTest : public DbTest {
+  protected:
+    IsolatedHostFiles files;
+
+    std::vector<std::string> logLines() const {
+        std::vector<std::string> lines;
+        std::ifstream in(files.folder().path() / "Pelgrith.log");
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    }
+};
+
+TEST_F(CloudLaptopServiceLogTest, TheLineIsInTheServiceLog) {
+    EXPECT_FALSE(isCloudLaptopPlatform());
+    size_t found = 0;
+    for (const std::string& line : logLines())
+        if (line.find(std::string("\t") + kTag + "\t" + kDisabledLine) != std::string::npos) ++found;
+    EXPECT_EQ(found, 1u);
+}
 
 }  // namespace

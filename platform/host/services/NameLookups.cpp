@@ -15,12 +15,13 @@ namespace {
 const archdb::PlatformTable clouds(
     "CREATE TABLE IF NOT EXISTS ContentIndexingCloud (id INTEGER PRIMARY KEY, name TEXT COLLATE NOCASE)");
 
-// Reads the one row of `keyColumn` = id; `take` copies what the caller wants from the row.
+// Reads the one row that `condition` (its key column compared with %d) selects for the id; `take` copies
+// what the caller wants from the row.
 template <class Binding, class Take>
-int readRow(DBtran* tran, const char* keyColumn, int id, std::string& error, Take take) {
+int readRow(DBtran* tran, const char* condition, int id, std::string& error, Take take) {
     Binding table(tran);
     table.setIsolationType(4);
-    table.setWhere("%s = %d", keyColumn, id);
+    table.setWhere(condition, id);
     int rc = getOneRow(&table, false, 0, 0);
     if (rc == 0)
         take(*table.getDataPtr());
@@ -33,12 +34,13 @@ int readRow(DBtran* tran, const char* keyColumn, int id, std::string& error, Tak
 
 int archiveGroupName(int policyId, std::string& name, std::string& error, DBtran* tran) {
     name.clear();
-    return readRow<ArchGroup>(tran, "id", policyId, error, [&](const ArchGroup_t& row) { name = row.name; });
+    return readRow<ArchGroup>(tran, "id = %d", policyId, error,
+                              [&](const ArchGroup_t& row) { name = row.name; });
 }
 
 int archGroupCopyName(int copyId, std::string& name, std::string& error, DBtran* tran) {
     name.clear();
-    return readRow<ArchGroupCopy>(tran, "id", copyId, error,
+    return readRow<ArchGroupCopy>(tran, "id = %d", copyId, error,
                                   [&](const ArchGroupCopy_t& row) { name = row.name; });
 }
 
@@ -47,7 +49,7 @@ int archiveGroupAndCopyName(int copyId, std::string& policyName, std::string& co
     policyName.clear();
     copyName.clear();
     int policyId = 0;
-    int rc = readRow<ArchGroupCopy>(tran, "id", copyId, error, [&](const ArchGroupCopy_t& row) {
+    int rc = readRow<ArchGroupCopy>(tran, "id = %d", copyId, error, [&](const ArchGroupCopy_t& row) {
         copyName = row.name;
         policyId = row.archGroupId;
     });
@@ -57,13 +59,13 @@ int archiveGroupAndCopyName(int copyId, std::string& policyName, std::string& co
 
 int clientName(int clientId, std::string& name, std::string& error, DBtran* tran) {
     name.clear();
-    return readRow<APP_Client>(tran, "id", clientId, error,
+    return readRow<APP_Client>(tran, "id = %d", clientId, error,
                                [&](const APP_Client_t& row) { name = row.name; });
 }
 
 int spareGroupName(int spareGroupId, std::string& name, std::string& error, DBtran* tran) {
     name.clear();
-    return readRow<MMSpareGroup>(tran, "SpareGroupId", spareGroupId, error,
+    return readRow<MMSpareGroup>(tran, "SpareGroupId = %d", spareGroupId, error,
                                  [&](const MMSpareGroup_t& row) { name = row.SpareGroupName; });
 }
 
