@@ -12,9 +12,11 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "Db/TWDBFamily.h"
 #include "Db/Tbl/archGroupCopy.h"
+#include "core/DbSchema.h"
 #include "db/DbConnection.h"
 
 // clang-format off
@@ -42,10 +44,12 @@ class BenchDatabase {
             std::exit(1);
         }
         m_dir = tmpl;
+        // The library's whole schema, as handlers meet it (the platform's own declarations index some of
+        // its tables), and the benchmark's small table.
         std::string error;
-        if (archdb::openDatabase(m_dir + "/bench.db",
-                                 {BenchItem_family::tableDecl(), ArchGroupCopy_family::tableDecl()},
-                                 &error) != 0) {
+        std::vector<archdb::TableDecl> tables = archmgrTableDecls();
+        tables.push_back(BenchItem_family::tableDecl());
+        if (archdb::openDatabase(m_dir + "/bench.db", tables, archmgrNameIndexes(), &error) != 0) {
             std::fprintf(stderr, "cannot open the benchmark database: %s\n", error.c_str());
             std::exit(1);
         }

@@ -48,6 +48,7 @@ class ArchiveTask;
 class RetentionRules;
 class CreateStoragePolicyReq;
 class UpdateStoragePolicyReq;
+class ReassociateStoragePolicyReq;
 class DataPathProperties;
 class DataPathOperationType;
 class ResourcePools;
@@ -181,6 +182,11 @@ class ARCHMGR_EXPORT EvArchMgrXML : public EvArchMgr {
     // The deletion; `libraries` gets the ids of those libraries. False with the error set.
     bool deleteArchiveGroup(int policyId, std::string policyName, bool hadArchiveJobs,
                             std::string& libraries);
+
+    // Moves the listed subclients (all when none is listed) from one storage policy to another.
+    bool onMsgReassociateArchiveGroup(std::string& xml);
+    // The move, audited with an HTML list of the moved subclients. False with the error set.
+    bool reassociateArchiveGroup(App::ReassociateStoragePolicyReq*& req);
 
     // Changes a storage policy's properties, or (with a scale-out operation) its scale-out pool.
     bool onMsgUpdateArchiveGroup(std::string& xml);

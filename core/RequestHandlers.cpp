@@ -9,6 +9,7 @@ std::span<const XmlRequestHandler> xmlRequestHandlers() {
         {"onMsgCloneArchiveGroup", &EvArchMgrXML::onMsgCloneArchiveGroup},
         {"onMsgCreateArchiveGroup", &EvArchMgrXML::onMsgCreateArchiveGroup},
         {"onMsgDeleteArchiveGroup", &EvArchMgrXML::onMsgDeleteArchiveGroup},
+        {"onMsgReassociateArchiveGroup", &EvArchMgrXML::onMsgReassociateArchiveGroup},
         {"onMsgScaleoutStorageDiskOperation", &EvArchMgrXML::onMsgScaleoutStorageDiskOperation},
         {"onMsgUpdateArchiveGroup", &EvArchMgrXML::onMsgUpdateArchiveGroup},
     };

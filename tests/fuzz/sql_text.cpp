@@ -68,6 +68,7 @@ struct Form {
 
 constexpr Form kForms[] = {
     {"%d", "i"},
+    {"%d2", "i"},  // a number that runs into the digits after it: one token, as displayed
     {"%u", "i"},
     {"%lld", "L"},
     {"%I64d", "L"},

@@ -94,10 +94,7 @@ TEST_F(ClonePolicy, RefusalsAnswerTheirErrorAndCloneNothing) {
         EXPECT_EQ(databaseRows(), before) << c.name;
     }
     EXPECT_TRUE(auditRecords().empty());
-    const std::vector<std::string> sent = alerts();
-    ASSERT_EQ(sent.size(), 2u) << "one alert per refused right";
-    EXPECT_EQ(sent[0].rfind("12 1 '': Operation on storage policy [Daily backups] denied: ", 0), 0u)
-        << sent[0];
+    expectRefusalAlerts({"Daily backups", "Daily backups"});
 }
 
 TEST_F(ClonePolicy, TheMediaAgentSettingDoesNotStandInForTheCloneRight) {

@@ -122,6 +122,15 @@ const char* const kPolicyCatalogue =
     "0x230006c5\t0\tAll jobs of storage policy [%s] were deleted.\n"
     "0x2300113c\t0\tAll jobs of storage policy [%s] were deleted; its snapshots stay.\n"
     "0x23000155\t0\tThe subclients of storage policy [%s] could not be moved.\n"
+    "0x41000009\t0\tMoving the subclients of storage policy [%s] failed.\n"
+    "0x41000037\t0\tSubclient [%s] was not found: %s\n"
+    "0x41000007\t0\tBackups of the subclients are running.\n"
+    "0x50000120\t0\tThe target storage policy does not exist.\n"
+    "0x50000121\t0\tSubclients cannot be associated with a global policy.\n"
+    "0x4100000f\t0\tForcing full backups failed in %s.\n"
+    "0x2300074c\t0\tSynthetic full backups could not be queued.\n"
+    "0x23000837\t0\tResources of storage policy [%d] were not released.\n"
+    "0x23001191\t0\tSnapshot jobs waiting for their catalog were withdrawn.\n"
     "0x3e000a9f\t0\tThe job manager holds jobs of it.\n"
     "0x23000ec0\t0\tStorage policy [%s] was not deleted: %s\n"
     "0x230000ba\t0\tStorage policy [%s] was not deleted.\n";
@@ -183,4 +192,15 @@ std::vector<std::string> PolicyWorldTest::alerts() {
     return rows(
         "SELECT condition || ' ' || storPolicyId || ' ''' || storPolicyName || ''': ' || comment FROM "
         "EvAlerts ORDER BY id");
+}
+
+void PolicyWorldTest::expectRefusalAlerts(const std::vector<std::string>& policyNames) {
+    const std::vector<std::string> sent = alerts();
+    ASSERT_EQ(sent.size(), policyNames.size()) << "one alert per refused right";
+    for (size_t i = 0; i < sent.size(); ++i) {
+        EXPECT_EQ(sent[i].rfind("12 ", 0), 0u) << sent[i];
+        EXPECT_NE(sent[i].find("'': Operation on storage policy [" + policyNames[i] + "] denied: "),
+                  std::string::npos)
+            << sent[i];
+    }
 }

@@ -32,6 +32,8 @@ class PolicyWorldTest : public DbTest {
     static std::vector<std::string> auditRecords();
     // Alerts, oldest first: "condition policyId 'policyName': comment".
     static std::vector<std::string> alerts();
+    // The alerts are those of refused rights (condition 12), one per policy named, in order.
+    static void expectRefusalAlerts(const std::vector<std::string>& policyNames);
     // The rows of a query, each its columns joined by "|".
     static std::vector<std::string> rows(const std::string& sql);
 

@@ -1,0 +1,397 @@
+#include <cstdio>
+#include <list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Db/Cursor/archGroupAssociatedClients.h"
+#include "Db/Proc/ArchGetAssociatedSubclientsWithSP.h"
+#include "Db/Tbl/APP_Application.h"
+#include "core/EvArchMgrXML.h"
+#include "core/events/EvEventArguments.h"
+#include "core/support/AuditParams.h"
+#include "core/support/ChangeAlert.h"
+#include "core/util/HtmlEscape.h"
+#include "managers/AMDeferredCatalogProp.h"
+#include "managers/AMMaterializeSnapshotProp.h"
+#include "managers/AdaptersBase.h"
+#include "managers/ApplicationId.h"
+#include "managers/ArchiveManagerKH.h"
+#include "managers/JMAppMgr.h"
+#include "managers/MMResourceToJobDB.h"
+#include "managers/TWManageDBForJM.h"
+#include "messages/App/ReassociateStoragePolicyReq.h"
+#include "policies/PolicySteps.h"
+
+using namespace policysteps;
+
+namespace {
+
+constexpr const char* kWorker = "EvArchMgrXML::reassociateArchiveGroup";
+constexpr int kMuchDataToCopy = 0x500000cb;
+constexpr long long kPendingCatalogWarning = 0x23001191;
+constexpr int kDisabledForReassociation = 16;
+constexpr size_t kHtmlChunk = 800;
+
+// Application types whose subclients are named with their instance.
+bool namedWithInstance(long long appType) {
+    for (long long t : {3, 22, 37, 61, 62, 80, 81, 104, 125, 135})
+        if (t == appType) return true;
+    return false;
+}
+
+// A subclient whose snapshot jobs the move concerns: its id and name.
+struct Subclient {
+    long long id;
+    std::string name;
+};
+
+// The moved subclients' details, one entity per row of the procedure, in its order.
+std::vector<TwEntities::SubClientEntity> movedSubclients(EvArchMgrXML& handler, int oldPolicyId,
+                                                         const std::vector<unsigned long>& listed) {
+    char piece[1024];
+    std::snprintf(piece, sizeof piece, "<SubclientAssociation archGrpId=\"%d\">", oldPolicyId);
+    std::string text = piece;
+    for (unsigned long id : listed) {
+        std::snprintf(piece, sizeof piece, "<SubClientInfo  subclientId = \"%lu\"  policyType=\"%s\"  />", id,
+                      "");
+        text += piece;
+    }
+    text += "</SubclientAssociation>";
+    handler.m_event.Debug(kWorker, "Calling  ArchGetAssociatedSubclientsWithSP for wiith XML [%s]",
+                          text.c_str());
+
+    std::vector<TwEntities::SubClientEntity> moved;
+    ArchGetAssociatedSubclientsWithSP proc(nullptr);
+    proc.setValues(text.c_str());
+    int fetched = 0;
+    int rc;
+    while ((rc = getNextRow(&proc, &fetched, -1, 0)) == 0) {
+        const ArchGetAssociatedSubclientsWithSP_t& row = *proc.getDataPtr();
+        TwEntities::SubClientEntity& e = moved.emplace_back();
+        e.subclientId.set(row.subclientId);
+        e.subclientName.set(row.subclientName ? row.subclientName : "");
+        e.backupsetId.set(row.backupsetId);
+        e.backupsetName.set(row.backupsetName);
+        e.instanceId.set(row.instanceId);
+        e.instanceName.set(row.instanceName);
+        e.appTypeId.set(row.ApptypeId);
+        e.appTypeName.set(row.AppTypeName);
+        e.clientId.set(row.clientId);
+        e.clientName.set(row.clientName);
+    }
+    if (rc != 100)
+        handler.m_event.Debug(kWorker,
+                              "ArchGetAssociatedSubclientsWithSP returned error [%d] While populating entity "
+                              "details",
+                              rc);
+    return moved;
+}
+
+// The subclients a snapshot step works on: those listed, or every subclient of the old policy. False, with
+// error 0x50000012, when the old policy's subclients cannot be read.
+bool snapshotSubclients(EvArchMgrXML& handler, int oldPolicyId, const std::vector<unsigned long>& listed,
+                        const std::vector<std::string>& listedNames, std::vector<Subclient>& subclients) {
+    subclients.clear();
+    if (!listed.empty()) {
+        for (size_t i = 0; i < listed.size(); ++i)
+            subclients.push_back({static_cast<long long>(listed[i]), listedNames[i]});
+        return true;
+    }
+    ArchGroupAssociatedClients cursor(nullptr);
+    cursor.setIsolationType(4);
+    cursor.setValues(oldPolicyId);
+    int fetched = 0;
+    int rc;
+    while ((rc = getNextRow(&cursor, &fetched, -1, 0)) == 0)
+        subclients.push_back({cursor.getDataPtr()->appId, cursor.getDataPtr()->subclientName});
+    if (rc != 100) {
+        handler.m_event.Error(kWorker, "A database error occurred in proc [ArchGroupAssociatedClients]");
+        setError(handler, 0x50000012);
+        return false;
+    }
+    return true;
+}
+
+// Whether the old policy has the snapshot property switched on; a lookup that fails counts as off.
+template <class Manager, class Row>
+bool propertyEnabled(EvArchMgrXML& handler, const char* name, int oldPolicyId) {
+    Manager manager(nullptr);
+    const int rc = manager.lookupProp(oldPolicyId);
+    if (rc != 0 && rc != 100) {
+        handler.m_event.Debug(kWorker, "%s::lookupProp returned error [%d] for Archive GroupID [%d]", name,
+                              rc, oldPolicyId);
+        return false;
+    }
+    Row row;
+    return rc == 0 && manager.getStatus() == 0 && manager.getProp(row) == 0 && row.enabled > 0;
+}
+
+// The new data and log policies of a subclient moved from `oldId` to `newId`.
+void movedPolicies(const APP_Application_t& row, int oldId, int newId, int& data, int& log) {
+    if (row.dataArchGrpID == row.logArchGrpID) {
+        data = log = newId;
+    } else if (row.dataArchGrpID == oldId) {
+        data = newId;
+        log = row.logArchGrpID;
+    } else {
+        data = row.dataArchGrpID;
+        log = newId;
+    }
+}
+
+// The audit's list of the moved subclients as HTML, in parts of a little over 800 characters at most one
+// subclient's lines apart. Names are escaped: they are the users' own.
+std::vector<std::string> htmlLists(EvArchMgrXML& handler,
+                                   const std::vector<TwEntities::SubClientEntity>& moved) {
+    static constexpr const char* kBreak = "<BR> &nbsp;&nbsp ";
+    std::vector<std::string> parts;
+    std::string text = "<HTML>";
+    long long client = -1;
+    bool haveClient = false;
+    auto escaped = [](const xj::Text& t) { return htmlEscape(t.get()); };
+    for (const TwEntities::SubClientEntity& e : moved) {
+        if (text.size() > kHtmlChunk) {
+            parts.push_back(text + "</HTML>");
+            text = "<HTML>";
+            haveClient = false;
+        }
+        if (!haveClient || e.clientId.get() != client) {
+            text += "<BR>" + catalogueText(0x5500059c, handler.m_localeId, escaped(e.clientName)) + kBreak;
+            client = e.clientId.get();
+            haveClient = true;
+        }
+        text +=
+            namedWithInstance(e.appTypeId.get())
+                ? catalogueText(0x5500059a, handler.m_localeId, escaped(e.appTypeName),
+                                escaped(e.instanceName), escaped(e.backupsetName), escaped(e.subclientName))
+                : catalogueText(0x5500059b, handler.m_localeId, escaped(e.appTypeName),
+                                escaped(e.backupsetName), escaped(e.subclientName));
+        text += kBreak;
+    }
+    parts.push_back(text + "</HTML>");
+    return parts;
+}
+
+// The audit record of a committed move: the old policy, the new one by its stored name (none below id 2),
+// and the HTML lists of the moved subclients.
+void auditMove(EvArchMgrXML& handler, int oldId, const std::string& oldName, int newId, bool all,
+               const std::vector<TwEntities::SubClientEntity>& moved) {
+    handler.m_audit.clear();
+    handler.m_audit.SetEntityParam(TwEntities::kStoragePolicyEntity, oldId);
+    handler.m_audit.setGUIAuditOperation(all ? 0x5400000b : 0x5400000a,
+                                         static_cast<std::int32_t>(handler.m_userId));
+    addAuditParam(handler.m_audit, handler.m_eventMessage, 0x5500001c, oldName.c_str());
+    if (newId < 2) {
+        addAuditParam(handler.m_audit, handler.m_eventMessage, 0x55000263);
+    } else {
+        char newName[1024] = "";
+        handler.m_external.getArchiveGroupName(newId, newName, nullptr, nullptr);
+        addAuditParam(handler.m_audit, handler.m_eventMessage, 0x5500001d, static_cast<const char*>(newName));
+    }
+    for (const std::string& part : htmlLists(handler, moved))
+        addAuditParam(handler.m_audit, handler.m_eventMessage, 0x5500059d, part.c_str());
+    if (handler.m_audit.guiAudit(0) != 0)
+        handler.m_event.Error(kWorker, "The audit record of the move could not be written.");
+}
+
+}  // namespace
+
+bool EvArchMgrXML::onMsgReassociateArchiveGroup(std::string& xml) {
+    static constexpr const char* kTag = "EvArchMgrXML::onMsgReassociateArchiveGroup";
+    auto request = std::make_unique<App::ReassociateStoragePolicyReq>();
+    if (!readRequest(*this, kTag, xml, *request)) return false;
+    readHeader(*this, request->header);
+    startChangeAlert(m_alert, m_userId);
+
+    const int oldId = static_cast<int>(request->oldPolicy.get().storagePolicyId.get());
+    const std::string oldName = request->oldPolicy.get().storagePolicyName.get();
+    m_zoneraId = zoneraOf(request->zonera);
+    m_alert.setZoneraId(m_zoneraId, nullptr);
+    m_alert.setStorPolicyId(oldId, nullptr);
+
+    // Moving subclients changes both policies: the target needs the same right as the source.
+    const int newId = static_cast<int>(request->newPolicy.get().storagePolicyId.get());
+    std::string reason;
+    if (!holdsPolicyRight(*this, kUpdateRight, oldId, true, reason)) {
+        refusePermission(*this, kTag, reason, oldName, [&] { dumpResponse(xml, nullptr); });
+        return false;
+    }
+    if (newId >= 1 && !holdsPolicyRight(*this, kUpdateRight, newId, true, reason)) {
+        refusePermission(*this, kTag, reason, request->newPolicy.get().storagePolicyName.get(),
+                         [&] { dumpResponse(xml, nullptr); });
+        return false;
+    }
+
+    App::ReassociateStoragePolicyReq* req = request.get();
+    const bool moved = reassociateArchiveGroup(req);
+    dumpResponse(xml, nullptr);
+    return moved;
+}
+
+bool EvArchMgrXML::reassociateArchiveGroup(App::ReassociateStoragePolicyReq*& req) {
+    const int oldId = static_cast<int>(req->oldPolicy.get().storagePolicyId.get());
+    const std::string oldName = req->oldPolicy.get().storagePolicyName.get();
+    const int newId = static_cast<int>(req->newPolicy.get().storagePolicyId.get());
+    std::vector<unsigned long> listed;
+    for (const TwEntities::SubClientEntity& e : req->subclients.get())
+        listed.push_back(static_cast<unsigned long>(e.subclientId.get()));
+    const bool forceFull = req->forceFull.get() != 0;
+    const bool syntheticFull = req->syntheticFull.isSet() && req->syntheticFull.get() != 0;
+    // The fulls come after the move: the subclients of the old policy are known only before it.
+    std::list<int> everySubclient;
+    if (listed.empty() && (syntheticFull || forceFull))
+        JMAppMgr().getSubClientListForArchGroup(oldId, everySubclient);
+
+    int code = 0;
+    if (!PropertiesQuery().checkIsStoragePolicyEntityAssociationAllowed(newId, code, nullptr)) {
+        setError(*this, code);
+        m_event.Error(kWorker, "%s", m_errorText.c_str());
+        return false;
+    }
+    if (code == kMuchDataToCopy) {
+        const std::string newName = req->newPolicy.get().storagePolicyName.get();
+        m_event.Debug(
+            kWorker,
+            "Operation successful. However, the storage policy [%s] has significant amount of pending data "
+            "to copy. Please review documentation on \"Resolving the Auxiliary Copy Fallen Behind Issues\" "
+            "for more info.",
+            newName.c_str());
+        m_event << newName.c_str();
+        m_event.MajorEvent(0x500000ca, 0, 0);
+    }
+
+    std::vector<std::string> listedNames;
+    TWManageDBForJM jobs;
+    if (!listed.empty()) {
+        for (unsigned long id : listed) {
+            ApplicationId app(m_zoneraId, id);
+            if (app.getApplicationId(nullptr) != 0) {
+                setError(*this, 0x41000037, std::to_string(id), app.getErrorString());
+                m_event.Error(kWorker, "%s", m_errorText.c_str());
+                return false;
+            }
+            if (jobs.areBackupsRunningForSubClient(app, false, false, nullptr)) {
+                setError(*this, 0x41000007);
+                m_event.Error(kWorker, "%s", m_errorText.c_str());
+                return false;
+            }
+            listedNames.push_back(app.getSubclient());
+        }
+    } else {
+        bool running = false;
+        if (!jobs.areBackupJobsRunningForArchGroup(static_cast<unsigned long>(oldId), running, nullptr, false,
+                                                   0, nullptr)) {
+            setError(*this, 0x41000006);
+            m_event.Error(kWorker, "%s", m_errorText.c_str());
+            return false;
+        }
+        if (running) {
+            setError(*this, 0x41000007);
+            m_event.Error(kWorker, "%s", m_errorText.c_str());
+            return false;
+        }
+    }
+
+    if (!startTransaction()) return false;
+    m_event.Debug(kWorker,
+                  listed.empty()
+                      ? "Performing Reassociation of all subclients. From SP: [%d], To SP: [%d]"
+                      : "Performing Reassociation of subset of subclients. From SP: [%d], To SP: [%d]",
+                  oldId, newId);
+    const std::vector<TwEntities::SubClientEntity> moved = movedSubclients(*this, oldId, listed);
+
+    ArchiveManagerKH manager(nullptr);
+    std::vector<Subclient> snapshotOwners;
+    if (propertyEnabled<AMDeferredCatalogProp, ArchDeferredCatalogProp_t>(*this, "AMDeferredCatalogProp",
+                                                                          oldId)) {
+        if (!snapshotSubclients(*this, oldId, listed, listedNames, snapshotOwners)) return false;
+        for (const Subclient& s : snapshotOwners) {
+            bool disabled = false;
+            if (manager.disablePendingSnapsForCatalog(static_cast<int>(s.id), oldId, disabled,
+                                                      kDisabledForReassociation, static_cast<int>(m_userId),
+                                                      m_tran) != 0 ||
+                !disabled)
+                continue;
+            if (m_warningCode == 0) m_warningCode = kPendingCatalogWarning;
+            m_event.Debug(
+                kWorker,
+                "Disabled snap jobs pending catalog for subclient[%lld/%s] in old storage policy [%d/%s]",
+                s.id, s.name.c_str(), oldId, oldName.c_str());
+        }
+    }
+    if (propertyEnabled<AMMaterializeSnapshotProp, ArchMaterializeSnapshotProp_t>(
+            *this, "AMMaterializeSnapshotProp", oldId)) {
+        if (!snapshotSubclients(*this, oldId, listed, listedNames, snapshotOwners)) return false;
+        for (const Subclient& s : snapshotOwners) {
+            int count = 0;
+            if (manager.hasJobsPendingMaterialize(static_cast<int>(s.id), oldId, count, nullptr) != 0 ||
+                count <= 0)
+                continue;
+            m_event << s.name.c_str() << oldName.c_str();
+            m_event.InfoEvent(0x230007e1, 0, 0);
+            m_event.Error(
+                kWorker,
+                "There are pending snap jobs for subclient [%s] which need to be backup copied. Run backup "
+                "copy workflow job on old storage policy [%s] ID [%d] otherwise old jobs will not be backup "
+                "copied.",
+                s.name.c_str(), oldName.c_str(), oldId);
+        }
+    }
+
+    auto moveFailed = [&] {
+        m_event.Error(kWorker, "%s", catalogueText(0x41000009, 0, oldName).c_str());
+        setError(*this, 0x23000155, oldName);
+        return false;
+    };
+    if (!listed.empty()) {
+        for (unsigned long id : listed) {
+            ApplicationId app(m_zoneraId, id);
+            APP_Application row(m_tran);
+            row.setWhere("id = %lu", id);
+            if (int rc = getOneRow(&row, false, -1, 0); rc != 0) {
+                m_event.Error(kWorker, "Failed to retrieve application [%lu] info with error [%d]: %s", id,
+                              rc, row.getErrorStr(rc));
+                return moveFailed();
+            }
+            int data = 0;
+            int log = 0;
+            movedPolicies(*row.getDataPtr(), oldId, newId, data, log);
+            if (app.updateArchiveGroups(data, log, m_tran, nullptr) != 0) return moveFailed();
+        }
+    } else if (ApplicationQuery().updateAppIdsSPs(static_cast<unsigned long long>(oldId),
+                                                  static_cast<unsigned long long>(newId), m_tran) != 0) {
+        return moveFailed();
+    }
+    if (commitTransaction() != 0) return moveFailed();
+    // What follows cannot undo the move: it is audited now, whatever fails after.
+    auditMove(*this, oldId, oldName, newId, listed.empty(), moved);
+
+    std::list<int> fullList;
+    for (unsigned long id : listed) fullList.push_back(static_cast<int>(id));
+    if (listed.empty()) fullList = everySubclient;
+    if (forceFull && manager.forceNextBackupAsFullForSCList(fullList) != 0) {
+        m_event.Error(kWorker, "%s", catalogueText(0x4100000f, 0, kWorker).c_str());
+        setError(*this, 0x23000173, oldId);
+        return false;
+    }
+    if (syntheticFull && !JMAppMgr().submitSyntheticFullForSCList(fullList, nullptr)) {
+        m_event.Error(kWorker, "%s", catalogueText(0x2300074c, 0, kWorker).c_str());
+        setError(*this, 0x2300074c);
+        return false;
+    }
+
+    m_event.Debug(kWorker, "Calling  MMResourceToJobDB::releaseAllCachedResources for storage policy ID [%d]",
+                  oldId);
+    MMDebug mmLog;
+    if (MMResourceToJobDB(mmLog).releaseAllCachedResources(0, oldId, nullptr) != 0) {
+        // The move is committed: a resource left reserved is worth a warning, not a failure.
+        m_event.Error(kWorker, "%s", catalogueText(0x23000837, 0, kWorker).c_str());
+        m_warningCode = 0x23000837;
+        m_warningText = catalogueText(0x23000837, m_localeId, oldId);
+    } else {
+        m_event.Debug(kWorker, "Successfully released cached resources for storage policy ID [%d]", oldId);
+    }
+
+    return true;
+}
