@@ -7,6 +7,7 @@ std::span<const XmlRequestHandler> xmlRequestHandlers() {
     static constexpr XmlRequestHandler kHandlers[] = {
         // policies/
         {"onMsgCloneArchiveGroup", &EvArchMgrXML::onMsgCloneArchiveGroup},
+        {"onMsgCreateArchiveGroup", &EvArchMgrXML::onMsgCreateArchiveGroup},
         {"onMsgDeleteArchiveGroup", &EvArchMgrXML::onMsgDeleteArchiveGroup},
         {"onMsgReassociateArchiveGroup", &EvArchMgrXML::onMsgReassociateArchiveGroup},
         {"onMsgScaleoutStorageDiskOperation", &EvArchMgrXML::onMsgScaleoutStorageDiskOperation},

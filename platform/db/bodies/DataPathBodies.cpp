@@ -10,9 +10,30 @@ using body::num;
 // A disk library (type 3) has mount paths and no drives to compress or encrypt in hardware; every other
 // library is taken for tape. The drive pool's own filter narrows the list when it is above 0; the other
 // inputs choose what the console shows and do not change the rows. Index caches and drive counts are
-// not kept here: those columns are 0 and empty.
+// not kept here: those columns are 0 and empty. Copy 0 is a copy still to be made: it could use every
+// drive pool of a media agent, each with its library's first spare group unless the library is a disk
+// library, and none of them is a data path yet (id -1).
 int getDataPathsForCopy(BodyCall& call) {
     if (int rc = body::expectInputs(call, "archGetDataPathsForCopy", 8)) return rc;
+    if (body::intInput(call, 0) <= 0)
+        return body::run(
+            call,
+            "SELECT -1, p.DrivePoolId, IFNULL(p.DrivePoolName, ''), IFNULL(p.DrivePoolType, 0), "
+            "IFNULL((SELECT mp.MountPathTypeId FROM MMMountPath mp WHERE mp.LibraryId = l.LibraryId "
+            "ORDER BY mp.MountPathId LIMIT 1), 0), 0, p.ClientId, IFNULL(cl.name, ''), IFNULL(cl.releaseId, "
+            "0), "
+            "l.LibraryId, IFNULL(l.LibraryName, ''), IFNULL(l.LibraryTypeId, 0), "
+            "IFNULL(NULLIF(l.AliasName, ''), IFNULL(l.LibraryName, '')), IFNULL(l.LibraryAttribute, 0), "
+            "IFNULL(sg.SpareGroupId, 0), IFNULL(sg.SpareGroupName, ''), 0, '', 0, 0, "
+            "IFNULL(l.LibraryTypeId, 0) <> 3, p.ClientId, IFNULL(l.LibraryTypeId, 0) <> 3, "
+            "IFNULL(l.LibraryTypeId, 0) = 3 "
+            "FROM MMDrivePool p JOIN MMMasterPool m ON m.MasterPoolId = p.MasterPoolId "
+            "JOIN MMLibrary l ON l.LibraryId = m.LibraryId "
+            "LEFT JOIN APP_Client cl ON cl.id = p.ClientId "
+            "LEFT JOIN MMSpareGroup sg ON sg.SpareGroupId = (SELECT MIN(s.SpareGroupId) FROM MMSpareGroup s "
+            "WHERE s.LibraryId = l.LibraryId AND IFNULL(l.LibraryTypeId, 0) <> 3) "
+            "WHERE p.ClientId > 0 AND (?1 <= 0 OR p.DrivePoolId = ?1) ORDER BY p.DrivePoolId",
+            {call.inputs[1]}, &call.rows);
     return body::run(
         call,
         "SELECT dp.DataPathId, dp.DrivePoolId, IFNULL(p.DrivePoolName, ''), IFNULL(p.DrivePoolType, 0), "
