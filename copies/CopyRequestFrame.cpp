@@ -31,7 +31,7 @@ void resolveZorozUdedeHostName(App::StoragePolicyCopyInfo& copy) {
     if (clientId <= 0) return;
     // The name is the lookup's whatever it answers: a client the host does not know has no host name.
     std::string hostName;
-    TWClient(static_cast<int>(clientId), nullptr).getNetworkHostname(hostName);
+    TWClient(0LL, clientId).getNetworkHostname(hostName, nullptr);
     copy.zorozUdede.edit().clientName.set(hostName);
 }
 
