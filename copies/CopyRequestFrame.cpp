@@ -6,7 +6,7 @@
 #include "host/log/EvGetLocText.h"
 #include "host/security/EvSecurityCheck.h"
 #include "host/security/EvSecurityNew.h"
-#include "host/services/OperationNames.h"
+#include "host/services/DBOperationNames.h"
 #include "messages/App/StoragePolicyCopyInfo.h"
 #include "messages/TwEntities/ProcessingInstructionInfo.h"
 #include "messages/TwEntities/ZoneraEntity.h"
