@@ -34,7 +34,9 @@ namespace App {
 class GenericResp;
 class CreateStoragePolicyReq;
 class CreateStoragePolicyResp;
+class CreateStoragePolicyCopyReq;
 class CreateStoragePolicyCopyResp;
+class AddDataPathReq;
 class StoragePolicyCopyInfo;
 class StoragePolicyFlags;
 class StoragePolicyCopyFlags;
@@ -265,6 +267,20 @@ class ARCHMGR_EXPORT EvArchMgrXML : public EvArchMgr {
     bool useGlobalDedup(int copyId, int globalPolicyId);
     bool addPathForaUseGlobalAuxCopy(int copyId, int unused, int globalPolicyId);
     bool useGlobalStoragePolicy(int copyId, int globalPolicyId);
+
+    // ---- copies/: copy creation and data paths by XML request.
+
+    // Creates a copy of a storage policy; with the export switch, writes an existing copy out as its
+    // create request instead.
+    bool onMsgCreateArchiveGroupCopy(std::string& xml);
+    // Adds to a copy the one of its failover candidates that the request names.
+    bool onMsgAddDataPath(std::string& xml);
+    // Worker of the create request: the copy with its settings in one transaction, then the steps that
+    // follow its commit (stores, global links, audit, job selection, alert).
+    bool createArchiveGroupCopy(App::CreateStoragePolicyCopyReq*& request,
+                                App::CreateStoragePolicyCopyResp*& response);
+    // Worker of the add-data-path request.
+    bool addDataPath(App::AddDataPathReq*& request);
 
     // ---- policies/: the storage policy lifecycle by XML request.
 

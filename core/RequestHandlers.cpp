@@ -12,6 +12,9 @@ std::span<const XmlRequestHandler> xmlRequestHandlers() {
         {"onMsgReassociateArchiveGroup", &EvArchMgrXML::onMsgReassociateArchiveGroup},
         {"onMsgScaleoutStorageDiskOperation", &EvArchMgrXML::onMsgScaleoutStorageDiskOperation},
         {"onMsgUpdateArchiveGroup", &EvArchMgrXML::onMsgUpdateArchiveGroup},
+        // copies/
+        {"onMsgCreateArchiveGroupCopy", &EvArchMgrXML::onMsgCreateArchiveGroupCopy},
+        {"onMsgAddDataPath", &EvArchMgrXML::onMsgAddDataPath},
     };
     return kHandlers;
 }

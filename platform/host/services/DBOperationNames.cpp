@@ -11,6 +11,9 @@ constexpr struct {
     const char* name;
 } kNames[] = {
     {1, "Create"},
+    {2, "Delete"},
+    {3, "Update"},
+    {168, "Add Data Path"},
 };
 
 }  // namespace
