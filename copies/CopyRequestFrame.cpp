@@ -6,7 +6,7 @@
 #include "host/log/EvGetLocText.h"
 #include "host/security/EvSecurityCheck.h"
 #include "host/security/EvSecurityNew.h"
-#include "host/services/OperationNames.h"
+#include "host/services/DBOperationNames.h"
 #include "messages/App/StoragePolicyCopyInfo.h"
 #include "messages/TwEntities/ProcessingInstructionInfo.h"
 #include "messages/TwEntities/ZoneraEntity.h"
@@ -31,7 +31,7 @@ void resolveZorozUdedeHostName(App::StoragePolicyCopyInfo& copy) {
     if (clientId <= 0) return;
     // The name is the lookup's whatever it answers: a client the host does not know has no host name.
     std::string hostName;
-    TWClient(static_cast<int>(clientId), nullptr).getNetworkHostname(hostName);
+    TWClient(0LL, clientId).getNetworkHostname(hostName, nullptr);
     copy.zorozUdede.edit().clientName.set(hostName);
 }
 

@@ -116,6 +116,22 @@ class ARCHMGR_EXPORT EvArchMgr : public EvReturnData {
     int onMsgGetArchiveGroupCopyProperties(MessageInfo* info);
     int lookupArchiveGroupCopyProperties(MessageInfo* info, unsigned long scope, unsigned long policyId,
                                          unsigned long copyId);
+    // A policy's property sheet (reply 8301); 1.
+    int onMsgGetArchiveGroupProperties(MessageInfo* info);
+    int lookupArchiveGroupProperties(unsigned long scope, unsigned long policyId);
+    // The subclients associated with a policy (reply 1093): the number of records.
+    int onMsgGetArchiveGroupApplications(MessageInfo* info);
+    int lookupArchiveGroupApplications(unsigned long scope, unsigned long policyId);
+    // The clients with backups on a copy (reply 9124): their number, 0 when the list cannot be read.
+    int onMsgGetClientsThatHaveJobsInAGC(MessageInfo* info);
+    // The media of a copy (reply 8027): the number of media sent.
+    int onMsgGetArchiveGroupCopyMedia(MessageInfo* info);
+    // A policy's copies in precedence order (reply 8040): their number, -1 when the list fails.
+    int onMsgGetArchiveGroupCopyPrecedence(MessageInfo* info);
+    // A copy's active volumes with their media (reply 8100): their number, -1 when the list fails.
+    int onMsgGetArchiveGroupCopyActiveVolumes(MessageInfo* info);
+    // The media of every copy of a policy (reply 8303); 1.
+    int onMsgGetArchiveGroupMedia(MessageInfo* info);
     // Adds the summary-page XML (item 9310, then 9311 = 0) of the policy list (type 1013) or of one
     // policy (type 8014) to the begun reply. False when the message library or the database read fails.
     bool GetSummaryPage(MessageInfo* info, unsigned long type, unsigned long id);

@@ -5,6 +5,7 @@
 
 #include "Db/Tbl/archGroup.h"
 #include "host/clients/TWClient.h"
+#include "host/envelope/EvReturnData.h"
 #include "host/clients/TWSimSystemOS.h"
 #include "host/log/EvEvent.h"
 #include "host/settings/TWPlatformInfo.h"
@@ -18,6 +19,21 @@ constexpr long long kFollowsGlobalPolicy = 0x2000;
 constexpr int kSecondaryCopy = 2;
 
 }  // namespace
+
+int readCopyList(ArchiveManagerKH& manager, unsigned long policyId, unsigned long copyId, long long mode,
+                 DBtran* tran, GetAgroupCopyListRetKH_t& list) {
+    GetAgroupCopyListArgsKH_t args;
+    args.archGroupId = static_cast<long long>(policyId);
+    args.copyId = static_cast<long long>(copyId);
+    args.mode = mode;
+    args.transaction = tran;
+    return manager.getArchGroupCopyList(&args, &list);
+}
+
+void addCopyListError(EvReturnData& reply, int code, unsigned long policyId) {
+    const std::string text = "Get Archive Group [" + std::to_string(policyId) + "] Copy list failed.";
+    reply.addError(static_cast<unsigned long>(code), text.c_str());
+}
 
 void addCopyRecord(EvReturnData& reply, const GetAgroupCopyListRetKH_t& list,
                    const ArchGroupCopyListEl_t& entry, long long scope, long long field12) {

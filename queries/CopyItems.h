@@ -5,6 +5,12 @@
 
 class EvReturnData;
 
+// The policy's copy list (only `copyId` when it is not 0) on the transaction: 0, else the manager's code.
+int readCopyList(ArchiveManagerKH& manager, unsigned long policyId, unsigned long copyId, long long mode,
+                 DBtran* tran, GetAgroupCopyListRetKH_t& list);
+// The error item of a copy list that cannot be read.
+void addCopyListError(EvReturnData& reply, int code, unsigned long policyId);
+
 // Item 2041, the copy record: 21 32-bit fields, then the name, its NUL and three zero bytes. Field 0 is
 // the request's scope value and field 12 the value given.
 void addCopyRecord(EvReturnData& reply, const GetAgroupCopyListRetKH_t& list,

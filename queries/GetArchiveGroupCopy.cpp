@@ -92,15 +92,9 @@ int EvArchMgr::lookupArchiveGroupCopy(MessageInfo* info, unsigned long scope, un
 
     DBtran tran;
     ArchiveManagerKH manager;
-    GetAgroupCopyListArgsKH_t args;
-    args.archGroupId = static_cast<long long>(policyId);
-    args.copyId = 0;
-    args.mode = 0;
-    args.transaction = &tran;
     GetAgroupCopyListRetKH_t list;
-    if (int rc = manager.getArchGroupCopyList(&args, &list)) {
-        const std::string text = "Get Archive Group [" + std::to_string(policyId) + "] Copy list failed.";
-        addError(static_cast<unsigned long>(rc), text.c_str());
+    if (int rc = readCopyList(manager, policyId, 0, 0, &tran, list)) {
+        addCopyListError(*this, rc, policyId);
         tran.rollbackTran();
         end(0);
         return 0;

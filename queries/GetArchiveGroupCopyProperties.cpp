@@ -16,8 +16,8 @@
 #include "managers/IDXSIDBStoreDB.h"
 #include "queries/CopyItems.h"
 #include "queries/PolicyItems.h"
+#include "queries/QueryGates.h"
 #include "queries/QueryReplies.h"
-#include "queries/QueryVisibility.h"
 
 namespace {
 
@@ -153,10 +153,9 @@ int EvArchMgr::onMsgGetArchiveGroupCopyProperties(MessageInfo* info) {
     const unsigned long scope = info->field32(8);
     const unsigned long policyId = info->field32(12);
     const unsigned long copyId = info->field32(16);
-    if (!admitPolicyQuery(*this, info, "EvArchMgr::onMsgGetArchiveGroupCopyProperties", 8311,
+    if (!beginPolicyReply(*this, info, "EvArchMgr::onMsgGetArchiveGroupCopyProperties", 8311,
                           static_cast<long long>(policyId), static_cast<long long>(copyId)))
         return 0;
-    begin(8311, handle, &info->socket, true);
     const int records = lookupArchiveGroupCopyProperties(info, scope, policyId, copyId);
     end(0);
     return records;
@@ -176,14 +175,9 @@ int EvArchMgr::lookupArchiveGroupCopyProperties(MessageInfo* info, unsigned long
         return 0;
     }
     ArchiveManagerKH manager;
-    GetAgroupCopyListArgsKH_t args;
-    args.archGroupId = static_cast<long long>(policyId);
-    args.copyId = static_cast<long long>(copyId);
-    args.transaction = &tran;
     GetAgroupCopyListRetKH_t list;
-    if (int rc = manager.getArchGroupCopyList(&args, &list)) {
-        const std::string text = "Get Archive Group [" + std::to_string(policyId) + "] Copy list failed.";
-        addError(static_cast<unsigned long>(rc), text.c_str());
+    if (int rc = readCopyList(manager, policyId, copyId, GetAgroupCopyListArgsKH_t().mode, &tran, list)) {
+        addCopyListError(*this, rc, policyId);
         tran.rollbackTran();
         return 0;
     }

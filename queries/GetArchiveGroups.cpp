@@ -46,9 +46,9 @@ int snapshotFlags(AMMaterializeSnapshotProp& materialize, AMDeferredCatalogProp&
     return 0;
 }
 
-// 1 when the copy the entry names uses a global deduplication policy or a global aux-copy policy.
-int deduplicationMark(long long copyId) {
-    ArchGroupCopy copy(nullptr);
+// 1 when the copy the entry names uses a global deduplication policy or a global aux-copy policy. The
+// binding serves every entry of a request.
+int deduplicationMark(ArchGroupCopy& copy, long long copyId) {
     copy.setWhere("id = %d", static_cast<int>(copyId));
     if (getOneRow(&copy, false, -1, 0) != 0) {
         EvDebug().Error(kTag, "Failed to fetch copy details for copyid[%lld]", copyId);
@@ -92,6 +92,7 @@ int EvArchMgr::onMsgGetArchiveGroups(MessageInfo* info) {
     EvSecurityNew security(nullptr, static_cast<int>(EvReturnData::returnLocaleId(handle)));
     AMMaterializeSnapshotProp materialize(nullptr);
     AMDeferredCatalogProp deferred(nullptr);
+    ArchGroupCopy copyRow(nullptr);
     long long lastSent = 0;
     for (const ArchGroupListEl_t& e : list.policies) {
         if (e.archGroupId == lastSent) continue;
@@ -158,7 +159,7 @@ int EvArchMgr::onMsgGetArchiveGroups(MessageInfo* info) {
         if (flags != 0) addInt(*this, 9590, flags);
         addControlHostItems(*this, e.archGroupId, e.flags);
         addInt(*this, 9743, fallenBehind.count(e.archGroupId) ? 1 : 0);
-        addInt(*this, 9862, deduplicationMark(e.copyId));
+        addInt(*this, 9862, deduplicationMark(copyRow, e.copyId));
         queryreply::addRecordEnd(*this);
         lastSent = e.archGroupId;
     }

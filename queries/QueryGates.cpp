@@ -16,7 +16,7 @@ bool admitClientQuery(EvArchMgr& mgr, MessageInfo* info, const char* tag, int re
         EvDebug().Error(tag, "%s", refusal.c_str());
         mgr.begin(replyId, handle, &info->socket, true);
         mgr.addError(kQueryNotVisible, refusal.c_str());
-        mgr.end(handle);
+        mgr.end(0);
         return false;
     }
     return true;

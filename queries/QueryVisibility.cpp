@@ -40,15 +40,32 @@ bool QueryVisibility::canSeeCopy(long long copyId) {
     return canSeePolicy(copy.getDataPtr()->archGroupId);
 }
 
+namespace {
+
+// Answers a query the user may not see: its reply holding only the refusal.
+bool refuseQuery(EvArchMgr& mgr, MessageInfo* info, const char* tag, int replyId,
+                 const QueryVisibility& visibility) {
+    EvDebug().Error(tag, "%s", visibility.refusal().c_str());
+    const long long handle = static_cast<long long>(info->requestHandle());
+    mgr.begin(replyId, handle, &info->socket, true);
+    mgr.addError(kQueryNotVisible, visibility.refusal().c_str());
+    mgr.end(0);
+    return false;
+}
+
+}  // namespace
+
 bool admitPolicyQuery(EvArchMgr& mgr, MessageInfo* info, const char* tag, int replyId, long long policyId,
                       long long copyId) {
     QueryVisibility visibility(*info);
     if (!visibility.sessionIsOpen(tag)) return false;
     if (visibility.canSeePolicy(policyId) && (copyId == 0 || visibility.canSeeCopy(copyId))) return true;
-    EvDebug().Error(tag, "%s", visibility.refusal().c_str());
-    const long long handle = static_cast<long long>(info->requestHandle());
-    mgr.begin(replyId, handle, &info->socket, true);
-    mgr.addError(kQueryNotVisible, visibility.refusal().c_str());
-    mgr.end(handle);
-    return false;
+    return refuseQuery(mgr, info, tag, replyId, visibility);
+}
+
+bool admitCopyQuery(EvArchMgr& mgr, MessageInfo* info, const char* tag, int replyId, long long copyId) {
+    QueryVisibility visibility(*info);
+    if (!visibility.sessionIsOpen(tag)) return false;
+    if (visibility.canSeeCopy(copyId)) return true;
+    return refuseQuery(mgr, info, tag, replyId, visibility);
 }

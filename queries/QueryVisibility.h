@@ -36,3 +36,6 @@ constexpr unsigned long kQueryNotVisible = 0x230006ed;
 // only the error item kQueryNotVisible with the reason, begun and ended here.
 bool admitPolicyQuery(EvArchMgr& mgr, MessageInfo* info, const char* tag, int replyId, long long policyId,
                       long long copyId);
+
+// The same gate for a query about one copy, seen through its policy.
+bool admitCopyQuery(EvArchMgr& mgr, MessageInfo* info, const char* tag, int replyId, long long copyId);

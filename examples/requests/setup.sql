@@ -38,10 +38,10 @@ INSERT INTO MMDrivePool (DrivePoolId, DrivePoolName, DrivePoolSoftState, DrivePo
                          ClientId, MasterPoolId) VALUES
     (1, 'Disk library 1 (ma-north)', 0, 1, 10001, 101, 1),
     (2, 'Disk library 1 (ma-south)', 0, 1, 10001, 102, 1);
--- Each disk drive pool writes through one drive on the mount path, in disk media (type 1, format 1).
+-- Each disk drive pool writes through one disk drive (media type and recording format 10001: disk).
 INSERT INTO MMDrive (DriveId, DrivePoolId, AccessPath, MediaTypeId, RecordingFormatId) VALUES
-    (3, 1, '/srv/backup/disklib1', 1, 1),
-    (4, 2, '/srv/backup/disklib1', 1, 1);
+    (11, 1, '/srv/backup/disklib1', 10001, 10001),
+    (12, 2, '/srv/backup/disklib1', 10001, 10001);
 INSERT INTO MMSpareGroup (SpareGroupId, SpareGroupName, LibraryId, SpareGroupType) VALUES
     (1, 'Default spare group', 1, 0);
 INSERT INTO MMMountPath (MountPathId, MountPathName, MediaSideId, IsEnabled, MaxConcurrentWriters,
@@ -142,6 +142,10 @@ INSERT INTO archCopyMedia (copyId, streamNum, mediaId, writtenTime, validDataByt
     (1, 1, 1, 1735690800, 805306368), (1, 1, 2, 1735776900, 1073741824), (3, 1, 3, 1738369800, 5368709120);
 INSERT INTO archCopyMediaRefreshProp (copyId, targetCopyId, flags, daysAfterWritten, daysBeforeAged, percentage)
     VALUES (1, 0, 1, 30, 0, 0);
+-- Each disk medium has one side; the primary copy of policy 1 writes to the active volume 11 on DSK002.
+INSERT INTO MMMediaSide (MediaId, SideNumber, StatusFlags) VALUES (1, 1, 1), (2, 1, 0), (3, 1, 0);
+INSERT INTO MMVolume (VolumeId, SIDBStoreId, MediaId, CopyId, IsActive) VALUES
+    (10, 0, 1, 1, 0), (11, 0, 2, 1, 1), (12, 0, 3, 3, 1);
 
 -- An archive file of job 1001, whose first gigabyte lies on medium DSK001 of the primary copy of policy 1.
 INSERT INTO archFile (id, zoneraId, jobId, name) VALUES (1, 2, 1001, 'job 1001 stream 1');

@@ -161,6 +161,8 @@ class ArchiveManagerKH : public ArchBaseError {
     int isChangeDataPathToNASLibraryAllowed(int copyId, bool& allowed);
     // Whether the policy holds a job that is not disabled.
     int isValidJobAvailableOnAG(int archGroupId, bool& available);
+    // The copy's active volumes (MMVolume), by id; none for a copy that is not the policy's.
+    int getActiveVolListForCopy(GetActiveVolListForCopyArgs_t* args, GetActiveVolListForCopyRet_t* ret);
     // The clients whose subclients have job data on the copy, or on the policy when copyId is 0.
     int getClientsOfBackupsByPolicy(int archGroupId, int copyId, std::vector<id_name_t>& clients);
 

@@ -55,6 +55,11 @@ int ArchiveManagerKH::getMediaListByAGC(GetMediaListByAGCArgs_t* args, GetMediaL
         if (m.locationType >= 1 && m.locationType <= 3)
             m.locationIds[m.locationType - 1] = static_cast<int>(r[6].asInt());
         copyText(m.locationName, r[7].asText());
+        // A medium in no library is named by where it is kept instead.
+        if (m.libraryId == 0) {
+            m.secondId = static_cast<int>(r[6].asInt());
+            copyText(m.secondName, r[7].asText());
+        }
         m.attributes = static_cast<unsigned int>(r[8].asInt());
         m.mediaGroupId = static_cast<int>(r[9].asInt());
         m.streamNumber = static_cast<int>(r[10].asInt());

@@ -48,69 +48,63 @@ constexpr const char* kVisibleToUserSql =
 constexpr const char* kPolicyListOrder = "ORDER BY g.id, c.copy, c.id";
 
 std::string text(const DbValue& v) { return v.isNull() ? std::string() : v.asText(); }
+// The value's text, moved out when it is one.
+std::string takeText(DbValue& v) { return v.type == DbValue::Type::Text ? std::move(v.s) : text(v); }
 
-// The policy list from the rows of kPolicyListSql: values of the whole policy go into each of its entries.
-void fillPolicyList(const std::vector<DbRow>& rows, std::vector<ArchGroupListEl_t>& list) {
-    std::map<long long, long long> copies;  // policy -> number of copies
-    std::map<long long, bool> dedupe;       // policy -> a deduplicating copy
+// The policy list from the rows of kPolicyListSql, which come grouped by policy: values of the whole policy
+// go into each of its entries. The rows' texts are moved into the entries.
+void fillPolicyList(std::vector<DbRow>& rows, std::vector<ArchGroupListEl_t>& list) {
     std::map<long long, std::vector<unsigned long long>>
         usedBy;  // policy -> policies taking it as incremental
-    long long lastPolicy = -1;
-    for (const DbRow& r : rows) {
-        const long long id = r[0].asInt();
-        if (r[16].asInt() > 0) ++copies[id];
-        if (r[17].asInt() & kDedupeStoreEnabled) dedupe[id] = true;
-        if (id != lastPolicy && r[4].asInt() > 0)
-            usedBy[r[4].asInt()].push_back(static_cast<unsigned long long>(id));
-        lastPolicy = id;
-    }
+    for (size_t i = 0; i < rows.size(); ++i)
+        if ((i == 0 || rows[i][0].asInt() != rows[i - 1][0].asInt()) && rows[i][4].asInt() > 0)
+            usedBy[rows[i][4].asInt()].push_back(static_cast<unsigned long long>(rows[i][0].asInt()));
     list.clear();
     list.reserve(rows.size());
-    for (const DbRow& r : rows) {
-        ArchGroupListEl_t e;
-        e.archGroupId = r[0].asInt();
-        e.name = text(r[1]);
-        e.value2232 = r[2].asInt();
-        e.value2233 = copies[e.archGroupId];
-        e.value9398 = r[3].asInt() > 0;
-        e.value9491 = dedupe[e.archGroupId];
-        e.copyId = r[16].asInt();
-        e.value9399 = r[4].asInt() > 0;
-        e.drivePoolType = static_cast<int>(r[20].asInt());
-        e.value8104 = r[5].asInt();
-        e.value8298 = r[6].asInt();
-        e.flags = r[7].asInt();
-        e.value8317 = r[8].asInt();
-        e.value8299 = r[9].asInt();
-        e.drivePoolId = r[19].asInt();
-        e.value9170 = r[10].asInt();
-        e.linkedPolicyId = r[4].asInt();
-        e.linkedPolicyName = text(r[14]);
-        auto used = usedBy.find(e.archGroupId);
-        if (used != usedBy.end()) e.linkedPolicyIds = used->second;
-        e.value9238 = r[3].asInt();
-        e.keyProviderType = r[18].asInt();
-        e.longText = text(r[11]);
-        e.value4003 = r[12].asInt();
-        e.secondLinkedId = r[13].asInt();
-        e.secondLinkedName = text(r[15]);
-        list.push_back(std::move(e));
+    size_t group = 0;
+    while (group < rows.size()) {
+        const long long id = rows[group][0].asInt();
+        size_t end = group;
+        long long copies = 0;
+        bool dedupe = false;
+        for (; end < rows.size() && rows[end][0].asInt() == id; ++end) {
+            if (rows[end][16].asInt() > 0) ++copies;
+            if (rows[end][17].asInt() & kDedupeStoreEnabled) dedupe = true;
+        }
+        const auto used = usedBy.find(id);
+        for (size_t i = group; i < end; ++i) {
+            DbRow& r = rows[i];
+            ArchGroupListEl_t& e = list.emplace_back();
+            e.archGroupId = id;
+            e.name = takeText(r[1]);
+            e.value2232 = r[2].asInt();
+            e.value2233 = copies;
+            e.value9398 = r[3].asInt() > 0;
+            e.value9491 = dedupe;
+            e.copyId = r[16].asInt();
+            e.value9399 = r[4].asInt() > 0;
+            e.drivePoolType = static_cast<int>(r[20].asInt());
+            e.value8104 = r[5].asInt();
+            e.value8298 = r[6].asInt();
+            e.flags = r[7].asInt();
+            e.value8317 = r[8].asInt();
+            e.value8299 = r[9].asInt();
+            e.drivePoolId = r[19].asInt();
+            e.value9170 = r[10].asInt();
+            e.linkedPolicyId = r[4].asInt();
+            e.linkedPolicyName = takeText(r[14]);
+            if (used != usedBy.end()) e.linkedPolicyIds = used->second;
+            e.value9238 = r[3].asInt();
+            e.value9303 = r[2].asInt();
+            e.keyProviderType = r[18].asInt();
+            e.longText = takeText(r[11]);
+            e.value4003 = r[12].asInt();
+            e.secondLinkedId = r[13].asInt();
+            e.secondLinkedName = takeText(r[15]);
+        }
+        group = end;
     }
 }
-
-// The names of each copy's default data path, by copy id.
-struct DefaultPath {
-    std::string mediaAgentClientName;
-    std::string mediaAgentName;
-    long long mediaAgentId = 0;
-    std::string libraryName;
-    long long libraryId = 0;
-    long long libraryType = 0;
-    std::string drivePoolName;
-    long long drivePoolId = 0;
-    std::string spareGroupName;
-    long long spareGroupId = 0;
-};
 
 }  // namespace
 
@@ -170,8 +164,12 @@ int ArchiveManagerKH::getArchGroupInfo(GetAgroupInfoArgs_t* args, GetAgroupInfoR
     ret->entryIds = ret->copyIds;
     for (const DbRow& r : users)
         ret->linkedPolicyIds.push_back(static_cast<unsigned long long>(r[0].asInt()));
+    ret->value9303 = ret->value2232;
     ret->longText = ret->description;
-    ret->time9653 = 0;
+    // The time until which the policy's subclients may be extended.
+    ArchGroup_t policy;
+    if ((rc = policyRow(static_cast<int>(args->archGroupId), policy, nullptr))) return rc;
+    ret->time9653 = policy.SubclientExtensionTimeStamp;
     return amresult::kOk;
 }
 
@@ -223,27 +221,28 @@ int ArchiveManagerKH::getArchGroupCopyList(GetAgroupCopyListArgsKH_t* args, GetA
             "LEFT JOIN IdxSIDBStore s ON s.SIDBStoreId = c.SIDBStoreId WHERE c.archGroupId = ?",
             {DbValue::integer(policyId)}, facts, error);
     if (rc) return dbFail("Reading the data paths of the copies failed", rc, error.c_str());
-    std::map<long long, DefaultPath> defaults;
-    for (const DbRow& r : paths) {
-        if (defaults.count(r[0].asInt())) continue;
-        DefaultPath& d = defaults[r[0].asInt()];
-        d.mediaAgentClientName = text(r[1]);
-        d.mediaAgentName = text(r[2]);
+    // Each copy's entry, named by its default data path, by copy id.
+    std::map<long long, ArchGroupCopyListEl_t> entries;
+    for (DbRow& r : paths) {
+        if (entries.count(r[0].asInt())) continue;
+        ArchGroupCopyListEl_t& d = entries[r[0].asInt()];
+        d.mediaAgentClientName = takeText(r[1]);
+        d.mediaAgentName = takeText(r[2]);
         d.mediaAgentId = r[3].asInt();
-        d.libraryName = text(r[4]);
+        d.libraryName = takeText(r[4]);
         d.libraryId = r[5].asInt();
         d.libraryType = r[6].asInt();
-        d.drivePoolName = text(r[7]);
+        d.drivePoolName = takeText(r[7]);
         d.drivePoolId = r[8].asInt();
-        d.spareGroupName = text(r[9]);
+        d.spareGroupName = takeText(r[9]);
         d.spareGroupId = r[10].asInt();
     }
     std::map<long long, const DbRow*> factsOf;
     for (const DbRow& r : facts) factsOf[r[0].asInt()] = &r;
 
     // The data interface pair between the primary copy's media agent and each copy's.
-    const long long primaryAgent =
-        defaults.count(policy.defaultCopy) ? defaults[policy.defaultCopy].mediaAgentId : 0;
+    const auto primary = entries.find(policy.defaultCopy);
+    const long long primaryAgent = primary != entries.end() ? primary->second.mediaAgentId : 0;
 
     ret->primaryCopyId = policy.defaultCopy;
     ret->primarySnapCopyId = policy.defaultSnapCopy;
@@ -251,21 +250,8 @@ int ArchiveManagerKH::getArchGroupCopyList(GetAgroupCopyListArgsKH_t* args, GetA
     ret->archGroupValue = policy.type;
     ret->copies.clear();
     for (const ArchGroupCopy_t& row : rows) {
-        ArchGroupCopyListEl_t e;
+        ArchGroupCopyListEl_t e = std::move(entries[row.id]);
         e.copy = row;
-        auto d = defaults.find(row.id);
-        if (d != defaults.end()) {
-            e.mediaAgentClientName = d->second.mediaAgentClientName;
-            e.mediaAgentName = d->second.mediaAgentName;
-            e.mediaAgentId = d->second.mediaAgentId;
-            e.libraryName = d->second.libraryName;
-            e.libraryId = d->second.libraryId;
-            e.libraryType = d->second.libraryType;
-            e.drivePoolName = d->second.drivePoolName;
-            e.drivePoolId = d->second.drivePoolId;
-            e.spareGroupName = d->second.spareGroupName;
-            e.spareGroupId = d->second.spareGroupId;
-        }
         auto f = factsOf.find(row.id);
         if (f != factsOf.end()) {
             const DbRow& r = *f->second;
@@ -407,5 +393,22 @@ int ArchiveManagerKH::getClientsOfBackupsByPolicy(int archGroupId, int copyId,
         client.name = text(r[1]);
         clients.push_back(std::move(client));
     }
+    return amresult::kOk;
+}
+
+int ArchiveManagerKH::getActiveVolListForCopy(GetActiveVolListForCopyArgs_t* args,
+                                              GetActiveVolListForCopyRet_t* ret) {
+    if (int forced; managers::forcedManagerResult("getActiveVolListForCopy", forced)) return forced;
+    if (!args || !ret) return fail(amresult::kInvalidArgument, "No argument or result record");
+    std::vector<DbRow> rows;
+    std::string error;
+    if (int rc =
+            hostdb::query("SELECT v.VolumeId FROM MMVolume v JOIN archGroupCopy c ON c.id = v.CopyId WHERE "
+                          "v.CopyId = ? AND "
+                          "c.archGroupId = ? AND v.IsActive <> 0 ORDER BY v.VolumeId",
+                          {DbValue::integer(args->copyId), DbValue::integer(args->archGroupId)}, rows, error))
+        return dbFail("Reading the active volumes failed", rc, error.c_str());
+    ret->volumeIds.clear();
+    for (const DbRow& r : rows) ret->volumeIds.push_back(static_cast<unsigned long long>(r[0].asInt()));
     return amresult::kOk;
 }

@@ -140,6 +140,7 @@ struct GetAgroupInfoRet_t {
     unsigned long long timeZoneType = 0;
     long long value9448 = 0;
     long long value9398 = 0;
+    long long value9303 = 0;
     unsigned long long blockSizeKB = 0;
     long long auxCopyAlertGB = 0;
     long long auxCopyAlertDays = 0;

@@ -52,7 +52,9 @@ TEST(PolicyRequestsAsGuest, AnAdministratorNamedInTheHeaderDoesNotSpeakForTheSen
                            dir.path().string());
             EXPECT_EQ(r.exitCode, 0) << handler << ": " << r.output;
             EXPECT_EQ(r.output.rfind("handler result: false\n", 0), 0u) << handler << ": " << r.output;
-            EXPECT_NE(r.output.find("errorCode=\"5\""), std::string::npos) << handler << ": " << r.output;
+            // The policy create request refuses with its own code 1; the others with the denied permission's.
+            const char* code = handler == "onMsgCreateArchiveGroup" ? "errorCode=\"1\"" : "errorCode=\"5\"";
+            EXPECT_NE(r.output.find(code), std::string::npos) << handler << ": " << r.output;
             EXPECT_NE(r.output.find("User [guest] does not have permission"), std::string::npos) << handler;
             ++sent;
         }

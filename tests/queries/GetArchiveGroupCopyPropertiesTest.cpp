@@ -1,12 +1,10 @@
 // The property sheet of one copy (reply 8311) as the console reads it.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <string>
 
 #include "QueryTest.h"
-#include "db/DbConnection.h"
 #include "managers/ForcedResults.h"
 
 namespace {
@@ -80,11 +78,6 @@ class CopyProperties : public QueryTest {
         r.frames = replies(*info);
         if (r.frames.size() == 1) r.items = r.frames[0].items;
         return r;
-    }
-    static bool noOpenTransaction() {
-        int code = 0;
-        std::string error;
-        return sqlite3_get_autocommit(archdb::threadConnection(code, error)->handle()) != 0;
     }
 };
 

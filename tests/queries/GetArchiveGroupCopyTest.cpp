@@ -1,11 +1,9 @@
 // The copy list of a storage policy (reply 8014) as the console reads it.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <string>
 
 #include "QueryTest.h"
-#include "db/DbConnection.h"
 
 namespace {
 
@@ -17,12 +15,6 @@ std::vector<uint32_t> recordTags(std::vector<uint32_t> head, const std::vector<u
     head.insert(head.end(), kRetention.begin(), kRetention.end());
     head.insert(head.end(), tail.begin(), tail.end());
     return head;
-}
-
-bool noOpenTransaction() {
-    int code = 0;
-    std::string error;
-    return sqlite3_get_autocommit(archdb::threadConnection(code, error)->handle()) != 0;
 }
 
 class CopyList : public QueryTest {

@@ -1,9 +1,11 @@
 #include "QueryTest.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <cstring>
 
+#include "db/DbConnection.h"
 #include "host/envelope/RecordList.h"
 
 QueryTest::QueryTest() {
@@ -99,4 +101,10 @@ std::string textFrom(const evreply::Item& item, size_t offset) {
     return offset >= item.value.size()
                ? std::string()
                : std::string(item.value.begin() + static_cast<long>(offset), item.value.end());
+}
+
+bool noOpenTransaction() {
+    int code = 0;
+    std::string error;
+    return sqlite3_get_autocommit(archdb::threadConnection(code, error)->handle()) != 0;
 }

@@ -56,6 +56,8 @@ class QueryTest : public DbTest {
     EvLogCapture log;
 };
 
+// True when the thread's connection holds no open transaction: a query left none behind.
+bool noOpenTransaction();
 // The tags of a frame's items, in order.
 std::vector<uint32_t> tagsOf(const evreply::Frame& frame);
 std::vector<uint32_t> tagsOf(const std::vector<evreply::Item>& items);

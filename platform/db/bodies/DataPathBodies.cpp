@@ -29,6 +29,27 @@ constexpr const char* kDataPathColumns =
 // choose what the console shows and do not change the rows.
 int getDataPathsForCopy(BodyCall& call) {
     if (int rc = body::expectInputs(call, "archGetDataPathsForCopy", 8)) return rc;
+    // Copy 0 is a copy still to be made: it could use every drive pool of a media agent, each with its
+    // library's first spare group unless the library is a disk library, and none is a data path yet.
+    if (body::intInput(call, 0) <= 0)
+        return body::run(
+            call,
+            "SELECT -1, p.DrivePoolId, IFNULL(p.DrivePoolName, ''), IFNULL(p.DrivePoolType, 0), "
+            "IFNULL((SELECT mp.MountPathTypeId FROM MMMountPath mp WHERE mp.LibraryId = l.LibraryId "
+            "ORDER BY mp.MountPathId LIMIT 1), 0), 0, p.ClientId, IFNULL(cl.name, ''), IFNULL(cl.releaseId, "
+            "0), "
+            "l.LibraryId, IFNULL(l.LibraryName, ''), IFNULL(l.LibraryTypeId, 0), "
+            "IFNULL(NULLIF(l.AliasName, ''), IFNULL(l.LibraryName, '')), IFNULL(l.LibraryAttribute, 0), "
+            "IFNULL(sg.SpareGroupId, 0), IFNULL(sg.SpareGroupName, ''), 0, '', 0, 0, "
+            "IFNULL(l.LibraryTypeId, 0) <> 3, p.ClientId, IFNULL(l.LibraryTypeId, 0) <> 3, "
+            "IFNULL(l.LibraryTypeId, 0) = 3 "
+            "FROM MMDrivePool p JOIN MMMasterPool m ON m.MasterPoolId = p.MasterPoolId "
+            "JOIN MMLibrary l ON l.LibraryId = m.LibraryId "
+            "LEFT JOIN APP_Client cl ON cl.id = p.ClientId "
+            "LEFT JOIN MMSpareGroup sg ON sg.SpareGroupId = (SELECT MIN(s.SpareGroupId) FROM MMSpareGroup s "
+            "WHERE s.LibraryId = l.LibraryId AND IFNULL(l.LibraryTypeId, 0) <> 3) "
+            "WHERE p.ClientId > 0 AND (?1 <= 0 OR p.DrivePoolId = ?1) ORDER BY p.DrivePoolId",
+            {call.inputs[1]}, &call.rows);
     const std::string columns = kDataPathColumns;
     if (int rc =
             body::run(call,

@@ -45,6 +45,10 @@ class Reader {
 }  // namespace
 
 void appendFrame(std::vector<unsigned char>& out, const Frame& f) {
+    // One allocation for the whole frame: large replies are not copied again and again as they grow.
+    size_t size = 7 * sizeof(uint32_t) + sizeof(uint64_t) + f.body.size();
+    for (const Item& item : f.items) size += 2 * sizeof(uint32_t) + item.value.size();
+    out.reserve(out.size() + size);
     put(out, f.kind);
     put(out, f.replyId);
     put(out, f.requestHandle);
