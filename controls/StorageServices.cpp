@@ -41,7 +41,9 @@ constexpr int kClusterDfmType = 2;
 constexpr int kLocalZoneraId = 2;
 constexpr int kUnknownVserverCode = 20;
 
-std::string connectFailure(const std::string& host) { return "Failed to connect to DFM Server[" + host + "]"; }
+std::string connectFailure(const std::string& host) {
+    return "Failed to connect to DFM Server[" + host + "]";
+}
 
 // The alias name up to its first ".".
 std::string shortName(const std::string& alias) { return alias.substr(0, alias.find('.')); }
@@ -70,15 +72,26 @@ void setHeapColumn(char*& column, const std::string& text) {
     std::memcpy(column, text.c_str(), text.size() + 1);
 }
 
+// The DFM login of a policy, or of a control host when one is given; the password is wiped on failure.
+bool readDfmLogin(int policyId, int copyId, int controlHostId, rules::DfmLogin& login, DBtran* tran) {
+    ArchiveManagerKH manager(nullptr);
+    if (manager.getDFMServerLogin(policyId, copyId, controlHostId, login.host, login.user, login.password,
+                                  login.dfmType, tran) == 0)
+        return true;
+    explicit_bzero(login.password.data(), login.password.size());
+    return false;
+}
+
 // The node type of a copy on the DFM server.
 int nodeTypeOf(bool mirror, bool primary) { return mirror ? 2 : primary ? 3 : 1; }
 
 }  // namespace
 
-bool EvArchMgr::CreateStorageServiceNode(int policyId, const char* policyName, int copyId, const char* copyName,
-                                         bool mirror, bool primary, int sourceCopyId,
-                                         std::string provisioningPolicy, std::vector<std::string>& resourcePools,
-                                         int& relationId, int& controlHostId, std::string& storageServiceKey,
+bool EvArchMgr::CreateStorageServiceNode(int policyId, const char* policyName, int copyId,
+                                         const char* copyName, bool mirror, bool primary, int sourceCopyId,
+                                         std::string provisioningPolicy,
+                                         std::vector<std::string>& resourcePools, int& relationId,
+                                         int& controlHostId, std::string& storageServiceKey,
                                          std::string& storageServiceName, std::string& nodeKey, int& dfmType,
                                          std::string vserverName, std::string& volumeName,
                                          std::string& errorText, int& errorCode, DBtran* tran) {
@@ -89,9 +102,7 @@ bool EvArchMgr::CreateStorageServiceNode(int policyId, const char* policyName, i
     ArchiveManagerKH manager(nullptr);
     rules::DfmLogin login;
     login.dfmType = dfmType;
-    if (manager.getDFMServerLogin(policyId, sourceCopyId, 0, login.host, login.user, login.password,
-                                  login.dfmType, tran) != 0) {
-        explicit_bzero(login.password.data(), login.password.size());
+    if (!readDfmLogin(policyId, sourceCopyId, 0, login, tran)) {
         errorText = kDbErrorText;
         return false;
     }
@@ -138,8 +149,8 @@ bool EvArchMgr::CreateStorageServiceNode(int policyId, const char* policyName, i
             errorText = kDbErrorText;
             return false;
         }
-        storageServiceName = "ZN-" + shortName(alias) + "_SP-" + std::to_string(policyId) + "_Copy-" +
-                             std::to_string(copyId);
+        storageServiceName =
+            "ZN-" + shortName(alias) + "_SP-" + std::to_string(policyId) + "_Copy-" + std::to_string(copyId);
         const std::string comment = "Storage Service created by Brackwell for Zonera [" + alias +
                                     "] Storage Policy [" + policyName + "] Copy [" + copyName + "].";
         if (dfmType == kClusterDfmType && primary) {
@@ -161,8 +172,8 @@ bool EvArchMgr::CreateStorageServiceNode(int policyId, const char* policyName, i
             errorText = "Volume Create Failed";
             return false;
         }
-        if (!client->createStorageService(storageServiceKey, nodeKey, nodeType, provisioningPolicy, resourcePools,
-                                          storageServiceName, "", "", "", comment)) {
+        if (!client->createStorageService(storageServiceKey, nodeKey, nodeType, provisioningPolicy,
+                                          resourcePools, storageServiceName, "", "", "", comment)) {
             errorText = rules::lastDfmError(*client);
             return false;
         }
@@ -179,15 +190,15 @@ bool EvArchMgr::CreateStorageServiceNode(int policyId, const char* policyName, i
     }
     if (!vserverName.empty()) {
         if (!applyTargetForDataSets(policyId, copyId, relationId, controlHostId, storageServiceKey, mirror,
-                                    primary, provisioningPolicy, resourcePools, nodeKey, vserverName, errorText,
-                                    nullptr)) {
+                                    primary, provisioningPolicy, resourcePools, nodeKey, vserverName,
+                                    errorText, nullptr)) {
             errorText = "Error in adding a secondary node. Please check Pelgrith.log for details.";
             return false;
         }
         return true;
     }
-    if (!client->addStorageServiceNode(nodeKey, storageServiceKey, nodeType, provisioningPolicy, resourcePools,
-                                       "", "", "", kNodeComment)) {
+    if (!client->addStorageServiceNode(nodeKey, storageServiceKey, nodeType, provisioningPolicy,
+                                       resourcePools, "", "", "", kNodeComment)) {
         errorText = rules::lastDfmError(*client);
         return false;
     }
@@ -195,11 +206,11 @@ bool EvArchMgr::CreateStorageServiceNode(int policyId, const char* policyName, i
 }
 
 bool EvArchMgr::SetStorageServiceNode(int copyId, int& relationId, int controlHostId,
-                                      const std::string& storageServiceKey, const std::string& storageServiceName,
-                                      const std::string& nodeKey, int dfmType, int policyId,
-                                      std::string& errorText, const std::string& vserverName, int,
-                                      const std::string& volumeName, const std::string& resourcePoolText,
-                                      DBtran* tran) {
+                                      const std::string& storageServiceKey,
+                                      const std::string& storageServiceName, const std::string& nodeKey,
+                                      int dfmType, int policyId, std::string& errorText,
+                                      const std::string& vserverName, int, const std::string& volumeName,
+                                      const std::string& resourcePoolText, DBtran* tran) {
     DBtran own;
     if (!tran) {
         if (own.startTran() != 0) return false;
@@ -228,8 +239,8 @@ bool EvArchMgr::SetStorageServiceNode(int copyId, int& relationId, int controlHo
         SMRelation_t& row = *relation.getDataPtr();
         row.ControlHostId = controlHostId;
         row.Flags = 0;
-        if (!setColumn(row.ExtRelationId, storageServiceKey) || !setColumn(row.ExtRelationName, storageServiceName) ||
-            relation.rowInsert(false) != 0)
+        if (!setColumn(row.ExtRelationId, storageServiceKey) ||
+            !setColumn(row.ExtRelationName, storageServiceName) || relation.rowInsert(false) != 0)
             return undo(kSaveNodeErrorText);
         relationId = row.SMRelationId;
     }
@@ -292,11 +303,8 @@ bool EvArchMgr::DeleteStorageService(int controlHostId, std::string storageServi
                                      DBtran* tran) {
     static const char* const kTag = "DeleteStorageService";
     EvEvent log;
-    ArchiveManagerKH manager(nullptr);
     rules::DfmLogin login;
-    if (manager.getDFMServerLogin(0, 0, controlHostId, login.host, login.user, login.password, login.dfmType,
-                                  tran) != 0) {
-        explicit_bzero(login.password.data(), login.password.size());
+    if (!readDfmLogin(0, 0, controlHostId, login, tran)) {
         errorText = kDbErrorText;
         return false;
     }
@@ -304,7 +312,8 @@ bool EvArchMgr::DeleteStorageService(int controlHostId, std::string storageServi
         explicit_bzero(login.password.data(), login.password.size());
         return true;
     }
-    std::unique_ptr<ManageONTAPDFMBase> client = rules::connectThroughControlHost(log, kTag, controlHostId, login);
+    std::unique_ptr<ManageONTAPDFMBase> client =
+        rules::connectThroughControlHost(log, kTag, controlHostId, login);
     if (!client) {
         errorText = connectFailure(login.host);
         return false;
@@ -317,8 +326,8 @@ bool EvArchMgr::DeleteStorageService(int controlHostId, std::string storageServi
 }
 
 bool EvArchMgr::addSnapDataSetForLREP(unsigned long long policyId, unsigned long long copyId,
-                                      const std::string& vFilerName, const std::string& nodeKey, bool copyDataSet,
-                                      int, DBtran* tran) {
+                                      const std::string& vFilerName, const std::string& nodeKey,
+                                      bool copyDataSet, int, DBtran* tran) {
     EvEvent log;
     const unsigned long policy = static_cast<unsigned long>(policyId);
     const unsigned long copy = static_cast<unsigned long>(copyId);
@@ -327,29 +336,29 @@ bool EvArchMgr::addSnapDataSetForLREP(unsigned long long policyId, unsigned long
     info.setValues(static_cast<int>(policyId), static_cast<int>(copyId));
     const int rc = getOneRow(&info, false, -1, 0);
     if (rc != 0) {
-        log.Debug(kDataSetTag,
-                  "ArchLREPGetInfoForNewSnapDataSet failed with error [%d/%s] for the storage policy [%lu] copy "
-                  "[%lu]",
-                  rc, info.getErrorStr(rc), policy, copy);
+        log.Debug(
+            kDataSetTag,
+            "ArchLREPGetInfoForNewSnapDataSet failed with error [%d/%s] for the storage policy [%lu] copy "
+            "[%lu]",
+            rc, info.getErrorStr(rc), policy, copy);
         return false;
     }
     const ArchLREPGetInfoForNewSnapDataSet_t relation = *info.getDataPtr();
     if (relation.retCode == 128) {
-        log.Debug(kDataSetTag, "Storage Service not created for the storage policy [%lu] copy [%lu]", policy, copy);
+        log.Debug(kDataSetTag, "Storage Service not created for the storage policy [%lu] copy [%lu]", policy,
+                  copy);
         return false;
     }
     if (relation.retCode != 0) {
-        log.Debug(kDataSetTag,
-                  "ArchLREPGetInfoForNewSnapDataSet returned error [%d] for the storage policy [%lu] copy [%lu] ",
-                  relation.retCode, policy, copy);
+        log.Debug(
+            kDataSetTag,
+            "ArchLREPGetInfoForNewSnapDataSet returned error [%d] for the storage policy [%lu] copy [%lu] ",
+            relation.retCode, policy, copy);
         return false;
     }
 
-    ArchiveManagerKH manager(nullptr);
     rules::DfmLogin login;
-    if (manager.getDFMServerLogin(static_cast<int>(policyId), 0, 0, login.host, login.user, login.password,
-                                  login.dfmType, nullptr) != 0) {
-        explicit_bzero(login.password.data(), login.password.size());
+    if (!readDfmLogin(static_cast<int>(policyId), 0, 0, login, nullptr)) {
         log.Debug(kDataSetTag, "Unable to get DFM Server login parameters");
         return false;
     }
@@ -373,8 +382,8 @@ bool EvArchMgr::addSnapDataSetForLREP(unsigned long long policyId, unsigned long
     bool created = true;
     if (copyDataSet) {
         created = client->createDatasetUsingStorageService(dataSetId, relation.extRelationId, name, metadata,
-                                                           "admin", "", "", "Brackwell", "Brackwell", "Brackwell",
-                                                           "SP");
+                                                           "admin", "", "", "Brackwell", "Brackwell",
+                                                           "Brackwell", "SP");
     } else if (cluster) {
         dataSetId = std::to_string(copyId);
         flags = 0x201;
@@ -383,8 +392,8 @@ bool EvArchMgr::addSnapDataSetForLREP(unsigned long long policyId, unsigned long
         const long serviceId = std::strtol(relation.extRelationId, &end, 10);
         int numericId = 0;
         created = end != relation.extRelationId && *end == '\0' &&
-                  client->DFMCreateNonAppDatasetUsingStorageService(numericId, static_cast<int>(serviceId), name,
-                                                                    metadata, "admin", "", "", "");
+                  client->DFMCreateNonAppDatasetUsingStorageService(numericId, static_cast<int>(serviceId),
+                                                                    name, metadata, "admin", "", "", "");
         dataSetId = std::to_string(numericId);
     }
     if (!created) {
@@ -396,14 +405,16 @@ bool EvArchMgr::addSnapDataSetForLREP(unsigned long long policyId, unsigned long
 
     if (!cluster && !vFilerName.empty() && !nodeKey.empty()) {
         if (client->setNodeVfiler(vFilerName, dataSetId, nodeKey)) {
-            log.Debug(kDataSetTag, "Successfully set vfiler :[%s] as destination for dataset :[%s] for extRelationId [%s]",
+            log.Debug(kDataSetTag,
+                      "Successfully set vfiler :[%s] as destination for dataset :[%s] for extRelationId [%s]",
                       vFilerName.c_str(), dataSetId.c_str(), relation.extRelationId);
         } else {
-            log.Debug(kDataSetTag,
-                      "Unable to set vfiler :[%s] as destination for dataset :[%s] for extRelationId [%s], Error "
-                      ":[%s], deleting newly created dataset :[%s]",
-                      vFilerName.c_str(), dataSetId.c_str(), relation.extRelationId,
-                      rules::lastDfmError(*client).c_str(), dataSetId.c_str());
+            log.Debug(
+                kDataSetTag,
+                "Unable to set vfiler :[%s] as destination for dataset :[%s] for extRelationId [%s], Error "
+                ":[%s], deleting newly created dataset :[%s]",
+                vFilerName.c_str(), dataSetId.c_str(), relation.extRelationId,
+                rules::lastDfmError(*client).c_str(), dataSetId.c_str());
             DataSetReference reference;
             reference.dataSetKey = dataSetId;
             reference.storageServiceKey = relation.extRelationId;
@@ -434,11 +445,8 @@ bool EvArchMgr::applyTargetForDataSets(int policyId, int copyId, int relationId,
     static const char* const kTag = "applyTargetForDataSets";
     if (vserverName.empty()) return true;
     EvEvent log;
-    ArchiveManagerKH manager(nullptr);
     rules::DfmLogin login;
-    if (manager.getDFMServerLogin(policyId, copyId, 0, login.host, login.user, login.password, login.dfmType,
-                                  tran) != 0) {
-        explicit_bzero(login.password.data(), login.password.size());
+    if (!readDfmLogin(policyId, copyId, 0, login, tran)) {
         errorText = kDbErrorText;
         return false;
     }

@@ -41,10 +41,10 @@ bool CopyCreation::createStorageService() {
     int relationId = 0, controlHostId = 0, hostOption = 0;
     std::string serviceKey, serviceName, nodeKey, volumeName;
 
-    if (!h.CreateStorageServiceNode(m_policyId, m_policyName.c_str(), copyId, m_copyName.c_str(), mirror, false,
-                                    sourceCopyId, m_provisioningPolicy, m_resourcePoolNames, relationId,
-                                    controlHostId, serviceKey, serviceName, nodeKey, hostOption, vFilerName,
-                                    volumeName, serviceError, serviceErrorCode, nullptr)) {
+    if (!h.CreateStorageServiceNode(m_policyId, m_policyName.c_str(), copyId, m_copyName.c_str(), mirror,
+                                    false, sourceCopyId, m_provisioningPolicy, m_resourcePoolNames,
+                                    relationId, controlHostId, serviceKey, serviceName, nodeKey, hostOption,
+                                    vFilerName, volumeName, serviceError, serviceErrorCode, nullptr)) {
         failed = true;
     } else {
         // A node added to the source copy's service leaves that service to its copy.
@@ -57,12 +57,14 @@ bool CopyCreation::createStorageService() {
         int hostId = 0, secondHostId = 0, defaultSnapCopyId = 0;
         std::string hostName, secondHostName;
         bool defaultSource = false;
-        if (m_manager.getDFMControlHost(m_policyId, hostId, hostName, secondHostId, secondHostName, nullptr) == 0 &&
+        if (m_manager.getDFMControlHost(m_policyId, hostId, hostName, secondHostId, secondHostName,
+                                        nullptr) == 0 &&
             secondHostId != 0 && !failed) {
             if (m_manager.getDefaultSnapCopy(m_policyId, defaultSnapCopyId) != 0) failed = true;
             if (sourceCopyId == defaultSnapCopyId) {
                 defaultSource = true;
-                if (!h.addSnapDataSetForLREP(m_policyId, copyId, vFilerName, nodeKey, true, hostOption, nullptr)) {
+                if (!h.addSnapDataSetForLREP(m_policyId, copyId, vFilerName, nodeKey, true, hostOption,
+                                             nullptr)) {
                     failed = true;
                     std::string ignored;
                     serviceDeleted = h.DeleteStorageService(controlHostId, serviceKey, ignored, nullptr);
@@ -71,8 +73,8 @@ bool CopyCreation::createStorageService() {
         }
         if (defaultSource) {
             std::string server, user, password;
-            const int login =
-                m_manager.getDFMServerLogin(m_policyId, copyId, 0, server, user, password, hostOption, nullptr);
+            const int login = m_manager.getDFMServerLogin(m_policyId, copyId, 0, server, user, password,
+                                                          hostOption, nullptr);
             explicit_bzero(password.data(), password.size());
             if (login != 0) {
                 // The copy and its service stay; the answer must still read as a failure.

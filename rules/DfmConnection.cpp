@@ -18,8 +18,8 @@ std::unique_ptr<ManageONTAPDFMBase> connectToDfmServer(EvEvent& log, const char*
     return connectThroughControlHost(log, tag, controlHostId, login);
 }
 
-std::unique_ptr<ManageONTAPDFMBase> connectThroughControlHost(EvEvent& log, const char* tag, int controlHostId,
-                                                              DfmLogin& login) {
+std::unique_ptr<ManageONTAPDFMBase> connectThroughControlHost(EvEvent& log, const char* tag,
+                                                              int controlHostId, DfmLogin& login) {
     const unsigned long long ownClientId = GetKeelhallClientId();
     unsigned long long arrayClientId = 0;
     unsigned long long routingClientId = 0;

@@ -22,8 +22,8 @@ struct DfmLogin {
 std::unique_ptr<ManageONTAPDFMBase> connectToDfmServer(EvEvent& log, const char* tag, int policyId,
                                                        DfmLogin& login);
 // The same, routed by a control host known to the caller (0: none).
-std::unique_ptr<ManageONTAPDFMBase> connectThroughControlHost(EvEvent& log, const char* tag, int controlHostId,
-                                                              DfmLogin& login);
+std::unique_ptr<ManageONTAPDFMBase> connectThroughControlHost(EvEvent& log, const char* tag,
+                                                              int controlHostId, DfmLogin& login);
 
 // The client's last error text.
 std::string lastDfmError(const ManageONTAPDFMBase& client);

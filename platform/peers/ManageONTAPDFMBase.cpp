@@ -178,13 +178,10 @@ bool ManageONTAPDFMBase::deleteStorageService(const std::string& storageServiceK
     return true;
 }
 
-bool ManageONTAPDFMBase::createDatasetUsingStorageService(std::string& dataSetId,
-                                                          const std::string& storageServiceKey,
-                                                          const std::string& name, const DFMMetadata&,
-                                                          const std::string&, const std::string&,
-                                                          const std::string&, const std::string&,
-                                                          const std::string&, const std::string&,
-                                                          const std::string&) {
+bool ManageONTAPDFMBase::createDatasetUsingStorageService(
+    std::string& dataSetId, const std::string& storageServiceKey, const std::string& name, const DFMMetadata&,
+    const std::string&, const std::string&, const std::string&, const std::string&, const std::string&,
+    const std::string&, const std::string&) {
     std::lock_guard<std::mutex> lock(servers().mutex);
     dfmsim::DfmServer* server = answering("createDataset");
     if (!server) return false;
@@ -222,8 +219,9 @@ bool ManageONTAPDFMBase::setNodeVfiler(const std::string& vFilerName, const std:
     dfmsim::DfmServer* server = answering("setNodeVfiler");
     if (!server) return false;
     for (StorageServiceInfo& service : server->storageServices) {
-        const bool hasDataSet = std::any_of(service.dataSets.begin(), service.dataSets.end(),
-                                            [&](const DataSetReference& d) { return d.dataSetKey == dataSetId; });
+        const bool hasDataSet =
+            std::any_of(service.dataSets.begin(), service.dataSets.end(),
+                        [&](const DataSetReference& d) { return d.dataSetKey == dataSetId; });
         if (!hasDataSet) continue;
         for (StgSrvcNodeInfo& node : service.nodes)
             if (node.nodeKey == nodeKey) {

@@ -54,11 +54,13 @@ class ManageONTAPDFMBase : public ManageONTAP {
     // The same on a 7-mode server, keyed by numbers.
     bool DFMCreateNonAppDatasetUsingStorageService(int& dataSetId, int storageServiceId,
                                                    const std::string& name, const DFMMetadata&,
-                                                   const std::string&, const std::string&,
-                                                   const std::string&, const std::string&);
+                                                   const std::string&, const std::string&, const std::string&,
+                                                   const std::string&);
     // Makes the vFiler the destination of the node for the dataset; both must exist.
-    bool setNodeVfiler(const std::string& vFilerName, const std::string& dataSetId, const std::string& nodeKey);
-    // Action 1 holds the dataset's protection while its service changes, 2 resumes it; the dataset must exist.
+    bool setNodeVfiler(const std::string& vFilerName, const std::string& dataSetId,
+                       const std::string& nodeKey);
+    // Action 1 holds the dataset's protection while its service changes, 2 resumes it; the dataset must
+    // exist.
     bool datasetAction(const std::string& dataSetId, int, int action, int, int);
     // Removes the dataset named by the reference's key from its storage service.
     bool deleteDataset(const DataSetReference& dataSet, bool);
