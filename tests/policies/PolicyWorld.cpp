@@ -1,5 +1,6 @@
 #include "PolicyWorld.h"
 
+#include "DatabaseReaders.h"
 #include "db/DbConnection.h"
 
 namespace {
@@ -137,29 +138,9 @@ const char* const kPolicyCatalogue =
 
 PolicyWorldTest::PolicyWorldTest() : files(std::string(kPolicyCatalogue)) { execSql(kWorld); }
 
-std::vector<std::string> PolicyWorldTest::rows(const std::string& sql) {
-    std::vector<std::string> out;
-    for (const archdb::DbRow& row : query(sql)) {
-        std::string line;
-        for (size_t i = 0; i < row.size(); ++i)
-            line += (i ? "|" : "") + (row[i].isNull() ? "NULL" : row[i].asText());
-        out.push_back(line);
-    }
-    return out;
-}
+std::vector<std::string> PolicyWorldTest::rows(const std::string& sql) { return queryRows(sql); }
 
-std::string PolicyWorldTest::databaseRows() {
-    std::string all;
-    for (const std::string& table :
-         rows("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%' AND name NOT "
-              "IN "
-              "('EvAlerts', 'EvAuditRecords', 'EvAuditParams', 'EvAuditArguments') ORDER BY name")) {
-        all += "[" + table + "]\n";
-        for (const std::string& row : rows("SELECT * FROM \"" + table + "\" ORDER BY rowid"))
-            all += row + "\n";
-    }
-    return all;
-}
+std::string PolicyWorldTest::databaseRows() { return ::databaseRows(); }
 
 std::vector<std::string> PolicyWorldTest::auditRecords() {
     std::vector<std::string> out;
