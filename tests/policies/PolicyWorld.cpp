@@ -50,19 +50,6 @@ INSERT INTO APP_Application (id, clientId, appTypeId, instance, backupSet, appNu
     (3, 201, 1, 1, 1, 3, 2, 2, 'mail', 0);
 )";
 
-std::vector<archdb::DbRow> query(const std::string& sql) {
-    int code = 0;
-    std::string error;
-    std::vector<archdb::DbRow> result;
-    archdb::Connection* conn = archdb::threadConnection(code, error);
-    if (!conn) {
-        ADD_FAILURE() << error;
-        return result;
-    }
-    if (archdb::query(*conn, sql, {}, result, error) != 0) ADD_FAILURE() << error << " in " << sql;
-    return result;
-}
-
 }  // namespace
 
 const char* const kPolicyCatalogue =
@@ -144,16 +131,16 @@ std::string PolicyWorldTest::databaseRows() { return ::databaseRows(); }
 
 std::vector<std::string> PolicyWorldTest::auditRecords() {
     std::vector<std::string> out;
-    for (const archdb::DbRow& record :
-         query("SELECT id, operationId, userId, entityType, entityId FROM EvAuditRecords ORDER BY id")) {
+    for (const archdb::DbRow& record : queryDbRows(
+             "SELECT id, operationId, userId, entityType, entityId FROM EvAuditRecords ORDER BY id")) {
         char head[128];
         std::snprintf(head, sizeof head, "0x%llx %lld %lld/%lld:", static_cast<long long>(record[1].asInt()),
                       static_cast<long long>(record[2].asInt()), static_cast<long long>(record[3].asInt()),
                       static_cast<long long>(record[4].asInt()));
         std::string line = head;
-        for (const archdb::DbRow& param :
-             query("SELECT paramOrder, messageId FROM EvAuditParams WHERE auditId = " + record[0].asText() +
-                   " ORDER BY paramOrder")) {
+        for (const archdb::DbRow& param : queryDbRows(
+                 "SELECT paramOrder, messageId FROM EvAuditParams WHERE auditId = " + record[0].asText() +
+                 " ORDER BY paramOrder")) {
             char id[32];
             std::snprintf(id, sizeof id, " 0x%llx(", static_cast<long long>(param[1].asInt()));
             line += id;
