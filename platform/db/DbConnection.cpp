@@ -426,11 +426,12 @@ int query(Connection& conn, const std::string& sql, const std::vector<DbValue>& 
     if (rc != SQLITE_OK) return rc;
     for (size_t i = 0; i < binds.size() && rc == SQLITE_OK; ++i)
         rc = bindValue(stmt, static_cast<int>(i + 1), binds[i]);
+    const int n = sqlite3_column_count(stmt);
     while (rc == SQLITE_OK || rc == SQLITE_ROW) {
         rc = sqlite3_step(stmt);
         if (rc != SQLITE_ROW) break;
         DbRow row;
-        int n = sqlite3_column_count(stmt);
+        row.reserve(static_cast<size_t>(n));  // one allocation per row, not one per doubling
         for (int c = 0; c < n; ++c) row.push_back(columnValue(stmt, c));
         rows.push_back(std::move(row));
     }
