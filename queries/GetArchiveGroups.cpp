@@ -5,6 +5,7 @@
 #include "Db/Tbl/archGroupCopy.h"
 #include "Db/Tbl/archMaterializeSnapshotProp.h"
 #include "core/EvArchMgr.h"
+#include "db/DbConnection.h"
 #include "host/log/EvDebug.h"
 #include "host/security/EvSecurityNew.h"
 #include "host/security/EvVisibilityCheck.h"
@@ -68,6 +69,8 @@ int EvArchMgr::onMsgGetArchiveGroups(MessageInfo* info) {
     const unsigned int subSelector = info->field32(20);
 
     if (!QueryVisibility(*info).sessionIsOpen(kTag)) return 0;
+    // The list and its thousands of lookups read one snapshot under one lock.
+    archdb::ReadTransaction snapshot;
     begin(1013, handle, &info->socket, true);
     if (selector == 0) GetSummaryPage(info, 1013, 0);
 
