@@ -87,5 +87,10 @@ std::vector<archdb::IndexDecl> archmgrNameIndexes() {
 }
 
 int archmgrOpenDatabase(const char* path, std::string* error) {
-    return archdb::openDatabase(path ? path : "", archmgrTableDecls(), archmgrNameIndexes(), error);
+    // Besides the names: the rules and data paths of a copy, read for every copy of every policy.
+    std::vector<archdb::IndexDecl> indexes = archmgrNameIndexes();
+    indexes.insert(
+        indexes.end(),
+        {{"archAgingRule", "copyId"}, {"archAgingRuleExtended", "copyId"}, {"MMDataPath", "CopyId"}});
+    return archdb::openDatabase(path ? path : "", archmgrTableDecls(), indexes, error);
 }

@@ -11,8 +11,11 @@
 #pragma once
 
 #include <cstdint>
+#include <list>
+#include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/ArchMgrExport.h"
@@ -29,8 +32,11 @@
 
 namespace App {
 class GenericResp;
+class CreateStoragePolicyReq;
 class CreateStoragePolicyResp;
+class CreateStoragePolicyCopyReq;
 class CreateStoragePolicyCopyResp;
+class AddDataPathReq;
 class StoragePolicyCopyInfo;
 class StoragePolicyFlags;
 class StoragePolicyCopyFlags;
@@ -57,6 +63,10 @@ class StoragePolicyCopyEntity;
 }  // namespace TwEntities
 struct ArchGroup_t;
 struct ArchGroupCopy_t;
+
+// What sharing a storage pool's media agents with a client group changed: per key, the clients (id and the
+// text of their audit line).
+using ClientGroupShareChanges = std::map<int, std::list<std::pair<int, std::string>>>;
 
 class ARCHMGR_EXPORT EvArchMgrXML : public EvArchMgr {
   public:
@@ -102,6 +112,13 @@ class ARCHMGR_EXPORT EvArchMgrXML : public EvArchMgr {
     // Error type 1, the message id as error code, its text with the name and number, and an information
     // event.
     void setErrorMessage(const char* name, int messageId, int number);
+
+    // Shares the storage pool's media agents with the client group and audits the change; false with the
+    // manager's error code (and its error text) when the association was refused.
+    bool AssociateClientGroupToStoragePool(int storagePoolId, int clientGroupId, std::string clientGroupName,
+                                           bool flag, DBtran* tran);
+    void AuditStoragePoolClientGroupAssociationChanges(std::string& nameText, ClientGroupShareChanges& changes,
+                                                       std::string clientGroupName, bool flag);
 
     // ---- rules/: request switches and stored words, selective copy rules, new-DDB task, copy defaults.
     // A switch is 1 on, 0 off; absent or any other value leaves the stored bit. A converter that reads a
@@ -250,6 +267,29 @@ class ARCHMGR_EXPORT EvArchMgrXML : public EvArchMgr {
     bool useGlobalDedup(int copyId, int globalPolicyId);
     bool addPathForaUseGlobalAuxCopy(int copyId, int unused, int globalPolicyId);
     bool useGlobalStoragePolicy(int copyId, int globalPolicyId);
+
+    // ---- copies/: copy creation and data paths by XML request.
+
+    // Creates a copy of a storage policy; with the export switch, writes an existing copy out as its
+    // create request instead.
+    bool onMsgCreateArchiveGroupCopy(std::string& xml);
+    // Adds to a copy the one of its failover candidates that the request names.
+    bool onMsgAddDataPath(std::string& xml);
+    // Worker of the create request: the copy with its settings in one transaction, then the steps that
+    // follow its commit (stores, global links, audit, job selection, alert).
+    bool createArchiveGroupCopy(App::CreateStoragePolicyCopyReq*& request,
+                                App::CreateStoragePolicyCopyResp*& response);
+    // Worker of the add-data-path request.
+    bool addDataPath(App::AddDataPathReq*& request);
+
+    // ---- policies/: the storage policy lifecycle by XML request.
+
+    // Creates a storage policy with its primary copy, on libraries the request's storage entries bring,
+    // or exports the existing policy of that name as duplicate XML.
+    bool onMsgCreateArchiveGroup(std::string& xml);
+    // The creation worker: checks, the policy, its primary copy with retention and data paths, the
+    // snapshot primary copy, the commit, links or deduplication stores, audit and alert.
+    bool createArchiveGroup(App::CreateStoragePolicyReq*& request, App::CreateStoragePolicyResp*& response);
 
     // The error text; when it is empty and a code is set, the code's catalogue text (kept as the error text).
     std::string getErrorString() {

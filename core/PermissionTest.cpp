@@ -12,7 +12,9 @@ namespace {
 
 constexpr long long kPermissionRefused = 0x230006ed;
 
-std::string refusalText(const char* operation, const char* policyName, const std::string& reason) {
+}  // namespace
+
+std::string permissionRefusalText(const char* operation, const char* policyName, const std::string& reason) {
     constexpr const char* kFormat = "Operation [%s] for Storage Policy [%s] denied.\n\n%s\n";
     const char* op = operation ? operation : "";
     const char* policy = policyName ? policyName : "";
@@ -23,8 +25,6 @@ std::string refusalText(const char* operation, const char* policyName, const std
     text.pop_back();
     return text;
 }
-
-}  // namespace
 
 bool testChangePermission(EvArchMgr& mgr, long long localeId, const ChangePermission& asked,
                           std::string& reason) {
@@ -46,7 +46,7 @@ bool testChangePermission(EvArchMgrXML& mgr, const ChangePermission& asked, cons
     std::string reason;
     if (testChangePermission(mgr, mgr.m_localeId, asked, reason)) return true;
     mgr.m_event.Error("testChangePermission", "%s", reason.c_str());
-    const std::string text = refusalText(operation, policyName, reason);
+    const std::string text = permissionRefusalText(operation, policyName, reason);
     mgr.m_errorCode = kPermissionRefused;
     mgr.m_errorText = text;
     mgr.dumpResponse(xml, nullptr);

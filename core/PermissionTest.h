@@ -17,6 +17,9 @@ struct ChangePermission {
     long long policyId;  // the policy whose media agents may allow the change
 };
 
+// "Operation [operation] for Storage Policy [policyName] denied.\n\nreason\n": what a refusal says.
+std::string permissionRefusalText(const char* operation, const char* policyName, const std::string& reason);
+
 // True when allowed. On refusal `reason` holds the permission checker's reason.
 bool testChangePermission(EvArchMgr& mgr, long long localeId, const ChangePermission& asked,
                           std::string& reason);

@@ -7,10 +7,14 @@ std::span<const XmlRequestHandler> xmlRequestHandlers() {
     static constexpr XmlRequestHandler kHandlers[] = {
         // policies/
         {"onMsgCloneArchiveGroup", &EvArchMgrXML::onMsgCloneArchiveGroup},
+        {"onMsgCreateArchiveGroup", &EvArchMgrXML::onMsgCreateArchiveGroup},
         {"onMsgDeleteArchiveGroup", &EvArchMgrXML::onMsgDeleteArchiveGroup},
         {"onMsgReassociateArchiveGroup", &EvArchMgrXML::onMsgReassociateArchiveGroup},
         {"onMsgScaleoutStorageDiskOperation", &EvArchMgrXML::onMsgScaleoutStorageDiskOperation},
         {"onMsgUpdateArchiveGroup", &EvArchMgrXML::onMsgUpdateArchiveGroup},
+        // copies/
+        {"onMsgCreateArchiveGroupCopy", &EvArchMgrXML::onMsgCreateArchiveGroupCopy},
+        {"onMsgAddDataPath", &EvArchMgrXML::onMsgAddDataPath},
     };
     return kHandlers;
 }

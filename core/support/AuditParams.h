@@ -6,8 +6,8 @@
 #include "core/events/EvMessageContainer.h"
 #include "core/support/VuZezAudit.h"
 
-// Sets the parameter id (emptying the previous parameter's values), appends the values in placeholder order
-// and hands a copy of the container to the record. Texts are passed as const char*.
+// Sets the parameter id (emptying the previous parameter's values), appends the values (if any) in
+// placeholder order and hands a copy of the container to the record. Texts are passed as const char*.
 template <class... Values>
 int addAuditParam(VuZezAudit& audit, EvMessageContainer& message, std::int32_t paramId,
                   const Values&... values) {

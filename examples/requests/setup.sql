@@ -38,6 +38,10 @@ INSERT INTO MMDrivePool (DrivePoolId, DrivePoolName, DrivePoolSoftState, DrivePo
                          ClientId, MasterPoolId) VALUES
     (1, 'Disk library 1 (ma-north)', 0, 1, 10001, 101, 1),
     (2, 'Disk library 1 (ma-south)', 0, 1, 10001, 102, 1);
+-- Each disk drive pool writes through one disk drive (media type and recording format 10001: disk).
+INSERT INTO MMDrive (DriveId, DrivePoolId, AccessPath, MediaTypeId, RecordingFormatId) VALUES
+    (11, 1, '/srv/backup/disklib1', 10001, 10001),
+    (12, 2, '/srv/backup/disklib1', 10001, 10001);
 INSERT INTO MMSpareGroup (SpareGroupId, SpareGroupName, LibraryId, SpareGroupType) VALUES
     (1, 'Default spare group', 1, 0);
 INSERT INTO MMMountPath (MountPathId, MountPathName, MediaSideId, IsEnabled, MaxConcurrentWriters,

@@ -1,4 +1,7 @@
-// The cloud storage service of copies: provisioning, removal, usage and information of its storage.
+// The cloud storage service of copies: provisioning, removal, usage and information of its storage. The
+// service is a peer: these stand-ins keep what it provisioned in the table LumoraStorage (one row a
+// container, with the usage last reported). A test may force the result of an
+// operation ("AMLumora::operation") through managers::forceResult.
 #pragma once
 
 #include <memory>
@@ -8,12 +11,27 @@
 #include "managers/TWCloudAuthLib.h"
 #include "managers/TWLibCurl.h"
 
+class DBtran;
+namespace App {
+class Storage;
+class LumoraStorageContainer;
+}  // namespace App
+
 class AMLumora {
   public:
     AMLumora() : m_log(nullptr) {}
     ~AMLumora() = default;
     AMLumora(const AMLumora&) = delete;
     AMLumora& operator=(const AMLumora&) = delete;
+
+    // Provisions cloud storage for the storage entry on its ZorozUdede: `container` names what was made, and
+    // the entry's value for the library configuration (field 8) becomes 400. 0, else an archive-manager
+    // error number.
+    int provisionStorage(App::Storage& entry, App::LumoraStorageContainer& container);
+    // Gives back the storage of a container. 0, else an archive-manager error number.
+    int deleteStorage(const App::LumoraStorageContainer& container);
+    // Reports the storage used by a new library, on the caller's transaction. 0, else an error number.
+    int updateStorageUsage(long long usage, DBtran* tran);
 
   private:
     bool m_signedIn = false;

@@ -5,7 +5,11 @@
 #include "managers/ManagerResults.h"
 #include "managers/ManagerRows.h"
 
-int AuxCopyPruneManager::updateAuxCopyPrune(int archGroupId, int copyId, int, int, DBtran* tran) {
+int AuxCopyPruneManager::updateAuxCopyPrune(int archGroupId, int copyId, int copyFlags, int calendarId,
+                                            DBtran* tran) {
+    m_log.Debug("AuxCopyPruneManager::updateAuxCopyPrune",
+                "Selecting the jobs of copy [%d] of storage policy [%d], flags [%d], calendar [%d]", copyId,
+                archGroupId, copyFlags, calendarId);
     if (int forced; managers::forcedResult("AuxCopyPruneManager::updateAuxCopyPrune", forced)) return forced;
     ArchGroupCopy_t copy;
     std::string error;

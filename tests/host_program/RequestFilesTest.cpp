@@ -66,7 +66,9 @@ uint64_t routedMessageId(const std::string& handler) {
 // "" when it got a well-formed answer, else what went wrong.
 std::string sendRequestFile(const fs::path& root, const fs::path& relative) {
     const std::string folder = relative.begin()->string();
-    const std::string handler = relative.stem().string();
+    // "onMsgX.xml", or "onMsgX.variant.xml" for a further example of the same handler.
+    const std::string fileName = relative.filename().string();
+    const std::string handler = fileName.substr(0, fileName.find('.'));
     const std::string extension = relative.extension().string();
     const auto rule = std::find_if(std::begin(kKindRules), std::end(kKindRules), [&](const KindRule& r) {
         return r.folder == folder && r.extension == extension && relative.parent_path() == folder;
@@ -148,6 +150,8 @@ TEST(RequestFiles, AGoodRequestPassesAndEachFaultIsCaught) {
     };
     const Case cases[] = {
         {"controls/onMsgContentIndexingControl.xml",
+         "<ContentIndexingControlReq><policy storagePolicyId=\"1\"/></ContentIndexingControlReq>", ""},
+        {"controls/onMsgContentIndexingControl.second.xml",
          "<ContentIndexingControlReq><policy storagePolicyId=\"1\"/></ContentIndexingControlReq>", ""},
         {"controls/onMsgContentIndexingControl.xml",
          "<ContentIndexingControlReq><policy storagePolicyId=\"1\"></ContentIndexingControlReq>",

@@ -124,7 +124,11 @@ TEST_F(FailoverCandidates, TheMediaAgentCheckDropsPathsOfAgentsTheUserMayNotMana
     }
 }
 
+// Copy 6 has no data path, and without drive pools it could have none.
+void noDrivePools() { execSql("DELETE FROM MMDrivePool"); }
+
 TEST_F(FailoverCandidates, NoCandidateAnswersFalseWithItsMessage) {
+    noDrivePools();
     bool found = true;
     EvMessageContainer reason;
     reason << "left over";
@@ -207,6 +211,7 @@ TEST_F(FailoverCandidates, LibrariesTheUserMayNotSeeAreLeftOut) {
 }
 
 TEST_F(FailoverCandidates, ACopyWithoutCandidatesSaysSoInOneRecord) {
+    noDrivePools();
     auto info = request(kAdmin, "field 16 1\nfield 24 6\n");
     send<&EvArchMgr::onMsgGetCopyFailoverCandidates>(*info);
     const auto frames = replies(*info);

@@ -33,7 +33,10 @@ TEST_F(DataPathChanges, CandidatesOfACopyAsDataPathDescriptions) {
     xj::List<App::DataPathProperties> candidates;
     candidates.add().chunkSizeMB.set(1);  // appended to, never cleared
     ASSERT_TRUE(handler.getCopyFailoverCandidates_XML(1, 0x1000, 1, 2, 0, candidates, nullptr));
-    ASSERT_EQ(candidates.get().size(), 2u);
+    // The copy's own data path first, then the paths it could have and has not yet (id -1).
+    ASSERT_GE(candidates.get().size(), 3u);
+    for (size_t i = 2; i < candidates.get().size(); ++i)
+        EXPECT_EQ(candidates.get()[i].dataPath.get().dataPathId.get(), -1) << i;
     EXPECT_EQ(toText(candidates.get()[1]),
               "<DataPathProperties chunkSizeMB=\"2048\" blockSizeKB=\"128\" hardwareCompression=\"1\" "
               "hardwareEncryption=\"0\" siloDataPath=\"1\" secondSelectionFlag=\"0\"><zonera zoneraId=\"2\"/>"
@@ -54,8 +57,10 @@ TEST_F(DataPathChanges, WithTheZorozUdedeCheckOnAUserSeesOnlyDataPathsOfZorozUde
     EXPECT_TRUE(log.contains("Copy[1] User[2]: Access to data path of media agent [ma-north] is denied"));
     execSql("INSERT INTO secEntityRight (userId, entityType, entityId, permission) VALUES (2, 11, 101, 8)");
     EXPECT_TRUE(handler.getCopyFailoverCandidates(2, 0, 1, 1, 0, items, nullptr));
-    ASSERT_EQ(items.size(), 1u);
+    // The copy's path through that media agent, then the paths it could have through it.
+    ASSERT_FALSE(items.empty());
     EXPECT_EQ(items[0].dataPathId, 1);
+    for (const CopyFailoverConfigurationSetItem& item : items) EXPECT_EQ(item.zorozUdedeId, 101);
 }
 
 TEST_F(DataPathChanges, TheOperationWordOfTheRequestedOperations) {

@@ -43,6 +43,21 @@ int TWClient::getOperatingSystemId(int& operatingSystemId) const {
 
 int TWClient::isNonNDMPClient(bool& isNonNdmp) const { return readKind(nullptr, &isNonNdmp); }
 
+int TWClient::readText(const char* column, std::string& value) const {
+    std::vector<archdb::DbRow> rows;
+    std::string error;
+    const int rc =
+        hostdb::query(std::string("SELECT ") + column + " FROM APP_Client c WHERE " + whereClient(),
+                      {clientKey()}, rows, error);
+    if (rc != 0) return rc;
+    if (rows.empty() || rows[0][0].isNull()) return kUnknownClient;
+    value = rows[0][0].asText();
+    return 0;
+}
+
+int TWClient::getNetworkHostname(std::string& name, void*) const { return readText("net_hostname", name); }
+
+int TWClient::getDisplayName(std::string& name) const { return readText("displayName", name); }
 int TWClient::getName(std::string& name, void*) const {
     std::vector<archdb::DbRow> rows;
     std::string error;

@@ -1,0 +1,34 @@
+#include "copies/CopyCreation.h"
+
+#include "core/EvArchMgrXML.h"
+#include "messages/App/CreateStoragePolicyCopyReq.h"
+#include "messages/App/CreateStoragePolicyCopyResp.h"
+
+namespace copies {
+
+CopyCreation::CopyCreation(EvArchMgrXML& handler, App::CreateStoragePolicyCopyReq& request,
+                           App::CreateStoragePolicyCopyResp& response)
+    : m_handler(handler), m_request(request), m_response(response), m_copy(&request.copyInfo.edit()) {}
+
+bool CopyCreation::prepare() {
+    return checkRequest() && applyCopyRules() && startArguments() && prepareTaskAndSettings() &&
+           prepareDataPath();
+}
+
+bool CopyCreation::run() {
+    if (!prepare() || !createCopy() || !storeRetention() || !addFirstDataPath() || !storeSettingsAndCommit())
+        return false;
+    // Committed: what follows reports its failures but never undoes the copy.
+    if (!createStoresAndLinks()) return false;
+    auditAndDescribe();
+    return selectJobsAndAnswer();
+}
+
+}  // namespace copies
+
+bool EvArchMgrXML::createArchiveGroupCopy(App::CreateStoragePolicyCopyReq*& request,
+                                          App::CreateStoragePolicyCopyResp*& response) {
+    if (!request || !response) return false;
+    copies::CopyCreation creation(*this, *request, *response);
+    return creation.run();
+}

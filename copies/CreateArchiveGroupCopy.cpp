@@ -1,0 +1,108 @@
+// The create-copy request: parse, header, export branch, media agent host name, Zonera, permission, worker,
+// response.
+#include <memory>
+#include <string>
+
+#include "copies/CopyRequestFrame.h"
+#include "core/EvArchMgrXML.h"
+#include "core/support/TwEntityType.h"
+#include "host/log/EvGetLocText.h"
+#include "messages/App/CreateStoragePolicyCopyReq.h"
+#include "messages/App/CreateStoragePolicyCopyResp.h"
+#include "rules/FlagWords.h"
+
+namespace {
+
+using copies::setCatalogueError;
+
+constexpr const char* kTag = "EvArchMgrXML::onMsgCreateArchiveGroupCopy";
+constexpr int kCreateCopyRight = 254;
+
+// Writes an existing copy out as the create request that would make it again; no copy is created.
+bool exportCopy(EvArchMgrXML& handler, App::CreateStoragePolicyCopyReq& request,
+                App::CreateStoragePolicyCopyResp& response, std::string& xml, long long policyId,
+                long long copyId, const std::string& copyName) {
+    if (policyId == 0 || copyId == 0) {
+        handler.m_event.Error(kTag, "Failed to get storage policy copy properties.");
+        setCatalogueError(handler, 0x230004D6);
+        handler.dumpCreateArchiveGroupCopyResp(response, xml);
+        return false;
+    }
+    if (!request.exportPath.isSet()) {
+        handler.m_event.Error(kTag, "Failed to generate the XML for copy %s .", copyName.c_str());
+        setCatalogueError(handler, 0x23000C83);
+        handler.dumpCreateArchiveGroupCopyResp(response, xml);
+        return false;
+    }
+    std::string target = request.exportPath.get();
+    if (!handler.generateDuplicateXML(static_cast<int>(policyId), static_cast<int>(copyId), target, false)) {
+        handler.m_event.Error(kTag, "Failed to generate the XML for copy %s .", copyName.c_str());
+        setCatalogueError(handler, 0x23000C82);
+        handler.dumpCreateArchiveGroupCopyResp(response, xml);
+        return false;
+    }
+    TwEntities::StoragePolicyCopyEntity& exported = response.newCopy.edit();
+    exported.copyName.set("New Copy Name");
+    exported.storagePolicyName.set(request.copyInfo.get().sourceCopy.get().storagePolicyName.get());
+    handler.dumpCreateArchiveGroupCopyResp(response, xml);
+    return true;
+}
+
+// Right 254 on the policy, and on the global policy the copy is to use. The media-agent fallback stands
+// in for the policy's right only: a refused global policy stays refused.
+bool mayCreateCopy(EvArchMgrXML& handler, const App::StoragePolicyCopyInfo& copy, long long policyId,
+                   std::string& reason) {
+    const App::StoragePolicyCopyExtendedFlags& extended = copy.extendedFlags.get();
+    const bool usesAuxCopyPolicy = rules::isOne(extended.useGlobalAuxCopyPolicy);
+    const bool usesGlobalPolicy = rules::isOne(extended.useGlobalStoragePolicy) ||
+                                  rules::isOne(copy.dedupeFlags.get().useGlobalDedupePolicy) ||
+                                  usesAuxCopyPolicy;
+    std::string globalReason;
+    bool globalAllowed = true;
+    if (usesGlobalPolicy) {
+        const long long globalId = usesAuxCopyPolicy ? copy.globalAuxCopyPolicy.get().storagePolicyId.get()
+                                                     : copy.globalPolicy.get().storagePolicyId.get();
+        globalAllowed = copies::hasRightOnEntity(handler, kCreateCopyRight, TwEntities::kStoragePolicyEntity,
+                                                 globalId, globalReason);
+    }
+    bool policyAllowed = copies::hasRightOnEntity(handler, kCreateCopyRight, TwEntities::kStoragePolicyEntity,
+                                                  policyId, reason);
+    if (!policyAllowed) policyAllowed = copies::mayManageZorozUdedesOf(handler, policyId);
+    if (policyAllowed && !globalAllowed) reason = globalReason;
+    return policyAllowed && globalAllowed;
+}
+
+}  // namespace
+
+bool EvArchMgrXML::onMsgCreateArchiveGroupCopy(std::string& xml) {
+    auto request = std::make_unique<App::CreateStoragePolicyCopyReq>();
+    auto response = std::make_unique<App::CreateStoragePolicyCopyResp>();
+    if (!policysteps::readRequest(*this, kTag, xml, *request)) return false;
+
+    copies::readCopyRequestHeader(*this, request->header.isSet() ? &request->header.edit() : nullptr);
+    App::StoragePolicyCopyInfo& copy = request->copyInfo.edit();
+    const long long policyId = copy.copy.get().storagePolicyId.get();
+    const long long copyId = copy.copy.get().copyId.get();
+    const std::string copyName = request->copyName.get();
+    auto writeResponse = [&] { dumpCreateArchiveGroupCopyResp(*response, xml); };
+
+    if (m_userId <= 0)
+        return copies::refuseCopyRequest(*this, kTag, copies::kCreateOperation, copyName,
+                                         copies::kNoUserReason, writeResponse);
+    if (request->exportCopy.get() != 0)
+        return exportCopy(*this, *request, *response, xml, policyId, copyId, copyName);
+
+    copies::resolveZorozUdedeHostName(copy);
+    copies::applyRequestZonera(*this, request->zonera, policyId, 0);
+
+    std::string reason;
+    if (!mayCreateCopy(*this, copy, policyId, reason))
+        return copies::refuseCopyRequest(*this, kTag, copies::kCreateOperation, copyName, reason,
+                                         writeResponse);
+
+    App::CreateStoragePolicyCopyReq* requestPtr = request.get();
+    App::CreateStoragePolicyCopyResp* responsePtr = response.get();
+    const bool created = createArchiveGroupCopy(requestPtr, responsePtr);
+    writeResponse();
+    return created;
+}

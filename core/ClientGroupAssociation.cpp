@@ -1,0 +1,59 @@
+// A client group associated with a storage pool: the pool's media agents serve the group's clients. The
+// manager client makes the association; the handler audits what changed.
+#include <cstdint>
+
+#include "core/EvArchMgrXML.h"
+#include "core/support/AuditParams.h"
+#include "host/clients/TWClient.h"
+#include "managers/ArchiveManagerKH.h"
+
+namespace {
+
+constexpr std::int32_t kAssociationChanged = 0x540001ef;
+constexpr std::int32_t kClientSharedParam = 0x5500056f;
+constexpr std::int32_t kGroupAssociatedParam = 0x5500059e;
+
+}  // namespace
+
+bool EvArchMgrXML::AssociateClientGroupToStoragePool(int storagePoolId, int clientGroupId,
+                                                     std::string clientGroupName, bool flag, DBtran* tran) {
+    ArchiveManagerKH manager(nullptr);
+    int errorNumber = 0;
+    std::string nameText;
+    ClientGroupShareChanges changes;
+    if (manager.ShareZorozUdedesInStoragePool(storagePoolId, clientGroupId, 0, clientGroupName, m_localeId,
+                                              static_cast<int>(m_userId), flag, errorNumber, m_errorText,
+                                              nameText, changes, tran, std::string(), 0) != 1) {
+        m_errorCode = errorNumber;
+        return false;
+    }
+    AuditStoragePoolClientGroupAssociationChanges(nameText, changes, clientGroupName, flag);
+    return true;
+}
+
+void EvArchMgrXML::AuditStoragePoolClientGroupAssociationChanges(std::string& nameText,
+                                                                 ClientGroupShareChanges& changes,
+                                                                 std::string clientGroupName, bool flag) {
+    VuZezAudit audit(nullptr);
+    EvMessageContainer message;
+    const std::int32_t user = static_cast<std::int32_t>(m_userId);
+    if (!changes.empty()) {
+        audit.setGUIAuditOperation(kAssociationChanged, user);
+        for (const auto& [key, clients] : changes) {
+            for (const auto& [clientId, text] : clients) {
+                std::string displayName;
+                TWClient(m_zoneraId, clientId).getDisplayName(displayName);
+                addAuditParam(audit, message, kClientSharedParam, displayName.c_str(), text.c_str(),
+                              nameText.c_str());
+            }
+        }
+    }
+    // With nothing changed the record has no operation, and the audit trail takes nothing.
+    audit.guiAudit(0);
+    if (flag) {
+        audit.clear();
+        audit.setGUIAuditOperation(kAssociationChanged, user);
+        addAuditParam(audit, message, kGroupAssociatedParam, nameText.c_str(), clientGroupName.c_str());
+        audit.guiAudit(0);
+    }
+}
