@@ -69,8 +69,6 @@ int EvArchMgr::onMsgGetArchiveGroups(MessageInfo* info) {
     const unsigned int subSelector = info->field32(20);
 
     if (!QueryVisibility(*info).sessionIsOpen(kTag)) return 0;
-    // The list and its thousands of lookups read one snapshot under one lock.
-    archdb::ReadTransaction snapshot;
     begin(1013, handle, &info->socket, true);
     if (selector == 0) GetSummaryPage(info, 1013, 0);
 
@@ -78,9 +76,12 @@ int EvArchMgr::onMsgGetArchiveGroups(MessageInfo* info) {
     ArchiveManagerKH manager;
     GetAgroupListByZoneraArgsKH_t args;
     GetAgroupListByZoneraRetKH_t list;
-    const int rc = selector == 0 && visibility.isHideEnabled(static_cast<int>(userId))
-                       ? manager.getArchGroupListForUserId(&args, &list, static_cast<int>(userId))
-                       : manager.getArchGroupList(&args, &list);
+    const bool onlyTheUsers = selector == 0 && visibility.isHideEnabled(static_cast<int>(userId));
+    // The list and its thousands of lookups read one snapshot under one lock. The rights questions of
+    // the filtered lists run in transactions of their own, which end it.
+    archdb::ReadTransaction snapshot;
+    const int rc = onlyTheUsers ? manager.getArchGroupListForUserId(&args, &list, static_cast<int>(userId))
+                                : manager.getArchGroupList(&args, &list);
     if (rc != 0) {
         addError(static_cast<unsigned long>(rc), kListFailed);
         end(0);
