@@ -5,6 +5,7 @@
 #include "Db/Tbl/archGroupCopy.h"
 #include "Db/Tbl/archMaterializeSnapshotProp.h"
 #include "core/EvArchMgr.h"
+#include "db/DbConnection.h"
 #include "host/log/EvDebug.h"
 #include "host/security/EvSecurityNew.h"
 #include "host/security/EvVisibilityCheck.h"
@@ -75,9 +76,12 @@ int EvArchMgr::onMsgGetArchiveGroups(MessageInfo* info) {
     ArchiveManagerKH manager;
     GetAgroupListByZoneraArgsKH_t args;
     GetAgroupListByZoneraRetKH_t list;
-    const int rc = selector == 0 && visibility.isHideEnabled(static_cast<int>(userId))
-                       ? manager.getArchGroupListForUserId(&args, &list, static_cast<int>(userId))
-                       : manager.getArchGroupList(&args, &list);
+    const bool onlyTheUsers = selector == 0 && visibility.isHideEnabled(static_cast<int>(userId));
+    // The list and its thousands of lookups read one snapshot under one lock. The rights questions of
+    // the filtered lists run in transactions of their own, which end it.
+    archdb::ReadTransaction snapshot;
+    const int rc = onlyTheUsers ? manager.getArchGroupListForUserId(&args, &list, static_cast<int>(userId))
+                                : manager.getArchGroupList(&args, &list);
     if (rc != 0) {
         addError(static_cast<unsigned long>(rc), kListFailed);
         end(0);

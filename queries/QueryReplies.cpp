@@ -13,11 +13,20 @@ void addInt(EvReturnData& reply, unsigned int tag, long long value) {
 }
 
 void addIntIn8(EvReturnData& reply, unsigned int tag, long long value) {
-    FixedRecord(8).put32(0, value).addTo(reply, tag);
+    unsigned char bytes[8] = {};
+    const int32_t v = static_cast<int32_t>(value);
+    std::memcpy(bytes, &v, sizeof v);
+    reply.add(tag, bytes, sizeof bytes);
 }
 
 void addIdText(EvReturnData& reply, unsigned int tag, long long id, std::string_view text) {
-    FixedRecord(4).put32(0, id).append(text).addTo(reply, tag);
+    // Lists send these by the thousand: the value is composed in a buffer the thread keeps.
+    thread_local std::vector<unsigned char> value;
+    const int32_t v = static_cast<int32_t>(id);
+    value.resize(sizeof v);
+    std::memcpy(value.data(), &v, sizeof v);
+    value.insert(value.end(), text.begin(), text.end());
+    reply.add(tag, value.data(), static_cast<unsigned int>(value.size()));
 }
 
 void addLongText(EvReturnData& reply, unsigned int tag, std::string_view text) {

@@ -182,6 +182,7 @@ int Connection::acquire(const std::string& sql, sqlite3_stmt** stmt, std::string
     if (!slot->free.empty()) {
         *stmt = slot->free.back();
         slot->free.pop_back();
+        if (m_readTransaction && !sqlite3_stmt_readonly(*stmt)) endReadTransaction();
         return SQLITE_OK;
     }
     const char* tail = nullptr;
@@ -200,6 +201,7 @@ int Connection::acquire(const std::string& sql, sqlite3_stmt** stmt, std::string
         error = "SQL text after the end of the statement is refused: " + std::string(tail).substr(0, 80);
         return SQLITE_ERROR;
     }
+    if (m_readTransaction && !sqlite3_stmt_readonly(*stmt)) endReadTransaction();
     // Keep a few statements per text; a deeper nesting of the same text runs uncached.
     if (slot->prepared < 4) {
         ++slot->prepared;
@@ -241,11 +243,40 @@ void Connection::release(sqlite3_stmt* stmt) {
 }
 
 int Connection::exec(const std::string& sql, std::string* error) {
+    if (m_readTransaction) endReadTransaction();
     char* msg = nullptr;
     int rc = sqlite3_exec(m_db, sql.c_str(), nullptr, nullptr, &msg);
     if (rc != SQLITE_OK && error) *error = msg ? msg : sqlite3_errstr(rc);
     sqlite3_free(msg);
     return rc;
+}
+
+bool Connection::beginReadTransaction() {
+    if (m_readTransaction || !transactions.empty() || !sqlite3_get_autocommit(m_db)) return false;
+    // A deferred transaction takes the read lock with its first statement and keeps it to the end.
+    m_readTransaction = sqlite3_exec(m_db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
+    return m_readTransaction;
+}
+
+void Connection::endReadTransaction() {
+    if (!m_readTransaction) return;
+    // Only reads ran in it; statements still reading keep their own lock until they finish.
+    if (sqlite3_get_autocommit(m_db) || sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK)
+        m_readTransaction = false;
+}
+
+ReadTransaction::ReadTransaction() {
+    int code = 0;
+    std::string error;
+    Connection* conn = threadConnection(code, error);
+    if (conn && conn->beginReadTransaction()) {
+        m_conn = conn;
+        m_life = conn->lifeToken();
+    }
+}
+
+ReadTransaction::~ReadTransaction() {
+    if (m_conn && !m_life.expired()) m_conn->endReadTransaction();
 }
 
 constexpr char kCreateTable[] = "CREATE TABLE ";
@@ -426,11 +457,12 @@ int query(Connection& conn, const std::string& sql, const std::vector<DbValue>& 
     if (rc != SQLITE_OK) return rc;
     for (size_t i = 0; i < binds.size() && rc == SQLITE_OK; ++i)
         rc = bindValue(stmt, static_cast<int>(i + 1), binds[i]);
+    const int n = sqlite3_column_count(stmt);
     while (rc == SQLITE_OK || rc == SQLITE_ROW) {
         rc = sqlite3_step(stmt);
         if (rc != SQLITE_ROW) break;
         DbRow row;
-        int n = sqlite3_column_count(stmt);
+        row.reserve(static_cast<size_t>(n));  // one allocation per row, not one per doubling
         for (int c = 0; c < n; ++c) row.push_back(columnValue(stmt, c));
         rows.push_back(std::move(row));
     }

@@ -38,8 +38,15 @@ class Connection {
     static constexpr size_t kCachedTexts = 256;
     size_t cachedTexts() const { return m_cache.size(); }
 
-    // Runs SQL without results (several statements allowed).
+    // Runs SQL without results (several statements allowed). A read transaction open on the connection
+    // ends first.
     int exec(const std::string& sql, std::string* error);
+
+    // The read transaction of ReadTransaction: begun when the connection has no transaction open (false
+    // otherwise, and on failure); ended before anything else can write (exec, a writing statement).
+    bool beginReadTransaction();
+    void endReadTransaction();
+    bool inReadTransaction() const { return m_readTransaction; }
 
     // Transactions open on this connection, innermost last.
     std::vector<DBtran*> transactions;
@@ -56,6 +63,7 @@ class Connection {
     };
     void forgetOldest();
 
+    bool m_readTransaction = false;
     std::shared_ptr<const int> m_life = std::make_shared<const int>(0);
     sqlite3* m_db;
     std::string m_path;
@@ -65,6 +73,22 @@ class Connection {
     // The slot used last: a statement run again and again finds it without hashing its text.
     const std::string* m_lastSql = nullptr;
     Slot* m_lastSlot = nullptr;
+};
+
+// Holds one read transaction on the calling thread's connection while it lives: the statements of a
+// long query then read one snapshot and take the database's lock once, not each on its own. Nothing
+// happens when a transaction is open already. A write on the connection (a DBtran, a writing statement,
+// exec) ends it first, so writes run exactly as they would without it.
+class ReadTransaction {
+  public:
+    ReadTransaction();
+    ~ReadTransaction();
+    ReadTransaction(const ReadTransaction&) = delete;
+    ReadTransaction& operator=(const ReadTransaction&) = delete;
+
+  private:
+    Connection* m_conn = nullptr;  // the connection whose transaction this began
+    std::weak_ptr<const int> m_life;
 };
 
 // Makes `path` the process's database (created when missing) with the platform's own tables, the given

@@ -2,6 +2,7 @@
 // storage policy's one property row, looked up by policy id.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "host/log/BaseLib.h"
@@ -15,17 +16,24 @@ class SnapOpPropManager : public ArchBaseError {
   public:
     using Row = typename Binding::Row;
 
-    SnapOpPropManager(const char* className, DBtran* tran) : m_tran(tran) {
+    SnapOpPropManager(const char* className, DBtran* tran)
+        : m_tran(tran),
+          m_lookupName(std::string(className) + "::lookupProp"),
+          m_getName(std::string(className) + "::getProp") {
         strcpy_s(m_className, sizeof m_className, className);
     }
 
     // Reads the policy's row: 0 whether or not there is one (getStatus tells), else the database's code.
+    // One binding serves every lookup of the manager, so a list looking up each of its policies
+    // prepares the statement once.
     int lookupProp(int archGroupId) {
         int forced = 0;
-        if (managers::forcedResult((std::string(m_className) + "::lookupProp").c_str(), forced))
-            return forced;
-        Binding binding(m_tran);
-        binding.setIsolationType(4);
+        if (managers::forcedResult(m_lookupName.c_str(), forced)) return forced;
+        if (!m_binding) {
+            m_binding = std::make_unique<Binding>(m_tran);
+            m_binding->setIsolationType(4);
+        }
+        Binding& binding = *m_binding;
         binding.setWhere("archGroupId = %d", archGroupId);
         const int rc = getOneRow(&binding, false, -1, 0);
         m_found = rc == 0;
@@ -37,7 +45,7 @@ class SnapOpPropManager : public ArchBaseError {
     // The row looked up: 0, or 1 when there is none.
     int getProp(Row& row) {
         int forced = 0;
-        if (managers::forcedResult((std::string(m_className) + "::getProp").c_str(), forced)) return forced;
+        if (managers::forcedResult(m_getName.c_str(), forced)) return forced;
         if (!m_found) return 1;
         row = m_row;
         return 0;
@@ -45,6 +53,8 @@ class SnapOpPropManager : public ArchBaseError {
 
   private:
     DBtran* m_tran;
+    std::string m_lookupName, m_getName;  // the names a test forces results by
+    std::unique_ptr<Binding> m_binding;
     bool m_found = false;
     Row m_row;
 };

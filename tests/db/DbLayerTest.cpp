@@ -28,6 +28,16 @@ std::string policyTable() {
     return queryText("SELECT group_concat(id || ':' || name || ':' || flags, ' ') FROM archGroup");
 }
 
+// What another thread's connection counts.
+int countPoliciesElsewhere(const char* name) {
+    int n = -1;
+    std::thread([&] {
+        n = countPolicies(name);
+        archdb::closeThreadConnection();
+    }).join();
+    return n;
+}
+
 }  // namespace
 
 using DbLayer = DbTest;
@@ -63,6 +73,44 @@ TEST_F(DbLayer, StatementWithoutTransactionSeesOpenTransactionOfItsThread) {
     ASSERT_EQ(tran.rollbackTran(), 0);
     EXPECT_FALSE(tran.getState() & 4);
     EXPECT_EQ(countPolicies("pending"), 0);
+}
+
+TEST_F(DbLayer, AReadTransactionReadsOneSnapshotAndWritesUnderItRunAsWithoutIt) {
+    insertPolicyRow("before");
+    {
+        archdb::ReadTransaction snapshot;
+        EXPECT_EQ(countPolicies("before"), 1);
+        std::thread([] {
+            insertPolicyRow("meanwhile");
+            archdb::closeThreadConnection();
+        }).join();
+        EXPECT_EQ(countPolicies("meanwhile"), 0) << "committed after the snapshot was taken";
+
+        // A plain write ends the read transaction and is committed at once, as it would be without it.
+        insertPolicyRow("plain write");
+        EXPECT_EQ(countPoliciesElsewhere("plain write"), 1);
+        EXPECT_EQ(countPolicies("meanwhile"), 1);
+    }
+    {
+        archdb::ReadTransaction snapshot;
+        EXPECT_EQ(countPolicies("before"), 1);
+        DBtran tran;
+        ASSERT_EQ(tran.startTran(), 0) << "a write transaction begins under a read transaction";
+        insertPolicyRow("in a transaction", 0, &tran);
+        EXPECT_EQ(countPoliciesElsewhere("in a transaction"), 0);
+        ASSERT_EQ(tran.commitTran(), 0);
+        EXPECT_EQ(countPoliciesElsewhere("in a transaction"), 1);
+    }
+    // Under an open write transaction it does nothing: the transaction's rollback still undoes its rows.
+    DBtran tran;
+    ASSERT_EQ(tran.startTran(), 0);
+    insertPolicyRow("rolled back", 0, &tran);
+    {
+        archdb::ReadTransaction snapshot;
+        EXPECT_EQ(countPolicies("rolled back"), 1);
+    }
+    ASSERT_EQ(tran.rollbackTran(), 0);
+    EXPECT_EQ(countPolicies("rolled back"), 0);
 }
 
 TEST_F(DbLayer, NestedTransactionsAreSavepointsAndRepeatedCallsAreHarmless) {

@@ -1,5 +1,6 @@
 #include "PolicyWorld.h"
 
+#include "DatabaseReaders.h"
 #include "db/DbConnection.h"
 
 namespace {
@@ -48,19 +49,6 @@ INSERT INTO APP_Application (id, clientId, appTypeId, instance, backupSet, appNu
     (1, 201, 1, 1, 1, 1, 1, 1, 'default', 0), (2, 201, 1, 1, 1, 2, 1, 0, 'documents', 0),
     (3, 201, 1, 1, 1, 3, 2, 2, 'mail', 0);
 )";
-
-std::vector<archdb::DbRow> query(const std::string& sql) {
-    int code = 0;
-    std::string error;
-    std::vector<archdb::DbRow> result;
-    archdb::Connection* conn = archdb::threadConnection(code, error);
-    if (!conn) {
-        ADD_FAILURE() << error;
-        return result;
-    }
-    if (archdb::query(*conn, sql, {}, result, error) != 0) ADD_FAILURE() << error << " in " << sql;
-    return result;
-}
 
 }  // namespace
 
@@ -137,42 +125,22 @@ const char* const kPolicyCatalogue =
 
 PolicyWorldTest::PolicyWorldTest() : files(std::string(kPolicyCatalogue)) { execSql(kWorld); }
 
-std::vector<std::string> PolicyWorldTest::rows(const std::string& sql) {
-    std::vector<std::string> out;
-    for (const archdb::DbRow& row : query(sql)) {
-        std::string line;
-        for (size_t i = 0; i < row.size(); ++i)
-            line += (i ? "|" : "") + (row[i].isNull() ? "NULL" : row[i].asText());
-        out.push_back(line);
-    }
-    return out;
-}
+std::vector<std::string> PolicyWorldTest::rows(const std::string& sql) { return queryRows(sql); }
 
-std::string PolicyWorldTest::databaseRows() {
-    std::string all;
-    for (const std::string& table :
-         rows("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%' AND name NOT "
-              "IN "
-              "('EvAlerts', 'EvAuditRecords', 'EvAuditParams', 'EvAuditArguments') ORDER BY name")) {
-        all += "[" + table + "]\n";
-        for (const std::string& row : rows("SELECT * FROM \"" + table + "\" ORDER BY rowid"))
-            all += row + "\n";
-    }
-    return all;
-}
+std::string PolicyWorldTest::databaseRows() { return ::databaseRows(); }
 
 std::vector<std::string> PolicyWorldTest::auditRecords() {
     std::vector<std::string> out;
-    for (const archdb::DbRow& record :
-         query("SELECT id, operationId, userId, entityType, entityId FROM EvAuditRecords ORDER BY id")) {
+    for (const archdb::DbRow& record : queryDbRows(
+             "SELECT id, operationId, userId, entityType, entityId FROM EvAuditRecords ORDER BY id")) {
         char head[128];
         std::snprintf(head, sizeof head, "0x%llx %lld %lld/%lld:", static_cast<long long>(record[1].asInt()),
                       static_cast<long long>(record[2].asInt()), static_cast<long long>(record[3].asInt()),
                       static_cast<long long>(record[4].asInt()));
         std::string line = head;
-        for (const archdb::DbRow& param :
-             query("SELECT paramOrder, messageId FROM EvAuditParams WHERE auditId = " + record[0].asText() +
-                   " ORDER BY paramOrder")) {
+        for (const archdb::DbRow& param : queryDbRows(
+                 "SELECT paramOrder, messageId FROM EvAuditParams WHERE auditId = " + record[0].asText() +
+                 " ORDER BY paramOrder")) {
             char id[32];
             std::snprintf(id, sizeof id, " 0x%llx(", static_cast<long long>(param[1].asInt()));
             line += id;

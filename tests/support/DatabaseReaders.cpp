@@ -6,9 +6,7 @@
 
 #include "db/DbConnection.h"
 
-namespace {
-
-std::vector<archdb::DbRow> query(const std::string& sql) {
+std::vector<archdb::DbRow> queryDbRows(const std::string& sql) {
     int code = 0;
     std::string error;
     std::vector<archdb::DbRow> result;
@@ -21,11 +19,9 @@ std::vector<archdb::DbRow> query(const std::string& sql) {
     return result;
 }
 
-}  // namespace
-
 std::vector<std::string> queryRows(const std::string& sql) {
     std::vector<std::string> out;
-    for (const archdb::DbRow& row : query(sql)) {
+    for (const archdb::DbRow& row : queryDbRows(sql)) {
         std::string line;
         for (size_t i = 0; i < row.size(); ++i)
             line += (i ? "|" : "") + (row[i].isNull() ? std::string("NULL") : row[i].asText());
@@ -48,16 +44,16 @@ std::string databaseRows() {
 
 std::vector<std::string> auditRecords() {
     std::vector<std::string> out;
-    for (const archdb::DbRow& record :
-         query("SELECT id, operationId, userId, entityType, entityId FROM EvAuditRecords ORDER BY id")) {
+    for (const archdb::DbRow& record : queryDbRows(
+             "SELECT id, operationId, userId, entityType, entityId FROM EvAuditRecords ORDER BY id")) {
         char head[128];
         std::snprintf(head, sizeof head, "0x%llx %lld %lld/%lld:", static_cast<long long>(record[1].asInt()),
                       static_cast<long long>(record[2].asInt()), static_cast<long long>(record[3].asInt()),
                       static_cast<long long>(record[4].asInt()));
         std::string line = head;
-        for (const archdb::DbRow& param :
-             query("SELECT paramOrder, messageId FROM EvAuditParams WHERE auditId = " + record[0].asText() +
-                   " ORDER BY paramOrder")) {
+        for (const archdb::DbRow& param : queryDbRows(
+                 "SELECT paramOrder, messageId FROM EvAuditParams WHERE auditId = " + record[0].asText() +
+                 " ORDER BY paramOrder")) {
             char id[32];
             std::snprintf(id, sizeof id, " 0x%llx(", static_cast<long long>(param[1].asInt()));
             std::string args;

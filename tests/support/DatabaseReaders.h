@@ -4,6 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "db/DbValue.h"
+
+// The rows of a query on the thread's connection as the layer reads them; a query that fails fails the test.
+std::vector<archdb::DbRow> queryDbRows(const std::string& sql);
+
 // The rows of a query on the thread's connection, each its columns joined by "|" (NULL as "NULL"); a
 // query that fails fails the test.
 std::vector<std::string> queryRows(const std::string& sql);

@@ -18,6 +18,15 @@ int COdSocket::write(const void* data, size_t length) {
     return 0;
 }
 
+int COdSocket::write(std::vector<unsigned char>&& bytes) {
+    std::lock_guard<std::mutex> lock(m_channel->mutex);
+    if (m_channel->bytes.empty())
+        m_channel->bytes.swap(bytes);
+    else
+        m_channel->bytes.insert(m_channel->bytes.end(), bytes.begin(), bytes.end());
+    return 0;
+}
+
 std::vector<unsigned char> COdSocket::received() const {
     std::lock_guard<std::mutex> lock(m_channel->mutex);
     return m_channel->bytes;

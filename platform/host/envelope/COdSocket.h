@@ -13,6 +13,8 @@ class COdSocket {
 
     // Appends bytes to the channel. 0, or -1 for a null buffer with a non-zero length.
     int write(const void* data, size_t length);
+    // The same for a whole buffer, taken over without a copy when nothing waits in the channel.
+    int write(std::vector<unsigned char>&& bytes);
     // Everything written so far and not yet taken.
     std::vector<unsigned char> received() const;
     // Returns what was written and empties the channel.

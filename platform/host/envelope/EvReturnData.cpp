@@ -16,19 +16,21 @@ int EvReturnData::begin(int replyId, long long requestHandle, const COdSocket* s
     m_flag = flag;
     m_socket.reset();
     if (socket) m_socket = *socket;
-    m_items.clear();
+    dropItems();
     return 0;
+}
+
+// The buffer goes with the items: a builder that sent one large reply holds no memory for it after.
+void EvReturnData::dropItems() {
+    std::vector<unsigned char>().swap(m_frame);
+    m_itemCount = 0;
 }
 
 int EvReturnData::add(unsigned int tag, const void* value, unsigned int length) {
     if (!value && length) return -1;
-    evreply::Item item;
-    item.tag = tag;
-    if (length) {
-        const auto* p = static_cast<const unsigned char*>(value);
-        item.value.assign(p, p + length);
-    }
-    m_items.push_back(std::move(item));
+    if (m_frame.empty()) m_frame.resize(evreply::kFrameHeaderSize);
+    evreply::appendItem(m_frame, tag, value, length);
+    ++m_itemCount;
     return 0;
 }
 
@@ -40,22 +42,30 @@ int EvReturnData::addError(unsigned long messageId, const char* text) {
     return add(evreply::kErrorItemTag, value.data(), static_cast<unsigned int>(value.size()));
 }
 
-int EvReturnData::transmit(evreply::Frame& frame) {
+// The items are laid out already behind room for the header: the header goes in front of them, the
+// body after, and the frame is written as it stands.
+int EvReturnData::transmit(evreply::Frame& frame, const void* body, unsigned int length) {
     frame.replyId = static_cast<uint32_t>(m_replyId);
     frame.flag = m_flag ? 1u : 0u;
-    frame.items.swap(m_items);
-    m_items.clear();
-    if (!m_socket) return -1;
-    std::vector<unsigned char> bytes;
-    evreply::appendFrame(bytes, frame);
-    return m_socket->write(bytes.data(), bytes.size());
+    if (!m_socket) {
+        dropItems();
+        return -1;
+    }
+    if (m_frame.empty()) m_frame.resize(evreply::kFrameHeaderSize);
+    std::vector<unsigned char> header;
+    evreply::appendFrameHeader(header, frame, m_itemCount);
+    std::memcpy(m_frame.data(), header.data(), evreply::kFrameHeaderSize);
+    evreply::appendBody(m_frame, body, length);
+    const int rc = m_socket->write(std::move(m_frame));
+    dropItems();
+    return rc;
 }
 
 int EvReturnData::end(long long) {
     evreply::Frame frame;
     frame.kind = evreply::kTaggedReply;
     frame.requestHandle = static_cast<uint64_t>(m_requestHandle);
-    return transmit(frame);
+    return transmit(frame, nullptr, 0);
 }
 
 int EvReturnData::send(unsigned int messageId, const void* body, unsigned int length) {
@@ -64,11 +74,7 @@ int EvReturnData::send(unsigned int messageId, const void* body, unsigned int le
     frame.kind = evreply::kMessage;
     frame.requestHandle = static_cast<uint64_t>(m_requestHandle);
     frame.messageId = messageId;
-    if (length) {
-        const auto* p = static_cast<const unsigned char*>(body);
-        frame.body.assign(p, p + length);
-    }
-    return transmit(frame);
+    return transmit(frame, body, length);
 }
 
 int sendResponse(long long requestHandle, const COdSocket* socket, int type, const char* text, void*) {

@@ -1,5 +1,7 @@
 // The host's binary reply builder. Items are collected between begin and end (or before send) and the
-// complete reply is written as one frame (ReplyFrames.h) to the reply socket the builder was given.
+// complete reply is written as one frame (ReplyFrames.h) to the reply socket the builder was given. The
+// items are laid out in the frame's own form as they are added, in one buffer: a reply of many small
+// items costs no allocation per item.
 #pragma once
 
 #include <cstdint>
@@ -40,7 +42,9 @@ class EvReturnData {
     }
 
   private:
-    int transmit(evreply::Frame& frame);
+    // Sends the frame with the items added so far and the body, and drops the items.
+    int transmit(evreply::Frame& frame, const void* body, unsigned int length);
+    void dropItems();
 
     int m_replyId;
     long long m_requestHandle;
@@ -48,7 +52,9 @@ class EvReturnData {
     bool m_flag;
     void* m_network;
     unsigned int m_userId = 0;
-    std::vector<evreply::Item> m_items;
+    // Room for the frame's header, then the items in their travelling form; empty before the first item.
+    std::vector<unsigned char> m_frame;
+    uint32_t m_itemCount = 0;
 };
 
 // Sends a status-only reply: the status type and a text. 0, or -1 without a socket.

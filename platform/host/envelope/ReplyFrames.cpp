@@ -12,9 +12,10 @@ void put(std::vector<unsigned char>& out, T value) {
     out.insert(out.end(), b, b + sizeof(T));
 }
 
-void putBytes(std::vector<unsigned char>& out, const std::vector<unsigned char>& bytes) {
-    put<uint32_t>(out, static_cast<uint32_t>(bytes.size()));
-    out.insert(out.end(), bytes.begin(), bytes.end());
+void putBytes(std::vector<unsigned char>& out, const void* bytes, uint32_t length) {
+    put(out, length);
+    const auto* p = static_cast<const unsigned char*>(bytes);
+    if (length) out.insert(out.end(), p, p + length);
 }
 
 class Reader {
@@ -44,22 +45,33 @@ class Reader {
 
 }  // namespace
 
-void appendFrame(std::vector<unsigned char>& out, const Frame& f) {
-    // One allocation for the whole frame: large replies are not copied again and again as they grow.
-    size_t size = 7 * sizeof(uint32_t) + sizeof(uint64_t) + f.body.size();
-    for (const Item& item : f.items) size += 2 * sizeof(uint32_t) + item.value.size();
-    out.reserve(out.size() + size);
+void appendFrameHeader(std::vector<unsigned char>& out, const Frame& f, uint32_t itemCount) {
     put(out, f.kind);
     put(out, f.replyId);
     put(out, f.requestHandle);
     put(out, f.messageId);
     put(out, f.flag);
-    put<uint32_t>(out, static_cast<uint32_t>(f.items.size()));
-    for (const Item& item : f.items) {
-        put(out, item.tag);
-        putBytes(out, item.value);
-    }
-    putBytes(out, f.body);
+    put(out, itemCount);
+}
+
+void appendItem(std::vector<unsigned char>& out, uint32_t tag, const void* value, uint32_t length) {
+    put(out, tag);
+    putBytes(out, value, length);
+}
+
+void appendBody(std::vector<unsigned char>& out, const void* body, uint32_t length) {
+    putBytes(out, body, length);
+}
+
+void appendFrame(std::vector<unsigned char>& out, const Frame& f) {
+    // One allocation for the whole frame: large replies are not copied again and again as they grow.
+    size_t size = 7 * sizeof(uint32_t) + sizeof(uint64_t) + f.body.size();
+    for (const Item& item : f.items) size += 2 * sizeof(uint32_t) + item.value.size();
+    out.reserve(out.size() + size);
+    appendFrameHeader(out, f, static_cast<uint32_t>(f.items.size()));
+    for (const Item& item : f.items)
+        appendItem(out, item.tag, item.value.data(), static_cast<uint32_t>(item.value.size()));
+    appendBody(out, f.body.data(), static_cast<uint32_t>(f.body.size()));
 }
 
 int parseFrames(const std::vector<unsigned char>& bytes, std::vector<Frame>& frames, std::string* error) {

@@ -37,6 +37,13 @@ struct Frame {
 
 void appendFrame(std::vector<unsigned char>& out, const Frame& frame);
 
+// The same layout written piece by piece, for a builder that keeps its items already laid out: the
+// header up to the item count (kFrameHeaderSize bytes), one item, the body.
+constexpr size_t kFrameHeaderSize = 5 * sizeof(uint32_t) + sizeof(uint64_t);
+void appendFrameHeader(std::vector<unsigned char>& out, const Frame& frame, uint32_t itemCount);
+void appendItem(std::vector<unsigned char>& out, uint32_t tag, const void* value, uint32_t length);
+void appendBody(std::vector<unsigned char>& out, const void* body, uint32_t length);
+
 // Splits a channel's bytes into frames. 0, or -1 with the reason when the bytes end inside a frame.
 int parseFrames(const std::vector<unsigned char>& bytes, std::vector<Frame>& frames, std::string* error);
 
