@@ -18,8 +18,9 @@ bool CopyCreation::prepare() {
 bool CopyCreation::run() {
     if (!prepare() || !createCopy() || !storeRetention() || !addFirstDataPath() || !storeSettingsAndCommit())
         return false;
-    // Committed: what follows reports its failures but never undoes the copy.
-    if (!createStoresAndLinks()) return false;
+    // Committed: what follows reports its failures; only a storage service that cannot be made takes the
+    // copy away again.
+    if (!createStoresAndLinks() || !createStorageService()) return false;
     auditAndDescribe();
     return selectJobsAndAnswer();
 }

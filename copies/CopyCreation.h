@@ -67,6 +67,9 @@ class CopyCreation {
     bool storeSettingsAndCommit();
     // After the commit: deduplication stores and links to global policies.
     bool createStoresAndLinks();
+    // After the commit: the DFM storage service of a copy that names resource pools; on failure the copy
+    // is deleted again.
+    bool createStorageService();
     // After the commit: the audit record and the alert line of the new copy.
     void auditAndDescribe();
     // After the commit: the job selection, the SILO warning, the response and the alert.

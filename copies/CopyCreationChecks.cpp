@@ -135,18 +135,6 @@ bool CopyCreation::applyCopyRules() {
         m_resourcePoolText += pool.poolId.get();
     }
 
-    // A provisioned snapshot copy needs its storage service on the DFM server, which this server cannot
-    // create yet: refuse it before anything is stored rather than leave a copy without its service.
-    if (!m_resourcePoolNames.empty()) {
-        h.m_event.Error(
-            kCreateCopyTag,
-            "Storage services on the DFM server cannot be created: copy [%s] of storage policy [%s] "
-            "names resource pools.",
-            m_copyName.c_str(), m_policyName.c_str());
-        setCatalogueError(h, 0x23000150, m_copyName, m_policyName);
-        return false;
-    }
-
     defaultDate(copy.startTime, kNoDate);
     defaultDate(copy.endTime, kNoEndDate);
     defaultDate(copy.dataVerification.edit().startTime, kNoDate);

@@ -163,6 +163,36 @@ class ARCHMGR_EXPORT EvArchMgr : public EvReturnData {
     bool onMsgUseGlobalAuxCopyPolicy(MessageInfo* info, std::string& xml);
     // Points a copy at a global storage policy; on failure deletes the copy (or its policy).
     bool onMsgUseGlobalPolicy(MessageInfo* info, std::string& xml);
+    // Makes the DFM storage service of a snapshot copy, or adds the copy as a node of its source copy's
+    // service; nothing is written to the database. False with the reason in errorText (errorCode 20 for
+    // an unknown vserver).
+    bool CreateStorageServiceNode(int policyId, const char* policyName, int copyId, const char* copyName,
+                                  bool mirror, bool primary, int sourceCopyId, std::string provisioningPolicy,
+                                  std::vector<std::string>& resourcePools, int& relationId,
+                                  int& controlHostId, std::string& storageServiceKey,
+                                  std::string& storageServiceName, std::string& nodeKey, int& dfmType,
+                                  std::string vserverName, std::string& volumeName, std::string& errorText,
+                                  int& errorCode, DBtran* tran);
+    // Records a service made above: relation (when relationId is not above 0), node, pools, the copy's map
+    // row and the control host's DFM type; in its own transaction when none is given.
+    bool SetStorageServiceNode(int copyId, int& relationId, int controlHostId,
+                               const std::string& storageServiceKey, const std::string& storageServiceName,
+                               const std::string& nodeKey, int dfmType, int policyId, std::string& errorText,
+                               const std::string& vserverName, int, const std::string& volumeName,
+                               const std::string& resourcePoolText, DBtran* tran);
+    // Deletes a storage service on the DFM server of the control host; true when the host has no server.
+    bool DeleteStorageService(int controlHostId, std::string storageServiceKey, std::string& errorText,
+                              DBtran* tran);
+    // Adds the copy as a node of the storage service with its datasets pointed at the vserver.
+    bool applyTargetForDataSets(int policyId, int copyId, int relationId, int controlHostId,
+                                const std::string& storageServiceKey, bool firstNode, bool secondNode,
+                                const std::string& provisioningPolicy,
+                                std::vector<std::string>& resourcePools, std::string& nodeKey,
+                                const std::string& vserverName, std::string& errorText, DBtran* tran);
+    // Creates the DFM dataset of the copy's storage service and maps it; false (the log says why) on failure.
+    bool addSnapDataSetForLREP(unsigned long long policyId, unsigned long long copyId,
+                               const std::string& vFilerName, const std::string& nodeKey, bool copyDataSet,
+                               int dfmType, DBtran* tran);
 
     // ---- queries/: the console's queries
     // The provisioning policies and resource pools of the policy's DFM server, those of the copy marked.

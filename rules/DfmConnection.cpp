@@ -15,6 +15,11 @@ std::unique_ptr<ManageONTAPDFMBase> connectToDfmServer(EvEvent& log, const char*
                                                        DfmLogin& login) {
     int controlHostId = 0;
     GetControlHostIdByArchGroupId(policyId, controlHostId);
+    return connectThroughControlHost(log, tag, controlHostId, login);
+}
+
+std::unique_ptr<ManageONTAPDFMBase> connectThroughControlHost(EvEvent& log, const char* tag,
+                                                              int controlHostId, DfmLogin& login) {
     const unsigned long long ownClientId = GetKeelhallClientId();
     unsigned long long arrayClientId = 0;
     unsigned long long routingClientId = 0;

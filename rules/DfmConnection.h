@@ -21,6 +21,9 @@ struct DfmLogin {
 // The client, or null (the caller logs that it could not connect). dfmType is the one the client reports.
 std::unique_ptr<ManageONTAPDFMBase> connectToDfmServer(EvEvent& log, const char* tag, int policyId,
                                                        DfmLogin& login);
+// The same, routed by a control host known to the caller (0: none).
+std::unique_ptr<ManageONTAPDFMBase> connectThroughControlHost(EvEvent& log, const char* tag,
+                                                              int controlHostId, DfmLogin& login);
 
 // The client's last error text.
 std::string lastDfmError(const ManageONTAPDFMBase& client);

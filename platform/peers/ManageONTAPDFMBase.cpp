@@ -1,5 +1,6 @@
 #include "peers/ManageONTAPDFMBase.h"
 
+#include <algorithm>
 #include <mutex>
 
 namespace dfmsim {
@@ -28,6 +29,12 @@ void clearServers() {
     servers().connections.clear();
 }
 
+DfmServer serverState(const std::string& name) {
+    std::lock_guard<std::mutex> lock(servers().mutex);
+    auto it = servers().byName.find(name);
+    return it == servers().byName.end() ? DfmServer{} : it->second;
+}
+
 std::vector<Connection> connections() {
     std::lock_guard<std::mutex> lock(servers().mutex);
     return servers().connections;
@@ -49,25 +56,25 @@ ManageONTAPDFMBase* ManageONTAPDFMBase::getInstance(const std::string& server, c
     return new ManageONTAPDFMBase(server);
 }
 
-bool ManageONTAPDFMBase::listingAnswers(const char* listing) {
+dfmsim::DfmServer* ManageONTAPDFMBase::answering(const char* operation) {
     auto it = servers().byName.find(m_server);
     if (it == servers().byName.end()) {
         setLastError(-1, "DFM server [" + m_server + "] does not answer");
-        return false;
+        return nullptr;
     }
-    auto failure = it->second.failures.find(listing);
+    auto failure = it->second.failures.find(operation);
     if (failure != it->second.failures.end()) {
         setLastError(-1, failure->second);
-        return false;
+        return nullptr;
     }
-    return true;
+    return &it->second;
 }
 
 bool ManageONTAPDFMBase::DFMStorageServiceList(std::vector<StorageServiceInfo>& services,
                                                const std::string& storageServiceKey) {
     std::lock_guard<std::mutex> lock(servers().mutex);
     services.clear();
-    if (!listingAnswers("storageServices")) return false;
+    if (!answering("storageServices")) return false;
     for (const StorageServiceInfo& service : servers().byName[m_server].storageServices)
         if (storageServiceKey.empty() || service.storageServiceKey == storageServiceKey)
             services.push_back(service);
@@ -78,7 +85,7 @@ bool ManageONTAPDFMBase::DFMProvisioningPolicyList(std::vector<ProvisioningPolic
                                                    const std::string&) {
     std::lock_guard<std::mutex> lock(servers().mutex);
     policies.clear();
-    if (!listingAnswers("provisioningPolicies")) return false;
+    if (!answering("provisioningPolicies")) return false;
     policies = servers().byName[m_server].provisioningPolicies;
     return true;
 }
@@ -87,8 +94,170 @@ bool ManageONTAPDFMBase::DFMResourcePoolList(std::vector<ResourcePoolInfo>& pool
                                              const std::string& poolId) {
     std::lock_guard<std::mutex> lock(servers().mutex);
     pools.clear();
-    if (!listingAnswers("resourcePools")) return false;
+    if (!answering("resourcePools")) return false;
     for (const ResourcePoolInfo& pool : servers().byName[m_server].resourcePools)
         if (poolId.empty() || pool.resourcePoolKey == poolId) pools.push_back(pool);
     return true;
+}
+
+namespace {
+
+// A node keeps its type in `value` and the vFiler its datasets go to in `text`.
+StgSrvcNodeInfo newNode(dfmsim::DfmServer& server, int nodeType, const std::string& provisioningPolicy,
+                        const std::vector<std::string>& pools) {
+    StgSrvcNodeInfo node;
+    node.nodeId = ++server.lastKey;
+    node.nodeKey = std::to_string(node.nodeId);
+    node.value = nodeType;
+    node.provisioningPolicyKey = provisioningPolicy;
+    for (const std::string& name : pools) {
+        node.resourcePools.emplace_back();
+        node.resourcePools.back().resourcePoolName = name;
+    }
+    return node;
+}
+
+StorageServiceInfo* findService(dfmsim::DfmServer& server, const std::string& key) {
+    for (StorageServiceInfo& service : server.storageServices)
+        if (service.storageServiceKey == key) return &service;
+    return nullptr;
+}
+
+}  // namespace
+
+bool ManageONTAPDFMBase::createStorageService(std::string& storageServiceKey, std::string& nodeKey,
+                                              int nodeType, const std::string& provisioningPolicy,
+                                              const std::vector<std::string>& pools, const std::string& name,
+                                              const std::string&, const std::string&, const std::string&,
+                                              const std::string& comment) {
+    std::lock_guard<std::mutex> lock(servers().mutex);
+    dfmsim::DfmServer* server = answering("createStorageService");
+    if (!server) return false;
+    StorageServiceInfo service;
+    service.storageServiceId = ++server->lastKey;
+    service.storageServiceKey = std::to_string(service.storageServiceId);
+    service.storageServiceName = name;
+    service.description = comment;
+    service.nodes.push_back(newNode(*server, nodeType, provisioningPolicy, pools));
+    storageServiceKey = service.storageServiceKey;
+    nodeKey = service.nodes.back().nodeKey;
+    server->storageServices.push_back(std::move(service));
+    return true;
+}
+
+bool ManageONTAPDFMBase::addStorageServiceNode(std::string& nodeKey, const std::string& storageServiceKey,
+                                               int nodeType, const std::string& provisioningPolicy,
+                                               const std::vector<std::string>& pools, const std::string&,
+                                               const std::string&, const std::string&, const std::string&) {
+    std::lock_guard<std::mutex> lock(servers().mutex);
+    dfmsim::DfmServer* server = answering("addStorageServiceNode");
+    if (!server) return false;
+    StorageServiceInfo* service = findService(*server, storageServiceKey);
+    if (!service) {
+        setLastError(-1, "Storage service [" + storageServiceKey + "] does not exist");
+        return false;
+    }
+    service->nodes.push_back(newNode(*server, nodeType, provisioningPolicy, pools));
+    nodeKey = service->nodes.back().nodeKey;
+    return true;
+}
+
+bool ManageONTAPDFMBase::deleteStorageService(const std::string& storageServiceKey, bool, bool) {
+    std::lock_guard<std::mutex> lock(servers().mutex);
+    dfmsim::DfmServer* server = answering("deleteStorageService");
+    if (!server) return false;
+    auto& services = server->storageServices;
+    auto it = std::find_if(services.begin(), services.end(), [&](const StorageServiceInfo& service) {
+        return service.storageServiceKey == storageServiceKey;
+    });
+    if (it == services.end()) {
+        setLastError(-1, "Storage service [" + storageServiceKey + "] does not exist");
+        return false;
+    }
+    services.erase(it);
+    return true;
+}
+
+bool ManageONTAPDFMBase::createDatasetUsingStorageService(
+    std::string& dataSetId, const std::string& storageServiceKey, const std::string& name, const DFMMetadata&,
+    const std::string&, const std::string&, const std::string&, const std::string&, const std::string&,
+    const std::string&, const std::string&) {
+    std::lock_guard<std::mutex> lock(servers().mutex);
+    dfmsim::DfmServer* server = answering("createDataset");
+    if (!server) return false;
+    StorageServiceInfo* service = findService(*server, storageServiceKey);
+    if (!service) {
+        setLastError(-1, "Storage service [" + storageServiceKey + "] does not exist");
+        return false;
+    }
+    DataSetReference dataSet;
+    dataSet.dataSetId = ++server->lastKey;
+    dataSet.dataSetKey = std::to_string(dataSet.dataSetId);
+    dataSet.dataSetName = name;
+    dataSet.storageServiceKey = storageServiceKey;
+    service->dataSets.push_back(dataSet);
+    dataSetId = dataSet.dataSetKey;
+    return true;
+}
+
+bool ManageONTAPDFMBase::DFMCreateNonAppDatasetUsingStorageService(int& dataSetId, int storageServiceId,
+                                                                   const std::string& name,
+                                                                   const DFMMetadata& metadata,
+                                                                   const std::string&, const std::string&,
+                                                                   const std::string&, const std::string&) {
+    std::string key;
+    if (!createDatasetUsingStorageService(key, std::to_string(storageServiceId), name, metadata, "", "", "",
+                                          "", "", "", ""))
+        return false;
+    dataSetId = std::stoi(key);
+    return true;
+}
+
+bool ManageONTAPDFMBase::setNodeVfiler(const std::string& vFilerName, const std::string& dataSetId,
+                                       const std::string& nodeKey) {
+    std::lock_guard<std::mutex> lock(servers().mutex);
+    dfmsim::DfmServer* server = answering("setNodeVfiler");
+    if (!server) return false;
+    for (StorageServiceInfo& service : server->storageServices) {
+        const bool hasDataSet =
+            std::any_of(service.dataSets.begin(), service.dataSets.end(),
+                        [&](const DataSetReference& d) { return d.dataSetKey == dataSetId; });
+        if (!hasDataSet) continue;
+        for (StgSrvcNodeInfo& node : service.nodes)
+            if (node.nodeKey == nodeKey) {
+                node.text = vFilerName;
+                return true;
+            }
+    }
+    setLastError(-1, "Dataset [" + dataSetId + "] has no node [" + nodeKey + "]");
+    return false;
+}
+
+bool ManageONTAPDFMBase::datasetAction(const std::string& dataSetId, int, int action, int, int) {
+    std::lock_guard<std::mutex> lock(servers().mutex);
+    dfmsim::DfmServer* server = answering("datasetAction");
+    if (!server) return false;
+    for (const StorageServiceInfo& service : server->storageServices)
+        for (const DataSetReference& dataSet : service.dataSets)
+            if (dataSet.dataSetKey == dataSetId) {
+                server->dataSetActions[dataSetId] = action;
+                return true;
+            }
+    setLastError(-1, "Dataset [" + dataSetId + "] does not exist");
+    return false;
+}
+
+bool ManageONTAPDFMBase::deleteDataset(const DataSetReference& dataSet, bool) {
+    std::lock_guard<std::mutex> lock(servers().mutex);
+    dfmsim::DfmServer* server = answering("deleteDataset");
+    if (!server) return false;
+    for (StorageServiceInfo& service : server->storageServices) {
+        auto it = std::find_if(service.dataSets.begin(), service.dataSets.end(),
+                               [&](const DataSetReference& d) { return d.dataSetKey == dataSet.dataSetKey; });
+        if (it == service.dataSets.end()) continue;
+        service.dataSets.erase(it);
+        return true;
+    }
+    setLastError(-1, "Dataset [" + dataSet.dataSetKey + "] does not exist");
+    return false;
 }

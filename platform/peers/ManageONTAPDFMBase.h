@@ -11,6 +11,10 @@
 #include "managers/ManageONTAP.h"
 #include "managers/NetAppRecords.h"
 
+namespace dfmsim {
+struct DfmServer;
+}
+
 class ManageONTAPDFMBase : public ManageONTAP {
   public:
     // The client of the named server, logged in; null when no such server answers or the login is refused.
@@ -30,10 +34,42 @@ class ManageONTAPDFMBase : public ManageONTAP {
     // The resource pool of that id text, or every pool for an empty one.
     bool DFMResourcePoolList(std::vector<ResourcePoolInfo>& pools, const std::string& poolId);
 
+    // A new storage service with its first node: both keys out. The three empty texts are not read.
+    bool createStorageService(std::string& storageServiceKey, std::string& nodeKey, int nodeType,
+                              const std::string& provisioningPolicy, const std::vector<std::string>& pools,
+                              const std::string& name, const std::string&, const std::string&,
+                              const std::string&, const std::string& comment);
+    // A further node of an existing storage service: its key out.
+    bool addStorageServiceNode(std::string& nodeKey, const std::string& storageServiceKey, int nodeType,
+                               const std::string& provisioningPolicy, const std::vector<std::string>& pools,
+                               const std::string&, const std::string&, const std::string&,
+                               const std::string& comment);
+    // Removes the storage service with its nodes and datasets.
+    bool deleteStorageService(const std::string& storageServiceKey, bool, bool);
+    // A dataset of an existing storage service: its id out. The metadata and the owner texts are not read.
+    bool createDatasetUsingStorageService(std::string& dataSetId, const std::string& storageServiceKey,
+                                          const std::string& name, const DFMMetadata&, const std::string&,
+                                          const std::string&, const std::string&, const std::string&,
+                                          const std::string&, const std::string&, const std::string&);
+    // The same on a 7-mode server, keyed by numbers.
+    bool DFMCreateNonAppDatasetUsingStorageService(int& dataSetId, int storageServiceId,
+                                                   const std::string& name, const DFMMetadata&,
+                                                   const std::string&, const std::string&, const std::string&,
+                                                   const std::string&);
+    // Makes the vFiler the destination of the node for the dataset; both must exist.
+    bool setNodeVfiler(const std::string& vFilerName, const std::string& dataSetId,
+                       const std::string& nodeKey);
+    // Action 1 holds the dataset's protection while its service changes, 2 resumes it; the dataset must
+    // exist.
+    bool datasetAction(const std::string& dataSetId, int, int action, int, int);
+    // Removes the dataset named by the reference's key from its storage service.
+    bool deleteDataset(const DataSetReference& dataSet, bool);
+
   private:
     explicit ManageONTAPDFMBase(std::string server) : m_server(std::move(server)) {}
-    // False with the last error set when the server is gone or a test made this listing fail.
-    bool listingAnswers(const char* listing);
+    // The server's state, or null with the last error set when the server is gone or a test made this
+    // operation fail. The servers' lock must be held.
+    dfmsim::DfmServer* answering(const char* operation);
 
     std::string m_server;
 };
@@ -48,8 +84,14 @@ struct DfmServer {
     std::vector<ProvisioningPolicyInfo> provisioningPolicies;
     std::vector<ResourcePoolInfo> resourcePools;
     std::vector<StorageServiceInfo> storageServices;
-    // A listing named here ("storageServices", "provisioningPolicies", "resourcePools") fails with the text.
+    // An operation named here fails with the text: the listings "storageServices", "provisioningPolicies",
+    // "resourcePools", and "createStorageService", "addStorageServiceNode", "deleteStorageService",
+    // "createDataset", "setNodeVfiler", "datasetAction", "deleteDataset".
     std::map<std::string, std::string> failures;
+    // The last action given to each dataset (datasetAction).
+    std::map<std::string, int> dataSetActions;
+    // The last key the server gave out; keys are decimal numbers, as the 7-mode operations need them.
+    int lastKey = 100;
 };
 
 // One connection that a client made: the server and the array controller it was routed through (0: none).
@@ -60,6 +102,8 @@ struct Connection {
 
 void setServer(const std::string& name, DfmServer server);
 void clearServers();
+// What the named server holds now (an empty server when nobody stated it).
+DfmServer serverState(const std::string& name);
 // The connections made since the servers were last cleared, in order.
 std::vector<Connection> connections();
 

@@ -96,17 +96,6 @@ INSTANTIATE_TEST_SUITE_P(
                         tapeDataPath(r);
                     },
                     "1|0x00000002"},
-        // Its storage service cannot be made on the DFM server here: refused before any row is written,
-        // rather than a copy that lacks its service.
-        RefusalCase{"ProvisionedSnapshotCopy",
-                    [](auto& r) {
-                        App::StoragePolicyCopyInfo& copy = r.copyInfo.edit();
-                        copy.isSnapCopy.set(1);
-                        copy.provisioningPolicyId.set("policy-7");
-                        copy.resourcePools.add().poolId.set("");
-                        copy.resourcePools.add().poolId.set("pool-a");
-                    },
-                    "1|0x23000150 [Tertiary] [Daily backups]"},
         RefusalCase{"ClientSideWithNetworkOptimised",
                     [](auto& r) {
                         App::DedupeFlags& dedupe = r.copyInfo.edit().dedupeFlags.edit();
