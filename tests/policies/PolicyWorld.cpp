@@ -129,32 +129,7 @@ std::vector<std::string> PolicyWorldTest::rows(const std::string& sql) { return 
 
 std::string PolicyWorldTest::databaseRows() { return ::databaseRows(); }
 
-std::vector<std::string> PolicyWorldTest::auditRecords() {
-    std::vector<std::string> out;
-    for (const archdb::DbRow& record : queryDbRows(
-             "SELECT id, operationId, userId, entityType, entityId FROM EvAuditRecords ORDER BY id")) {
-        char head[128];
-        std::snprintf(head, sizeof head, "0x%llx %lld %lld/%lld:", static_cast<long long>(record[1].asInt()),
-                      static_cast<long long>(record[2].asInt()), static_cast<long long>(record[3].asInt()),
-                      static_cast<long long>(record[4].asInt()));
-        std::string line = head;
-        for (const archdb::DbRow& param : queryDbRows(
-                 "SELECT paramOrder, messageId FROM EvAuditParams WHERE auditId = " + record[0].asText() +
-                 " ORDER BY paramOrder")) {
-            char id[32];
-            std::snprintf(id, sizeof id, " 0x%llx(", static_cast<long long>(param[1].asInt()));
-            line += id;
-            std::string args;
-            for (const std::string& arg :
-                 rows("SELECT value FROM EvAuditArguments WHERE auditId = " + record[0].asText() +
-                      " AND paramOrder = " + param[0].asText() + " ORDER BY argOrder"))
-                args += (args.empty() ? "" : "|") + arg;
-            line += args + ")";
-        }
-        out.push_back(line);
-    }
-    return out;
-}
+std::vector<std::string> PolicyWorldTest::auditRecords() { return ::auditRecords(false); }
 
 std::vector<std::string> PolicyWorldTest::alerts() {
     return rows(

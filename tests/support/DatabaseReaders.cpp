@@ -42,7 +42,7 @@ std::string databaseRows() {
     return all;
 }
 
-std::vector<std::string> auditRecords() {
+std::vector<std::string> auditRecords(bool withTypeTags) {
     std::vector<std::string> out;
     for (const archdb::DbRow& record : queryDbRows(
              "SELECT id, operationId, userId, entityType, entityId FROM EvAuditRecords ORDER BY id")) {
@@ -57,9 +57,10 @@ std::vector<std::string> auditRecords() {
             char id[32];
             std::snprintf(id, sizeof id, " 0x%llx(", static_cast<long long>(param[1].asInt()));
             std::string args;
-            for (const std::string& arg : queryRows(
-                     "SELECT typeTag || ':' || value FROM EvAuditArguments WHERE auditId = " +
-                     record[0].asText() + " AND paramOrder = " + param[0].asText() + " ORDER BY argOrder"))
+            for (const std::string& arg :
+                 queryRows(std::string(withTypeTags ? "SELECT typeTag || ':' || value" : "SELECT value") +
+                           " FROM EvAuditArguments WHERE auditId = " + record[0].asText() +
+                           " AND paramOrder = " + param[0].asText() + " ORDER BY argOrder"))
                 args += (args.empty() ? "" : "|") + arg;
             line += id + args + ")";
         }

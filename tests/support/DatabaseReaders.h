@@ -18,5 +18,5 @@ std::vector<std::string> queryRows(const std::string& sql);
 std::string databaseRows();
 
 // The audit records, oldest first: "0xop user type/id: 0xparam(tag:value|tag:value) ...", each argument
-// with its type tag.
-std::vector<std::string> auditRecords();
+// with its type tag unless told otherwise.
+std::vector<std::string> auditRecords(bool withTypeTags = true);
