@@ -1,6 +1,8 @@
 #include "db/bodies/XmlElements.h"
 
 #include <charconv>
+#include <cstddef>
+#include <string>
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
 #include <xercesc/sax2/Attributes.hpp>
@@ -19,12 +21,18 @@ struct ReadFailure {
     std::string message;
 };
 
+// Lists that procedures take nest two or three levels; a tree far deeper is no list of ours, and a tree of
+// that depth would be freed by recursion as deep as itself.
+constexpr std::size_t kMaxDepth = 256;
+
 class TreeBuilder final : public xercesc::DefaultHandler {
   public:
     explicit TreeBuilder(XmlElement& root) : m_root(root) {}
 
     void startElement(const XMLCh* const, const XMLCh* const, const XMLCh* const qname,
                       const xercesc::Attributes& attributes) override {
+        if (m_open.size() >= kMaxDepth)
+            throw ReadFailure{"elements are nested deeper than " + std::to_string(kMaxDepth) + " levels"};
         XmlElement* e;
         if (m_open.empty()) {
             e = &m_root;

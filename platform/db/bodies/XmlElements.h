@@ -21,7 +21,8 @@ struct XmlElement {
     bool intAttribute(const std::string& key, int64_t& value) const;
 };
 
-// Parses `text` into `root`. Returns 0, or non-zero with `error` saying why (malformed XML, a DTD).
+// Parses `text` into `root`. Returns 0, or non-zero with `error` saying why (malformed XML, a DTD,
+// elements nested deeper than 256 levels).
 int readXmlElements(const std::string& text, XmlElement& root, std::string& error);
 
 }  // namespace archdb
