@@ -207,3 +207,34 @@ TEST_F(PelgrithLogTest, AnUnwritableFolderLosesTheLineButNotTheCaptureOrTheCalle
 }
 
 }  // namespace
+
+TEST_F(PelgrithLogTest, ATextOverTheLimitIsCutWithAMark) {
+    EvDebug log;
+    const std::size_t limit = PelgrithLog::kMaxText;
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string written;
+    };
+    // "é" is two bytes: the cut never splits it.
+    const std::string twoByte = std::string(limit - 1, 'a') + "\xc3\xa9" + "tail";
+    const Case cases[] = {
+        {"at the limit", std::string(limit, 'x'), std::string(limit, 'x')},
+        {"one byte over", std::string(limit + 1, 'x'), std::string(limit, 'x') + " [cut: 1 more bytes]"},
+        {"a megabyte", std::string(1 << 20, 'y'),
+         std::string(limit, 'y') + " [cut: " + std::to_string((1 << 20) - limit) + " more bytes]"},
+        {"inside a character", twoByte, std::string(limit - 1, 'a') + " [cut: 6 more bytes]"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(logFile());
+        EvLogCapture capture;
+        log.Debug("Tag", "%s", c.text.c_str());
+        const auto fields = splitFields(lines().at(0));
+        ASSERT_EQ(fields.size(), 6u) << c.name;
+        // Compared as truth values: a failure should not print a megabyte.
+        EXPECT_TRUE(fields[5] == c.written) << c.name << ": " << fields[5].size() << " bytes ending "
+                                            << fields[5].substr(fields[5].size() - 30);
+        ASSERT_EQ(capture.records().size(), 1u) << c.name;
+        EXPECT_TRUE(capture.records()[0].text == c.written) << c.name;
+    }
+}

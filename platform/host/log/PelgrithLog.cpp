@@ -66,6 +66,16 @@ void escapeInto(std::string& out, std::string_view in, bool escapeTab) {
     }
 }
 
+// The text as a record keeps it: at most kMaxText bytes, not ending inside a UTF-8 sequence, then the mark.
+std::string boundedText(std::string_view text) {
+    if (text.size() <= PelgrithLog::kMaxText) return std::string(text);
+    std::size_t kept = PelgrithLog::kMaxText;
+    while (kept > 0 && (static_cast<unsigned char>(text[kept]) & 0xc0) == 0x80) --kept;
+    std::string out(text.substr(0, kept));
+    out += " [cut: " + std::to_string(text.size() - kept) + " more bytes]";
+    return out;
+}
+
 std::string levelField(EvLogSeverity severity, int level) {
     switch (severity) {
         case EvLogSeverity::Error:
@@ -169,7 +179,7 @@ void PelgrithLog::write(EvLogSeverity severity, int level, unsigned long eventId
     record.level = severity == EvLogSeverity::Level ? level : 0;
     record.eventId = eventId;
     record.tag = tag != nullptr ? tag : "";
-    record.text = std::string(text);
+    record.text = boundedText(text);
 
     std::string line = timestamp();
     line += '\t';
@@ -181,7 +191,7 @@ void PelgrithLog::write(EvLogSeverity severity, int level, unsigned long eventId
     line += '\t';
     escapeInto(line, record.tag, true);
     line += '\t';
-    escapeInto(line, text, false);
+    escapeInto(line, record.text, false);
     record.line = line;
     line += '\n';
 

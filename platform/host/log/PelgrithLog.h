@@ -8,9 +8,12 @@
 //
 // level is ERROR, DEBUG, LVL<n> for numbered levels, INFO or MAJOR for events (whose tag is the message id in
 // hex). Line feeds and other control characters inside the tag and text are written escaped ("\n", "\xNN"),
-// so one record is always one line and no input can forge another. Lines of concurrent threads never
+// so one record is always one line and no input can forge another. A text longer than kMaxText bytes is
+// cut there (at a character boundary) and ends with the mark " [cut: N more bytes]", so no input can make
+// a line of its own size. Lines of concurrent threads never
 // interleave; a failing file only loses lines, never the caller's work.
 
+#include <cstddef>
 #include <filesystem>
 #include <string_view>
 
@@ -21,6 +24,7 @@ class EvLogCapture;
 class PelgrithLog {
   public:
     static constexpr const char* kServiceLogName = "Pelgrith.log";
+    static constexpr std::size_t kMaxText = 64 * 1024;
 
     // Writes one record to `fileName` in the log folder (null: the service log) and hands it to every live
     // EvLogCapture. A name holding a path separator, "." or ".." falls back to the service log.
