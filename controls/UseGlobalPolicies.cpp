@@ -30,6 +30,7 @@
 #include "messages/VUZez/UseGlobalDedupePolicyResp.h"
 #include "messages/VUZez/UseGlobalPolicyReq.h"
 #include "messages/VUZez/UseGlobalPolicyResp.h"
+#include "xml/XMLDecoder.h"
 
 namespace {
 
@@ -257,7 +258,7 @@ bool readRequest(GlobalLink& link, const LinkTexts& texts, Request& request, Res
         link.failWith(response.errorInfo.edit(), 0x23000451);
         return false;
     }
-    if (int rc = request.unserialize(xml)) {
+    if (int rc = XMLDecoder().unSerialize(&request, xml)) {
         link.m_log.Error(texts.tag, texts.unserialize, rc);
         link.failWith(response.errorInfo.edit(), 0x23000452);
         return false;

@@ -23,6 +23,7 @@
 #include "host/envelope/RecordList.h"
 #include "host/envelope/ReplyDescription.h"
 #include "host/log/EvDebug.h"
+#include "xml/XMLDecoder.h"
 
 namespace {
 
@@ -388,6 +389,14 @@ int main(int argc, char** argv) {
         auto run = entry<int (*)(const char*, const char*, archmgr_sink, void*, int*)>(
             library, "archmgr_run_xml_request");
         if (!run) return kFailed;
+        // The library refuses such a request unread; the host's own reading of the text (the user it
+        // writes in) would cost a multiple of the value's size first.
+        if (XMLDecoder::checkValues(input, &why) != 0) {
+            std::fprintf(stderr,
+                         "archmgr: %s holds a value longer than a request may carry, so it is not sent: %s\n",
+                         command[2].c_str(), why.c_str());
+            return kFailed;
+        }
         if (!writeRequestUser(input, runAs, why)) {
             std::fprintf(stderr, "archmgr: %s is not well-formed XML, so it is not sent: %s\n",
                          command[2].c_str(), why.c_str());

@@ -9,6 +9,11 @@
 namespace policysteps {
 
 bool readRequest(EvArchMgrXML& handler, const char* tag, const std::string& xml, XJMessageBase& request) {
+    // Before the text is masked, logged or parsed: each of those costs a multiple of a huge value's size.
+    if (std::string reason; XMLDecoder::checkValues(xml, &reason) != 0) {
+        handler.m_event.Error(tag, "The request of %zu bytes is refused: %s", xml.size(), reason.c_str());
+        return false;
+    }
     const std::string shown = maskXmlSecrets(xml);
     handler.m_event.DebugLvl(7, tag, "Input XML: [%s]", shown.c_str());
     XMLDecoder decoder;

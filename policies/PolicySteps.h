@@ -21,7 +21,8 @@ inline constexpr int kDeleteRight = 227;
 inline constexpr long long kPermissionDenied = 0x230006ed;
 
 // Logs the request text at level 7 with its secrets masked and reads it into `request`. False, after
-// logging why, when the parser is not ready or the text does not parse; nothing is answered then.
+// logging why, when a value is longer than a request's values may be (refused before the text is logged),
+// the parser is not ready or the text does not parse; nothing is answered then.
 bool readRequest(EvArchMgrXML& handler, const char* tag, const std::string& xml, XJMessageBase& request);
 
 // User, locale and option flag from the request header when the request has one; the logger's locale.

@@ -19,6 +19,7 @@
 #include "messages/VUZez/ListProvisionPolicyAndResourcePoolReq.h"
 #include "messages/VUZez/ListProvisionPolicyAndResourcePoolResp.h"
 #include "rules/DfmConnection.h"
+#include "xml/XMLDecoder.h"
 
 namespace {
 
@@ -119,7 +120,7 @@ bool EvArchMgr::onMsgListProvisionPolicyAndResourcePool(MessageInfo* info, std::
         return answer();
     }
     VUZez::ListProvisionPolicyAndResourcePoolReq request;
-    if (int rc = request.unserialize(xml)) {
+    if (int rc = XMLDecoder().unSerialize(&request, xml)) {
         log.Error(kTag, "Error [%d] return from unserialize.", rc);
         fail(response, 0, catalogueText(0x23000452));
         return answer();

@@ -6,6 +6,7 @@
 #include "host/log/EvGetLocText.h"
 #include "queries/QueryVisibility.h"
 #include "xml/XJMessageBase.h"
+#include "xml/XMLDecoder.h"
 
 namespace xmlquery {
 
@@ -25,7 +26,7 @@ int readRequest(XJMessageBase& request, const std::string& xml, EvEvent& log, co
         errorText = catalogueText(log, 0x23000451);
         return rc;
     }
-    if (int rc = request.unserialize(xml)) {
+    if (int rc = XMLDecoder().unSerialize(&request, xml)) {
         log.Error(tag, "Error [%d] return from %s::unserialize.", rc, requestClass);
         errorText = catalogueText(log, 0x23000452);
         return rc;

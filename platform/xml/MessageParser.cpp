@@ -1,5 +1,7 @@
 #include "xml/MessageParser.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <exception>
 #include <memory>
@@ -84,7 +86,9 @@ ParseFailure malformed(const xercesc::SAXParseException& e) {
 // that names no object or list field is skipped with everything inside it.
 class MessageFiller final : public xercesc::DefaultHandler {
   public:
-    explicit MessageFiller(XJMessageBase& root) : root_(root) { frames_.reserve(16); }
+    MessageFiller(XJMessageBase& root, const ParseLimits& limits) : root_(root), limits_(limits) {
+        frames_.reserve(16);
+    }
 
     void startElement(const XMLCh* const, const XMLCh* const, const XMLCh* const qname,
                       const xercesc::Attributes& attributes) override {
@@ -107,7 +111,14 @@ class MessageFiller final : public xercesc::DefaultHandler {
             skipDepth_ = 1;
             return;
         }
-        enter(field->addNested(field->locate(*parent.msg)), qname, attributes);
+        void* member = field->locate(*parent.msg);
+        if (field->kind == FieldKind::List && limits_.maxListItems > 0 &&
+            field->nestedCount(member) >= limits_.maxListItems) {
+            throw ParseFailure{kTooLarge, "the list <" + toUtf8(qname) + "> of <" + parent.desc->name +
+                                              "> has more than the " + std::to_string(limits_.maxListItems) +
+                                              " items a list may have"};
+        }
+        enter(field->addNested(member), qname, attributes);
     }
 
     void endElement(const XMLCh* const, const XMLCh* const, const XMLCh* const) override {
@@ -194,6 +205,7 @@ class MessageFiller final : public xercesc::DefaultHandler {
     }
 
     XJMessageBase& root_;
+    const ParseLimits& limits_;
     const xercesc::Locator* locator_ = nullptr;
     std::vector<Frame> frames_;
     std::size_t skipDepth_ = 0;
@@ -231,9 +243,29 @@ int fail(std::string* err, int code, std::string message) {
     return code;
 }
 
+bool isNameChar(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.' || c == ':' ||
+           static_cast<unsigned char>(c) >= 0x80;
+}
+
+// The name that ends just before `end` (after skipping blanks and one '=' with its blanks).
+std::string nameBefore(const std::string& xml, std::size_t begin, std::size_t end) {
+    auto blank = [&](std::size_t i) { return std::isspace(static_cast<unsigned char>(xml[i - 1])) != 0; };
+    while (end > begin && blank(end)) --end;
+    if (end > begin && xml[end - 1] == '=') --end;
+    while (end > begin && blank(end)) --end;
+    std::size_t start = end;
+    while (start > begin && isNameChar(xml[start - 1])) --start;
+    return xml.substr(start, end - start);
+}
+
 }  // namespace
 
 int parseMessage(const std::string& xml, XJMessageBase& target, std::string* err) {
+    return parseMessage(xml, target, err, ParseLimits{});
+}
+
+int parseMessage(const std::string& xml, XJMessageBase& target, std::string* err, const ParseLimits& limits) {
     std::uint64_t limit = kDefaultMaxMessageSize;
     TWPlatformInfo().getNumber("Base", "nMaxXmlMessageSize", &limit);
     if (xml.size() > limit) {
@@ -249,7 +281,7 @@ int parseMessage(const std::string& xml, XJMessageBase& target, std::string* err
     std::unique_ptr<XJMessageBase> fresh = desc.create();
     try {
         std::unique_ptr<xercesc::SAX2XMLReader> reader = createMessageReader();
-        MessageFiller filler(*fresh);
+        MessageFiller filler(*fresh, limits);
         VersionCheck versionCheck;
         reader->installAdvDocHandler(&versionCheck);
         reader->setContentHandler(&filler);
@@ -271,6 +303,61 @@ int parseMessage(const std::string& xml, XJMessageBase& target, std::string* err
         return fail(err, kMalformedXml, std::string("parsing stopped: ") + e.what());
     }
     desc.replace(target, std::move(*fresh));
+    return kOk;
+}
+
+int checkAttributeValues(const std::string& xml, std::size_t maxBytes, std::string* err) {
+    const std::size_t n = xml.size();
+    std::size_t i = 0;
+    // Skips from i past the first `close` at or after `from`; false when the text ends first.
+    auto skipPast = [&](std::size_t from, const char* close) {
+        const std::size_t at = xml.find(close, from);
+        if (at == std::string::npos) return false;
+        i = at + std::char_traits<char>::length(close);
+        return true;
+    };
+    while (i < n) {
+        const std::size_t open = xml.find('<', i);
+        if (open == std::string::npos) break;
+        // Comments, character data, processing instructions and declarations hold no attributes.
+        if (xml.compare(open, 4, "<!--") == 0) {
+            if (!skipPast(open + 4, "-->")) break;
+            continue;
+        }
+        if (xml.compare(open, 9, "<![CDATA[") == 0) {
+            if (!skipPast(open + 9, "]]>")) break;
+            continue;
+        }
+        if (xml.compare(open, 2, "<?") == 0) {
+            // The XML declaration's own pseudo-attributes are short; a long one is no declaration of ours.
+            if (!skipPast(open + 2, "?>")) break;
+            if (i - open > maxBytes)
+                return fail(err, kTooLarge,
+                            "a processing instruction of " + std::to_string(i - open) +
+                                " bytes is longer than the " + std::to_string(maxBytes) +
+                                " bytes a value may have");
+            continue;
+        }
+        // A start or end tag: quoted values run to their own quote, whatever they hold.
+        std::size_t nameEnd = open + 1;
+        while (nameEnd < n && isNameChar(xml[nameEnd])) ++nameEnd;
+        const std::string element = xml.substr(open + 1, std::min<std::size_t>(nameEnd - open - 1, 200));
+        std::size_t j = nameEnd;
+        for (; j < n && xml[j] != '>'; ++j) {
+            if (xml[j] != '"' && xml[j] != '\'') continue;
+            const std::size_t close = xml.find(xml[j], j + 1);
+            const std::size_t length = (close == std::string::npos ? n : close) - (j + 1);
+            if (length > maxBytes) {
+                return fail(err, kTooLarge,
+                            "the value of attribute " + nameBefore(xml, nameEnd, j) + " of <" + element +
+                                "> has " + std::to_string(length) + " bytes, more than the " +
+                                std::to_string(maxBytes) + " bytes a value may have");
+            }
+            if (close == std::string::npos) return kOk;
+            j = close;
+        }
+        i = j + 1;
+    }
     return kOk;
 }
 

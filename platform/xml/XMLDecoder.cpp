@@ -1,13 +1,19 @@
 #include "xml/XMLDecoder.h"
 
+#include "xml/MessageParser.h"
 #include "xml/XJMessageBase.h"
 
 int XMLDecoder::initialize() { return XJMessageBase::Initialize(); }
+
+int XMLDecoder::checkValues(const std::string& xml, std::string* err) {
+    return xj::checkAttributeValues(xml, kMaxRequestValueBytes, err);
+}
 
 int XMLDecoder::unSerialize(XJMessageBase* msg, const std::string& xml, std::string* err) {
     if (!msg) {
         if (err) *err = "no message object to fill";
         return xj::kNoMessage;
     }
-    return msg->unserialize(xml, err);
+    if (const int rc = checkValues(xml, err); rc != xj::kOk) return rc;
+    return xj::parseMessage(xml, *msg, err, xj::ParseLimits{kMaxRequestListItems});
 }

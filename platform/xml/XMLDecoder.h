@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 class XJMessageBase;
@@ -9,12 +10,24 @@ class XJMessageBase;
 //   XMLDecoder decoder;
 //   if (decoder.initialize() != 0) ...                       // parser not ready
 //   if (decoder.unSerialize(&request, xml, nullptr) != 0) ...  // text does not parse
+//
+// A request is held to bounds that other message texts are not: no attribute value (a name, a
+// description, a number) longer than kMaxRequestValueBytes as written, and no list with more than
+// kMaxRequestListItems items. A request beyond them is refused as a whole (xj::kTooLarge).
 class XMLDecoder {
   public:
+    static constexpr std::size_t kMaxRequestValueBytes = 64 * 1024;
+    static constexpr std::size_t kMaxRequestListItems = 10000;
+
     // Readies the XML parser (once per process); 0 when ready.
     int initialize();
 
-    // Replaces *msg by the message that xml holds; as XJMessageBase::unserialize. A null msg gives
-    // xj::kNoMessage. On failure *msg is unchanged and *err, when given, says why.
+    // Whether the request's attribute values keep within their bound: 0, or xj::kTooLarge with *err
+    // saying which value. One pass without a copy: run it before the text is logged or copied, so a huge
+    // value costs no more than reading it once.
+    static int checkValues(const std::string& xml, std::string* err = nullptr);
+
+    // Replaces *msg by the message that xml holds; as XJMessageBase::unserialize, within the bounds
+    // above. A null msg gives xj::kNoMessage. On failure *msg is unchanged and *err, when given, says why.
     int unSerialize(XJMessageBase* msg, const std::string& xml, std::string* err = nullptr);
 };

@@ -28,7 +28,7 @@ class HostProgram : public ::testing::Test {
 
 struct FailureCase {
     const char* name;
-    const char* arguments;  // {db}, {file}, {records} and {dir} are replaced
+    const char* arguments;  // {db}, {file}, {records}, {long} and {dir} are replaced
     int exitCode;
     const char* message;
 };
@@ -50,6 +50,10 @@ TEST_P(HostProgramFailures, SayWhatIsWrongAndExitNonZero) {
     std::string args = substitute(c.arguments, "{db}", db());
     args = substitute(args, "{file}", request);
     args = substitute(args, "{records}", records);
+    if (args.find("{long}") != std::string::npos)
+        args = substitute(args, "{long}",
+                          file("long.xml", "<CreateStoragePolicyReq storagePolicyName=\"" +
+                                               std::string(65537, 'n') + "\"/>"));
     args = substitute(args, "{dir}", dir.path().string());
     const ProgramRun r = run(args);
     EXPECT_EQ(r.exitCode, c.exitCode) << r.output;
@@ -80,6 +84,9 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"FolderAsSqlFile", "--db {db} --sql {dir}", 1, "Is a directory"},
         FailureCase{"RequestThatIsNotWellFormed", "--db {db} --xml-request onMsgAnything {records}", 1,
                     "is not well-formed XML, so it is not sent"},
+        FailureCase{"RequestWithAValueOverItsBound", "--db {db} --xml-request onMsgCreateArchiveGroup {long}", 1,
+                    "holds a value longer than a request may carry, so it is not sent: the value of attribute "
+                    "storagePolicyName of <CreateStoragePolicyReq> has 65537 bytes"},
         // Numbers beyond what the library takes are refused, never cut to fit.
         FailureCase{"NegativeUser", "--db {db} --check-permission -1 226 17 1", 2,
                     "USER takes a number from 0 to 4294967295, not -1"},

@@ -1,0 +1,82 @@
+// Requests beyond the bounds of a request (README, "Bounds of requests and of the log"), through their
+// handlers: a create-storage-policy request whose name is 50 MB, and a reassociation listing 1.5 million
+// subclients (43 MB). Each should be refused in well under a second, before the text is logged, copied or
+// parsed whole; measure in a Release build. Memory: run the same request through the host program under
+// /usr/bin/time -v (README).
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "core/EvArchMgrXML.h"
+
+namespace {
+
+void fail(const std::string& what) {
+    std::fprintf(stderr, "bench_request_bounds: %s\n", what.c_str());
+    std::exit(1);
+}
+
+// The service log goes to a folder of its own, removed afterwards.
+class LogFolder {
+  public:
+    LogFolder() {
+        const char* base = std::getenv("ARCHMGR_BENCH_DIR");
+        std::string tmpl = std::string(base && *base ? base : "/tmp") + "/archmgr-bench-XXXXXX";
+        if (!mkdtemp(tmpl.data())) fail("cannot create a folder for the service log");
+        m_dir = tmpl;
+        setenv("ARCHMGR_LOG_DIR", m_dir.c_str(), 1);
+    }
+    ~LogFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(m_dir, ec);
+    }
+
+  private:
+    std::string m_dir;
+};
+
+std::string hugeName() {
+    return "<CreateStoragePolicyReq storagePolicyName=\"" + std::string(50u << 20, 'n') +
+           "\" primaryCopyName=\"Primary\"><header><user userId=\"1\"/></header>"
+           "<primaryCopy><library libraryId=\"1\"/><zorozUdede clientId=\"101\"/></primaryCopy>"
+           "<zonera zoneraId=\"2\"/></CreateStoragePolicyReq>";
+}
+
+std::string manySubclients() {
+    std::string text =
+        "<ReassociateStoragePolicyReq forceFull=\"0\"><header><user userId=\"1\"/></header>"
+        "<oldPolicy storagePolicyId=\"1\"/><newPolicy storagePolicyId=\"2\"/>";
+    for (int i = 1; i <= 1500000; ++i) text += "<subclients subclientId=\"" + std::to_string(i) + "\"/>";
+    return text + "</ReassociateStoragePolicyReq>";
+}
+
+template <bool (EvArchMgrXML::*Handler)(std::string&)>
+void refuse(benchmark::State& state, const std::string& request) {
+    LogFolder log;
+    for (auto _ : state) {
+        std::string xml = request;
+        EvArchMgrXML handler(0, nullptr);
+        if ((handler.*Handler)(xml)) {
+            state.SkipWithError("the request was not refused");
+            break;
+        }
+    }
+    state.counters["MB"] = static_cast<double>(request.size()) / (1 << 20);
+}
+
+void BM_RefuseFiftyMegabyteName(benchmark::State& state) {
+    refuse<&EvArchMgrXML::onMsgCreateArchiveGroup>(state, hugeName());
+}
+
+void BM_RefuseOneAndAHalfMillionSubclients(benchmark::State& state) {
+    refuse<&EvArchMgrXML::onMsgReassociateArchiveGroup>(state, manySubclients());
+}
+
+}  // namespace
+
+BENCHMARK(BM_RefuseFiftyMegabyteName)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RefuseOneAndAHalfMillionSubclients)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();
