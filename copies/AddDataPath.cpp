@@ -7,6 +7,7 @@
 #include "Db/Tbl/archGroupCopy.h"
 #include "copies/CopyRequestFrame.h"
 #include "core/EvArchMgrXML.h"
+#include "core/RequestNumbers.h"
 #include "core/support/TwEntityType.h"
 #include "host/log/EvGetLocText.h"
 #include "managers/TWMMlibInfo.h"
@@ -59,6 +60,10 @@ bool EvArchMgrXML::onMsgAddDataPath(std::string& xml) {
     const long long copyId = copy.copy.get().copyId.get();
     const std::string copyName = copy.copy.get().copyName.get();
     auto writeResponse = [&] { dumpResponse(xml, nullptr); };
+    if (!requestNumbersFit(*this, kHandlerTag, *request)) {
+        writeResponse();
+        return false;
+    }
 
     if (m_userId <= 0)
         return copies::refuseCopyRequest(*this, kHandlerTag, copies::kAddDataPathOperation, copyName,

@@ -12,6 +12,7 @@
 #include "copies/CopyCreationBits.h"
 #include "copies/CopyRequestFrame.h"
 #include "core/EvArchMgrXML.h"
+#include "core/RequestNumbers.h"
 #include "managers/MMDataPathDB.h"
 #include "managers/MMLibraryDB.h"
 #include "managers/MMMediaGroupDB.h"
@@ -238,9 +239,12 @@ bool CopyCreation::prepareTaskAndSettings() {
         if (h.getSelectiveCopyRules(entity, selectiveRules, headerPtr, hasRules))
             copy.selectiveCopyHeader.set(header);
         const App::SparseCopyHeader& selected = copy.selectiveCopyHeader.get();
-        args.selectionType = selected.selectionType.get();
-        args.numPeriod = selected.numPeriod.get();
-        args.dayNumber = selected.dayNumber.get();
+        // The day number may be a time of day worked out from the request's hour and minute.
+        BoundedNumbers numbers;
+        args.selectionType = numbers.read(selected.selectionType, "selectiveCopyHeader/selectionType");
+        args.numPeriod = numbers.read(selected.numPeriod, "selectiveCopyHeader/numPeriod");
+        args.dayNumber = numbers.read(selected.dayNumber, "selectiveCopyHeader/dayNumber");
+        if (!numbers.ok()) return numbers.refuse(h, kCreateCopyTag);
     }
 
     if (args.flags & kMediaRefreshFlag) {
@@ -249,12 +253,15 @@ bool CopyCreation::prepareTaskAndSettings() {
         const std::optional<int> refreshFlags = h.getMediaRefreshFlags(refreshSwitches, 0);
         if (!refreshFlags) return false;
         args.mediaRefreshFlags = *refreshFlags;
-        auto daysOf = [](const App::MonthsAndDays& span) {
-            return static_cast<int>(span.months.get() * kDaysPerMonth + span.days.get());
+        // Each part fits 32 bits (the request frame checked); the days they make must too.
+        BoundedNumbers numbers;
+        auto daysOf = [&numbers](const App::MonthsAndDays& span, const char* name) {
+            return numbers.value(span.months.get() * kDaysPerMonth + span.days.get(), name);
         };
-        args.mediaRefreshDaysAfterWritten = daysOf(refresh.afterWritten.get());
-        args.mediaRefreshDaysBeforeAged = daysOf(refresh.beforeAged.get());
-        args.mediaRefreshPercentage = static_cast<int>(refresh.percentage.get());
+        args.mediaRefreshDaysAfterWritten = daysOf(refresh.afterWritten.get(), "mediaRefresh/afterWritten");
+        args.mediaRefreshDaysBeforeAged = daysOf(refresh.beforeAged.get(), "mediaRefresh/beforeAged");
+        args.mediaRefreshPercentage = numbers.read(refresh.percentage, "mediaRefresh/percentage");
+        if (!numbers.ok()) return numbers.refuse(h, kCreateCopyTag);
     }
     return true;
 }

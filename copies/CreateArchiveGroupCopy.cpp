@@ -5,6 +5,7 @@
 
 #include "copies/CopyRequestFrame.h"
 #include "core/EvArchMgrXML.h"
+#include "core/RequestNumbers.h"
 #include "core/support/TwEntityType.h"
 #include "host/log/EvGetLocText.h"
 #include "messages/App/CreateStoragePolicyCopyReq.h"
@@ -85,6 +86,10 @@ bool EvArchMgrXML::onMsgCreateArchiveGroupCopy(std::string& xml) {
     const long long copyId = copy.copy.get().copyId.get();
     const std::string copyName = request->copyName.get();
     auto writeResponse = [&] { dumpCreateArchiveGroupCopyResp(*response, xml); };
+    if (!requestNumbersFit(*this, kTag, *request)) {
+        writeResponse();
+        return false;
+    }
 
     if (m_userId <= 0)
         return copies::refuseCopyRequest(*this, kTag, copies::kCreateOperation, copyName,

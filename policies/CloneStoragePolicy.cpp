@@ -1,6 +1,7 @@
 #include <string>
 
 #include "core/EvArchMgrXML.h"
+#include "core/RequestNumbers.h"
 #include "core/support/AuditParams.h"
 #include "core/support/ChangeAlert.h"
 #include "managers/ArchiveManagerKH.h"
@@ -15,6 +16,10 @@ bool EvArchMgrXML::onMsgCloneArchiveGroup(std::string& xml) {
     App::CloneStoragePolicyReq request;
     if (!readRequest(*this, kTag, xml, request)) return false;
     readHeader(*this, request.header);
+    if (!requestNumbersFit(*this, kTag, request)) {
+        dumpResponse(xml, nullptr);
+        return false;
+    }
     startChangeAlert(m_alert, m_userId);
 
     const int policyId = static_cast<int>(request.sourcePolicy.get().storagePolicyId.get());

@@ -11,6 +11,7 @@
 #include "Db/Tbl/archGroup.h"
 #include "core/EvArchMgrXML.h"
 #include "core/PermissionTest.h"
+#include "core/RequestNumbers.h"
 #include "core/support/ChangeAlert.h"
 #include "host/clients/TWClient.h"
 #include "host/security/EvSecurityCheck.h"
@@ -236,6 +237,10 @@ bool EvArchMgrXML::onMsgCreateArchiveGroup(std::string& xml) {
 
     // 2. and 3. Header, the change alert and the policy name.
     policysteps::readHeader(*this, request.header);
+    if (!requestNumbersFit(*this, kTag, request)) {
+        dumpCreateArchiveGroupResp(response, xml);
+        return false;
+    }
     startChangeAlert(m_alert, m_userId);
     const std::string policyName = request.storagePolicyName.get();
 

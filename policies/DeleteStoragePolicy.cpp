@@ -6,6 +6,7 @@
 #include "Db/Tbl/MMLibrary.h"
 #include "Db/Tbl/archGroupCopy.h"
 #include "core/EvArchMgrXML.h"
+#include "core/RequestNumbers.h"
 #include "core/events/EvEventArguments.h"
 #include "core/support/AuditParams.h"
 #include "core/support/ChangeAlert.h"
@@ -225,6 +226,10 @@ bool EvArchMgrXML::onMsgDeleteArchiveGroup(std::string& xml) {
     App::DeleteStoragePolicyReq request;
     if (!readRequest(*this, kTag, xml, request)) return false;
     readHeader(*this, request.header);
+    if (!requestNumbersFit(*this, kTag, request)) {
+        dumpGenericArchiveGroupResp(xml);
+        return false;
+    }
 
     MediaManager::CheckForArchiveJobReq check;
     TwEntities::GenericEntity& policyEntity = check.entities.add();

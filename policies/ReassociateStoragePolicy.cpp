@@ -8,6 +8,7 @@
 #include "Db/Proc/ArchGetAssociatedSubclientsWithSP.h"
 #include "Db/Tbl/APP_Application.h"
 #include "core/EvArchMgrXML.h"
+#include "core/RequestNumbers.h"
 #include "core/events/EvEventArguments.h"
 #include "core/support/AuditParams.h"
 #include "core/support/ChangeAlert.h"
@@ -202,6 +203,10 @@ bool EvArchMgrXML::onMsgReassociateArchiveGroup(std::string& xml) {
     auto request = std::make_unique<App::ReassociateStoragePolicyReq>();
     if (!readRequest(*this, kTag, xml, *request)) return false;
     readHeader(*this, request->header);
+    if (!requestNumbersFit(*this, kTag, *request)) {
+        dumpResponse(xml, nullptr);
+        return false;
+    }
     startChangeAlert(m_alert, m_userId);
 
     const int oldId = static_cast<int>(request->oldPolicy.get().storagePolicyId.get());

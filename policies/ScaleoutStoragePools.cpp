@@ -7,6 +7,7 @@
 #include "Db/Tbl/MMSDSStoragePool.h"
 #include "Db/Tbl/archGroup.h"
 #include "core/EvArchMgrXML.h"
+#include "core/RequestNumbers.h"
 #include "core/support/AuditParams.h"
 #include "core/support/ChangeAlert.h"
 #include "core/util/SecretMask.h"
@@ -347,6 +348,10 @@ bool EvArchMgrXML::onMsgScaleoutStorageDiskOperation(std::string& xml) {
     App::ScaleoutStorageDiskOperationReq request;
     if (!readRequest(*this, kTag, xml, request)) return false;
     readHeader(*this, request.header);
+    if (!requestNumbersFit(*this, kTag, request)) {
+        dumpResponse(xml, nullptr);
+        return false;
+    }
 
     const long long policyId = request.storagePool.get().storagePolicyId.get();
     std::string poolName = request.storagePool.get().storagePoolName.get();

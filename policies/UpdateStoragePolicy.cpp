@@ -5,6 +5,7 @@
 
 #include "Db/Tbl/archGroup.h"
 #include "core/EvArchMgrXML.h"
+#include "core/RequestNumbers.h"
 #include "core/support/AuditParams.h"
 #include "core/support/ChangeAlert.h"
 #include "core/util/PasswordWrapper.h"
@@ -85,6 +86,10 @@ bool EvArchMgrXML::onMsgUpdateArchiveGroup(std::string& xml) {
     auto request = std::make_unique<App::UpdateStoragePolicyReq>();
     if (!readRequest(*this, kTag, xml, *request)) return false;
     readHeader(*this, request->header);
+    if (!requestNumbersFit(*this, kTag, *request)) {
+        dumpResponse(xml, nullptr);
+        return false;
+    }
 
     const int policyId = static_cast<int>(request->storagePolicy.get().storagePolicyId.get());
     const std::string policyName = request->storagePolicy.get().storagePolicyName.get();
@@ -117,6 +122,11 @@ bool EvArchMgrXML::updateArchiveGroup(App::UpdateStoragePolicyReq*& req) {
         m_event.Error(kWorker, "Invalid storage policy [%s]", requestName.c_str());
         setError(*this, 0x23000c13, requestName);
         return false;
+    }
+    // A policy runs at least one stream; the 32 bits of every number the request frame checked.
+    if (BoundedNumbers numbers; req->maxStreams.isSet()) {
+        numbers.read(req->maxStreams, "maxStreams", 1);
+        if (!numbers.ok()) return numbers.refuse(*this, kWorker);
     }
 
     // The policy's own row is no clash: a request may repeat the name the policy has.

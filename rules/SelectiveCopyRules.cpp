@@ -33,10 +33,10 @@ constexpr SelectiveCustomCount kCustomCounts[] = {
 const std::span<const SelectiveFrequency> kSelectiveFrequencies(kFrequencies);
 const std::span<const SelectiveCustomCount> kSelectiveCustomCounts(kCustomCounts);
 
-int minutesOfDay(std::int64_t hour, std::int64_t minute, std::int64_t afterNoon) {
-    const int noon = afterNoon == 1 ? 720 : 0;
-    if (hour < 12) return static_cast<int>(60 * hour + minute) + noon;
-    if (hour == 12) return static_cast<int>(minute) + noon;
+std::int64_t minutesOfDay(std::int64_t hour, std::int64_t minute, std::int64_t afterNoon) {
+    const std::int64_t noon = afterNoon == 1 ? 720 : 0;
+    if (hour < 12) return 60 * hour + minute + noon;
+    if (hour == 12) return minute + noon;
     return 0;
 }
 
@@ -50,14 +50,14 @@ TwelveHourClock clockOfMinutes(int minutes) {
 namespace {
 
 // The day number that a rule's source gives, or the stored one where the request leaves it out.
-int requestedDay(const App::SelectiveCopyRules& rules, rules::SelectiveDay day, int storedDay) {
+std::int64_t requestedDay(const App::SelectiveCopyRules& rules, rules::SelectiveDay day, int storedDay) {
     switch (day) {
         case rules::SelectiveDay::Zero:
             return 0;
         case rules::SelectiveDay::Weekday:
-            return rules.weekday.isSet() ? static_cast<int>(rules.weekday.get()) : storedDay;
+            return rules.weekday.isSet() ? rules.weekday.get() : storedDay;
         case rules::SelectiveDay::DayOfMonth:
-            return rules.dayOfMonth.isSet() ? static_cast<int>(rules.dayOfMonth.get()) : storedDay;
+            return rules.dayOfMonth.isSet() ? rules.dayOfMonth.get() : storedDay;
         case rules::SelectiveDay::TimeOfDay:
             if (!rules.timeOfDay.isSet()) return storedDay;
             {

@@ -39,8 +39,8 @@ extern const std::span<const SelectiveCustomCount> kSelectiveCustomCounts;
 inline constexpr int kAllFullsSelection = 8;
 
 // Minutes after midnight of a time on a 12-hour clock (12 before noon is midnight); hours above 12
-// give 0.
-int minutesOfDay(std::int64_t hour, std::int64_t minute, std::int64_t afterNoon);
+// give 0. Worked out in 64 bits: whoever keeps the result narrower reads it through the bounded reader.
+std::int64_t minutesOfDay(std::int64_t hour, std::int64_t minute, std::int64_t afterNoon);
 
 struct TwelveHourClock {
     int hour;

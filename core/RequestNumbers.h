@@ -1,0 +1,75 @@
+// Numbers of a request. The message text carries every integer as 64 bits; the handlers keep them in the
+// widths of the database columns and of the manager's arguments, 32 bits for nearly all. Every number a
+// handler takes from a request goes through this reader: a value outside its type's range, or outside the
+// range its field allows, is invalid input, refused with kOutOfRange and never cut to fit.
+//
+//   if (!requestNumbersFit(*this, kTag, request)) { dumpResponse(xml, nullptr); return false; }
+//   BoundedNumbers numbers;
+//   const int streams = numbers.read(request.numberOfStreams, "numberOfStreams", 1);
+//   if (!numbers.ok()) return numbers.refuse(*this, kTag);
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+
+#include "xml/XJFields.h"
+
+class EvArchMgrXML;
+class XJMessageBase;
+
+// "The value [%s] of [%s] in the request is out of range.": the value, the field.
+inline constexpr long long kRequestNumberOutOfRange = 0x23000c1f;
+
+// The value as a T when it lies within [lo, hi] (and so within T's range); nothing otherwise.
+template <class T>
+std::optional<T> boundedNumber(std::int64_t value, T lo = std::numeric_limits<T>::min(),
+                               T hi = std::numeric_limits<T>::max()) {
+    static_assert(std::numeric_limits<T>::is_integer && std::numeric_limits<T>::is_signed &&
+                  sizeof(T) <= sizeof(std::int64_t));
+    if (value < static_cast<std::int64_t>(lo) || value > static_cast<std::int64_t>(hi)) return std::nullopt;
+    return static_cast<T>(value);
+}
+
+// Reads the numbers one handler takes from its request and keeps the first that is out of range.
+class BoundedNumbers {
+  public:
+    // The field's value as a T within [lo, hi]; 0 (and the reader no longer ok) when it is outside.
+    template <class T = int>
+    T read(const xj::Int64& field, const char* name, T lo = std::numeric_limits<T>::min(),
+           T hi = std::numeric_limits<T>::max()) {
+        return value(field.get(), name, lo, hi);
+    }
+    // A number worked out from request numbers (in 64 bits), as a T within [lo, hi].
+    template <class T = int>
+    T value(std::int64_t number, const char* name, T lo = std::numeric_limits<T>::min(),
+            T hi = std::numeric_limits<T>::max()) {
+        if (std::optional<T> v = boundedNumber<T>(number, lo, hi)) return *v;
+        if (m_ok) {
+            m_ok = false;
+            m_name = name;
+            m_value = number;
+        }
+        return 0;
+    }
+
+    bool ok() const { return m_ok; }
+    // The first value out of range, and its field.
+    const std::string& name() const { return m_name; }
+    std::int64_t badValue() const { return m_value; }
+
+    // Sets the handler's error kRequestNumberOutOfRange naming the first value out of range, and logs it
+    // under `tag`. Returns false, for `return numbers.refuse(...)`.
+    bool refuse(EvArchMgrXML& handler, const char* tag) const;
+
+  private:
+    bool m_ok = true;
+    std::string m_name;
+    std::int64_t m_value = 0;
+};
+
+// Reads every integer of the request, nested messages and lists included, as a 32-bit signed number, the
+// width the handlers keep them in. False, with the handler's error set as BoundedNumbers::refuse sets it
+// (the field named by its path, "storagePolicy/storagePolicyId"), at the first that does not fit.
+bool requestNumbersFit(EvArchMgrXML& handler, const char* tag, const XJMessageBase& request);
