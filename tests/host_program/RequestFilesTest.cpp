@@ -102,7 +102,9 @@ std::string sendRequestFile(const fs::path& root, const fs::path& relative) {
             break;
     }
     const ProgramRun r = runArchmgr(arguments, run.path().string(), Stderr::kApart);
-    if (r.exitCode != 0)
+    // A refusal or failure (exit 3) is an answer too; nothing answered (exit 4) is not.
+    if (r.exitCode == 4) return "empty answer: " + r.output;
+    if (r.exitCode != 0 && r.exitCode != 3)
         return "transport error (exit " + std::to_string(r.exitCode) + "): " + r.errors + r.output;
 
     // The first line is the handler's or the dispatcher's result; the answer follows.
