@@ -3,9 +3,13 @@
 # prefix, then the installed archmgr runs from another folder, without ARCHMGR_CATALOGUE, and the service
 # log shows the catalogue's texts rather than message ids.
 #
-#   tests/install/installed-program.sh BUILD-FOLDER
+#   tests/install/installed-program.sh BUILD-FOLDER SOURCE-FOLDER
+#
+# Where the system allows a mount namespace (root), the source and build folders are covered by empty
+# folders while the installed program runs, so nothing compiled in can lead back to them.
 set -euo pipefail
 build=$(cd "$1" && pwd)
+source=$(cd "$2" && pwd)
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 prefix="$scratch/prefix"
@@ -18,7 +22,17 @@ fail() { echo "FAILED: $*" >&2; exit 1; }
 # Run from a folder of its own, with nothing that points back at the source or build folders.
 mkdir "$scratch/elsewhere"
 cd "$scratch/elsewhere"
-run() { env -u ARCHMGR_CATALOGUE -u LD_LIBRARY_PATH ARCHMGR_LOG_DIR="$scratch/elsewhere" "$program" "$@"; }
+hidden=no
+if unshare -m true 2>/dev/null; then hidden=yes; fi
+run() {
+  local command=(env -u ARCHMGR_CATALOGUE -u LD_LIBRARY_PATH ARCHMGR_LOG_DIR="$scratch/elsewhere" "$program" "$@")
+  if [ "$hidden" = yes ]; then
+    unshare -m sh -c 'mount -t tmpfs none "$2" && mount -t tmpfs none "$1" && shift 2 && exec "$@"' \
+      sh "$source" "$build" "${command[@]}"
+  else
+    "${command[@]}"
+  fi
+}
 
 handlers=$(run --db world.db --list-handlers) || fail "the installed program does not run: $handlers"
 grep -q "^xml onMsgCreateArchiveGroup$" <<<"$handlers" || fail "the installed program does not find its library"
@@ -33,4 +47,5 @@ grep -q "there is no console session 99" <<<"$answer" || fail "the program does 
 grep -q "Browser session \[99\] is no longer valid." Pelgrith.log ||
   fail "the service log shows no catalogue text: $(cat Pelgrith.log)"
 if grep -q "0x41000004" Pelgrith.log; then fail "the service log shows a message id"; fi
-echo "the installed program runs from $scratch/elsewhere and shows catalogue texts"
+echo "the installed program runs from $scratch/elsewhere (source and build folders hidden: $hidden)" \
+  "and shows catalogue texts"
