@@ -27,7 +27,8 @@ bool repliesCarryAnError(const std::vector<unsigned char>& bytes) {
     std::vector<evreply::Frame> frames;
     if (evreply::parseFrames(bytes, frames, nullptr) != 0) return true;
     for (const evreply::Frame& frame : frames) {
-        if (frame.kind == evreply::kStatusResponse && frame.messageId == 0 && !frame.body.empty()) return true;
+        if (frame.kind == evreply::kStatusResponse && frame.messageId == 0 && !frame.body.empty())
+            return true;
         for (const evreply::Item& item : frame.items)
             if (item.tag == evreply::kErrorItemTag) return true;
     }
@@ -63,8 +64,7 @@ bool xmlAnswerCarriesAnError(const std::string& xml) {
 }
 
 std::string binaryResultMeaning(long long result, bool replied) {
-    if (!replied)
-        return result == 0 ? "0: nothing was sent" : "the handler's count, though nothing was sent";
+    if (!replied) return result == 0 ? "0: nothing was sent" : "the handler's count, though nothing was sent";
     if (result == 0) return "0: nothing was found, or the request was dropped";
     if (result < 0) return "a failure";
     return "what the handler counted: the entries or rows it read, or 1 for a single answer";

@@ -7,10 +7,10 @@
 
 // Exit statuses of the program (also in --help and the README).
 namespace exitstatus {
-constexpr int kAnswered = 0;    // done; a request was answered without an error
-constexpr int kFailed = 1;      // the program could not do it: a file, the library, the database, a handler name
-constexpr int kUsage = 2;       // wrong usage
-constexpr int kRefused = 3;     // the request was refused or failed: the answer says why
+constexpr int kAnswered = 0;  // done; a request was answered without an error
+constexpr int kFailed = 1;   // the program could not do it: a file, the library, the database, a handler name
+constexpr int kUsage = 2;    // wrong usage
+constexpr int kRefused = 3;  // the request was refused or failed: the answer says why
 constexpr int kUnanswered = 4;  // the handler answered nothing
 }  // namespace exitstatus
 

@@ -9,8 +9,9 @@ namespace {
 
 int firstOpenSession(uint32_t userId, ConsoleSession& session, bool& found, std::string& error) {
     std::vector<archdb::DbRow> rows;
-    const int rc = hostdb::query("SELECT id FROM secBrowserSession WHERE userId = ? AND isOpen <> 0 ORDER BY id LIMIT 1",
-                                 {archdb::DbValue::integer(userId)}, rows, error);
+    const int rc =
+        hostdb::query("SELECT id FROM secBrowserSession WHERE userId = ? AND isOpen <> 0 ORDER BY id LIMIT 1",
+                      {archdb::DbValue::integer(userId)}, rows, error);
     found = rc == 0 && !rows.empty() && !rows[0][0].isNull();
     if (found) session.id = static_cast<uint32_t>(rows[0][0].asInt());
     return rc;

@@ -18,9 +18,11 @@ std::string defaultLibraryPath() {
     self[n] = 0;
     const std::filesystem::path folder = std::filesystem::path(self).parent_path();
     const std::filesystem::path beside = folder / kLibrary;
-    const std::filesystem::path installed = (folder / ARCHMGR_LIBDIR_FROM_BINDIR / kLibrary).lexically_normal();
+    const std::filesystem::path installed =
+        (folder / ARCHMGR_LIBDIR_FROM_BINDIR / kLibrary).lexically_normal();
     std::error_code ignored;
-    return (std::filesystem::exists(beside, ignored) || !std::filesystem::exists(installed, ignored) ? beside
-                                                                                                    : installed)
+    return (std::filesystem::exists(beside, ignored) || !std::filesystem::exists(installed, ignored)
+                ? beside
+                : installed)
         .string();
 }

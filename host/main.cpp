@@ -289,8 +289,9 @@ int main(int argc, char** argv) {
     const bool operandsRead = cmd == "--check-permission" ? parseOperands(command, 1, kPermissionOperands, v)
                               : cmd == "--check-change"   ? parseOperands(command, 2, kPermissionOperands, v)
                               : cmd == "--write-audit"    ? parseOperands(command, 1, kAuditOperands, v)
-                              : cmd == "--xml-message"    ? readMessageId(command[1].c_str(), messageId, messageByName)
-                                                          : true;
+                              : cmd == "--xml-message"
+                                  ? readMessageId(command[1].c_str(), messageId, messageByName)
+                                  : true;
     if (!operandsRead) return kUsage;
 
     void* library = dlopen(lib.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -386,7 +387,8 @@ int main(int argc, char** argv) {
     if (!sessionGiven && cmd != "--xml-request") {
         ConsoleSession open;
         if (openConsoleSessionOf(runAs.id, open, why) != 0) {
-            std::fprintf(stderr, "archmgr: cannot open a console session for user %u: %s\n", runAs.id, why.c_str());
+            std::fprintf(stderr, "archmgr: cannot open a console session for user %u: %s\n", runAs.id,
+                         why.c_str());
             return kFailed;
         }
         session = open.id;
@@ -411,8 +413,9 @@ int main(int argc, char** argv) {
         // A handler that could not read the request leaves it as it came: it is not shown back, as it may
         // hold secrets.
         if (response.empty() || response == input) {
-            std::printf("handler result: %s\n(no answer: the handler did not answer the request; see Pelgrith.log)\n",
-                        handled ? "true" : "false");
+            std::printf(
+                "handler result: %s\n(no answer: the handler did not answer the request; see Pelgrith.log)\n",
+                handled ? "true" : "false");
             return exitstatus::kUnanswered;
         }
         std::printf("handler result: %s\n%s", handled ? "true" : "false", prettyXml(response).c_str());
@@ -428,7 +431,8 @@ int main(int argc, char** argv) {
             std::string handlers;
             list(&appendTo, &handlers);
             if (!messageIdOfHandler(handlers, command[1], messageId)) {
-                std::fprintf(stderr, "archmgr: no XML-bodied message handler is named %s (see --list-handlers)\n",
+                std::fprintf(stderr,
+                             "archmgr: no XML-bodied message handler is named %s (see --list-handlers)\n",
                              command[1].c_str());
                 return kFailed;
             }
@@ -446,12 +450,14 @@ int main(int argc, char** argv) {
         // may hold secrets.
         if (response.empty() || response == input) {
             std::printf("dispatcher result: %lld\n%s\n", result,
-                        response.empty() ? "(empty text: nothing to send)"
-                                         : "(no answer: no handler took the message; its text is not shown back)");
+                        response.empty()
+                            ? "(empty text: nothing to send)"
+                            : "(no answer: no handler took the message; its text is not shown back)");
             return exitstatus::kUnanswered;
         }
         std::printf("dispatcher result: %lld\n%s", result, prettyXml(response).c_str());
-        return result == 0 && !xmlAnswerCarriesAnError(response) ? exitstatus::kAnswered : exitstatus::kRefused;
+        return result == 0 && !xmlAnswerCarriesAnError(response) ? exitstatus::kAnswered
+                                                                 : exitstatus::kRefused;
     }
     // --binary
     if (parseRecordList(input, info, why) != 0) {

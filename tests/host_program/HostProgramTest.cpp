@@ -147,9 +147,10 @@ TEST_F(HostProgram, RecordListErrorsNameTheLine) {
 
 // The dispatcher leaves a text no handler takes as it came; printing it back would show its secrets.
 TEST_F(HostProgram, UnroutedXmlBodiedMessageIsNotPrintedBack) {
-    const std::string request = file("ci.xml",
-                                     "<ContentIndexingControlReq policyId=\"5\" newMediaPassword=\"PWmediaDDDD4444\">"
-                                     "<rules enabled=\"1\"/></ContentIndexingControlReq>");
+    const std::string request =
+        file("ci.xml",
+             "<ContentIndexingControlReq policyId=\"5\" newMediaPassword=\"PWmediaDDDD4444\">"
+             "<rules enabled=\"1\"/></ContentIndexingControlReq>");
     const ProgramRun r = run("--db " + db() + " --user 2 --xml-message 0xd000407 " + request);
     EXPECT_EQ(r.exitCode, 4) << r.output;
     EXPECT_EQ(r.output,

@@ -20,7 +20,8 @@ class PlainAnswers : public ExampleWorld {
 }  // namespace
 
 TEST_F(PlainAnswers, ExitStatusSaysAnsweredRefusedOrNothing) {
-    const std::string list = " --binary onMsgGetArchiveGroups " + example("queries/onMsgGetArchiveGroups.records");
+    const std::string list =
+        " --binary onMsgGetArchiveGroups " + example("queries/onMsgGetArchiveGroups.records");
     sql("UPDATE secBrowserSession SET isOpen = 0 WHERE id = 12;\n");
     struct Case {
         const char* name;
@@ -29,19 +30,25 @@ TEST_F(PlainAnswers, ExitStatusSaysAnsweredRefusedOrNothing) {
         const char* says;
     };
     const Case cases[] = {
-        {"query answered", "--user 1 --session 11" + list, 0, "item 2231 storage policy id and name (17 bytes): 1 \"Daily backups\"\n"},
+        {"query answered", "--user 1 --session 11" + list, 0,
+         "item 2231 storage policy id and name (17 bytes): 1 \"Daily backups\"\n"},
         {"query of a closed session", "--user 2 --session 12" + list, 4,
-         "(no reply was sent: console session 12 is closed: queries drop the requests of a session that is not open)\n"},
+         "(no reply was sent: console session 12 is closed: queries drop the requests of a session that is "
+         "not open)\n"},
         {"query of no session", "--user 2 --session 99" + list, 4, "there is no console session 99"},
-        {"XML request refused", "--user 3 --xml-request onMsgDeleteArchiveGroup " + example("policies/onMsgDeleteArchiveGroup.xml"),
+        {"XML request refused",
+         "--user 3 --xml-request onMsgDeleteArchiveGroup " + example("policies/onMsgDeleteArchiveGroup.xml"),
          3, "does not have permission"},
-        {"XML request answered", "--user 1 --xml-request onMsgCloneArchiveGroup " + example("policies/onMsgCloneArchiveGroup.xml"),
-         0, "<GenericResp errorCode=\"0\"/>"},
-        {"XML-bodied message refused", "--user 3 --xml-message onMsgUseGlobalPolicy " + example("controls/onMsgUseGlobalPolicy.xml"),
-         3, "User [guest] does not have permission"},
+        {"XML request answered",
+         "--user 1 --xml-request onMsgCloneArchiveGroup " + example("policies/onMsgCloneArchiveGroup.xml"), 0,
+         "<GenericResp errorCode=\"0\"/>"},
+        {"XML-bodied message refused",
+         "--user 3 --xml-message onMsgUseGlobalPolicy " + example("controls/onMsgUseGlobalPolicy.xml"), 3,
+         "User [guest] does not have permission"},
         {"XML-bodied message answered",
-         "--user 1 --xml-message onMsgGetContentIndexingProps " + example("queries/onMsgGetContentIndexingProps.xml"), 0,
-         "<ContentIndexingGetPropsResp>"},
+         "--user 1 --xml-message onMsgGetContentIndexingProps " +
+             example("queries/onMsgGetContentIndexingProps.xml"),
+         0, "<ContentIndexingGetPropsResp>"},
         {"permission refused", "--check-permission 3 227 17 1", 3, "refused: "},
         {"permission allowed", "--check-permission 1 227 17 1", 0, "allowed"},
     };
@@ -61,13 +68,15 @@ TEST_F(PlainAnswers, XmlBodiedMessageByHandlerNameIsTheMessageById) {
     // A binary or XML request handler is no XML-bodied message handler.
     const ProgramRun wrongKind = run("--user 1 --xml-message onMsgGetArchiveGroups " + file);
     EXPECT_EQ(wrongKind.exitCode, 1);
-    EXPECT_NE(wrongKind.output.find("no XML-bodied message handler is named onMsgGetArchiveGroups"), std::string::npos)
+    EXPECT_NE(wrongKind.output.find("no XML-bodied message handler is named onMsgGetArchiveGroups"),
+              std::string::npos)
         << wrongKind.output;
 }
 
 // The platform opens a console session for its user; a query without one was silently dropped.
 TEST_F(PlainAnswers, QueryWithoutSessionUsesAnOpenSessionOfItsUserOrOpensOne) {
-    const std::string list = " --binary onMsgGetArchiveGroups " + example("queries/onMsgGetArchiveGroups.records");
+    const std::string list =
+        " --binary onMsgGetArchiveGroups " + example("queries/onMsgGetArchiveGroups.records");
     ProgramRun r = run("--user 1" + list);
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_EQ(r.output.rfind("handler result: ", 0), 0u) << r.output;  // session 11 was open: nothing opened
@@ -75,7 +84,8 @@ TEST_F(PlainAnswers, QueryWithoutSessionUsesAnOpenSessionOfItsUserOrOpensOne) {
     sql("UPDATE secBrowserSession SET isOpen = 0 WHERE userId = 2;\n");
     r = run("--user 2" + list);
     EXPECT_EQ(r.exitCode, 0) << r.output;
-    EXPECT_EQ(r.output.rfind("(console session 14 opened for user 2)\nhandler result: 2 (", 0), 0u) << r.output;
+    EXPECT_EQ(r.output.rfind("(console session 14 opened for user 2)\nhandler result: 2 (", 0), 0u)
+        << r.output;
     r = run("--user 2" + list);
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_EQ(r.output.rfind("handler result: 2 (", 0), 0u) << r.output;
@@ -85,14 +95,17 @@ TEST_F(PlainAnswers, QueryWithoutSessionUsesAnOpenSessionOfItsUserOrOpensOne) {
 
 // A request the handler cannot read comes back as it went; printed back, it showed its password in clear.
 TEST_F(PlainAnswers, UnreadableRequestIsNotPrintedBack) {
-    const std::string bad = dir.writeFile("bad.xml",
-                                          "<UpdateStoragePolicyReq maxStreams=\"60\" newMediaPassword=\"PWmediaDDDD4444\">"
-                                          "<storagePolicy storagePolicyId=\"abc\" storagePolicyName=\"Daily backups\"/>"
-                                          "</UpdateStoragePolicyReq>")
-                                .string();
+    const std::string bad =
+        dir.writeFile("bad.xml",
+                      "<UpdateStoragePolicyReq maxStreams=\"60\" newMediaPassword=\"PWmediaDDDD4444\">"
+                      "<storagePolicy storagePolicyId=\"abc\" storagePolicyName=\"Daily backups\"/>"
+                      "</UpdateStoragePolicyReq>")
+            .string();
     const ProgramRun r = run("--user 1 --xml-request onMsgUpdateArchiveGroup " + shellQuoted(bad));
     EXPECT_EQ(r.exitCode, 4) << r.output;
-    EXPECT_EQ(r.output, "handler result: false\n(no answer: the handler did not answer the request; see Pelgrith.log)\n");
+    EXPECT_EQ(
+        r.output,
+        "handler result: false\n(no answer: the handler did not answer the request; see Pelgrith.log)\n");
 }
 
 TEST(AnswerReading, ErrorCodesAndMessagesOfXmlAnswers) {

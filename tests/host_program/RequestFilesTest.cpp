@@ -151,14 +151,17 @@ TEST(RequestFiles, AGoodRequestPassesAndEachFaultIsCaught) {
         const char* verdict;  // the start of what sendRequestFile says; "" for a pass
     };
     const Case cases[] = {
-        {"queries/onMsgGetContentIndexingProps.xml", "<ContentIndexingGetPropsReq storagePolicyId=\"1\"/>", ""},
-        {"queries/onMsgGetContentIndexingProps.second.xml", "<ContentIndexingGetPropsReq storagePolicyId=\"1\"/>",
+        {"queries/onMsgGetContentIndexingProps.xml", "<ContentIndexingGetPropsReq storagePolicyId=\"1\"/>",
          ""},
+        {"queries/onMsgGetContentIndexingProps.second.xml",
+         "<ContentIndexingGetPropsReq storagePolicyId=\"1\"/>", ""},
         // A text no handler takes comes back as it went, well-formed or not, and is not printed back.
         {"controls/onMsgContentIndexingControl.xml",
-         "<ContentIndexingControlReq><policy storagePolicyId=\"1\"/></ContentIndexingControlReq>", "empty answer"},
+         "<ContentIndexingControlReq><policy storagePolicyId=\"1\"/></ContentIndexingControlReq>",
+         "empty answer"},
         {"controls/onMsgContentIndexingControl.xml",
-         "<ContentIndexingControlReq><policy storagePolicyId=\"1\"></ContentIndexingControlReq>", "empty answer"},
+         "<ContentIndexingControlReq><policy storagePolicyId=\"1\"></ContentIndexingControlReq>",
+         "empty answer"},
         {"queries/onMsgGetResourcePoolInfoOC6.xml", "", "empty answer"},
         {"policies/onMsgCreateStoragePolicy.xml", "<CreateStoragePolicyReq/>", "transport error (exit 1)"},
         {"policies/onMsgCreateStoragePolicy.xml", "<CreateStoragePolicyReq>", "transport error (exit 1)"},

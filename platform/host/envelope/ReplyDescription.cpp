@@ -74,8 +74,8 @@ bool describeReplies(const std::vector<unsigned char>& bytes, std::string& out) 
             const char* layout = replyItemLayout(item.tag);
             if (!layout || !showByLayout(layout, item.value, shown)) shown = showValue(item.value);
             const char* name = replyItemName(item.tag);
-            out += "  item " + std::to_string(item.tag) + (name ? std::string(" ") + name : std::string()) + " (" +
-                   std::to_string(item.value.size()) + " bytes): " + shown + "\n";
+            out += "  item " + std::to_string(item.tag) + (name ? std::string(" ") + name : std::string()) +
+                   " (" + std::to_string(item.value.size()) + " bytes): " + shown + "\n";
         }
         if (f.kind == evreply::kMessage && f.messageId == 2051 && f.body.size() >= 4) {
             const auto nul = std::find(f.body.begin() + 4, f.body.end(), '\0');

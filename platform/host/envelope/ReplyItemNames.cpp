@@ -10,7 +10,7 @@ struct TagName {
     const char* name;
 };
 
-// Sorted by tag. A tag keeps one meaning across the query replies that send it; values the replies pass
+// In tag order. A tag keeps one meaning across the query replies that send it; values the replies pass
 // through without a meaning of their own (policy values of the list and the property sheet, job values) are
 // left out rather than given a guessed name.
 // clang-format off
@@ -82,6 +82,9 @@ constexpr TagName kNames[] = {
     {8344, "data path flags"},
     {8407, "mount path type"},
     {8432, "copy flags"},
+    {8433, "extended retention rule 1"},
+    {8434, "extended retention rule 2"},
+    {8435, "extended retention rule 3"},
     {8439, "linked policy id and name"},
     {8440, "number of linked policy ids"},
     {8448, "wait time (kind 8)"},
@@ -100,6 +103,7 @@ constexpr TagName kNames[] = {
     {9133, "chunk size (MB)"},
     {9134, "block size (KB)"},
     {9138, "data path priority"},
+    {9142, "data path shown"},
     {9148, "number of client subselects"},
     {9151, "media group, stream number, -1"},
     {9154, "job status and display status code"},
@@ -124,6 +128,7 @@ constexpr TagName kNames[] = {
     {9420, "time zone kind (0 server, 1 client, 2 policy)"},
     {9434, "media refreshing properties"},
     {9435, "instance id and name"},
+    {9441, "data path has no data"},
     {9479, "global policy id and name"},
     {9481, "seal-store task record"},
     {9482, "hidden policies shown (0) or hidden (1)"},
@@ -173,7 +178,7 @@ constexpr TagName kNames[] = {
 }  // namespace
 
 const char* replyItemName(uint32_t tag) {
-    const auto* at = std::lower_bound(std::begin(kNames), std::end(kNames), tag,
-                                      [](const TagName& n, uint32_t t) { return n.tag < t; });
-    return at != std::end(kNames) && at->tag == tag ? at->name : nullptr;
+    const auto* at =
+        std::find_if(std::begin(kNames), std::end(kNames), [&](const TagName& n) { return n.tag == tag; });
+    return at != std::end(kNames) ? at->name : nullptr;
 }

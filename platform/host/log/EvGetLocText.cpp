@@ -70,8 +70,9 @@ std::filesystem::path EvCataloguePath() {
         const std::filesystem::path beside = folder / "EventMessages.cat";
         const std::filesystem::path installed =
             (folder / ARCHMGR_CATALOGUE_FROM_LIBDIR / "EventMessages.cat").lexically_normal();
-        return std::filesystem::exists(beside, ignored) || !std::filesystem::exists(installed, ignored) ? beside
-                                                                                                      : installed;
+        return std::filesystem::exists(beside, ignored) || !std::filesystem::exists(installed, ignored)
+                   ? beside
+                   : installed;
     }();
     return found;
 }
