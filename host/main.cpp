@@ -38,7 +38,8 @@ void usage(FILE* to) {
         "usage: archmgr --db PATH [--lib PATH] [--user ID] [--session ID] [--handle N] COMMAND\n"
         "       archmgr --help\n"
         "  --db PATH        open or create the embedded database\n"
-        "  --lib PATH       the archive manager library (default: libarchmgr.so beside this program)\n"
+        "  --lib PATH       the archive manager library (default: libarchmgr.so beside this program, else\n"
+        "                   in the lib folder of the prefix it is installed in)\n"
         "  --user ID        the user the program runs as: written into the header of every XML request\n"
         "                   and into the envelope of every message (default 0)\n"
         "  --session ID     the console session of binary and XML-bodied messages (default: an open\n"
@@ -66,7 +67,8 @@ void usage(FILE* to) {
         "     be opened\n"
         "  2  wrong usage\n"
         "  3  the request was refused or failed: the answer says why (a permission test: refused)\n"
-        "  4  the handler answered nothing; the program says why it may have\n");
+        "  4  the handler answered nothing; the program says why it may have (a text that comes back\n"
+        "     unanswered is not printed back)\n");
 }
 
 struct FileCloser {
