@@ -16,6 +16,9 @@
 #include <vector>
 
 #include "../core/HostEntry.h"
+#include "Answers.h"
+#include "ConsoleSession.h"
+#include "ProgramFiles.h"
 #include "RequestUser.h"
 #include "XmlPrettyPrint.h"
 #include "db/DbConnection.h"
@@ -27,8 +30,8 @@
 
 namespace {
 
-constexpr int kFailed = 1;
-constexpr int kUsage = 2;
+constexpr int kFailed = exitstatus::kFailed;
+constexpr int kUsage = exitstatus::kUsage;
 
 void usage(FILE* to) {
     std::fprintf(
@@ -36,10 +39,12 @@ void usage(FILE* to) {
         "usage: archmgr --db PATH [--lib PATH] [--user ID] [--session ID] [--handle N] COMMAND\n"
         "       archmgr --help\n"
         "  --db PATH        open or create the embedded database\n"
-        "  --lib PATH       the archive manager library (default: libarchmgr.so beside this program)\n"
+        "  --lib PATH       the archive manager library (default: libarchmgr.so beside this program, else\n"
+        "                   in the lib folder of the prefix it is installed in)\n"
         "  --user ID        the user the program runs as: written into the header of every XML request\n"
         "                   and into the envelope of every message (default 0)\n"
-        "  --session ID     the console session of binary and XML-bodied messages (default 0)\n"
+        "  --session ID     the console session of binary and XML-bodied messages (default: an open\n"
+        "                   session of the user, opened when the user has none)\n"
         "  --handle N       the request handle of XML-bodied messages; its top 16 bits are the locale\n"
         "commands:\n"
         "  --list-tables                     print the tables of the database\n"
@@ -54,19 +59,17 @@ void usage(FILE* to) {
         "  --write-audit USER OPERATION ENTITY-TYPE ENTITY-ID PARAMETER TEXT\n"
         "                                    write an audit record with one parameter taking the text\n"
         "  --xml-request HANDLER FILE        run an XML request file against an XML request handler\n"
-        "  --xml-message ID FILE             send an XML-bodied message with that message id\n"
+        "  --xml-message ID|HANDLER FILE     send an XML-bodied message by message id or handler name\n"
         "  --binary HANDLER FILE             send a binary message built from a record list file\n"
-        "Numbers are decimal, or hexadecimal after 0x. A missing file, an unknown handler, a library that\n"
-        "does not load or a database that cannot be opened exits with 1; wrong usage exits with 2.\n");
-}
-
-std::string besideProgram(const char* name) {
-    char self[PATH_MAX];
-    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n <= 0) return name;
-    self[n] = 0;
-    std::string dir(self);
-    return dir.substr(0, dir.rfind('/') + 1) + name;
+        "Numbers are decimal, or hexadecimal after 0x. Binary replies name each item beside its number.\n"
+        "exit status:\n"
+        "  0  done; the request was answered without an error (a permission test: allowed)\n"
+        "  1  a missing file, an unknown handler, a library that does not load or a database that cannot\n"
+        "     be opened\n"
+        "  2  wrong usage\n"
+        "  3  the request was refused or failed: the answer says why (a permission test: refused)\n"
+        "  4  the handler answered nothing; the program says why it may have (a text that comes back\n"
+        "     unanswered is not printed back)\n");
 }
 
 struct FileCloser {
@@ -133,12 +136,10 @@ bool readNumber(const char* what, const char* text, const NumberRange& range, un
     return false;
 }
 
-bool readMessageId(const char* text, unsigned long long& id) {
-    if (parseNumber(text, kU64, id) == NumberParse::kNotANumber) {
-        std::fprintf(stderr, "archmgr: %s is not a message id\n", text);
-        return false;
-    }
-    return readNumber("ID", text, kU64, id);
+// A message id, or (when the text is no number) a handler name resolved once the library is loaded.
+bool readMessageId(const char* text, unsigned long long& id, bool& byName) {
+    byName = parseNumber(text, kU64, id) == NumberParse::kNotANumber;
+    return byName || readNumber("ID", text, kU64, id);
 }
 
 struct Operand {
@@ -242,8 +243,9 @@ int listTables() { return runSql("SELECT name FROM sqlite_master WHERE type = 't
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string db, lib = besideProgram("libarchmgr.so");
+    std::string db, lib = defaultLibraryPath();
     unsigned long long user = 0, session = 0, handle = 0;
+    bool sessionGiven = false;
     std::vector<std::string> command;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -257,6 +259,7 @@ int main(int argc, char** argv) {
             lib = argv[++i];
         } else if ((a == "--user" || a == "--session" || a == "--handle") && hasValue) {
             unsigned long long& target = a == "--user" ? user : a == "--session" ? session : handle;
+            sessionGiven |= a == "--session";
             if (!readNumber(a.c_str(), argv[++i], a == "--handle" ? kU64 : kU32, target)) return kUsage;
         } else if (a.rfind("--", 0) == 0 && command.empty()) {
             command.push_back(a);
@@ -285,11 +288,13 @@ int main(int argc, char** argv) {
     // Numeric operands are read before anything is opened: wrong usage changes nothing.
     long long v[5] = {0, 0, 0, 0, 0};
     unsigned long long messageId = 0;
+    bool messageByName = false;
     const bool operandsRead = cmd == "--check-permission" ? parseOperands(command, 1, kPermissionOperands, v)
                               : cmd == "--check-change"   ? parseOperands(command, 2, kPermissionOperands, v)
                               : cmd == "--write-audit"    ? parseOperands(command, 1, kAuditOperands, v)
-                              : cmd == "--xml-message"    ? readMessageId(command[1].c_str(), messageId)
-                                                          : true;
+                              : cmd == "--xml-message"
+                                  ? readMessageId(command[1].c_str(), messageId, messageByName)
+                                  : true;
     if (!operandsRead) return kUsage;
 
     void* library = dlopen(lib.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -338,7 +343,7 @@ int main(int argc, char** argv) {
             return kFailed;
         }
         std::printf("%s\n", allowed ? "allowed" : ("refused: " + reason).c_str());
-        return 0;
+        return allowed ? exitstatus::kAnswered : exitstatus::kRefused;
     }
 
     if (cmd == "--check-change") {
@@ -354,7 +359,7 @@ int main(int argc, char** argv) {
             return kFailed;
         }
         std::printf("%s", allowed ? "allowed\n" : ("refused\n" + prettyXml(response)).c_str());
-        return 0;
+        return allowed ? exitstatus::kAnswered : exitstatus::kRefused;
     }
     if (cmd == "--write-audit") {
         auto write =
@@ -382,6 +387,16 @@ int main(int argc, char** argv) {
     MessageInfo info;
     info.userId = runAs.id;
     info.userName = runAs.name;
+    if (!sessionGiven && cmd != "--xml-request") {
+        ConsoleSession open;
+        if (openConsoleSessionOf(runAs.id, open, why) != 0) {
+            std::fprintf(stderr, "archmgr: cannot open a console session for user %u: %s\n", runAs.id,
+                         why.c_str());
+            return kFailed;
+        }
+        session = open.id;
+        if (open.opened) std::printf("(console session %u opened for user %u)\n", open.id, runAs.id);
+    }
     info.browserSessionId = static_cast<uint32_t>(session);
     info.setRequestHandle(static_cast<uint64_t>(handle));
 
@@ -406,13 +421,33 @@ int main(int argc, char** argv) {
         int handled = 0;
         const int rc = run(command[1].c_str(), input.c_str(), &appendTo, &response, &handled);
         if (!handlerAnswered("archmgr::xmlRequest", "XML", command[1], rc)) return kFailed;
+        // A handler that could not read the request leaves it as it came: it is not shown back, as it may
+        // hold secrets.
+        if (response.empty() || response == input) {
+            std::printf(
+                "handler result: %s\n(no answer: the handler did not answer the request; see Pelgrith.log)\n",
+                handled ? "true" : "false");
+            return exitstatus::kUnanswered;
+        }
         std::printf("handler result: %s\n%s", handled ? "true" : "false", prettyXml(response).c_str());
-        return 0;
+        return handled ? exitstatus::kAnswered : exitstatus::kRefused;
     }
     if (cmd == "--xml-message") {
         auto send = entry<long long (*)(MessageInfo*, unsigned long long, const char*, archmgr_sink, void*)>(
             library, "archmgr_handle_xml_message");
         if (!send) return kFailed;
+        if (messageByName) {
+            auto list = entry<void (*)(archmgr_sink, void*)>(library, "archmgr_list_handlers");
+            if (!list) return kFailed;
+            std::string handlers;
+            list(&appendTo, &handlers);
+            if (!messageIdOfHandler(handlers, command[1], messageId)) {
+                std::fprintf(stderr,
+                             "archmgr: no XML-bodied message handler is named %s (see --list-handlers)\n",
+                             command[1].c_str());
+                return kFailed;
+            }
+        }
         std::string response;
         const long long result = send(&info, messageId, input.c_str(), &appendTo, &response);
         EvDebug().Debug("archmgr::xmlMessage",
@@ -422,9 +457,18 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "archmgr: the message failed; see Pelgrith.log\n");
             return kFailed;
         }
-        std::printf("dispatcher result: %lld\n%s", result,
-                    response.empty() ? "(empty text: nothing to send)\n" : prettyXml(response).c_str());
-        return 0;
+        // The dispatcher leaves the text as it came when no handler took it: it is not shown back, as it
+        // may hold secrets.
+        if (response.empty() || response == input) {
+            std::printf("dispatcher result: %lld\n%s\n", result,
+                        response.empty()
+                            ? "(empty text: nothing to send)"
+                            : "(no answer: no handler took the message; its text is not shown back)");
+            return exitstatus::kUnanswered;
+        }
+        std::printf("dispatcher result: %lld\n%s", result, prettyXml(response).c_str());
+        return result == 0 && !xmlAnswerCarriesAnError(response) ? exitstatus::kAnswered
+                                                                 : exitstatus::kRefused;
     }
     // --binary
     if (parseRecordList(input, info, why) != 0) {
@@ -441,7 +485,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "archmgr: the replies do not decode: %s\n", replies.c_str());
         return kFailed;
     }
-    std::printf("handler result: %lld\n%s", result,
-                replies.empty() ? "(no reply was sent)\n" : replies.c_str());
-    return 0;
+    const std::vector<unsigned char>& sent = info.socket.received();
+    std::printf("handler result: %lld (%s)\n", result, binaryResultMeaning(result, !sent.empty()).c_str());
+    if (sent.empty()) {
+        std::printf("(no reply was sent: %s)\n", whyNothingWasAnswered(info.browserSessionId).c_str());
+        return exitstatus::kUnanswered;
+    }
+    std::printf("%s", replies.c_str());
+    return repliesCarryAnError(sent) ? exitstatus::kRefused : exitstatus::kAnswered;
 }

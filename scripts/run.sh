@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs the main job: the scripted session on a fresh database.
+# Installs what is missing, builds the library and the program (a plain build: no sanitizers, no
+# optimisation, so that it compiles quickly), and runs the main job: the session on a fresh database.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
 build="${ARCHMGR_BUILD:-$root/build}"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DARCHMGR_BENCH=OFF >/dev/null
+launcher=()
+if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE= -DARCHMGR_BENCH=OFF "${launcher[@]}" >/dev/null
 echo "Building (log: $build/build.log) ..."
 if ! cmake --build "$build" -j"$(nproc)" --target archmgr archmgr_host >"$build/build.log" 2>&1; then
   tail -n 40 "$build/build.log"

@@ -79,7 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"LibraryThatDoesNotLoad", "--db {db} --lib {dir}/absent.so --list-tables", 1, "cannot load"},
         FailureCase{"NoDatabase", "--list-tables", 2, "usage:"},
         FailureCase{"WrongOperandCount", "--db {db} --xml-message 0xd000407", 2, "usage:"},
-        FailureCase{"MessageIdThatIsNoNumber", "--db {db} --xml-message seven {file}", 2, "not a message id"},
+        FailureCase{"MessageHandlerNameUnknown", "--db {db} --xml-message seven {file}", 1,
+                    "no XML-bodied message handler is named seven"},
         FailureCase{"FolderAsRequestFile", "--db {db} --xml-message 0xd000407 {dir}", 1, "Is a directory"},
         FailureCase{"FolderAsSqlFile", "--db {db} --sql {dir}", 1, "Is a directory"},
         FailureCase{"RequestThatIsNotWellFormed", "--db {db} --xml-request onMsgAnything {records}", 1,
@@ -125,31 +126,23 @@ TEST_F(HostProgram, NumbersAtTheEdgesOfTheirRangesAreTaken) {
     const ProgramRun r = run("--db " + db() +
                              " --check-permission 4294967295 -2147483648 2147483647 -9223372036854775808 "
                              "9223372036854775807");
-    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(r.exitCode, 3) << r.output;
     EXPECT_EQ(r.output,
               "refused: User [#4294967295] does not have permission [-2147483648] on entity "
               "[2147483647:-9223372036854775808].\n");
 }
 
-// Printing was quadratic in the nesting depth: 100,000 levels ran out of memory.
-TEST_F(HostProgram, DeeplyNestedAnswerPrintsWithIndentationStoppingPastItsDepth) {
+// A text no handler takes is not printed back, however deep (its printing is XmlPrettyPrintTest's).
+TEST_F(HostProgram, DeeplyNestedUnansweredTextIsReadAndNotPrintedBack) {
     constexpr size_t kLevels = 100000;
     std::string deep;
     for (size_t i = 0; i < kLevels; ++i) deep += "<a>";
     for (size_t i = 0; i < kLevels; ++i) deep += "</a>";
     const ProgramRun r = run("--db " + db() + " --xml-message 0xd000407 " + file("deep.xml", deep));
-    ASSERT_EQ(r.exitCode, 0) << r.output.substr(0, 400);
-    ASSERT_EQ(r.output.rfind("dispatcher result: 0\n<a>\n  <a>\n", 0), 0u) << r.output.substr(0, 400);
-    size_t lines = 0, widest = 0;
-    for (size_t at = 0; at < r.output.size();) {
-        const size_t end = r.output.find('\n', at);
-        const size_t ink = r.output.find_first_not_of(' ', at);
-        widest = std::max(widest, ink - at);
-        ++lines;
-        at = end + 1;
-    }
-    EXPECT_EQ(lines, 1 + 2 * kLevels);
-    EXPECT_EQ(widest, 2u * kMaxIndentDepth);
+    EXPECT_EQ(r.exitCode, 4) << r.output.substr(0, 400);
+    EXPECT_EQ(r.output,
+              "(console session 1 opened for user 0)\n"
+              "dispatcher result: 0\n(no answer: no handler took the message; its text is not shown back)\n");
 }
 
 TEST_F(HostProgram, RecordListErrorsNameTheLine) {
@@ -159,27 +152,26 @@ TEST_F(HostProgram, RecordListErrorsNameTheLine) {
     EXPECT_NE(r.output.find("line 4: a record is int, int64, text or hex"), std::string::npos) << r.output;
 }
 
-TEST_F(HostProgram, UnroutedXmlBodiedMessageComesBackUnchangedAndPretty) {
-    const std::string request = file("ci.xml",
-                                     "<ContentIndexingControlReq policyId=\"5\"><rules enabled=\"1\"/>"
-                                     "<owner><user id=\"2\"/></owner></ContentIndexingControlReq>");
+// The dispatcher leaves a text no handler takes as it came; printing it back would show its secrets.
+TEST_F(HostProgram, UnroutedXmlBodiedMessageIsNotPrintedBack) {
+    const std::string request =
+        file("ci.xml",
+             "<ContentIndexingControlReq policyId=\"5\" newMediaPassword=\"PWmediaDDDD4444\">"
+             "<rules enabled=\"1\"/></ContentIndexingControlReq>");
     const ProgramRun r = run("--db " + db() + " --user 2 --xml-message 0xd000407 " + request);
-    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(r.exitCode, 4) << r.output;
     EXPECT_EQ(r.output,
+              "(console session 1 opened for user 2)\n"
               "dispatcher result: 0\n"
-              "<ContentIndexingControlReq policyId=\"5\">\n"
-              "  <rules enabled=\"1\"/>\n"
-              "  <owner>\n"
-              "    <user id=\"2\"/>\n"
-              "  </owner>\n"
-              "</ContentIndexingControlReq>\n");
+              "(no answer: no handler took the message; its text is not shown back)\n");
     std::ifstream log(dir.path().string() + "/Pelgrith.log");
     std::string lines((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
     EXPECT_NE(lines.find("Message [0xd000407] of user [2]: dispatcher result [0]"), std::string::npos)
         << lines;
 
-    const ProgramRun empty = run("--db " + db() + " --xml-message 0xd000407 " + file("empty.xml", ""));
-    EXPECT_EQ(empty.exitCode, 0);
+    const ProgramRun empty =
+        run("--db " + db() + " --user 2 --xml-message 0xd000407 " + file("empty.xml", ""));
+    EXPECT_EQ(empty.exitCode, 4);
     EXPECT_EQ(empty.output, "dispatcher result: -1\n(empty text: nothing to send)\n");
 }
 
@@ -214,7 +206,7 @@ TEST_F(HostProgram, RefusedChangeLeavesItsAlertAndAnAuditRecordIsWrittenWhole) {
 
     EXPECT_EQ(run("--db " + db() + " --check-change Update 7 226 17 5 5").output, "allowed\n");
     ProgramRun r = run("--db " + db() + " --check-change Delete 7 227 17 5 5");
-    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(r.exitCode, 3) << r.output;
     EXPECT_EQ(r.output.rfind("refused\n", 0), 0u) << r.output;
     EXPECT_NE(r.output.find("Operation [Delete] for Storage Policy [Daily] denied."), std::string::npos)
         << r.output;

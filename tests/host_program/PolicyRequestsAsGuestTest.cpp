@@ -50,7 +50,7 @@ TEST(PolicyRequestsAsGuest, AnAdministratorNamedInTheHeaderDoesNotSpeakForTheSen
             const ProgramRun r =
                 runArchmgr(open + "--user 3 --session 13 --xml-request " + handler + " " + shellQuoted(file),
                            dir.path().string());
-            EXPECT_EQ(r.exitCode, 0) << handler << ": " << r.output;
+            EXPECT_EQ(r.exitCode, 3) << handler << ": " << r.output;
             EXPECT_EQ(r.output.rfind("handler result: false\n", 0), 0u) << handler << ": " << r.output;
             // The policy create request refuses with its own code 1; the others with the denied permission's.
             const char* code = handler == "onMsgCreateArchiveGroup" ? "errorCode=\"1\"" : "errorCode=\"5\"";

@@ -92,7 +92,7 @@ TEST(ReplyDescription, ShowsFramesItemsAndTheOperationStatus) {
               "  item 4001 (4 bytes): int32 12\n"
               "  body: status 2, text \"copy B\n\" (15 bytes)\n"
               "reply: reply id 8301, handle 0x0000000000000001, flag 1\n"
-              "  item 9310 (6 bytes): text \"<xml/>\"\n"
+              "  item 9310 summary page (XML) (6 bytes): text \"<xml/>\"\n"
               "status reply: handle 0x0000000000000001, status 6, text \"refused\"\n");
     std::vector<unsigned char> cut = socket.received();
     cut.pop_back();

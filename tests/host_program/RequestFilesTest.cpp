@@ -102,7 +102,9 @@ std::string sendRequestFile(const fs::path& root, const fs::path& relative) {
             break;
     }
     const ProgramRun r = runArchmgr(arguments, run.path().string(), Stderr::kApart);
-    if (r.exitCode != 0)
+    // A refusal or failure (exit 3) is an answer too; nothing answered (exit 4) is not.
+    if (r.exitCode == 4) return "empty answer: " + r.output;
+    if (r.exitCode != 0 && r.exitCode != 3)
         return "transport error (exit " + std::to_string(r.exitCode) + "): " + r.errors + r.output;
 
     // The first line is the handler's or the dispatcher's result; the answer follows.
@@ -149,13 +151,17 @@ TEST(RequestFiles, AGoodRequestPassesAndEachFaultIsCaught) {
         const char* verdict;  // the start of what sendRequestFile says; "" for a pass
     };
     const Case cases[] = {
+        {"queries/onMsgGetContentIndexingProps.xml", "<ContentIndexingGetPropsReq storagePolicyId=\"1\"/>",
+         ""},
+        {"queries/onMsgGetContentIndexingProps.second.xml",
+         "<ContentIndexingGetPropsReq storagePolicyId=\"1\"/>", ""},
+        // A text no handler takes comes back as it went, well-formed or not, and is not printed back.
         {"controls/onMsgContentIndexingControl.xml",
-         "<ContentIndexingControlReq><policy storagePolicyId=\"1\"/></ContentIndexingControlReq>", ""},
-        {"controls/onMsgContentIndexingControl.second.xml",
-         "<ContentIndexingControlReq><policy storagePolicyId=\"1\"/></ContentIndexingControlReq>", ""},
+         "<ContentIndexingControlReq><policy storagePolicyId=\"1\"/></ContentIndexingControlReq>",
+         "empty answer"},
         {"controls/onMsgContentIndexingControl.xml",
          "<ContentIndexingControlReq><policy storagePolicyId=\"1\"></ContentIndexingControlReq>",
-         "the answer is not well-formed XML"},
+         "empty answer"},
         {"queries/onMsgGetResourcePoolInfoOC6.xml", "", "empty answer"},
         {"policies/onMsgCreateStoragePolicy.xml", "<CreateStoragePolicyReq/>", "transport error (exit 1)"},
         {"policies/onMsgCreateStoragePolicy.xml", "<CreateStoragePolicyReq>", "transport error (exit 1)"},

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "XmlPrettyPrint.h"
@@ -28,4 +29,24 @@ TEST(XmlPrettyPrint, IndentationStopsGrowingPastItsDepth) {
     const std::string shown = prettyXml(xml);
     EXPECT_NE(shown.find("\n" + widest + "<e>\n" + widest + "<e>\n" + widest + "deep\n"), std::string::npos);
     EXPECT_EQ(shown.find(widest + " "), std::string::npos);
+}
+
+// Printing was quadratic in the nesting depth: 100,000 levels ran out of memory.
+TEST(XmlPrettyPrint, HundredThousandLevelsPrintALineEachWithIndentationStoppingPastItsDepth) {
+    constexpr size_t kLevels = 100000;
+    std::string deep;
+    for (size_t i = 0; i < kLevels; ++i) deep += "<a>";
+    for (size_t i = 0; i < kLevels; ++i) deep += "</a>";
+    const std::string shown = prettyXml(deep);
+    ASSERT_EQ(shown.rfind("<a>\n  <a>\n", 0), 0u) << shown.substr(0, 400);
+    size_t lines = 0, widest = 0;
+    for (size_t at = 0; at < shown.size();) {
+        const size_t end = shown.find('\n', at);
+        const size_t ink = shown.find_first_not_of(' ', at);
+        widest = std::max(widest, ink - at);
+        ++lines;
+        at = end + 1;
+    }
+    EXPECT_EQ(lines, 2 * kLevels);
+    EXPECT_EQ(widest, 2u * kMaxIndentDepth);
 }

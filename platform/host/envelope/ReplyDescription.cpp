@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "host/envelope/ReplyFrames.h"
+#include "host/envelope/ReplyItemNames.h"
 #include "host/envelope/ReplyLayouts.h"
 
 namespace {
@@ -72,8 +73,9 @@ bool describeReplies(const std::vector<unsigned char>& bytes, std::string& out) 
             std::string shown;
             const char* layout = replyItemLayout(item.tag);
             if (!layout || !showByLayout(layout, item.value, shown)) shown = showValue(item.value);
-            out += "  item " + std::to_string(item.tag) + " (" + std::to_string(item.value.size()) +
-                   " bytes): " + shown + "\n";
+            const char* name = replyItemName(item.tag);
+            out += "  item " + std::to_string(item.tag) + (name ? std::string(" ") + name : std::string()) +
+                   " (" + std::to_string(item.value.size()) + " bytes): " + shown + "\n";
         }
         if (f.kind == evreply::kMessage && f.messageId == 2051 && f.body.size() >= 4) {
             const auto nul = std::find(f.body.begin() + 4, f.body.end(), '\0');

@@ -1,5 +1,7 @@
 #include "host/log/EvGetLocText.h"
 
+#include <dlfcn.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -49,10 +51,30 @@ std::size_t utf8Prefix(std::string_view text, std::size_t limit) {
 
 }  // namespace
 
+// Where the build puts the catalogue: beside this library. An installed library finds it in the data folder,
+// whose place relative to the library folder the build passes in.
+#ifndef ARCHMGR_CATALOGUE_FROM_LIBDIR
+#define ARCHMGR_CATALOGUE_FROM_LIBDIR "../share/archmgr"
+#endif
+
 std::filesystem::path EvCataloguePath() {
     const char* configured = std::getenv("ARCHMGR_CATALOGUE");
     if (configured != nullptr && *configured != '\0') return configured;
-    return std::filesystem::path(__FILE__).parent_path() / "EventMessages.cat";
+    static const std::filesystem::path found = [] {
+        Dl_info self{};
+        if (dladdr(reinterpret_cast<void*>(&EvCataloguePath), &self) == 0 || self.dli_fname == nullptr)
+            return std::filesystem::path("EventMessages.cat");
+        std::error_code ignored;
+        const std::filesystem::path folder =
+            std::filesystem::weakly_canonical(std::filesystem::path(self.dli_fname), ignored).parent_path();
+        const std::filesystem::path beside = folder / "EventMessages.cat";
+        const std::filesystem::path installed =
+            (folder / ARCHMGR_CATALOGUE_FROM_LIBDIR / "EventMessages.cat").lexically_normal();
+        return std::filesystem::exists(beside, ignored) || !std::filesystem::exists(installed, ignored)
+                   ? beside
+                   : installed;
+    }();
+    return found;
 }
 
 long EvLocaleIdOf(long long handleOrLocale) {

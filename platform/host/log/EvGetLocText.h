@@ -11,9 +11,10 @@
 // size - 1 bytes at a character boundary and always terminated. An id the catalogue lacks renders as its
 // hex id followed by the arguments ("0x2300068e [Policy1]"), never as an empty text.
 //
-// The catalogue file is the one ARCHMGR_CATALOGUE names, else the catalogue shipped beside the platform
-// sources (platform/host/log/EventMessages.cat); an installed host sets ARCHMGR_CATALOGUE. It is read on first
-// use and again whenever the variable names another file. The locale is a locale id, or a request handle
+// The catalogue file is the one ARCHMGR_CATALOGUE names, else EventMessages.cat beside the platform library
+// (where the build puts it), else the installed one (share/archmgr/EventMessages.cat under the install
+// prefix, found from the library's own folder), so a moved build or an installed program needs no source
+// tree. It is read on first use and again whenever the variable names another file. The locale is a locale id, or a request handle
 // whose top 16 bits are the locale id; a missing text in the locale falls back to locale 0.
 
 #include <filesystem>

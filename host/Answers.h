@@ -1,0 +1,32 @@
+// How the program tells a script what became of a request, and says plainly why nothing came back.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Exit statuses of the program (also in --help and the README).
+namespace exitstatus {
+constexpr int kAnswered = 0;  // done; a request was answered without an error
+constexpr int kFailed = 1;   // the program could not do it: a file, the library, the database, a handler name
+constexpr int kUsage = 2;    // wrong usage
+constexpr int kRefused = 3;  // the request was refused or failed: the answer says why
+constexpr int kUnanswered = 4;  // the handler answered nothing
+}  // namespace exitstatus
+
+// The message id that the library's handler list ("message 0xID NAME" lines) routes to `name`.
+bool messageIdOfHandler(const std::string& handlerList, const std::string& name, unsigned long long& id);
+
+// True when a reply on the channel carries an error item or is a status reply whose text is a failure
+// (status 0 with a text: the operation did not succeed).
+bool repliesCarryAnError(const std::vector<unsigned char>& bytes);
+
+// True when an XML answer says the request failed or was refused: an attribute errorCode that is not 0, or
+// an errorMessage that is not empty, on any element.
+bool xmlAnswerCarriesAnError(const std::string& xml);
+
+// The line that follows the numeric result of a binary handler: what the number says.
+std::string binaryResultMeaning(long long result, bool replied);
+
+// Why a handler may have answered nothing to a message of this console session.
+std::string whyNothingWasAnswered(uint32_t sessionId);
