@@ -141,9 +141,10 @@ class GlobalLink {
         error.outcome.set(0);
         error.errorMessage.set(text);
     }
-    void failWith(VUZez::ErrorInfo& error, long long messageId) {
+    template <typename... Args>
+    void failWith(VUZez::ErrorInfo& error, long long messageId, const Args&... args) {
         char text[1024] = "";
-        EvGetLocText(static_cast<unsigned long>(messageId), text, sizeof text, m_localeId);
+        EvGetLocText(static_cast<unsigned long>(messageId), text, sizeof text, m_localeId, args...);
         fail(error, text);
     }
 
@@ -257,9 +258,11 @@ bool readRequest(GlobalLink& link, const LinkTexts& texts, Request& request, Res
         link.failWith(response.errorInfo.edit(), 0x23000451);
         return false;
     }
-    if (int rc = request.unserialize(xml)) {
+    std::string why;
+    if (int rc = request.unserialize(xml, &why)) {
         link.m_log.Error(texts.tag, texts.unserialize, rc);
-        link.failWith(response.errorInfo.edit(), 0x23000452);
+        link.m_log.Error(texts.tag, "The request cannot be read: %s", why.c_str());
+        link.failWith(response.errorInfo.edit(), 0x23000452, why);
         return false;
     }
     return true;
