@@ -142,9 +142,10 @@ class GlobalLink {
         error.outcome.set(0);
         error.errorMessage.set(text);
     }
-    void failWith(VUZez::ErrorInfo& error, long long messageId) {
+    template <typename... Args>
+    void failWith(VUZez::ErrorInfo& error, long long messageId, const Args&... args) {
         char text[1024] = "";
-        EvGetLocText(static_cast<unsigned long>(messageId), text, sizeof text, m_localeId);
+        EvGetLocText(static_cast<unsigned long>(messageId), text, sizeof text, m_localeId, args...);
         fail(error, text);
     }
 
@@ -258,9 +259,11 @@ bool readRequest(GlobalLink& link, const LinkTexts& texts, Request& request, Res
         link.failWith(response.errorInfo.edit(), 0x23000451);
         return false;
     }
-    if (int rc = XMLDecoder().unSerialize(&request, xml)) {
+    std::string why;
+    if (int rc = XMLDecoder().unSerialize(&request, xml, &why)) {
         link.m_log.Error(texts.tag, texts.unserialize, rc);
-        link.failWith(response.errorInfo.edit(), 0x23000452);
+        link.m_log.Error(texts.tag, "The request cannot be read: %s", why.c_str());
+        link.failWith(response.errorInfo.edit(), 0x23000452, why);
         return false;
     }
     return true;

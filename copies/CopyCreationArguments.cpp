@@ -227,7 +227,7 @@ bool CopyCreation::prepareTaskAndSettings() {
         if (getOneRow(&policy, false, -1, 0) != 0) {
             h.m_event.Error(kCreateCopyTag, "Error retrieving archGroup [%d : %s]", m_policyId,
                             sentName.c_str());
-            setCatalogueError(h, 0x230004D6, "For storage policy [%s]", sentName);
+            setCatalogueError(h, 0x230004D6);
             return false;
         }
         App::SparseCopyHeader header;
@@ -289,7 +289,7 @@ bool CopyCreation::prepareDataPath() {
             if (const int rc = getOneRow(&policy, false, -1, 0); rc != 0) {
                 h.m_event.Error(kCreateCopyTag, "Error retrieving archGroup [%d] Err[ %d, %s]", globalId, rc,
                                 policy.getErrorStr(rc));
-                setCatalogueError(h, 0x230004D6, "For storage policy [%s]", global.storagePolicyName.get());
+                setCatalogueError(h, 0x230004D6);
                 return false;
             }
             const ArchGroup_t& row = *policy.getDataPtr();

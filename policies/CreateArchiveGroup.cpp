@@ -217,15 +217,19 @@ bool createPolicy(PolicyCreation& work) {
             break;
         case 4:
             work.log("Invalid Incremental Storage Policy");
-            return work.refuse(0x23000172);
+            return work.refuse(0x23000172, work.policyResult.errorText);
         case 7:
             work.log("Duplicate SP Name used");
             return work.refuse(0x2300021F, work.policyName);
         case 228:
             work.log("Invalid Log Storage Policy");
-            return work.refuse(0x23000F5E);
+            return work.refuse(0x23000F5E, work.policyResult.errorText);
         default:
+            // The answer's text is the same for every cause; the log says which (a read-only or full
+            // database, a name too long, ...).
             work.log("Create Archive Group failed");
+            work.log("Storage policy [%s] was not created: code [%d]: %s", work.policyName.c_str(), rc,
+                     work.policyResult.errorText.c_str());
             return work.refuse(0x230000B8, work.policyName);
     }
     work.policyId = work.policyResult.archGroupId;

@@ -260,7 +260,7 @@ bool createPrimaryCopy(PolicyCreation& work) {
             "[%lu].",
             static_cast<unsigned long>(work.primaryCopyId), work.copyArgs.name.c_str(),
             static_cast<unsigned long>(handler.m_userId));
-        return work.refuse(0x23000150, work.policyName);
+        return work.refuse(0x23000150, work.copyArgs.name, work.policyName);
     }
 
     // 11. The policy's default copy.

@@ -21,8 +21,10 @@ bool readRequest(EvArchMgrXML& handler, const char* tag, const std::string& xml,
         handler.m_event.Error(tag, "Error while Initializing XMLDecoder Object.");
         return false;
     }
-    if (decoder.unSerialize(&request, xml, nullptr) != 0) {
+    std::string why;
+    if (decoder.unSerialize(&request, xml, &why) != 0) {
         handler.m_event.Error(tag, "Unserialize Failed.Input XML[%s]", shown.c_str());
+        handler.m_event.Error(tag, "The request cannot be read: %s", why.c_str());
         return false;
     }
     return true;

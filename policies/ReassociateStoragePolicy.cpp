@@ -381,7 +381,7 @@ bool EvArchMgrXML::reassociateArchiveGroup(App::ReassociateStoragePolicyReq*& re
         return false;
     }
     if (syntheticFull && !JMAppMgr().submitSyntheticFullForSCList(fullList, nullptr)) {
-        m_event.Error(kWorker, "%s", catalogueText(0x2300074c, 0, kWorker).c_str());
+        m_event.Error(kWorker, "%s", catalogueText(0x2300074c, 0).c_str());
         setError(*this, 0x2300074c);
         return false;
     }

@@ -96,9 +96,9 @@ bool EvArchMgr::onMsgListProvisionPolicyAndResourcePool(MessageInfo* info, std::
     EvEvent log;
     log.setLocaleId(info ? static_cast<long long>(info->requestHandle()) : 0);
     const long localeId = log.getLocaleId();
-    auto catalogueText = [localeId](unsigned long id) {
+    auto catalogueText = [localeId](unsigned long id, const auto&... args) {
         char text[1024] = "";
-        EvGetLocText(id, text, sizeof text, localeId);
+        EvGetLocText(id, text, sizeof text, localeId, args...);
         return std::string(text);
     };
 
@@ -120,9 +120,11 @@ bool EvArchMgr::onMsgListProvisionPolicyAndResourcePool(MessageInfo* info, std::
         return answer();
     }
     VUZez::ListProvisionPolicyAndResourcePoolReq request;
-    if (int rc = XMLDecoder().unSerialize(&request, xml)) {
+    std::string why;
+    if (int rc = XMLDecoder().unSerialize(&request, xml, &why)) {
         log.Error(kTag, "Error [%d] return from unserialize.", rc);
-        fail(response, 0, catalogueText(0x23000452));
+        log.Error(kTag, "The request cannot be read: %s", why.c_str());
+        fail(response, 0, catalogueText(0x23000452, why));
         return answer();
     }
     const int policyId = static_cast<int>(request.storagePolicyId.get());

@@ -12,9 +12,10 @@ namespace xmlquery {
 
 namespace {
 
-std::string catalogueText(EvEvent& log, unsigned long id) {
+template <typename... Args>
+std::string catalogueText(EvEvent& log, unsigned long id, const Args&... args) {
     char text[1024];
-    return EvGetLocText(id, text, sizeof text, log.getLocaleId());
+    return EvGetLocText(id, text, sizeof text, log.getLocaleId(), args...);
 }
 
 }  // namespace
@@ -26,9 +27,11 @@ int readRequest(XJMessageBase& request, const std::string& xml, EvEvent& log, co
         errorText = catalogueText(log, 0x23000451);
         return rc;
     }
-    if (int rc = XMLDecoder().unSerialize(&request, xml)) {
+    std::string why;
+    if (int rc = XMLDecoder().unSerialize(&request, xml, &why)) {
         log.Error(tag, "Error [%d] return from %s::unserialize.", rc, requestClass);
-        errorText = catalogueText(log, 0x23000452);
+        log.Error(tag, "The request cannot be read: %s", why.c_str());
+        errorText = catalogueText(log, 0x23000452, why);
         return rc;
     }
     return 0;

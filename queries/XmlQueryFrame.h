@@ -12,7 +12,7 @@ namespace xmlquery {
 
 // 0 when the library is ready and `xml` parses into `request`. Otherwise the library's or the parser's
 // code, logged as "Error [%d] return from <what>.", with `errorText` the catalogue text 0x23000451 (no
-// library) or 0x23000452 (no parse) in the logger's locale.
+// library) or 0x23000452 (no parse, with the parser's reason, which is logged too) in the logger's locale.
 int readRequest(XJMessageBase& request, const std::string& xml, EvEvent& log, const char* tag,
                 const char* requestClass, std::string& errorText);
 

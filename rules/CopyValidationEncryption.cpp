@@ -78,7 +78,8 @@ bool CopyValidation::lumoraSource() {
     if (int rc = getOneRow(&lumora, false, -1, 0))
         return refuse(0x23000150, fmt("Failed to check if source copy is created using Lumora "
                                       "library(MMIsCopyUsingLumoraLibrary). Error: [%d]: %s]",
-                                      rc, lumora.getErrorStr(rc)));
+                                      rc, lumora.getErrorStr(rc)),
+                      m_copy.copy.get().copyName.get(), m_copy.copy.get().storagePolicyName.get());
     if (lumora.getDataPtr()->o_result == 1)
         return refuse(0x23001270,
                       m_row ? "Updating source copy to a Lumora Cloud Storage copy is not allowed"

@@ -1,18 +1,22 @@
 #include "rules/InProcessExchange.h"
 
+#include "core/util/XmlSecrets.h"
 #include "rules/HandlerError.h"
 
 namespace rules {
 
 bool requestNotSerialised(EvArchMgrXML& handler, const ExchangeTags& tags, const std::string& text) {
-    handler.m_event.Error(tags.error, "Serialization of the request failed. XML[%s]", text.c_str());
+    handler.m_event.Error(tags.error, "Serialization of the request failed. XML[%s]",
+                          maskXmlSecrets(text).c_str());
     setCatalogueError(handler, 0x230005b4);
     return false;
 }
 
-bool answerNotRead(EvArchMgrXML& handler, const ExchangeTags& tags, const std::string& text) {
-    handler.m_event.Error(tags.error, "Unserialize Failed.Input XML[%s]", text.c_str());
-    setCatalogueError(handler, 0x23000452);
+bool answerNotRead(EvArchMgrXML& handler, const ExchangeTags& tags, const std::string& text,
+                   const std::string& why) {
+    handler.m_event.Error(tags.error, "Unserialize Failed.Input XML[%s]", maskXmlSecrets(text).c_str());
+    handler.m_event.Error(tags.error, "The answer cannot be read: %s", why.c_str());
+    setCatalogueError(handler, 0x23000452, why);
     return false;
 }
 
@@ -29,7 +33,7 @@ void callPeer(EvArchMgrXML& handler, const ExchangeTags& tags, const std::string
     MessageInfo envelope;
     envelope.userId = static_cast<std::uint32_t>(handler.m_userId);
     peer(envelope, xml);
-    handler.m_event.DebugLvl(6, tags.trace, "XML response [%s]", xml.c_str());
+    handler.m_event.DebugLvl(6, tags.trace, "XML response [%s]", maskXmlSecrets(xml).c_str());
 }
 
 }  // namespace rules

@@ -23,9 +23,10 @@ struct ExchangeTags {
 using InProcessPeer = std::function<void(MessageInfo& envelope, std::string& xml)>;
 
 // Each sets the handler's error and returns false: the request could not be serialised (0x230005b4), the
-// answer could not be read (0x23000452).
+// answer could not be read (0x23000452, with the parser's reason `why`).
 bool requestNotSerialised(EvArchMgrXML& handler, const ExchangeTags& tags, const std::string& text);
-bool answerNotRead(EvArchMgrXML& handler, const ExchangeTags& tags, const std::string& text);
+bool answerNotRead(EvArchMgrXML& handler, const ExchangeTags& tags, const std::string& text,
+                   const std::string& why);
 // True when the block says success (flag non-zero) with no text; otherwise the handler's error becomes
 // 0x230006eb with the block's text, possibly empty.
 bool judgeErrorBlock(EvArchMgrXML& handler, const VUZez::ErrorInfo& block);
@@ -41,7 +42,8 @@ bool exchangeInProcess(EvArchMgrXML& handler, const ExchangeTags& tags, const Re
     std::string xml;
     if (request.serialize(xml) != 0 || xml.empty()) return requestNotSerialised(handler, tags, xml);
     callPeer(handler, tags, maskedText(request), peer, xml);
-    if (response.unserialize(xml) != 0) return answerNotRead(handler, tags, xml);
+    std::string why;
+    if (response.unserialize(xml, &why) != 0) return answerNotRead(handler, tags, xml, why);
     return judgeErrorBlock(handler, response.errorInfo.get());
 }
 

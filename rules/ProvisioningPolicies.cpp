@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/EvArchMgrXML.h"
+#include "core/util/XmlSecrets.h"
 #include "managers/ArchiveManagerKH.h"
 #include "managers/TWSnapInfo.h"
 #include "messages/App/ResourcePools.h"
@@ -37,9 +38,12 @@ bool currentPoolsOfCopy(EvArchMgrXML& handler, int policyId, int copyId, std::ve
     envelope.userId = static_cast<std::uint32_t>(handler.m_userId);
     handler.onMsgListProvisionPolicyAndResourcePool(&envelope, xml);
     VUZez::ListProvisionPolicyAndResourcePoolResp response;
-    if (response.unserialize(xml) != 0) {
+    std::string why;
+    if (response.unserialize(xml, &why) != 0) {
         handler.m_event.Error("getProivionPolicyAndResourcePoolInfo",
-                              "Failed to unserialize. Input XML:[%s].", xml.c_str());
+                              "Failed to unserialize. Input XML:[%s].", maskXmlSecrets(xml).c_str());
+        handler.m_event.Error("getProivionPolicyAndResourcePoolInfo", "The answer cannot be read: %s",
+                              why.c_str());
         return false;
     }
     for (const VUZez::ResourcePoolInfo& pool : response.resourcePools.get())

@@ -2,49 +2,159 @@
 
 #include <algorithm>
 #include <cctype>
+#include <exception>
+#include <memory>
+#include <string_view>
+#include <vector>
+#include <xercesc/framework/MemBufInputSource.hpp>
+#include <xercesc/sax/Locator.hpp>
+#include <xercesc/sax/SAXParseException.hpp>
+#include <xercesc/sax2/Attributes.hpp>
+#include <xercesc/sax2/DefaultHandler.hpp>
+#include <xercesc/sax2/SAX2XMLReader.hpp>
+#include <xercesc/util/OutOfMemoryException.hpp>
+#include <xercesc/util/XMLException.hpp>
+
+#include "core/util/HtmlEscape.h"
+#include "core/util/SecretMask.h"
+#include "xml/XJMessageBase.h"
+#include "xml/XercesReader.h"
+#include "xml/XercesText.h"
+#include "xml/XmlText.h"
 
 namespace {
 
-bool isNameChar(char c) {
-    const auto u = static_cast<unsigned char>(c);
-    return std::isalnum(u) || c == '_' || c == '-' || c == '.' || c == ':' || u >= 0x80;
-}
-
-bool namesASecret(const std::string& name) {
+std::string lowered(std::string_view name) {
     std::string lower(name);
     std::transform(lower.begin(), lower.end(), lower.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return lower.find("password") != std::string::npos;
+    return lower;
+}
+
+bool isSecretName(std::string_view name) {
+    const std::string lower = lowered(name);
+    for (const char* word : {"password", "passphrase", "secret"})
+        if (lower.find(word) != std::string::npos) return true;
+    return lower == "usernamesuffix";
+}
+
+// The elements that hold a credential even when its password is absent.
+bool isCredentialElement(std::string_view name) {
+    const std::string lower = lowered(name);
+    return lower == "accesspath" || lower.find("credential") != std::string::npos;
+}
+
+bool isUserName(std::string_view name) { return lowered(name) == "username"; }
+
+// Thrown from the callbacks to stop the parse; never leaves this file.
+struct Unreadable {
+    std::string why;
+};
+
+// Writes the document again as its events arrive, with the secrets hidden.
+class MaskingWriter final : public xercesc::DefaultHandler {
+  public:
+    explicit MaskingWriter(std::string& out) : out_(out) {}
+
+    void startElement(const XMLCh* const, const XMLCh* const, const XMLCh* const qname,
+                      const xercesc::Attributes& attributes) override {
+        const std::string name = xj::toUtf8(qname);
+        const bool parentIsCredential = !open_.empty() && open_.back().credential;
+        bool credential = isCredentialElement(name);
+        std::vector<std::string> names;
+        for (XMLSize_t i = 0, n = attributes.getLength(); i < n; ++i) {
+            names.push_back(xj::toUtf8(attributes.getQName(i)));
+            credential = credential || isSecretName(names.back());
+        }
+        out_ += '<';
+        out_ += name;
+        for (XMLSize_t i = 0; i < names.size(); ++i) {
+            std::string value = xj::toUtf8(attributes.getValue(i));
+            if (!value.empty() && (isSecretName(names[i]) || (credential && isUserName(names[i]))))
+                value = kMaskedSecret;
+            out_ += ' ';
+            out_ += names[i];
+            out_ += "=\"";
+            xj::appendAttributeValue(out_, value);
+            out_ += '"';
+        }
+        out_ += '>';
+        open_.push_back(
+            {name, credential, isSecretName(name) || (parentIsCredential && isUserName(name)), false});
+    }
+
+    void endElement(const XMLCh* const, const XMLCh* const, const XMLCh* const) override {
+        out_ += "</";
+        out_ += open_.back().name;
+        out_ += '>';
+        open_.pop_back();
+    }
+
+    void characters(const XMLCh* const chars, const XMLSize_t length) override {
+        if (open_.empty() || length == 0) return;
+        Open& element = open_.back();
+        if (element.secretText) {
+            if (!element.masked) out_ += kMaskedSecret;
+            element.masked = true;
+            return;
+        }
+        out_ += htmlEscape(xj::toUtf8(std::basic_string<XMLCh>(chars, chars + length).c_str()));
+    }
+
+    // Whatever a DTD would declare is not read: entities could carry a secret past the names.
+    void startDTD(const XMLCh* const, const XMLCh* const, const XMLCh* const) override {
+        throw Unreadable{"it declares a DTD"};
+    }
+
+    void error(const xercesc::SAXParseException& e) override { throw unreadable(e); }
+    void fatalError(const xercesc::SAXParseException& e) override { throw unreadable(e); }
+
+  private:
+    struct Open {
+        std::string name;
+        bool credential;  // its user names are hidden
+        bool secretText;  // its text is hidden
+        bool masked;      // the mark of its hidden text is written
+    };
+
+    static Unreadable unreadable(const xercesc::SAXParseException& e) {
+        return {"it is not well-formed XML at line " + std::to_string(e.getLineNumber()) + ", column " +
+                std::to_string(e.getColumnNumber())};
+    }
+
+    std::string& out_;
+    std::vector<Open> open_;
+};
+
+std::string leftOut(const std::string& shown, std::size_t total, const std::string& why) {
+    return shown + "[" + std::to_string(total) + " bytes of input, not shown as they stand: " + why + "]";
 }
 
 }  // namespace
 
 std::string maskXmlSecrets(const std::string& xml) {
+    if (XJMessageBase::Initialize() != 0)
+        return leftOut(std::string(), xml.size(), "the XML parser is not ready");
     std::string out;
     out.reserve(xml.size());
-    size_t i = 0;
-    while (i < xml.size()) {
-        // An attribute value: a name, blanks, '=', blanks, then a quoted value.
-        if (xml[i] != '=') {
-            out += xml[i++];
-            continue;
-        }
-        size_t nameEnd = out.size();
-        while (nameEnd > 0 && std::isspace(static_cast<unsigned char>(out[nameEnd - 1]))) --nameEnd;
-        size_t nameStart = nameEnd;
-        while (nameStart > 0 && isNameChar(out[nameStart - 1])) --nameStart;
-        out += xml[i++];
-        size_t q = i;
-        while (q < xml.size() && std::isspace(static_cast<unsigned char>(xml[q]))) ++q;
-        if (q >= xml.size() || (xml[q] != '"' && xml[q] != '\'') ||
-            !namesASecret(out.substr(nameStart, nameEnd - nameStart)))
-            continue;
-        const size_t close = xml.find(xml[q], q + 1);
-        out.append(xml, i, q + 1 - i);
-        out += "****";
-        if (close == std::string::npos) return out;  // an unterminated value is hidden to the end
-        out += xml[q];
-        i = close + 1;
+    try {
+        std::unique_ptr<xercesc::SAX2XMLReader> reader = xj::createMessageReader();
+        MaskingWriter writer(out);
+        reader->setContentHandler(&writer);
+        reader->setErrorHandler(&writer);
+        reader->setLexicalHandler(&writer);
+        xercesc::MemBufInputSource input(reinterpret_cast<const XMLByte*>(xml.data()), xml.size(), "logged");
+        reader->parse(input);
+    } catch (const Unreadable& failure) {
+        return leftOut(out, xml.size(), failure.why);
+    } catch (const xercesc::SAXException&) {
+        return leftOut(out, xml.size(), "it is not well-formed XML");
+    } catch (const xercesc::XMLException&) {
+        return leftOut(out, xml.size(), "it is not well-formed XML");
+    } catch (const xercesc::OutOfMemoryException&) {
+        return leftOut(std::string(), xml.size(), "the XML parser ran out of memory");
+    } catch (const std::exception&) {
+        return leftOut(std::string(), xml.size(), "the XML parser stopped");
     }
     return out;
 }

@@ -2,7 +2,11 @@
 
 #include <string>
 
-// The text of an XML message as it may be logged: the value of every attribute whose name holds
-// "password" (in any case) replaced by "****". Works on any text, well-formed or not, so that a request
-// that fails to parse can still be logged.
+// The text of an XML message as it may be logged. The text is read by the XML parser and written again
+// with every secret hidden: the value of each attribute, and the text of each element, whose name holds
+// "password", "passphrase" or "secret" (in any case) or is "userNameSuffix", and the user name
+// ("userName") of a credential, that is of an access path, of a storage entry's credentials or of any
+// element that carries a secret attribute. A secret that is set becomes "*****"; an empty one stays empty.
+// A text that does not parse is shown only as far as it parsed, followed by a mark saying how many bytes
+// were left out and why: what the parser could not read is never logged.
 std::string maskXmlSecrets(const std::string& xml);

@@ -1,8 +1,11 @@
 #include "managers/TWMACMediaConfig.h"
 
+#include <string.h>
+
 #include <vector>
 
 #include "db/DBtable.h"
+#include "host/security/TWPassword.h"
 #include "host/settings/HostTableAccess.h"
 #include "managers/ForcedResults.h"
 
@@ -64,8 +67,8 @@ int TWMACMediaConfig::Initialize(const std::string&) {
 int TWMACMediaConfig::AutoConfigLibrary(const std::string& mediaAgentName, std::string&, int&,
                                         const std::string&, std::string& libraryName, int& libraryId,
                                         const std::string& mountPath, const std::string& userName,
-                                        const std::string&, bool, int storageType, int&, const std::string&,
-                                        const std::string&, int, int) {
+                                        const std::string& password, bool, int storageType, int&,
+                                        const std::string&, const std::string&, int, int) {
     if (int forced; managers::forcedResult("TWMACMediaConfig::AutoConfigLibrary", forced)) {
         setLastError("The media configuration service refused the library.");
         return forced;
@@ -73,6 +76,19 @@ int TWMACMediaConfig::AutoConfigLibrary(const std::string& mediaAgentName, std::
     if (mountPath.empty()) {
         setLastError("No mount path was given.");
         return kFailed;
+    }
+    // The share's password is kept enciphered with the mount path, which reads it to reach the share; a
+    // password that cannot be enciphered refuses the mount path rather than leaving it without one.
+    std::string enciphered;
+    if (!password.empty()) {
+        std::string out(2049, '\0');
+        if (TWPassword().encrypt(password.c_str(), out.data(), out.size()) == 0) {
+            setLastError("The password of mount path [" + mountPath +
+                         "] cannot be enciphered: the password key is not set or not valid.");
+            return kFailed;
+        }
+        enciphered = out.c_str();
+        explicit_bzero(out.data(), out.size());
     }
     Step step;
     const long long mediaAgent =
@@ -132,10 +148,11 @@ int TWMACMediaConfig::AutoConfigLibrary(const std::string& mediaAgentName, std::
     if (mountPathId == 0) {
         // Mount path ids are not serial: the next one follows the highest.
         mountPathId = firstInt("SELECT COALESCE(MAX(MountPathId), 0) + 1 FROM MMMountPath", {}, step);
-        run("INSERT INTO MMMountPath (MountPathId, MountPathName, MediaSideId, UserName, IsEnabled, "
-            "MaxConcurrentWriters, IsOffline, MountPathTypeId, MasterPoolId, LibraryId) "
-            "VALUES (?, ?, 1, ?, 1, 100, 0, ?, ?, ?)",
+        run("INSERT INTO MMMountPath (MountPathId, MountPathName, MediaSideId, UserName, UserPassword, "
+            "IsEnabled, MaxConcurrentWriters, IsOffline, MountPathTypeId, MasterPoolId, LibraryId) "
+            "VALUES (?, ?, 1, ?, ?, 1, 100, 0, ?, ?, ?)",
             {DbValue::integer(mountPathId), DbValue::text(mountPath), DbValue::text(userName),
+             enciphered.empty() ? DbValue::null() : DbValue::text(enciphered),
              DbValue::integer(storageType == kCloudStorageType ? kCloudMountPathType : kDiskMountPathType),
              DbValue::integer(masterPool), DbValue::integer(id)},
             step);
@@ -144,6 +161,10 @@ int TWMACMediaConfig::AutoConfigLibrary(const std::string& mediaAgentName, std::
         run("INSERT INTO MMMountPathToStorageDevice (MountPathId, DeviceId) VALUES (?, ?)",
             {DbValue::integer(mountPathId), DbValue::integer(device)}, step);
     } else {
+        // A mount path configured again with credentials takes them.
+        if (!enciphered.empty())
+            run("UPDATE MMMountPath SET UserName = ?, UserPassword = ? WHERE MountPathId = ?",
+                {DbValue::text(userName), DbValue::text(enciphered), DbValue::integer(mountPathId)}, step);
         device = firstInt("SELECT DeviceId FROM MMMountPathToStorageDevice WHERE MountPathId = ?",
                           {DbValue::integer(mountPathId)}, step);
     }

@@ -32,7 +32,8 @@ class TWMACMediaConfig : public TWMACBase {
     // Configures the mount path on the media agent (named by its client name) into the library: a library
     // id below 1 creates the library under `libraryName` and gives back its id; an existing library is
     // extended. 1 when done, else 0 with the reason in GetLastError. The user name and password are those
-    // of the mount path's share; only the user name is kept. Arguments that carry nothing for this client
+    // of the mount path's share, kept with it, the password enciphered by the platform's password cipher
+    // (without a password key a password is refused). Arguments that carry nothing for this client
     // (2, 3, 4, 10, 12, 14) are accepted as the service takes them.
     int AutoConfigLibrary(const std::string& mediaAgentName, std::string& outText, int& inOut3,
                           const std::string& text4, std::string& libraryName, int& libraryId,

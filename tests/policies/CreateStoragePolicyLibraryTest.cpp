@@ -3,11 +3,14 @@
 // is removed again.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <ctime>
 #include <string>
 #include <vector>
 
 #include "CreatePolicyWorld.h"
+#include "PlatformSettingRows.h"
+#include "core/util/PasswordWrapper.h"
 #include "host/services/MediaManagerService.h"
 #include "managers/ForcedResults.h"
 
@@ -148,17 +151,44 @@ TEST_F(CreateStoragePolicyLibrary, ACommittedPolicyWhoseStoresFailKeepsItsLibrar
     EXPECT_EQ(queryText("SELECT COUNT(*) FROM MMLibrary WHERE AliasName = 'Kept'"), "1");
 }
 
-TEST_F(CreateStoragePolicyLibrary, CredentialsReachTheMountPathButThePasswordIsNeitherLoggedNorKept) {
+TEST_F(CreateStoragePolicyLibrary, CredentialsAreKeptWithTheMountPathThePasswordEncipheredAndNeitherLogged) {
+    putPlatformSetting("Base", "sPasswordKey", std::string(64, 'b'));
     App::Storage entry = storageEntry(101, "ma-north", "//filer/share");
-    entry.credentials.edit().userName.set("backup");
+    entry.credentials.edit().userName.set("svc-nas-user");
     entry.credentials.edit().password.set("Secr3t-pass");
     entry.userNameSuffix.set("@corp");
     ASSERT_TRUE(create(withStorage("Shared", {entry})).ok);
     EXPECT_EQ(queryText("SELECT UserName FROM MMMountPath WHERE MountPathName = '//filer/share'"),
-              "backup@corp");
+              "svc-nas-user@corp");
+    const std::string stored =
+        queryText("SELECT UserPassword FROM MMMountPath WHERE MountPathName = '//filer/share'");
+    ASSERT_FALSE(stored.empty());
+    PasswordWrapper password(stored);
+    const char* plain = password.decrypt();
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(std::string(plain), "Secr3t-pass");
+    EXPECT_EQ(databaseRows().find("Secr3t-pass"), std::string::npos);
+    // The request is logged with the credential masked, its user name as its password.
     EXPECT_TRUE(log.contains("Input XML"));
     EXPECT_FALSE(log.contains("Secr3t-pass"));
-    EXPECT_EQ(databaseRows().find("Secr3t-pass"), std::string::npos);
+    EXPECT_FALSE(log.contains("svc-nas-user"));
+    EXPECT_FALSE(log.contains("@corp"));
+}
+
+TEST_F(CreateStoragePolicyLibrary, APasswordThatCannotBeEncipheredRefusesTheCreateAndLeavesNothing) {
+    removePlatformSetting("Base", "sPasswordKey");
+    const char* fromEnvironment = std::getenv("ARCHMGR_PASSWORD_KEY");
+    const std::string saved = fromEnvironment ? fromEnvironment : "";
+    unsetenv("ARCHMGR_PASSWORD_KEY");
+    App::Storage entry = storageEntry(101, "ma-north", "//filer/share");
+    entry.credentials.edit().userName.set("svc-nas-user");
+    entry.credentials.edit().password.set("Secr3t-pass");
+    const CreateAnswer answer = create(withStorage("Shared", {entry}));
+    if (fromEnvironment != nullptr) setenv("ARCHMGR_PASSWORD_KEY", saved.c_str(), 1);
+    EXPECT_FALSE(answer.ok);
+    EXPECT_NE((answer.errorText + answer.xml).find("cannot be enciphered"), std::string::npos) << answer.xml;
+    EXPECT_EQ(queryText("SELECT COUNT(*) FROM MMMountPath WHERE MountPathName = '//filer/share'"), "0");
+    EXPECT_EQ(queryText("SELECT COUNT(*) FROM archGroup WHERE name = 'Shared'"), "0");
 }
 
 TEST_F(CreateStoragePolicyLibrary, AnEntrysDistributedStorageMarksEveryMountPathOfTheLibrary) {

@@ -197,6 +197,28 @@ TEST_F(UpdatePolicy, MediaPasswords) {
     EXPECT_EQ(auditRecords().size(), 2u);
 }
 
+TEST_F(UpdatePolicy, TheServiceLogShowsTheRequestWithItsSecretsMaskedAndWhyItCannotBeRead) {
+    // A value that holds `password="` does not hide the password that follows it from the mask.
+    const std::string secret = enciphered("tricky secret");
+    App::GenericResp answer;
+    EXPECT_TRUE(
+        update(updateRequest("description='see password=\"' newMediaPassword=\"" + secret + "\""), answer));
+    EXPECT_TRUE(
+        log.contains("Input XML: [<UpdateStoragePolicyReq description=\"see password=&quot;\" "
+                     "newMediaPassword=\"*****\">"));
+    EXPECT_FALSE(log.contains(secret));
+
+    // A request that cannot be read: the parser's reason names the element and the attribute.
+    EvArchMgrXML handler(0, nullptr);
+    std::string unreadable = updateRequest("newMediaPassword=\"" + secret + "\"", "", 1,
+                                           "storagePolicyId=\"abc\" storagePolicyName=\"Daily backups\"");
+    EXPECT_FALSE(handler.onMsgUpdateArchiveGroup(unreadable));
+    EXPECT_TRUE(
+        log.contains("The request cannot be read: attribute storagePolicyId=\"abc\" of <storagePolicy> "
+                     "is not an integer"));
+    EXPECT_FALSE(log.contains(secret));
+}
+
 TEST_F(UpdatePolicy, RefusalsLeaveThePolicyAsItWas) {
     execSql("INSERT INTO archGroup (id, name) VALUES (7, 'Bob''s policy')");
     execSql(

@@ -152,7 +152,11 @@ TEST_F(DataAging, EmptyListsBadRequestsAndClosedSessions) {
 
     const auto bad = ask<VUZez::DataAgingGetCopyByLibResp>(0xd000643, "<DataAgingGetCopyByLibReq>");
     EXPECT_EQ(bad.errorInfo.get().outcome.get(), -1);
-    EXPECT_EQ(bad.errorInfo.get().errorMessage.get(), catalogueText(0x23000452));
+    // The parser's reason is in the answer.
+    EXPECT_EQ(bad.errorInfo.get().errorMessage.get(),
+              catalogueText(0x23000452,
+                            "malformed XML at line 1, column 27: input ended before all started tags "
+                            "were ended; last tag started is 'DataAgingGetCopyByLibReq'"));
 
     auto info = request(kAdmin, "");
     info->browserSessionId = kClosedSession;

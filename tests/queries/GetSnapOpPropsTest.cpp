@@ -141,7 +141,10 @@ TEST_F(SnapOpProps, FailuresAreToldInTheErrorBlock) {
 
     const auto unparsed = ask("<GetSnapOpPropsReq storagePolicyId=\"x\"/>");
     EXPECT_EQ(unparsed.errorInfo.get().outcome.get(), 0);
-    EXPECT_EQ(unparsed.errorInfo.get().errorMessage.get(), catalogueText(0x23000452));
+    EXPECT_EQ(unparsed.errorInfo.get().errorMessage.get(),
+              catalogueText(0x23000452,
+                            "attribute storagePolicyId=\"x\" of <GetSnapOpPropsReq> is not an integer "
+                            "(line 1, column 41)"));
     EXPECT_FALSE(unparsed.snapshotToTape.isSet());
 }
 

@@ -186,7 +186,10 @@ TEST_F(XmlPropertyQueries, TheArchiveFilesOwnerForAUserWhoSeesItsClient) {
     EXPECT_EQ(error.errorMessage.get(), "User [operator] may not see client [201].");
 
     ASSERT_TRUE(ask(0xd000647, R"(<GetAppTypeInfoForArchiveId zoneraId="x"/>)", error));
-    EXPECT_EQ(error.errorMessage.get(), catalogueText(0x23000452));
+    EXPECT_EQ(error.errorMessage.get(),
+              catalogueText(0x23000452,
+                            "attribute zoneraId=\"x\" of <GetAppTypeInfoForArchiveId> is not an integer "
+                            "(line 1, column 43)"));
     EXPECT_NE(error.errorCode.get(), 0);
 }
 

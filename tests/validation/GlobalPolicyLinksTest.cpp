@@ -136,7 +136,8 @@ TEST_F(GlobalPolicyLinks, AsConsoleMessages) {
          "<UseGlobalDedupePolicyResp><errorInfo outcome=\"1\"/></UseGlobalDedupePolicyResp>"},
         {0xd0f2a3b, "<NotTheRequest/>",
          "<UseGlobalDedupePolicyResp><errorInfo outcome=\"0\" "
-         "errorMessage=\"0x23000452\"/></UseGlobalDedupePolicyResp>"},
+         "errorMessage=\"0x23000452 [root element &lt;NotTheRequest&gt; is not "
+         "&lt;UseGlobalDedupePolicyReq&gt;]\"/></UseGlobalDedupePolicyResp>"},
         {0xdfee1dd, "<UseGlobalAuxcopyPolicyReq copyId=\"2\" globalPolicyId=\"13\"/>",
          "<UseGlobalAuxcopyPolicyResp><errorInfo outcome=\"0\" errorMessage=\"0x50000076\"/>"
          "</UseGlobalAuxcopyPolicyResp>"},
