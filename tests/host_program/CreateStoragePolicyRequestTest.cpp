@@ -5,40 +5,21 @@
 #include <filesystem>
 #include <string>
 
-#include "ArchmgrRun.h"
-#include "TempFolder.h"
+#include "ExampleWorld.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kExamples = fs::path(ARCHMGR_SOURCE_DIR) / "examples" / "requests";
+const fs::path& kExamples = kExampleRequests;
 
-class CreateStoragePolicyRequest : public ::testing::Test {
+class CreateStoragePolicyRequest : public ExampleWorldTest {
   protected:
-    void SetUp() override {
-        const ProgramRun setup = run("--sql " + shellQuoted((kExamples / "setup.sql").string()));
-        ASSERT_EQ(setup.exitCode, 0) << setup.output;
-    }
-    ProgramRun run(const std::string& arguments) {
-        return runArchmgr("--db " + shellQuoted((dir.path() / "world.db").string()) + " " + arguments,
-                          dir.path().string());
-    }
     ProgramRun sendAs(int user, int session) {
         return run("--user " + std::to_string(user) + " --session " + std::to_string(session) +
                    " --xml-request onMsgCreateArchiveGroup " +
                    shellQuoted((kExamples / "policies" / "onMsgCreateArchiveGroup.xml").string()));
     }
-    std::string sql(const std::string& statements) {
-        return run("--sql " + shellQuoted(dir.writeFile("query.sql", statements).string())).output;
-    }
-    // The one value a query answers: the line after its header.
-    std::string value(const std::string& query) {
-        const std::string out = sql(query + ";\n");
-        const size_t from = out.find('\n') + 1;
-        return out.substr(from, out.find('\n', from) - from);
-    }
-    TempFolder dir;
 };
 
 TEST_F(CreateStoragePolicyRequest, TheExampleCreatesADeduplicatedDiskPolicyWithEverythingItNeeds) {
