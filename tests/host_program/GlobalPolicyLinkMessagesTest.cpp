@@ -34,15 +34,18 @@ class GlobalPolicyLinkMessages : public ExampleWorldTest {
   protected:
     // Every row of every table, the audit trail and the alerts included, table by table.
     std::string allTables() {
-        std::istringstream names(
-            sql("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%' ORDER BY "
-                "name;\n"));
-        std::string line, dump;
-        std::getline(names, line);  // the header
-        while (std::getline(names, line))
-            dump += "SELECT '" + line + "' AS tableName;\nSELECT * FROM \"" + line + "\" ORDER BY rowid;\n";
-        return sql(dump);
+        if (m_dump.empty()) {
+            std::istringstream names(
+                sql("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%' ORDER "
+                    "BY name;\n"));
+            std::string line;
+            std::getline(names, line);  // the header
+            while (std::getline(names, line))
+                m_dump += "SELECT '" + line + "' AS tableName;\nSELECT * FROM \"" + line + "\" ORDER BY rowid;\n";
+        }
+        return sql(m_dump);
     }
+    std::string m_dump;  // the statements that read every table
     ProgramRun sendAs(int user, const char* messageId, const std::string& body) {
         const fs::path file = dir.writeFile("message.xml", body);
         return run("--user " + std::to_string(user) + " --session " + std::to_string(10 + user) +
