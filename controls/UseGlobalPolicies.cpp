@@ -1,7 +1,9 @@
 // A copy takes its deduplication store, its secondary-copy setup or its whole storage from a global policy
 // (the host policy). Each link is the last step of creating that copy (or a policy with it as primary), and
 // its handler owns the roll-back: when a step fails after the request was read, the new copy is deleted
-// again, or its whole policy when it is the policy's default copy.
+// again, or its whole policy when it is the policy's default copy. Only what the calling creation made in
+// the same request is ever deleted; a link the console asks for on an existing copy deletes nothing, and
+// needs the right to change that copy.
 #include <cstdio>
 #include <functional>
 #include <set>
@@ -35,6 +37,9 @@
 namespace {
 
 constexpr int kUseGlobalPolicyRight = 254;
+constexpr int kChangeCopyRight = 226;
+constexpr int kPolicyDeletedAudit = 0x54000006;
+constexpr int kCopyDeletedAudit = 0x5400000d;
 constexpr int kZonera = 2;
 constexpr int kActiveStoreLink = 4;
 
@@ -131,10 +136,18 @@ int runLinkProcedure(int Procedure::Row::*column, Inputs... inputs) {
 // One run of a link handler: the request's ids, the answer and the roll-back.
 class GlobalLink {
   public:
-    GlobalLink(const LinkTexts& texts, MessageInfo* info) : m_texts(texts) {
+    GlobalLink(const LinkTexts& texts, MessageInfo* info, const EvArchMgr::CreatedInRequest& created)
+        : m_texts(texts), m_created(created) {
         m_userId = info ? info->userId : 0;
         m_log.setLocaleId(info ? static_cast<long long>(info->requestHandle()) : 0);
         m_localeId = m_log.getLocaleId();
+    }
+
+    // True when the request in hand created the copy (its creation is linking it now).
+    bool createdInRequest(int copyId) const {
+        for (int created : m_created.copyIds)
+            if (created == copyId && copyId > 0) return true;
+        return false;
     }
 
     // The answer of a failure: success flag 0 and a text.
@@ -149,9 +162,16 @@ class GlobalLink {
         fail(error, text);
     }
 
-    // Deletes the new copy, or its policy when it is the policy's default copy, in a transaction of its own.
+    // Deletes the new copy, or its policy when it is the policy's default copy, in a transaction of its own,
+    // with the audit record of the deletion. Nothing that the request in hand did not create is deleted.
     // False when that transaction cannot be started: nothing is answered then.
     bool rollBack(int copyId, int hostPolicyId) {
+        if (!createdInRequest(copyId)) {
+            if (copyId > 0)
+                m_log.Error(m_texts.tag, "Copy [%d] was not created by this request: nothing is deleted.",
+                            copyId);
+            return true;
+        }
         ArchGroup policy(nullptr);
         policy.setIsolationType(4);
         policy.setWhere("id = (SELECT archGroupId FROM archGroupCopy WHERE id = %d)", copyId);
@@ -161,6 +181,15 @@ class GlobalLink {
             return true;
         }
         const ArchGroup_t row = *policy.getDataPtr();
+        const bool wholePolicy = row.defaultCopy == copyId;
+        if (wholePolicy && row.id != m_created.policyId) {
+            // The default copy of a policy this request did not create: the policy stays.
+            m_log.Error(m_texts.tag, "Storage policy [%d] was not created by this request: nothing is deleted.",
+                        row.id);
+            return true;
+        }
+        char policyName[288] = "", copyName[200] = "";
+        EvExternal(0).getArchiveGroupAndCopyNameByCopyId(copyId, policyName, copyName, nullptr, nullptr);
         DBtran tran(false);
         if (int rc = tran.startTran()) {
             m_log.Error(m_texts.tag, m_texts.noTransaction, tran.getErrorStr(rc));
@@ -171,22 +200,25 @@ class GlobalLink {
         DeleteArchGroupCopyRet_t ret;
         args.archGroupId = row.id;
         args.transaction = &tran;
-        int rc;
-        if (row.defaultCopy == copyId) {
-            args.copyId = 0;
-            rc = manager.deletePolicy(&args, &ret, 0);
-            if (rc == 0)
-                m_log.Error(m_texts.tag, m_texts.policyDeleted, row.id, hostPolicyId);
-            else
-                m_log.Error(m_texts.tag, m_texts.policyNotDeleted, row.id);
-        } else {
-            args.copyId = copyId;
-            rc = manager.deleteCopy(&args, &ret);
-            if (rc == 0)
-                m_log.Error(m_texts.tag, m_texts.copyDeleted, copyId, hostPolicyId);
-            else
-                m_log.Error(m_texts.tag, m_texts.copyNotDeleted, copyId);
+        args.copyId = wholePolicy ? 0 : copyId;
+        int rc = wholePolicy ? manager.deletePolicy(&args, &ret, 0) : manager.deleteCopy(&args, &ret);
+        if (rc == 0) {
+            // The deletion and its record commit together.
+            VuZezAudit audit(&tran);
+            EvMessageContainer message;
+            audit.SetEntityParam(TwEntities::kStoragePolicyEntity, row.id);
+            audit.setGUIAuditOperation(wholePolicy ? kPolicyDeletedAudit : kCopyDeletedAudit,
+                                       static_cast<std::int32_t>(m_userId));
+            addAuditParam(audit, message, 0x5500001a, static_cast<const char*>(policyName));
+            if (!wholePolicy) addAuditParam(audit, message, 0x5500001b, static_cast<const char*>(copyName));
+            rc = audit.guiAudit(0);
         }
+        if (wholePolicy)
+            m_log.Error(m_texts.tag, rc == 0 ? m_texts.policyDeleted : m_texts.policyNotDeleted, row.id,
+                        hostPolicyId);
+        else
+            m_log.Error(m_texts.tag, rc == 0 ? m_texts.copyDeleted : m_texts.copyNotDeleted, copyId,
+                        hostPolicyId);
         if (rc == 0)
             tran.commitTran(false);
         else
@@ -204,8 +236,9 @@ class GlobalLink {
         return response.errorInfo.get().outcome.get() != 0;
     }
 
-    // The common steps after the request was read: permission (with `fallback` deciding when right 254 is
-    // missing), the link procedure, the dependent encryption, the roll-back of a failure and the answer.
+    // The common steps after the request was read: the rights (on an existing copy, then on the host policy
+    // with `refused` deciding when right 254 is missing), the link procedure, the dependent encryption, the
+    // roll-back of a failure and the answer.
     template <class Response>
     bool link(Response& response, std::string& xml, int copyId, int hostPolicyId,
               const std::function<bool(EvSecurityNew&, VUZez::ErrorInfo&)>& refused,
@@ -215,6 +248,18 @@ class GlobalLink {
         bool linked = false;
         EvSecurityNew security(nullptr, static_cast<int>(m_localeId));
         bool allowed = false;
+        if (!createdInRequest(copyId)) {
+            // An existing copy changes how it stores its data: the user must be allowed to change it. The
+            // creation that links its own new copy has tested its rights already.
+            security.hasPermissionForUserOnEntity(allowed, kChangeCopyRight, m_userId,
+                                                  TwEntities::kStoragePolicyCopyEntity, copyId);
+            if (!allowed) {
+                const std::string reason = security.getUTF8ErrorMessage();
+                m_log.Error(m_texts.tag, "Error: Permission denied: %s", reason.c_str());
+                fail(error, reason);
+                return answer(response, xml);
+            }
+        }
         security.hasPermissionForUserOnEntity(allowed, kUseGlobalPolicyRight, m_userId,
                                               TwEntities::kStoragePolicyEntity, hostPolicyId);
         if (!allowed && refused(security, error)) {
@@ -246,6 +291,7 @@ class GlobalLink {
 
   private:
     const LinkTexts& m_texts;
+    const EvArchMgr::CreatedInRequest& m_created;
 };
 
 // Reads the request; on failure answers it (and, for the links that roll back for any failure, rolls back
@@ -327,7 +373,7 @@ bool zorozUdedeFallbackRefuses(GlobalLink& link, EvSecurityNew& security, VUZez:
 }  // namespace
 
 bool EvArchMgr::onMsgUseGlobalDedupePolicy(MessageInfo* info, std::string& xml) {
-    GlobalLink link(kDedupeTexts, info);
+    GlobalLink link(kDedupeTexts, info, m_createdInRequest);
     EvAlert alert(nullptr);
     VUZez::UseGlobalDedupePolicyReq request;
     VUZez::UseGlobalDedupePolicyResp response;
@@ -388,7 +434,7 @@ bool linkWithoutFallback(GlobalLink& link, const LinkTexts& texts, Request& requ
 }  // namespace
 
 bool EvArchMgr::onMsgUseGlobalAuxCopyPolicy(MessageInfo* info, std::string& xml) {
-    GlobalLink link(kAuxCopyTexts, info);
+    GlobalLink link(kAuxCopyTexts, info, m_createdInRequest);
     VUZez::UseGlobalAuxcopyPolicyReq request;
     VUZez::UseGlobalAuxcopyPolicyResp response;
     return linkWithoutFallback<VUZez::UseGlobalAuxcopyPolicyReq>(
@@ -403,7 +449,7 @@ bool EvArchMgr::onMsgUseGlobalAuxCopyPolicy(MessageInfo* info, std::string& xml)
 }
 
 bool EvArchMgr::onMsgUseGlobalPolicy(MessageInfo* info, std::string& xml) {
-    GlobalLink link(kGlobalTexts, info);
+    GlobalLink link(kGlobalTexts, info, m_createdInRequest);
     VUZez::UseGlobalPolicyReq request;
     VUZez::UseGlobalPolicyResp response;
     return linkWithoutFallback<VUZez::UseGlobalPolicyReq>(

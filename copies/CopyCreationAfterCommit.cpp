@@ -68,6 +68,8 @@ bool CopyCreation::createStoresAndLinks() {
 
     const int auxCopyPolicyId = static_cast<int>(copy.globalAuxCopyPolicy.get().storagePolicyId.get());
     const int globalPolicyId = static_cast<int>(copy.globalPolicy.get().storagePolicyId.get());
+    // A failed link deletes the new copy again, and nothing else.
+    h.m_createdInRequest = {0, {copyId}};
     if (m_dedupeFlags & kGlobalDedupePolicyFlag) {
         if (!h.useGlobalDedup(copyId, globalPolicyId)) {
             h.m_event.Error(kCreateCopyTag, "Failed to point to golbal deduplication database.");

@@ -99,8 +99,9 @@ bool CopyCreation::storeRetention() {
         const int globalCopyId = m_args.globalPolicyDefaultCopyId;
         ArchUpdateGACPDependentRetention retention(h.m_tran);
         retention.setValues(static_cast<int>(copyId), globalCopyId);
-        // The procedure answers why it applied nothing in its return code: that is a failure too.
-        if (getOneRow(&retention, false, -1, 0) != 0 || retention.getDataPtr()->o_retcode != 0) {
+        // Only a call that did not run fails the creation. The procedure's own code says the global copy
+        // had no retention to give: the new copy then keeps the rule stored just above.
+        if (getOneRow(&retention, false, -1, 0) != 0) {
             h.m_event.Error(kCreateCopyTag, "Unable to update copy[%lu] with GACP[%d] defined retention",
                             copyId, globalCopyId);
             setCatalogueError(h, 0x230000C5, copyId);

@@ -1,7 +1,9 @@
 // The create-copy request: parse, header, export branch, media agent host name, Zonera, permission, worker,
 // response.
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "copies/CopyRequestFrame.h"
 #include "core/EvArchMgrXML.h"
@@ -49,22 +51,35 @@ bool exportCopy(EvArchMgrXML& handler, App::CreateStoragePolicyCopyReq& request,
     return true;
 }
 
-// Right 254 on the policy, and on the global policy the copy is to use. The media-agent fallback stands
-// in for the policy's right only: a refused global policy stays refused.
-bool mayCreateCopy(EvArchMgrXML& handler, const App::StoragePolicyCopyInfo& copy, long long policyId,
-                   std::string& reason) {
+// The global policies the new copy is to use: the one the flags name, and every one that the steps after
+// the commit will link it to (a snapshot copy with a global deduplication policy and no library of its own
+// takes its snapshot data to the global storage policy as well).
+std::vector<long long> globalPoliciesOf(const App::StoragePolicyCopyInfo& copy) {
     const App::StoragePolicyCopyExtendedFlags& extended = copy.extendedFlags.get();
     const bool usesAuxCopyPolicy = rules::isOne(extended.useGlobalAuxCopyPolicy);
-    const bool usesGlobalPolicy = rules::isOne(extended.useGlobalStoragePolicy) ||
-                                  rules::isOne(copy.dedupeFlags.get().useGlobalDedupePolicy) ||
-                                  usesAuxCopyPolicy;
+    const bool usesGlobalDedupe = rules::isOne(copy.dedupeFlags.get().useGlobalDedupePolicy);
+    const bool usesStoragePolicy = rules::isOne(extended.useGlobalStoragePolicy);
+    const long long auxCopyPolicyId = copy.globalAuxCopyPolicy.get().storagePolicyId.get();
+    const long long globalPolicyId = copy.globalPolicy.get().storagePolicyId.get();
+    std::vector<long long> ids;
+    if (usesAuxCopyPolicy) ids.push_back(auxCopyPolicyId);
+    if (usesGlobalDedupe || (usesStoragePolicy && !usesAuxCopyPolicy)) ids.push_back(globalPolicyId);
+    if (usesGlobalDedupe && copy.isSnapCopy.get() == 1 && copy.library.get().libraryId.get() == 0 &&
+        std::find(ids.begin(), ids.end(), auxCopyPolicyId) == ids.end())
+        ids.push_back(auxCopyPolicyId);
+    return ids;
+}
+
+// Right 254 on the policy, and on every global policy the copy is to use, before anything is written. The
+// media-agent fallback stands in for the policy's right only: a refused global policy stays refused.
+bool mayCreateCopy(EvArchMgrXML& handler, const App::StoragePolicyCopyInfo& copy, long long policyId,
+                   std::string& reason) {
     std::string globalReason;
     bool globalAllowed = true;
-    if (usesGlobalPolicy) {
-        const long long globalId = usesAuxCopyPolicy ? copy.globalAuxCopyPolicy.get().storagePolicyId.get()
-                                                     : copy.globalPolicy.get().storagePolicyId.get();
+    for (long long globalId : globalPoliciesOf(copy)) {
         globalAllowed = copies::hasRightOnEntity(handler, kCreateCopyRight, TwEntities::kStoragePolicyEntity,
                                                  globalId, globalReason);
+        if (!globalAllowed) break;
     }
     bool policyAllowed = copies::hasRightOnEntity(handler, kCreateCopyRight, TwEntities::kStoragePolicyEntity,
                                                   policyId, reason);

@@ -157,11 +157,20 @@ class ARCHMGR_EXPORT EvArchMgr : public EvReturnData {
     bool isAlwaysEnableEncryptionForNewCopies();
 
     // ---- controls/: feature controls by XML-bodied message
-    // Links a copy to a global deduplication policy's store; on failure deletes the copy (or its policy).
+    // What the request in hand has created so far, set by a policy or copy creation before it links its
+    // new copies to a global policy: a failed link may delete only these (the policy only when it is the
+    // one created and the copy is its default copy). A message from the console has created nothing.
+    struct CreatedInRequest {
+        int policyId = 0;
+        std::vector<int> copyIds;
+    };
+    CreatedInRequest m_createdInRequest;
+    // Links a copy to a global deduplication policy's store; on failure deletes the copy (or its policy)
+    // when this request created it.
     bool onMsgUseGlobalDedupePolicy(MessageInfo* info, std::string& xml);
-    // Points a copy at a global aux-copy policy; on failure deletes the copy (or its policy).
+    // Points a copy at a global aux-copy policy; on failure deletes what this request created, as above.
     bool onMsgUseGlobalAuxCopyPolicy(MessageInfo* info, std::string& xml);
-    // Points a copy at a global storage policy; on failure deletes the copy (or its policy).
+    // Points a copy at a global storage policy; on failure deletes what this request created, as above.
     bool onMsgUseGlobalPolicy(MessageInfo* info, std::string& xml);
     // Makes the DFM storage service of a snapshot copy, or adds the copy as a node of its source copy's
     // service; nothing is written to the database. False with the reason in errorText (errorCode 20 for

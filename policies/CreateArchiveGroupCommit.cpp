@@ -27,10 +27,12 @@ bool commit(PolicyCreation& work) {
 }
 
 // Steps 2 and 3: links to the global policy, or the copy's own deduplication stores. The link's handler
-// deletes the new policy itself when the link fails.
+// deletes the new policy itself when the link fails: it is told what this request created.
 bool linkOrCreateStores(PolicyCreation& work) {
     EvArchMgrXML& handler = work.handler;
     const int primary = static_cast<int>(work.primaryCopyId);
+    handler.m_createdInRequest = {static_cast<int>(work.policyId),
+                                  {primary, static_cast<int>(work.snapCopyId)}};
     bool linkSnapshotCopy = false;
     if (work.dedupeFlags & kDedupeGlobalPolicy) {
         if (!handler.useGlobalDedup(primary, work.globalPolicyId)) {

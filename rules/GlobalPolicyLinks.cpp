@@ -1,6 +1,7 @@
 // A new copy takes its deduplication store, its secondary-copy setup or its whole storage from a global
 // policy: the link is made by the console's handler of that message, run in process on this object after
-// the copy was committed. That handler deletes the new copy (or policy) itself when the link fails.
+// the copy was committed. That handler deletes the new copy (or policy) itself when the link fails, when
+// the creation has named it in `m_createdInRequest`.
 #include <string>
 
 #include "core/EvArchMgrXML.h"

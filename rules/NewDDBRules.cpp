@@ -111,10 +111,11 @@ bool EvArchMgrXML::getCreateNewDDBRules(App::StoragePolicyCopyInfo*& copy, int c
     long long month = requested ? switchOf(requested->monthRule) : 2;
 
     if (stored.active > 0) {
-        // What the request switches off is only what the stored task has; the rest stays unchanged.
+        // What the request switches off is only what the stored task has; the rest stays unchanged. The
+        // size rule is the task's when it holds a size.
         const long long dayBefore = day, sizeBefore = size, monthBefore = month;
         if (day == 0 && stored.periodType != kDayPeriod) day = 2;
-        if (size == 0) size = 2;
+        if (size == 0 && stored.dataSizeGB == 0) size = 2;
         if (month == 0 && stored.periodType != kMonthPeriod) month = 2;
         if (day == 0) {
             if (size == 2 && stored.dataSizeGB == 0) size = 0;

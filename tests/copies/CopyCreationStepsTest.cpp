@@ -109,6 +109,42 @@ INSTANTIATE_TEST_SUITE_P(Cases, RetentionTest,
                                                          "4|-1|3|0|5|1|0|-1|0|0"}),
                          [](const ::testing::TestParamInfo<RetentionCase>& info) { return info.param.name; });
 
+// A copy that follows global aux copy policy 5 takes the retention of that policy's copy 5 when it has one
+// to give, and otherwise keeps the rule of its own request: the copy is created either way.
+TEST_F(CopyWorldTest, CopyFollowingAGlobalAuxCopyPolicyTakesItsRetentionWhenThereIsOne) {
+    execSql("INSERT INTO archGroup (id, defaultCopy, name, maxStreams, type, flags) VALUES (5, 5, 'Global "
+            "aux', 10, 0, 16384)");
+    execSql("INSERT INTO archGroupCopy (id, archGroupId, copy, name, flags, maxMultiplex, isActive, type, "
+            "sourceCopyId, calendarId, dedupeFlags) VALUES (5, 5, 1, 'Primary', 0, 1, 1, 1, 0, 1, 0)");
+    const struct {
+        const char* name;
+        const char* globalRule;  // of copy 5, if any
+        const char* storedRule;  // days|cycles of the new copy
+    } cases[] = {
+        {"without a rule to give", nullptr, "60|3"},
+        {"with one", "(5, 120, 6, -1, -1)", "120|6"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.globalRule)
+            execSql(std::string("INSERT INTO archAgingRule (copyId, retentionDays, fullCycles, retentionJobs, "
+                                "archiverRetDays) VALUES ") +
+                    c.globalRule);
+        App::CreateStoragePolicyCopyReq request = createRequest(std::string("Follower ") + c.name);
+        request.copyInfo.edit().extendedFlags.edit().useGlobalAuxCopyPolicy.set(1);
+        request.copyInfo.edit().globalAuxCopyPolicy.edit().storagePolicyId.set(5);
+        App::RetentionRules& rules = request.copyInfo.edit().retentionRules.edit();
+        rules.retentionDays.set(60);
+        rules.retentionCycles.set(3);
+        std::string xml;
+        EXPECT_TRUE(send(kCreate, request, xml)) << xml;
+        EXPECT_EQ(rows("SELECT r.retentionDays, r.fullCycles FROM archAgingRule r JOIN archGroupCopy c ON "
+                       "c.id = r.copyId WHERE c.name = 'Follower " +
+                       std::string(c.name) + "'"),
+                  (std::vector<std::string>{c.storedRule}));
+    }
+}
+
 void extendedRule(App::ExtendedRetentionRule& rule, long long state, long long kind, long long days) {
     rule.state.set(state);
     rule.ruleValue.set(kind);

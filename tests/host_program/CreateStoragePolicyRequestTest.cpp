@@ -11,20 +11,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kExamples = kExampleRequests;
+const fs::path& kExamples = kExampleRequests;
 
-class CreateStoragePolicyRequest : public ExampleWorld {
+class CreateStoragePolicyRequest : public ExampleWorldTest {
   protected:
     ProgramRun sendAs(int user, int session) {
         return run("--user " + std::to_string(user) + " --session " + std::to_string(session) +
                    " --xml-request onMsgCreateArchiveGroup " +
                    shellQuoted((kExamples / "policies" / "onMsgCreateArchiveGroup.xml").string()));
-    }
-    // The one value a query answers: the line after its header.
-    std::string value(const std::string& query) {
-        const std::string out = sql(query + ";\n");
-        const size_t from = out.find('\n') + 1;
-        return out.substr(from, out.find('\n', from) - from);
     }
 };
 

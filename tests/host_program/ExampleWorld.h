@@ -1,5 +1,5 @@
-// A fixture of the host program's tests: the example world (examples/requests/setup.sql) loaded into a
-// database of its own, with the program run on it.
+// A fresh database holding the example world of examples/requests/setup.sql, driven through the real
+// archmgr program.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,20 +13,26 @@
 inline const std::filesystem::path kExampleRequests =
     std::filesystem::path(ARCHMGR_SOURCE_DIR) / "examples" / "requests";
 
-class ExampleWorld : public ::testing::Test {
+class ExampleWorldTest : public ::testing::Test {
   protected:
     void SetUp() override {
         const ProgramRun setup = run("--sql " + shellQuoted((kExampleRequests / "setup.sql").string()));
         ASSERT_EQ(setup.exitCode, 0) << setup.output;
     }
-    // The program on the world's database, with these arguments as a shell reads them.
+    // archmgr on the world's database, with the given arguments.
     ProgramRun run(const std::string& arguments) {
         return runArchmgr("--db " + shellQuoted((dir.path() / "world.db").string()) + " " + arguments,
                           dir.path().string());
     }
-    // The rows the statements print.
+    // What archmgr prints for the statements: per query a header line, then its rows.
     std::string sql(const std::string& statements) {
         return run("--sql " + shellQuoted(dir.writeFile("query.sql", statements).string())).output;
+    }
+    // The one value a query answers: the line after its header.
+    std::string value(const std::string& query) {
+        const std::string out = sql(query + ";\n");
+        const size_t from = out.find('\n') + 1;
+        return out.substr(from, out.find('\n', from) - from);
     }
     TempFolder dir;
 };

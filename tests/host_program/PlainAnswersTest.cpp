@@ -10,7 +10,7 @@
 
 namespace {
 
-class PlainAnswers : public ExampleWorld {
+class PlainAnswers : public ExampleWorldTest {
   protected:
     static std::string example(const std::string& relative) {
         return shellQuoted((kExampleRequests / relative).string());

@@ -170,7 +170,11 @@ TEST_F(CreateArchiveGroup, AGlobalDeduplicationPolicyIsLinkedOrTheNewPolicyIsDel
     EXPECT_FALSE(refused.ok);
     EXPECT_NE(refused.errorCode, 0);
     EXPECT_EQ(queryText("SELECT COUNT(*) FROM archGroup WHERE name = 'Unlinked'"), "0");
-    EXPECT_EQ(auditRecords().size(), 2u) << "only the linked policy was audited";
+    // The unlinked policy's creation is not on record, its deletion is.
+    const std::vector<std::string> records = auditRecords();
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[2].rfind("0x54000006 1 17/", 0), 0u) << records[2];
+    EXPECT_NE(records[2].find(": 0x5500001a(Unlinked)"), std::string::npos) << records[2];
     EXPECT_EQ(alerts(), std::vector<std::string>{"7 " + id + " 'Linked': Storage Policy added.\n"});
 }
 

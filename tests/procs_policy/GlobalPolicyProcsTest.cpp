@@ -65,6 +65,37 @@ TEST_F(GlobalPolicies, UseGlobalDedupeLinksTheCopyAsTheLinkTableReadsIt) {
               "11:3:2 12:2:1 13:4:4");
 }
 
+TEST_F(GlobalPolicies, ALinkOfAnotherKindReplacesTheEarlierLinkAndItsMark) {
+    // Copy 12 follows the global dedupe policy, then the global storage policy, then the aux copy policy:
+    // each time only the newest kind's mark is left, beside its one link row.
+    const struct {
+        const char* what;
+        std::function<int()> run;
+        long long dedupeMark, extendedMarks;
+        const char* link;
+    } steps[] = {
+        {"dedupe", [] { return call<ArchCopyUseGlobalDedupe>(12, 2).rows.at(0).o_retVal; }, 0x8000000, 0,
+         "12:2:1"},
+        {"storage", [] { return call<ArchCopyUseGlobalPolicy>(12, 4, 0).rows.at(0).o_retVal; }, 0, 0x2000,
+         "12:4:4"},
+        {"aux copy", [] { return call<ArchCopyUseGlobalAuxCopyPolicy>(12, 3, 0).rows.at(0).o_retVal; }, 0,
+         0x2, "12:3:2"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        ASSERT_EQ(step.run(), 0);
+        EXPECT_EQ(copyColumn(12, "dedupeFlags") & 0x8000000, step.dedupeMark);
+        EXPECT_EQ(copyColumn(12, "extendedFlags") & 0x2002, step.extendedMarks);
+        EXPECT_EQ(queryText("SELECT group_concat(copyId || ':' || globalPolicyId || ':' || flags) FROM "
+                            "archCopyToGlobalPolicy"),
+                  step.link);
+    }
+    // Other flags of the copy stay as they were.
+    execSql("UPDATE archGroupCopy SET extendedFlags = extendedFlags | 65536 WHERE id = 12");
+    ASSERT_EQ(call<ArchCopyUseGlobalPolicy>(12, 4, 0).rows.at(0).o_retVal, 0);
+    EXPECT_EQ(copyColumn(12, "extendedFlags"), 0x2000 | 65536);
+}
+
 TEST_F(GlobalPolicies, RefusalsAnswerTheirCodeAndTieNothing) {
     ASSERT_EQ(call<ArchCopyUseGlobalDedupe>(13, 6).rows.at(0).o_retVal, 0);  // 13 follows Pool B
     struct Case {

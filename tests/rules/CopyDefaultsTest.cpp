@@ -107,11 +107,21 @@ TEST_F(NewDDBRules, RulesMergedWithTheStoredTask) {
          "<ArchiveTask type=\"1\" flags=\"0\" active=\"1\" periodType=\"4\" numPeriod=\"2\" dayNumber=\"0\" "
          "dataSizeGB=\"0\" lastEvent=\"0\" nextEvent=\"0\"/>",
          "><newDDBRules dayRule=\"2\"/>"},
-        {"the size rule of an active task is never switched off alone", 9, "1, 0, 1, 3, 14, 0, 0, NULL, NULL",
+        {"switching off a size rule the task does not have", 9, "1, 0, 1, 3, 14, 0, 0, NULL, NULL",
          "><newDDBRules sizeRule=\"0\"/>", true,
          "<ArchiveTask type=\"1\" flags=\"0\" active=\"1\" periodType=\"3\" numPeriod=\"14\" dayNumber=\"0\" "
          "dataSizeGB=\"0\" lastEvent=\"0\" nextEvent=\"0\"/>",
          "><newDDBRules sizeRule=\"2\"/>"},
+        {"the size rule of a day and size task switched off", 9, "1, 0, 1, 3, 14, 0, 2048, NULL, NULL",
+         "><newDDBRules dayRule=\"1\" days=\"14\" sizeRule=\"0\" monthRule=\"0\"/>", true,
+         "<ArchiveTask type=\"1\" flags=\"0\" active=\"1\" periodType=\"3\" numPeriod=\"14\" dayNumber=\"0\" "
+         "dataSizeGB=\"0\" lastEvent=\"0\" nextEvent=\"0\"/>",
+         nullptr},
+        {"the size rule of a size task switched off leaves nothing", 9, "1, 0, 1, 0, 0, 0, 2048, NULL, NULL",
+         "><newDDBRules sizeRule=\"0\"/>", true,
+         "<ArchiveTask type=\"0\" flags=\"0\" active=\"0\" periodType=\"0\" numPeriod=\"0\" dayNumber=\"0\" "
+         "dataSizeGB=\"0\" lastEvent=\"0\" nextEvent=\"0\"/>",
+         "><newDDBRules dayRule=\"0\" sizeRule=\"0\" monthRule=\"0\"/>"},
         {"an inactive stored task takes the request as it is", 9, "1, 0, 0, 4, 2, 0, 0, NULL, NULL",
          "><newDDBRules dayRule=\"0\"/>", true,
          "<ArchiveTask type=\"1\" flags=\"0\" active=\"1\" periodType=\"0\" numPeriod=\"0\" dayNumber=\"0\" "

@@ -1,11 +1,13 @@
 // A committed copy linked to a global deduplication, aux-copy or storage policy through the console's
 // handler of that link, run in process; a failed link deletes the new copy, or its policy when the copy is
-// the policy's default copy.
+// the policy's default copy, only when the creation in hand made it. From the console a link deletes
+// nothing and needs the right to change the copy.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 
+#include "DatabaseReaders.h"
 #include "ValidationWorld.h"
 #include "messages/VUZez/UseGlobalDedupePolicyReq.h"
 #include "messages/VUZez/UseGlobalDedupePolicyResp.h"
@@ -69,41 +71,59 @@ TEST_F(GlobalPolicyLinks, EachLinkMadeThroughItsHandler) {
         log.contains("XML request [<UseGlobalAuxcopyPolicyReq copyId=\"3\" globalPolicyId=\"12\"/>]"));
 }
 
-TEST_F(GlobalPolicyLinks, AFailedLinkDeletesTheNewCopyOrItsPolicy) {
+TEST_F(GlobalPolicyLinks, AFailedLinkDeletesOnlyWhatTheCreationMade) {
+    using Created = EvArchMgr::CreatedInRequest;
     const struct {
         const char* name;
+        Created created;
         std::function<bool(EvArchMgrXML&)> link;
         std::string text;
         const char* copiesLeft;
+        const char* audit;  // the record of the deletion, if any
     } cases[] = {
-        {"not a global deduplication policy", [](EvArchMgrXML& h) { return h.useGlobalDedup(2, 13); },
-         "0x5000006e", "1,11,14,15"},
-        {"not a global aux copy policy",
-         [](EvArchMgrXML& h) { return h.addPathForaUseGlobalAuxCopy(2, 0, 10); }, "0x50000076", "1,11,14,15"},
-        {"not a global storage policy", [](EvArchMgrXML& h) { return h.useGlobalStoragePolicy(2, 12); },
-         "0x500000d8", "1,11,14,15"},
-        {"the policy's default copy takes its policy along",
-         [](EvArchMgrXML& h) { return h.useGlobalDedup(1, 13); }, "0x5000006e", "11,14,15"},
+        {"not a global deduplication policy", {0, {2}},
+         [](EvArchMgrXML& h) { return h.useGlobalDedup(2, 13); }, "0x5000006e", "1,11,14,15",
+         "0x5400000d 1 17/1: 0x5500001a(Daily) 0x5500001b(Offsite)"},
+        {"not a global aux copy policy", {0, {2}},
+         [](EvArchMgrXML& h) { return h.addPathForaUseGlobalAuxCopy(2, 0, 10); }, "0x50000076", "1,11,14,15",
+         "0x5400000d 1 17/1: 0x5500001a(Daily) 0x5500001b(Offsite)"},
+        {"not a global storage policy", {0, {2}},
+         [](EvArchMgrXML& h) { return h.useGlobalStoragePolicy(2, 12); }, "0x500000d8", "1,11,14,15",
+         "0x5400000d 1 17/1: 0x5500001a(Daily) 0x5500001b(Offsite)"},
+        {"the policy's default copy takes its new policy along", {1, {1}},
+         [](EvArchMgrXML& h) { return h.useGlobalDedup(1, 13); }, "0x5000006e", "11,14,15",
+         "0x54000006 1 17/1: 0x5500001a(Daily)"},
+        {"a copy the request did not create stays", {0, {3}},
+         [](EvArchMgrXML& h) { return h.useGlobalDedup(2, 13); }, "0x5000006e", "1,2,11,14,15", nullptr},
+        {"a new default copy of a policy the request did not create stays", {0, {1}},
+         [](EvArchMgrXML& h) { return h.useGlobalStoragePolicy(1, 12); }, "0x500000d8", "1,2,11,14,15",
+         nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         DBtran tran;
         ASSERT_EQ(tran.startTran(), 0);
         EvArchMgrXML fresh(0, nullptr);
+        fresh.m_createdInRequest = c.created;
         EXPECT_FALSE(c.link(asUser(fresh, 1)));
         EXPECT_EQ(fresh.m_errorCode, 0x230006eb);
         EXPECT_EQ(fresh.m_errorText, c.text);
         EXPECT_EQ(copies(), c.copiesLeft);
+        EXPECT_EQ(auditRecords(false), c.audit ? std::vector<std::string>{c.audit} : std::vector<std::string>{});
         tran.rollbackTran();
     }
     EXPECT_TRUE(
         log.contains("Storage policy copy [2] has been deleted because the dedup store was not created."));
     EXPECT_TRUE(log.contains("Storage policy [1] has been deleted because the dedup store was not created."));
+    EXPECT_TRUE(log.contains("Copy [2] was not created by this request: nothing is deleted."));
+    EXPECT_TRUE(log.contains("Storage policy [1] was not created by this request: nothing is deleted."));
 }
 
 TEST_F(GlobalPolicyLinks, WithoutTheRightOnTheGlobalPolicy) {
     // The deduplication link lets a user through who manages every ZorozUdede of the global policy.
+    // Each copy here is one the creation in hand made: the creation tested the rights on it.
     EvArchMgrXML refused(0, nullptr);
+    refused.m_createdInRequest = {0, {2}};
     EXPECT_FALSE(asUser(refused, 2).useGlobalDedup(2, 10));
     EXPECT_EQ(refused.m_errorCode, 0x230006eb);
     EXPECT_FALSE(refused.m_errorText.empty()) << "the security module's reason";
@@ -115,10 +135,12 @@ TEST_F(GlobalPolicyLinks, WithoutTheRightOnTheGlobalPolicy) {
     execSql("INSERT INTO archGroupCopy (id, archGroupId, name) VALUES (3, 1, 'Third'), (4, 1, 'Fourth')");
     execSql("INSERT INTO secEntityRight (userId, entityType, entityId, permission) VALUES (2, 11, 102, 8)");
     EvArchMgrXML allowed(0, nullptr);
+    allowed.m_createdInRequest = {0, {3}};
     EXPECT_TRUE(asUser(allowed, 2).useGlobalDedup(3, 10)) << allowed.m_errorText;
 
     // The aux-copy link has no such way through.
     EvArchMgrXML aux(0, nullptr);
+    aux.m_createdInRequest = {0, {4}};
     EXPECT_FALSE(asUser(aux, 2).addPathForaUseGlobalAuxCopy(4, 0, 12));
     EXPECT_EQ(aux.m_errorCode, 0x230006eb);
     EXPECT_TRUE(log.contains("Error: Permission denied: "));
@@ -154,8 +176,57 @@ TEST_F(GlobalPolicyLinks, AsConsoleMessages) {
         EXPECT_EQ(manager.HandleArchMgrXmlMsg(&envelope, 0, 0, 0, c.id, xml), 0);
         EXPECT_EQ(xml, c.response) << c.request;
     }
-    // The unreadable request named no copy; the aux-copy refusal deleted copy 2 after its dedupe link.
-    EXPECT_EQ(copies(), "1,11,14,15");
+    // A message from the console never deletes: the refused aux-copy link left copy 2 as it was.
+    EXPECT_EQ(copies(), "1,2,11,14,15");
+    EXPECT_EQ(links(), "2>10:1 1>13:4");
+}
+
+TEST_F(GlobalPolicyLinks, FromTheConsoleARefusedOrFailedLinkChangesNothing) {
+    // Operator (user 2) may change copy 1 and use global policies 10, 12 and 13, but holds no right on
+    // copy 2; the administrator names host policies of the wrong kind.
+    execSql(
+        "INSERT INTO secEntityRight (userId, entityType, entityId, permission) VALUES (2, 18, 1, 226), "
+        "(2, 17, 10, 254), (2, 17, 12, 254), (2, 17, 13, 254)");
+    const struct {
+        unsigned user;
+        std::uint64_t id;
+        const char* request;
+        const char* text;  // the start of the answer's text
+    } cases[] = {
+        {2, 0xd0f2a3b, "<UseGlobalDedupePolicyReq copyId=\"2\" globalPolicyId=\"10\"/>", "User [operator]"},
+        {2, 0xdfee1dd, "<UseGlobalAuxcopyPolicyReq copyId=\"2\" globalPolicyId=\"12\"/>", "User [operator]"},
+        {2, 0xd29c942,
+         "<UseGlobalPolicyReq><copy copyId=\"2\"/><globalPolicy storagePolicyId=\"13\"/></UseGlobalPolicyReq>",
+         "User [operator]"},
+        {1, 0xd0f2a3b, "<UseGlobalDedupePolicyReq copyId=\"1\" globalPolicyId=\"13\"/>", "0x5000006e"},
+        {1, 0xdfee1dd, "<UseGlobalAuxcopyPolicyReq copyId=\"1\" globalPolicyId=\"10\"/>", "0x50000076"},
+        {1, 0xd29c942,
+         "<UseGlobalPolicyReq><copy copyId=\"1\"/><globalPolicy storagePolicyId=\"12\"/></UseGlobalPolicyReq>",
+         "0x500000d8"},
+    };
+    const std::string before = databaseRows();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.request);
+        MessageInfo envelope;
+        envelope.userId = c.user;
+        std::string xml = c.request;
+        EvArchMgr manager;
+        EXPECT_EQ(manager.HandleArchMgrXmlMsg(&envelope, 0, 0, 0, c.id, xml), 0);
+        EXPECT_NE(xml.find("outcome=\"0\" errorMessage=\"" + std::string(c.text)), std::string::npos) << xml;
+        EXPECT_EQ(databaseRows(), before);
+    }
+    EXPECT_TRUE(auditRecords().empty());
+    EXPECT_EQ(queryInt("SELECT COUNT(*) FROM EvAlerts"), 0);
+    EXPECT_TRUE(log.contains("Copy [1] was not created by this request: nothing is deleted."));
+
+    // The copy it may change, user 2 links.
+    MessageInfo envelope;
+    envelope.userId = 2;
+    std::string xml = "<UseGlobalAuxcopyPolicyReq copyId=\"1\" globalPolicyId=\"12\"/>";
+    EvArchMgr manager;
+    manager.HandleArchMgrXmlMsg(&envelope, 0, 0, 0, 0xdfee1dd, xml);
+    EXPECT_EQ(xml, "<UseGlobalAuxcopyPolicyResp><errorInfo outcome=\"1\"/></UseGlobalAuxcopyPolicyResp>");
+    EXPECT_EQ(links(), "1>12:2");
 }
 
 TEST_F(GlobalPolicyLinks, AnAnswerOfSuccessWithATextIsAFailure) {

@@ -70,13 +70,22 @@ int answer(BodyCall& call, int64_t code) {
     return 0;
 }
 
-// Links the copy to the global policy and marks the copy, all or nothing; answers 0 when done.
+// Links the copy to the global policy and marks the copy, all or nothing; answers 0 when done. A link
+// replaces the copy's earlier one, and with it the earlier kind's mark.
 int link(BodyCall& call, const UseRequest& r, int linkFlags, const std::string& markCopy,
          const std::vector<DbValue>& markBinds) {
     body::AtomicWrites writes(call);
     if (int rc = writes.status()) return rc;
     if (int rc = body::run(call, "DELETE FROM archCopyToGlobalPolicy WHERE copyId = ?1", {num(r.copyId)}))
         return rc;
+    if (r.copy.linkedTo != 0) {
+        if (int rc = body::run(call,
+                               "UPDATE archGroupCopy SET dedupeFlags = IFNULL(dedupeFlags, 0) & ~?2, "
+                               "extendedFlags = IFNULL(extendedFlags, 0) & ~?3 WHERE id = ?1",
+                               {num(r.copyId), num(kFollowsGlobalDedupe),
+                                num(kFollowsGlobalAuxCopy | kFollowsGlobalPolicy)}))
+            return rc;
+    }
     if (int rc = body::run(
             call, "INSERT INTO archCopyToGlobalPolicy (copyId, globalPolicyId, flags) VALUES (?1, ?2, ?3)",
             {num(r.copyId), num(r.policyId), num(linkFlags)}))
