@@ -5,13 +5,19 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "core/DbSchema.h"
+#include "core/EvArchMgr.h"
 #include "core/EvArchMgrXML.h"
 #include "db/DbConnection.h"
+#include "host/envelope/MessageInfo.h"
 
 namespace {
 
@@ -19,6 +25,7 @@ namespace {
 constexpr const char* kWorld = R"(
 INSERT INTO secUser (id, name) VALUES (1, 'admin');
 INSERT INTO secAdministrator (userId) VALUES (1);
+INSERT INTO secBrowserSession (id, userId, isOpen) VALUES (11, 1, 1);
 INSERT INTO APP_Client (id, name, net_hostname, displayName, status) VALUES
     (2, 'manager', 'manager.lan', 'manager', 0), (101, 'ma-north', 'ma-north.lan', 'ma-north', 0);
 INSERT INTO APP_Zonera (id, number, clientId, parentId, aliasName, flags, type) VALUES (2, 2, 2, 0, 'manager', 0, 0);
@@ -113,8 +120,68 @@ void BM_CreateStoragePolicy(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
+// Eight writers each creating policies on its own thread (and connection) while `readers` threads list the
+// policies as a console does, until the writers are done. Reports the creates per second of the whole run.
+void BM_ConcurrentCreates(benchmark::State& state) {
+    constexpr int kWriters = 8, kCreatesPerWriter = 25;
+    const int readers = static_cast<int>(state.range(0));
+    BenchWorld world(1000);
+    archdb::closeThreadConnection();
+    int round = 0;
+    long long created = 0, lists = 0;
+    for (auto _ : state) {
+        ++round;
+        std::atomic<bool> writing{true};
+        std::atomic<long long> landed{0}, listed{0};
+        const auto start = std::chrono::steady_clock::now();
+        std::vector<std::thread> threads;
+        for (int w = 0; w < kWriters; ++w)
+            threads.emplace_back([&, w] {
+                for (int i = 0; i < kCreatesPerWriter; ++i) {
+                    char text[2048];
+                    const std::string name = "Concurrent " + std::to_string(round) + "-" + std::to_string(w) +
+                                             "-" + std::to_string(i);
+                    std::snprintf(text, sizeof text, kRequest, name.c_str());
+                    std::string xml = text;
+                    EvArchMgrXML handler(0, nullptr);
+                    if (handler.onMsgCreateArchiveGroup(xml)) landed++;
+                }
+                archdb::closeThreadConnection();
+            });
+        for (int r = 0; r < readers; ++r)
+            threads.emplace_back([&] {
+                while (writing) {
+                    MessageInfo info;
+                    info.userId = 1;
+                    info.browserSessionId = 11;
+                    EvArchMgr manager;
+                    manager.setUserId(1);
+                    manager.onMsgGetArchiveGroups(&info);
+                    info.socket.takeReceived();
+                    listed++;
+                }
+                archdb::closeThreadConnection();
+            });
+        for (int w = 0; w < kWriters; ++w) threads[static_cast<size_t>(w)].join();
+        const auto writersDone = std::chrono::steady_clock::now();
+        writing = false;
+        for (size_t t = kWriters; t < threads.size(); ++t) threads[t].join();
+        state.SetIterationTime(std::chrono::duration<double>(writersDone - start).count());
+        if (landed != kWriters * kCreatesPerWriter) {
+            state.SkipWithError("a create failed");
+            break;
+        }
+        created += landed;
+        lists += listed;
+    }
+    state.counters["creates/s"] = benchmark::Counter(static_cast<double>(created), benchmark::Counter::kIsRate);
+    state.counters["lists"] = static_cast<double>(lists);
+}
+
 }  // namespace
 
 // The same number of creates on both sizes, so that both grow alike.
 BENCHMARK(BM_CreateStoragePolicy)->Arg(1000)->Arg(10000)->Iterations(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConcurrentCreates)->ArgName("readers")->Arg(0)->Arg(8)->Iterations(2)->UseManualTime()->Unit(
+    benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -80,9 +80,11 @@ std::vector<archdb::TableDecl> archmgrTableDecls() {
 // The name columns that lookups and clash checks search, so that those stay fast as tables grow.
 std::vector<archdb::IndexDecl> archmgrNameIndexes() {
     return {
-        {"archGroup", "name"},           {"archGroupCopy", "archGroupId, name"},
-        {"MMLibrary", "AliasName"},      {"App_CloudVendorRegion", "RegionName"},
-        {"SMControlHost", "SMHostName"},
+        {"archGroup", "name", "name"},
+        {"archGroupCopy", "archGroupId, name", "name"},
+        {"MMLibrary", "AliasName", "AliasName"},
+        {"App_CloudVendorRegion", "RegionName", "RegionName"},
+        {"SMControlHost", "SMHostName", "SMHostName"},
     };
 }
 

@@ -7,6 +7,7 @@
 #include "Db/Tbl/archAgingRule.h"
 #include "Db/Tbl/archGroupCopy.h"
 #include "core/EvArchMgr.h"
+#include "db/DbConnection.h"
 #include "host/clients/ClientProperties.h"
 #include "host/log/EvEvent.h"
 #include "host/log/EvGetLocText.h"
@@ -167,13 +168,9 @@ int EvArchMgr::lookupArchiveGroupCopyProperties(MessageInfo* info, unsigned long
     bool commandLine = false, informix = false;
     associatedSubclientKinds(policyId, commandLine, informix);
 
+    // Only read: one snapshot for the whole reply, without the write lock.
+    archdb::ReadTransaction snapshot;
     DBtran tran;
-    if (int rc = tran.startTran()) {
-        char text[1024];
-        EvGetLocText(0x41000008, text, sizeof text, 0, rc, tran.getErrorStr(rc));
-        EvEvent().Error(kTag, "%s", text);
-        return 0;
-    }
     ArchiveManagerKH manager;
     GetAgroupCopyListRetKH_t list;
     if (int rc = readCopyList(manager, policyId, copyId, GetAgroupCopyListArgsKH_t().mode, &tran, list)) {

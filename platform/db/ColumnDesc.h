@@ -24,6 +24,9 @@ struct TableDecl {
 struct IndexDecl {
     const char* table;
     const char* columns;
+    // A name column of `columns` that is indexed through its comparison key (see NAME_KEY): the table gets
+    // a stored key column beside it, and conditions "column = value" of the table's bindings search it.
+    const char* keyedName = nullptr;
 };
 
 }  // namespace archdb

@@ -240,6 +240,8 @@ std::shared_ptr<const std::string> DBtable::selectSql(bool count) const {
     const char* topEnd = std::to_chars(top, top + sizeof top, m_top).ptr;
     key.clear();
     key.append(m_objectName).append(1, '\n');
+    const unsigned generation = archdb::schemaGeneration();
+    key.append(reinterpret_cast<const char*>(&generation), sizeof generation);
     key.append(reinterpret_cast<const char*>(&m_layout), sizeof m_layout).append(1, count ? 'c' : 'r');
     key.append(m_where.sql)
         .append(1, '\n')
@@ -256,7 +258,7 @@ std::shared_ptr<const std::string> DBtable::selectSql(bool count) const {
     else
         sql += '*';
     sql += " FROM \"" + m_objectName + "\"";
-    if (!m_where.sql.empty()) sql += " WHERE " + archdb::toSqlite(m_where.sql);
+    if (!m_where.sql.empty()) sql += " WHERE " + archdb::conditionForSqlite(m_objectName, m_where.sql);
     if (!count && !m_orderBy.empty()) sql += " ORDER BY " + m_orderBy;
     if (!count && m_top > 0) sql += " LIMIT " + std::to_string(m_top);
     if (cache.size() >= 1024) cache.clear();
@@ -458,7 +460,7 @@ long long DBtable::getRowsInTable(int* code, bool) {
 int DBtable::keyCondition(std::string& display, std::string& sql, std::vector<DbValue>& binds) {
     if (!m_where.display.empty()) {
         display = m_where.display;
-        sql = archdb::toSqlite(m_where.sql);
+        sql = archdb::conditionForSqlite(getTableName(), m_where.sql);
         binds = m_where.binds;
         return 0;
     }

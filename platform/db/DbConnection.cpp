@@ -1,11 +1,16 @@
 #include "db/DbConnection.h"
 
+#include "db/SqlText.h"
+
 #include <locale.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <strings.h>
 #include <ctime>
 #include <cwctype>
 #include <memory>
@@ -119,6 +124,56 @@ int compareNames(void*, int lengthA, const void* a, int lengthB, const void* b) 
     return (pa < endA) - (pb < endB);
 }
 
+}  // namespace
+
+const char* synchronousMode() {
+    // A committed change must survive a power loss: FULL syncs the log at every commit. NORMAL, which
+    // may lose the last commits on a power loss (never corrupts), is for those who choose speed.
+    const char* chosen = std::getenv("ARCHMGR_DB_SYNCHRONOUS");
+    if (chosen && strcasecmp(chosen, "normal") == 0) return "NORMAL";
+    return "FULL";
+}
+
+int busyTimeoutMs() {
+    const char* chosen = std::getenv("ARCHMGR_DB_BUSY_TIMEOUT_MS");
+    if (chosen && *chosen) {
+        char* end = nullptr;
+        const long ms = std::strtol(chosen, &end, 10);
+        if (end && *end == '\0' && ms >= 0 && ms <= 3600000) return static_cast<int>(ms);
+    }
+    return kDefaultBusyTimeoutMs;
+}
+
+namespace {
+
+void appendUtf8(std::string& out, uint32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+void fnNameKey(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    const std::string key = nameKey(std::string_view(text ? text : "", sqlite3_value_bytes(argv[0])));
+    sqlite3_result_text(ctx, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+}
+
 int openConnection(const std::string& path, std::unique_ptr<Connection>& out, std::string& error) {
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(path.c_str(), &db,
@@ -129,9 +184,12 @@ int openConnection(const std::string& path, std::unique_ptr<Connection>& out, st
         return rc;
     }
     sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, 30000);
+    sqlite3_busy_timeout(db, busyTimeoutMs());
     out = std::make_unique<Connection>(db, path);
-    rc = out->exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=OFF;", &error);
+    // journal_mode=WAL writes only when the file is not in WAL mode yet; reading it takes no write lock.
+    rc = out->exec(std::string("PRAGMA journal_mode=WAL; PRAGMA synchronous=") + synchronousMode() +
+                       "; PRAGMA foreign_keys=OFF;",
+                   &error);
     if (rc != SQLITE_OK) return rc;
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
     sqlite3_create_function(db, "ISNULL", 2, flags, nullptr, fnIsNull, nullptr, nullptr);
@@ -150,10 +208,8 @@ const char* sqlType(char letter) {
             return "INTEGER";
         case 'f':
             return "REAL";
-        default: {
-            static const std::string text = std::string("TEXT COLLATE ") + kNameCollation;
-            return text.c_str();
-        }
+        default:
+            return "TEXT COLLATE NOCASE";
     }
 }
 
@@ -283,10 +339,37 @@ constexpr char kCreateTable[] = "CREATE TABLE ";
 constexpr char kIfNotExists[] = "IF NOT EXISTS ";
 
 int registerNameCollation(sqlite3* db) {
-    return sqlite3_create_collation_v2(db, kNameCollation, SQLITE_UTF8, nullptr, compareNames, nullptr);
+    int rc = sqlite3_create_collation_v2(db, kNameCollation, SQLITE_UTF8, nullptr, compareNames, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_create_collation_v2(db, kLegacyNameCollation, SQLITE_UTF8, nullptr, compareNames, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_create_function(db, kNameKeyFunction, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                     fnNameKey, nullptr, nullptr);
+    return rc;
 }
 
-std::string tableDdl(const TableDecl& table) {
+std::string nameKey(std::string_view name) {
+    size_t length = name.size();
+    while (length > 0 && name[length - 1] == ' ') --length;
+    auto p = reinterpret_cast<const unsigned char*>(name.data());
+    const unsigned char* end = p + length;
+    const locale_t loc = caseLocale();
+    std::string key;
+    key.reserve(length);
+    while (p < end) {
+        const unsigned char* start = p;
+        const uint32_t cp = nextCodePoint(p, end);
+        if (cp >= kNotUtf8)
+            key += static_cast<char>(*start);  // a byte that starts no character stands for itself
+        else
+            appendUtf8(key, foldCase(cp, loc));
+    }
+    return key;
+}
+
+std::string nameKeyColumn(const std::string& column) { return column + "Key"; }
+
+std::string tableDdl(const TableDecl& table, const std::vector<std::string>& keyedNames) {
     std::string ddl = std::string(kCreateTable) + kIfNotExists + "\"" + table.objectName + "\" (";
     for (size_t i = 0; i < table.columnCount; ++i) {
         const ColumnDesc& c = table.columns[i];
@@ -300,6 +383,9 @@ std::string tableDdl(const TableDecl& table) {
         else
             ddl += sqlType(c.letter);
     }
+    for (const std::string& name : keyedNames)
+        ddl += ", \"" + nameKeyColumn(name) + "\" TEXT GENERATED ALWAYS AS (" + kNameKeyFunction + "(\"" + name +
+               "\")) STORED";
     ddl += ")";
     return ddl;
 }
@@ -313,8 +399,9 @@ std::string quoted(const std::string& name) { return "\"" + name + "\""; }
 // Brings a declared table to its declaration: created when missing; when a database made before has it
 // in another form (an id column without AUTOINCREMENT, other collations), rebuilt in the new form with
 // the rows of the columns both forms have. AUTOINCREMENT then starts above the highest id kept.
-int createOrRebuild(Connection& conn, const TableDecl& table, std::string* error) {
-    const std::string ddl = tableDdl(table);
+int createOrRebuild(Connection& conn, const TableDecl& table, const std::vector<std::string>& keyedNames,
+                    std::string* error) {
+    const std::string ddl = tableDdl(table, keyedNames);
     // The database keeps the statement without its IF NOT EXISTS.
     const std::string kept = kCreateTable + ddl.substr(std::strlen(kCreateTable) + std::strlen(kIfNotExists));
     std::vector<DbRow> rows;
@@ -344,15 +431,96 @@ int createOrRebuild(Connection& conn, const TableDecl& table, std::string* error
     return rc;
 }
 
-std::string indexDdl(const IndexDecl& index) {
-    std::string name = std::string("ix_") + index.table + "_", columns;
+// The columns an index covers: a keyed name column through its stored key.
+std::vector<std::string> indexColumns(const IndexDecl& index) {
+    std::vector<std::string> columns(1);
     for (const char* c = index.columns; *c; ++c) {
         if (*c == ' ') continue;
-        name += *c == ',' ? '_' : *c;
-        columns += *c == ',' ? std::string("\", \"") : std::string(1, *c);
+        if (*c == ',')
+            columns.emplace_back();
+        else
+            columns.back() += *c;
     }
-    return "CREATE INDEX IF NOT EXISTS " + quoted(name) + " ON " + quoted(index.table) + " (" +
-           quoted(columns) + ")";
+    for (std::string& column : columns)
+        if (index.keyedName && column == index.keyedName) column = nameKeyColumn(column);
+    return columns;
+}
+
+std::string indexName(const IndexDecl& index) {
+    std::string name = std::string("ix_") + index.table;
+    for (const std::string& column : indexColumns(index)) name += "_" + column;
+    return name;
+}
+
+std::string indexDdl(const IndexDecl& index) {
+    std::string columns;
+    for (const std::string& column : indexColumns(index)) columns += (columns.empty() ? "" : ", ") + quoted(column);
+    return "CREATE INDEX IF NOT EXISTS " + quoted(indexName(index)) + " ON " + quoted(index.table) + " (" +
+           columns + ")";
+}
+
+std::string lowered(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// The keyed name columns of each table (lower-case table name), from the indexes of the open database.
+using KeyedNames = std::unordered_map<std::string, std::vector<std::string>>;
+std::mutex g_keyedMutex;
+KeyedNames g_keyedNames;
+
+KeyedNames keyedNamesOf(const std::vector<IndexDecl>& indexes) {
+    KeyedNames keyed;
+    for (const IndexDecl& index : indexes) {
+        if (!index.keyedName) continue;
+        std::vector<std::string>& names = keyed[lowered(index.table)];
+        if (std::find(names.begin(), names.end(), index.keyedName) == names.end())
+            names.emplace_back(index.keyedName);
+    }
+    return keyed;
+}
+
+const std::vector<std::string>& keyedNamesOfTable(const KeyedNames& keyed, const std::string& table) {
+    static const std::vector<std::string> none;
+    auto it = keyed.find(lowered(table));
+    return it == keyed.end() ? none : it->second;
+}
+
+// The name of the table, index or view that a platform declaration creates ("CREATE ... IF NOT EXISTS X").
+std::string declaredObjectName(const std::string& ddl) {
+    size_t at = ddl.find(kIfNotExists);
+    if (at == std::string::npos) return "";
+    at += std::strlen(kIfNotExists);
+    size_t end = at;
+    while (end < ddl.size() && ddl[end] != ' ' && ddl[end] != '(') ++end;
+    std::string name = ddl.substr(at, end - at);
+    if (name.size() >= 2 && name.front() == '"' && name.back() == '"') name = name.substr(1, name.size() - 2);
+    return name;
+}
+
+// Whether the file already holds every declared table in its declared form and every platform object
+// and index: then opening it writes nothing and takes no write lock, so a query started while another
+// process writes does not wait for it.
+bool schemaIsCurrent(Connection& conn, const std::vector<TableDecl>& tables,
+                     const std::vector<IndexDecl>& indexes, const KeyedNames& keyed) {
+    std::vector<DbRow> rows;
+    std::string err;
+    if (query(conn, "SELECT name, sql FROM sqlite_master", {}, rows, err) != SQLITE_OK) return false;
+    std::unordered_map<std::string, std::string> stored;
+    for (const DbRow& row : rows) stored.emplace(lowered(row[0].asText()), row[1].asText());
+    auto find = [&](const std::string& name) { return stored.find(lowered(name)); };
+    for (const TableDecl& table : tables) {
+        const std::string ddl = tableDdl(table, keyedNamesOfTable(keyed, table.objectName));
+        const std::string kept =
+            kCreateTable + ddl.substr(std::strlen(kCreateTable) + std::strlen(kIfNotExists));
+        auto it = find(table.objectName);
+        if (it == stored.end() || it->second != kept) return false;
+    }
+    for (const std::string& ddl : platformTables())
+        if (find(declaredObjectName(ddl)) == stored.end()) return false;
+    for (const IndexDecl& index : indexes)
+        if (find(indexName(index)) == stored.end()) return false;
+    return true;
 }
 
 }  // namespace
@@ -363,6 +531,11 @@ int openDatabase(const std::string& path, const std::vector<TableDecl>& tables, 
 
 int openDatabase(const std::string& path, const std::vector<TableDecl>& tables,
                  const std::vector<IndexDecl>& indexes, std::string* error) {
+    const KeyedNames keyed = keyedNamesOf(indexes);
+    {
+        std::lock_guard<std::mutex> lock(g_keyedMutex);
+        g_keyedNames = keyed;
+    }
     {
         std::lock_guard<std::mutex> lock(g_pathMutex);
         g_path = path;
@@ -375,10 +548,15 @@ int openDatabase(const std::string& path, const std::vector<TableDecl>& tables,
         if (error) *error = err;
         return code;
     }
+    if (conn->exec("BEGIN", error) == SQLITE_OK) {
+        const bool current = schemaIsCurrent(*conn, tables, indexes, keyed);
+        conn->exec("COMMIT", nullptr);
+        if (current) return SQLITE_OK;
+    }
     int rc = conn->exec("BEGIN IMMEDIATE", error);
     // Bound tables first, so that a platform declaration never shapes a table a binding owns.
     for (size_t i = 0; rc == SQLITE_OK && i < tables.size(); ++i)
-        rc = createOrRebuild(*conn, tables[i], error);
+        rc = createOrRebuild(*conn, tables[i], keyedNamesOfTable(keyed, tables[i].objectName), error);
     std::string script;
     for (const auto& ddl : platformTables()) script += ddl + ";";
     for (const auto& index : indexes) script += indexDdl(index) + ";";
@@ -386,6 +564,55 @@ int openDatabase(const std::string& path, const std::vector<TableDecl>& tables,
     if (rc == SQLITE_OK) rc = conn->exec("COMMIT", error);
     if (rc != SQLITE_OK) conn->exec("ROLLBACK", nullptr);
     return rc;
+}
+
+unsigned schemaGeneration() { return g_generation.load(std::memory_order_acquire); }
+
+std::string conditionForSqlite(const std::string& table, const std::string& condition) {
+    std::string sql = toSqlite(condition);
+    std::vector<std::string> names;
+    {
+        std::lock_guard<std::mutex> lock(g_keyedMutex);
+        names = keyedNamesOfTable(g_keyedNames, table);
+    }
+    for (const std::string& name : names) {
+        // "name = ?" (the column quoted or not, after a table alias or not) searches the stored key.
+        std::string out;
+        size_t i = 0;
+        while (i < sql.size()) {
+            const bool quotedName = sql[i] == '"';
+            const size_t at = i + (quotedName ? 1 : 0);
+            const bool startsWord = i == 0 || !(std::isalnum(static_cast<unsigned char>(sql[i - 1])) ||
+                                                sql[i - 1] == '_' || sql[i - 1] == '"');
+            if (startsWord && sql.compare(at, name.size(), name) == 0 &&
+                (at + name.size() == sql.size() ||
+                 !(std::isalnum(static_cast<unsigned char>(sql[at + name.size()])) || sql[at + name.size()] == '_'))) {
+                size_t j = at + name.size();
+                if (quotedName) {
+                    if (j >= sql.size() || sql[j] != '"') {
+                        out += sql[i++];
+                        continue;
+                    }
+                    ++j;
+                }
+                size_t k = j;
+                while (k < sql.size() && sql[k] == ' ') ++k;
+                if (k < sql.size() && sql[k] == '=' && (k + 1 >= sql.size() || sql[k + 1] != '=')) {
+                    size_t v = k + 1;
+                    while (v < sql.size() && sql[v] == ' ') ++v;
+                    if (v < sql.size() && sql[v] == '?' &&
+                        (v + 1 >= sql.size() || !std::isdigit(static_cast<unsigned char>(sql[v + 1])))) {
+                        out += quoted(nameKeyColumn(name)) + " = " + kNameKeyFunction + "(?)";
+                        i = v + 1;
+                        continue;
+                    }
+                }
+            }
+            out += sql[i++];
+        }
+        sql = std::move(out);
+    }
+    return sql;
 }
 
 std::string databasePath() {

@@ -7,6 +7,7 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -99,12 +100,35 @@ int openDatabase(const std::string& path, const std::vector<TableDecl>& tables, 
 int openDatabase(const std::string& path, const std::vector<TableDecl>& tables,
                  const std::vector<IndexDecl>& indexes, std::string* error);
 
-// The collation of the declared tables' text columns: names compare as the management database compares
-// them, case-insensitively also beyond ASCII, trailing blanks ignored, accents apart. Every connection
-// of the layer has it; a connection opened elsewhere on the file registers it with this.
-inline constexpr char kNameCollation[] = "NAME_CI";
+// Names compare as the management database compares them: case-insensitively also beyond ASCII,
+// trailing blanks ignored, accents apart. The schema declares text columns with SQLite's own NOCASE, so
+// that any SQLite tool reads the file (comparing ASCII letters case-insensitively); every connection of
+// the layer redefines NOCASE as the full comparison. No index depends on it: name columns that lookups
+// search are indexed through a stored comparison key, NAME_KEY(name), which the layer's connections
+// compute and other tools read (and cannot write, lacking the function). A connection opened elsewhere
+// on the file registers both with registerNameCollation. Databases made before named the collation
+// NAME_CI; it stays registered under that name too, so that they open and are brought to this form.
+inline constexpr char kNameCollation[] = "NOCASE";
+inline constexpr char kLegacyNameCollation[] = "NAME_CI";
+inline constexpr char kNameKeyFunction[] = "NAME_KEY";
 int registerNameCollation(sqlite3* db);
+// The comparison key of a name: equal keys for names that compare equal.
+std::string nameKey(std::string_view name);
+// The stored key column of a keyed name column.
+std::string nameKeyColumn(const std::string& column);
+// A condition of `table` in SQLite's form, its searches of keyed name columns ("name = ?") made
+// searches of their keys.
+std::string conditionForSqlite(const std::string& table, const std::string& condition);
+// Changes whenever a database is opened; caches of statement texts key on it.
+unsigned schemaGeneration();
 std::string databasePath();
+
+// How the layer's connections sync commits: "FULL" unless ARCHMGR_DB_SYNCHRONOUS is "normal".
+const char* synchronousMode();
+// How long a statement waits for another connection's lock before it fails with SQLITE_BUSY: 30 s, or
+// ARCHMGR_DB_BUSY_TIMEOUT_MS.
+inline constexpr int kDefaultBusyTimeoutMs = 30000;
+int busyTimeoutMs();
 
 // The calling thread's connection to the process's database, opened on first use.
 Connection* threadConnection(int& code, std::string& error);
@@ -112,8 +136,8 @@ Connection* threadConnection(int& code, std::string& error);
 // Closes the calling thread's connection (its statements must be finished).
 void closeThreadConnection();
 
-// CREATE TABLE IF NOT EXISTS text of a declaration.
-std::string tableDdl(const TableDecl& table);
+// CREATE TABLE IF NOT EXISTS text of a declaration, with the stored key columns of `keyedNames`.
+std::string tableDdl(const TableDecl& table, const std::vector<std::string>& keyedNames = {});
 
 // Tables that only the platform's procedure and cursor bodies use, declared by those bodies.
 void declarePlatformTable(const std::string& ddl);

@@ -127,12 +127,12 @@ TEST_F(Schema, NameLookupsSearchAnIndex) {
         std::vector<DbValue> values;
     };
     const Case cases[] = {
-        {"ix_archGroup_name", lookupSql<ArchGroup>("name = '%s' ", "x"), {DbValue::text("x")}},
-        {"ix_archGroupCopy_archGroupId_name",
+        {"ix_archGroup_nameKey", lookupSql<ArchGroup>("name = '%s' ", "x"), {DbValue::text("x")}},
+        {"ix_archGroupCopy_archGroupId_nameKey",
          lookupSql<ArchGroupCopy>("archGroupId = %d and name = '%s' ", 1, "x"),
          {DbValue::integer(1), DbValue::text("x")}},
-        {"ix_MMLibrary_AliasName", lookupSql<MMLibrary>("AliasName = '%s'", "x"), {DbValue::text("x")}},
-        {"ix_App_CloudVendorRegion_RegionName",
+        {"ix_MMLibrary_AliasNameKey", lookupSql<MMLibrary>("AliasName = '%s'", "x"), {DbValue::text("x")}},
+        {"ix_App_CloudVendorRegion_RegionNameKey",
          lookupSql<App_CloudVendorRegion>("RegionName = N'%s'", "x"),
          {DbValue::text("x")}},
     };

@@ -1,6 +1,7 @@
 #include "host/security/SecurityRights.h"
 
 #include "db/DBtable.h"
+#include "db/DbConnection.h"
 #include "host/settings/HostTableAccess.h"
 
 using archdb::DbValue;
@@ -8,28 +9,11 @@ using archdb::DbValue;
 namespace secrights {
 namespace {
 
-// A read-only transaction around one question; what it read is released at once.
-class QuestionScope {
-  public:
-    QuestionScope() { m_status = m_tran.startTran(); }
-    ~QuestionScope() { m_tran.rollbackTran(); }
-    QuestionScope(const QuestionScope&) = delete;
-    QuestionScope& operator=(const QuestionScope&) = delete;
-    int status() const { return m_status; }
-    const char* errorText() const { return m_tran.getErrorStr(m_status); }
-
-  private:
-    DBtran m_tran;
-    int m_status = 0;
-};
-
 int exists(const std::string& sql, const std::vector<DbValue>& binds, bool& yes, std::string& error) {
     yes = false;
-    QuestionScope scope;
-    if (scope.status() != 0) {
-        error = scope.errorText();
-        return scope.status();
-    }
+    // One question reads one snapshot in a read transaction of its own (or in the caller's transaction
+    // when one is open): it never takes the write lock, so a console asking rights holds off no change.
+    archdb::ReadTransaction question;
     std::vector<archdb::DbRow> rows;
     int rc = hostdb::query(sql, binds, rows, error);
     if (rc == 0) yes = !rows.empty();
@@ -72,11 +56,9 @@ int holdsAnyRight(uint64_t userId, int entityType, int64_t entityId, bool& yes, 
 
 int policyMediaAgents(int64_t policyId, std::vector<int64_t>& agents, std::string& error) {
     agents.clear();
-    QuestionScope scope;
-    if (scope.status() != 0) {
-        error = scope.errorText();
-        return scope.status();
-    }
+    // One question reads one snapshot in a read transaction of its own (or in the caller's transaction
+    // when one is open): it never takes the write lock, so a console asking rights holds off no change.
+    archdb::ReadTransaction question;
     std::vector<archdb::DbRow> rows;
     int rc = hostdb::query(
         "SELECT DISTINCT DP.HostClientId FROM MMDataPath DP JOIN archGroupCopy C ON C.id = DP.CopyId "
