@@ -302,13 +302,14 @@ std::vector<EntityTable> entityTablesInSchema() {
     return found;
 }
 
-// The columns a new row of the table must be given a value for (not null, no default, no row id).
+// The columns a new row of the table must be given a value for (not null, no default, not the row id).
 std::vector<std::string> requiredColumns(const std::string& table) {
     std::vector<std::string> names;
     for (const archdb::DbRow& c :
          queryDbRows("SELECT name FROM pragma_table_info('" + table +
                      "') WHERE \"notnull\" = 1 AND dflt_value IS NULL AND NOT (pk = 1 AND upper(type) = "
-                     "'INTEGER')"))
+                     "'INTEGER' AND (SELECT COUNT(*) FROM pragma_table_info('" +
+                     table + "') WHERE pk > 0) = 1)"))
         names.push_back(c[0].asText());
     return names;
 }
@@ -428,7 +429,19 @@ TEST_F(DeletionLeavesNothing, TheSchemaNamesCopiesAndPoliciesWhereTheTestLooks) 
     for (const char* table : {"archAgingRule", "archCopyAppRegionMap", "SMCopyToRelationMap",
                               "secEntityRight", "MMEntityProp", "archGroupToApp", "TM_AssocEntity"})
         EXPECT_EQ(tables.count(table), 1u) << table;
-    EXPECT_FALSE(rowsNaming({c2}, {}).empty());
+    // Before any deletion every such table holds a row naming the copy: the check after one sees them all.
+    const std::vector<std::string> named = rowsNaming({c2}, {});
+    auto listed = [&](const std::string& prefix) {
+        for (const std::string& line : named)
+            if (line.rfind(prefix, 0) == 0) return true;
+        return false;
+    };
+    for (const EntityTable& e : entities) EXPECT_TRUE(listed(e.table + ".copy")) << e.table;
+    for (const Reference& r : references) {
+        if (r.namesCopy && !isHistory(r.table) && !isNotHangingOff(r)) {
+            EXPECT_TRUE(listed(r.table + "." + r.column + "=")) << r.table << "." << r.column;
+        }
+    }
 }
 
 TEST_F(DeletionLeavesNothing, ADeletedCopyIsNamedNowhere) {
