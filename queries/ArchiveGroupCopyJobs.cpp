@@ -11,6 +11,7 @@
 #include "managers/ArchiveManagerKH.h"
 #include "managers/AuxCopyPruneManager.h"
 #include "queries/JobDisplay.h"
+#include "queries/QueryGates.h"
 #include "queries/QueryReplies.h"
 #include "queries/QueryVisibility.h"
 
@@ -189,11 +190,7 @@ int EvArchMgr::handleGetArchiveGroupCopyJobs(MessageInfo* info, int mode) {
         EvVisibilityCheck visibility(handle);
         begin(9021, handle, &info->socket, true);
         for (const JobInfoListEl_t& job : result.jobs) {
-            if (!visibility.canSeeClient(getUserId(), static_cast<unsigned long long>(job.clientId))) {
-                log.DebugLvl(6, kTag, "user [%d] doesn't have visibility on Client id [%lu].",
-                             static_cast<int>(getUserId()), static_cast<unsigned long>(job.clientId));
-                continue;
-            }
+            if (!jobClientVisible(visibility, kTag, getUserId(), job.clientId)) continue;
             addJob(*this, log, job);
             ++count;
         }
@@ -206,8 +203,11 @@ int EvArchMgr::handleGetArchiveGroupCopyJobs(MessageInfo* info, int mode) {
                          nullptr);
             return 0;
         }
+        // The same clients as in the copy's job list, no more.
+        EvVisibilityCheck visibility(handle);
         begin(5753, handle, &info->socket, true);
         for (const ERJobInfoEl_t& job : result.erJobs) {
+            if (!jobVisibleByClient(visibility, kTag, getUserId(), job.jobId)) continue;
             addExtendedRetentionJob(*this, log, job);
             ++count;
         }

@@ -187,6 +187,17 @@ bool EvArchMgr::onMsgListProvisionPolicyAndResourcePool(MessageInfo* info, std::
                 return answer();
             }
         } else {
+            // The DFM server knows the copy's node by the key it gave it, kept with the node's row; the
+            // row's own id means nothing to the server.
+            SMRelationNode_t copyNode;
+            const int nodeRead = readRow<SMRelationNode>("SMRelationNodeId = %d", copyNodeId, copyNode);
+            if (nodeRead != 0 && nodeRead != 100) {
+                log.Error(kTag, "DB error [%d] reading the storage service node of copyId [%d].", nodeRead,
+                          copyId);
+                fail(response, 0, kDbErrorText);
+                return answer();
+            }
+            const std::string copyNodeKey = nodeRead == 0 ? copyNode.ExtNodeId : "";
             std::vector<StorageServiceInfo> services;
             if (!client->DFMStorageServiceList(services, storageServiceKey)) {
                 const std::string error = rules::lastDfmError(*client);
@@ -194,7 +205,6 @@ bool EvArchMgr::onMsgListProvisionPolicyAndResourcePool(MessageInfo* info, std::
                 fail(response, 0, error);
                 return answer();
             }
-            const std::string copyNode = std::to_string(copyNodeId);
             for (std::size_t s = 0; s < services.size(); ++s) {
                 const StorageServiceInfo& service = services[s];
                 log.Debug(kTag, "vStorageServiceList[%lu]: id [%s] name [%s]", static_cast<unsigned long>(s),
@@ -206,7 +216,7 @@ bool EvArchMgr::onMsgListProvisionPolicyAndResourcePool(MessageInfo* info, std::
                         "   vStgSrvcNodeInfo[%lu]: Node id [%s] name [%s] Provision Policy id [%s] name [%s]",
                         static_cast<unsigned long>(n), node.nodeKey.c_str(), node.nodeName.c_str(),
                         node.provisioningPolicyIdText.c_str(), node.provisioningPolicyName.c_str());
-                    if (node.nodeKey != copyNode) continue;
+                    if (copyNodeKey.empty() || node.nodeKey != copyNodeKey) continue;
                     copyPolicyId = node.provisioningPolicyIdText;
                     for (std::size_t p = 0; p < node.resourcePools.size(); ++p) {
                         const ResourcePoolInfo& pool = node.resourcePools[p];

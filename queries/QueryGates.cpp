@@ -3,6 +3,7 @@
 #include "core/EvArchMgr.h"
 #include "host/log/EvDebug.h"
 #include "host/security/EvVisibilityCheck.h"
+#include "managers/JMAppMgr.h"
 #include "queries/QueryVisibility.h"
 
 bool admitClientQuery(EvArchMgr& mgr, MessageInfo* info, const char* tag, int replyId,
@@ -20,6 +21,21 @@ bool admitClientQuery(EvArchMgr& mgr, MessageInfo* info, const char* tag, int re
         return false;
     }
     return true;
+}
+
+bool jobClientVisible(EvVisibilityCheck& visibility, const char* tag, unsigned long long userId,
+                      long long clientId) {
+    if (visibility.canSeeClient(userId, static_cast<unsigned long long>(clientId))) return true;
+    EvDebug().DebugLvl(6, tag, "user [%d] doesn't have visibility on Client id [%lu].",
+                       static_cast<int>(userId), static_cast<unsigned long>(clientId));
+    return false;
+}
+
+bool jobVisibleByClient(EvVisibilityCheck& visibility, const char* tag, unsigned long long userId,
+                        long long jobId) {
+    long long clientId = 0;
+    return JMAppMgr().getClientOfJob(jobId, clientId) == 0 &&
+           jobClientVisible(visibility, tag, userId, clientId);
 }
 
 bool beginPolicyReply(EvArchMgr& mgr, MessageInfo* info, const char* tag, int replyId, long long policyId,

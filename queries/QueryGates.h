@@ -5,6 +5,7 @@
 #include <set>
 
 class EvArchMgr;
+class EvVisibilityCheck;
 class MessageInfo;
 
 // The session must be open and the user must see every client the answer tells about. True to go on.
@@ -12,6 +13,13 @@ class MessageInfo;
 // `replyId` holding only the error item kQueryNotVisible with the reason, begun and ended here.
 bool admitClientQuery(EvArchMgr& mgr, MessageInfo* info, const char* tag, int replyId,
                       const std::set<long long>& clientIds);
+
+// Whether a job list shows the user a job of the client; a job left out is logged at level 6 under `tag`.
+bool jobClientVisible(EvVisibilityCheck& visibility, const char* tag, unsigned long long userId,
+                      long long clientId);
+// The same for a job known by its id; a job whose client cannot be read is left out.
+bool jobVisibleByClient(EvVisibilityCheck& visibility, const char* tag, unsigned long long userId,
+                        long long jobId);
 
 // The policy gate of QueryVisibility.h, then the reply `replyId` begun on the request's socket. True when
 // the reply is begun; the caller ends it.

@@ -5,8 +5,10 @@
 #include "Db/Proc/archViewSILOJobsByCopy.h"
 #include "Db/Tbl/JMBkpAtmptStats.h"
 #include "core/EvArchMgr.h"
+#include "host/log/EvDebug.h"
 #include "host/log/EvEvent.h"
 #include "host/log/EvGetLocText.h"
+#include "host/security/EvVisibilityCheck.h"
 #include "managers/ArchiveManagerKH.h"
 #include "queries/JobDisplay.h"
 #include "queries/QueryGates.h"
@@ -29,6 +31,23 @@ int policiesOfJob(long long jobId, std::set<long long>& policies) {
         policies.insert(attempts.getDataPtr()->archGrpId);
     if (policies.empty()) policies.insert(0);
     return rc == 100 ? 0 : rc;
+}
+
+// A job of the cycle is shown as the job lists show it: to a user who sees every policy it wrote to and
+// its client. The cycle runs on past policy changes of the subclient, so a later job may be another
+// policy's.
+bool cycleJobVisible(QueryVisibility& policies, EvVisibilityCheck& clients, const char* tag,
+                     unsigned long long userId, const BackupCycleJobListEl_t& job) {
+    std::set<long long> wroteTo;
+    if (policiesOfJob(job.jobId, wroteTo) != 0) wroteTo = {0};
+    for (long long policyId : wroteTo)
+        if (!policies.canSeePolicy(policyId)) {
+            EvDebug().DebugLvl(6, tag,
+                               "user [%d] doesn't have visibility on job [%lld] of storage policy [%lld].",
+                               static_cast<int>(userId), job.jobId, policyId);
+            return false;
+        }
+    return jobVisibleByClient(clients, tag, userId, job.jobId);
 }
 
 }  // namespace
@@ -94,7 +113,10 @@ bool EvArchMgr::onMsgGetAllDependentJobs(MessageInfo* info) {
         return false;
     }
     queryreply::addIdText(*this, 2051, 1, "");
+    QueryVisibility policyVisibility(*info);
+    EvVisibilityCheck clientVisibility(handle);
     for (const BackupCycleJobListEl_t& job : cycle.jobs) {
+        if (!cycleJobVisible(policyVisibility, clientVisibility, kTag, info->userId, job)) continue;
         using namespace jobdisplay;
         const Status status = displayStatus(job.jobStatus, job.jobFlags, false, ListKind::kJobs);
         addInt64(*this, 2180, job.jobId);

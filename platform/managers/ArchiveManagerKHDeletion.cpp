@@ -207,6 +207,8 @@ int ArchiveManagerKH::deletePolicy(DeleteArchGroupCopyArgs_t* args, DeleteArchGr
     for (const ArchGroupCopy_t& copy : copyRows)
         if ((rc = managers::deleteCopyRows(copy, tran, error)))
             return dbFail("Deleting a copy failed", rc, error.c_str());
+    if ((rc = managers::deletePolicyHangingRows(id, error)))
+        return dbFail("Deleting what names the storage policy failed", rc, error.c_str());
     ArchGroupControlHost hosts(tran);
     hosts.setWhere("ArchGroupId = %d", id);
     ArchMaterializeSnapshotProp materialize(tran);

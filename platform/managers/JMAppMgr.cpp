@@ -1,8 +1,11 @@
 #include "managers/JMAppMgr.h"
 
 #include <ctime>
+#include <string>
+#include <vector>
 
 #include "Db/Tbl/APP_Application.h"
+#include "host/settings/HostTableAccess.h"
 #include "managers/ForcedResults.h"
 #include "managers/ManagerResults.h"
 #include "managers/tables/JMRunningJobs.h"
@@ -23,6 +26,25 @@ int JMAppMgr::getSubClientListForArchGroup(int archGroupId, std::list<int>& subc
                 apps.getErrorStr(rc));
     subclientIds.clear();
     return rc;
+}
+
+int JMAppMgr::getClientOfJob(long long jobId, long long& clientId) {
+    clientId = 0;
+    int forced;
+    if (managers::forcedResult("JMAppMgr::getClientOfJob", forced)) return forced;
+    std::vector<archdb::DbRow> rows;
+    std::string error;
+    const int rc = hostdb::query(
+        "SELECT IFNULL(a.clientId, 0) FROM JMBkpStats j JOIN APP_Application a ON a.id = j.appId WHERE "
+        "j.jobId = ?1",
+        {archdb::DbValue::integer(jobId)}, rows, error);
+    if (rc != 0) {
+        m_log.Error("JMAppMgr::getClientOfJob", "Reading the client of job [%lld] failed [%d]: %s", jobId, rc,
+                    error.c_str());
+        return rc;
+    }
+    if (!rows.empty()) clientId = rows[0][0].asInt();
+    return 0;
 }
 
 unsigned long JMAppMgr::DbDatetimeToUlongUTCTime(const DB_DATETIME& time) {

@@ -11,6 +11,7 @@
 #include "Db/Tbl/archCopyToGlobalPolicy.h"
 #include "Db/Tbl/archSelectiveCopy.h"
 #include "Db/Tbl/archTask.h"
+#include "host/settings/HostTableAccess.h"
 #include "managers/OwnedText.h"
 #include "managers/tables/ArchCopyToKeyProvider.h"
 #include "managers/tables/archCopyKeyPair.h"
@@ -41,7 +42,85 @@ int deleteWhere(DBtran* tran, const char* condition, int id, std::string& error)
     return rc;
 }
 
+// Runs each statement with the id as ?1 on the thread's connection, inside the caller's transaction.
+int runForId(const std::vector<const char*>& statements, int id, std::string& error) {
+    for (const char* sql : statements)
+        if (int rc = hostdb::execute(sql, {archdb::DbValue::integer(id)}, error)) return rc;
+    return 0;
+}
+
+// The copy's storage service node, and the service itself with its datasets when no other copy has a node
+// in it any more.
+int deleteCopyStorageService(int copyId, std::string& error) {
+    static const std::vector<const char*> kNode = {
+        "DELETE FROM SMRelationNodeInfo WHERE SMRelationNodeId IN (SELECT SMRelationNodeId FROM "
+        "SMCopyToRelationMap WHERE ArchGroupCopyId = ?1 AND SMRelationNodeId > 0)",
+        "DELETE FROM SMRelationNode WHERE SMRelationNodeId IN (SELECT SMRelationNodeId FROM "
+        "SMCopyToRelationMap WHERE ArchGroupCopyId = ?1 AND SMRelationNodeId > 0)",
+    };
+    static const std::vector<const char*> kService = {
+        "DELETE FROM SMDataSetToSubClientMap WHERE SMRelationId = ?1",
+        "DELETE FROM SMDataSet WHERE SMRelationId = ?1",
+        "DELETE FROM SMRelationNodeInfo WHERE SMRelationNodeId IN (SELECT SMRelationNodeId FROM "
+        "SMRelationNode "
+        "WHERE SMRelationId = ?1)",
+        "DELETE FROM SMRelationNode WHERE SMRelationId = ?1",
+        "DELETE FROM SMRelation WHERE SMRelationId = ?1",
+    };
+    std::vector<archdb::DbRow> lastOfService;
+    int rc = hostdb::query(
+        "SELECT DISTINCT SMRelationId FROM SMCopyToRelationMap WHERE ArchGroupCopyId = ?1 AND SMRelationId > "
+        "0 "
+        "AND SMRelationId NOT IN (SELECT SMRelationId FROM SMCopyToRelationMap WHERE ArchGroupCopyId <> ?1)",
+        {archdb::DbValue::integer(copyId)}, lastOfService, error);
+    if (rc || (rc = runForId(kNode, copyId, error))) return rc;
+    for (const archdb::DbRow& service : lastOfService)
+        if ((rc = runForId(kService, static_cast<int>(service[0].asInt()), error))) return rc;
+    return 0;
+}
+
+// What else names the copy: the rights on it, its properties and actions (entity type 2), its region map,
+// schedules, streams and the record of what its media hold; settings of other rows that pointed at it
+// fall back to none, and the media it used go back unassigned.
+const std::vector<const char*> kCopyHangingRows = {
+    "DELETE FROM secEntityRight WHERE entityType = 18 AND entityId = ?1",
+    "DELETE FROM MMEntityProp WHERE EntityType = 2 AND EntityId = ?1",
+    "DELETE FROM MMEntityAction WHERE EntityType = 2 AND EntityId = ?1",
+    "DELETE FROM archCopyAppRegionMap WHERE copyId = ?1",
+    "DELETE FROM TM_AssocEntity WHERE copyId = ?1",
+    "DELETE FROM archStream WHERE archGroupCopyId = ?1",
+    "DELETE FROM archCopyMedia WHERE copyId = ?1",
+    "DELETE FROM archFileMedia WHERE copyId = ?1",
+    "UPDATE MMVolume SET CopyId = 0, IsActive = 0 WHERE CopyId = ?1",
+    "UPDATE archCopyMediaRefreshProp SET targetCopyId = 0 WHERE targetCopyId = ?1",
+    "UPDATE archMaterializeSnapshotProp SET sourceCopyId = 0 WHERE sourceCopyId = ?1",
+    "UPDATE ArchDeferredCatalogProp SET sourceCopyId = 0 WHERE sourceCopyId = ?1",
+    "UPDATE archContentIndexingProp SET copyId = 0 WHERE copyId = ?1",
+};
+
 }  // namespace
+
+int deletePolicyHangingRows(int archGroupId, std::string& error) {
+    // The rights on the policy, its properties and actions (entity type 1), its subclient, content
+    // indexing, entity extraction and schedule associations; a storage pool built on it keeps its disks.
+    static const std::vector<const char*> kPolicyHangingRows = {
+        "DELETE FROM secEntityRight WHERE entityType = 17 AND entityId = ?1",
+        "DELETE FROM MMEntityProp WHERE EntityType = 1 AND EntityId = ?1",
+        "DELETE FROM MMEntityAction WHERE EntityType = 1 AND EntityId = ?1",
+        "DELETE FROM archGroupToApp WHERE archGroupId = ?1",
+        "DELETE FROM archContentIndexingApp WHERE archGroupId = ?1",
+        "DELETE FROM archContentIndexingProp WHERE archGroupId = ?1",
+        "DELETE FROM archEntityExtractionApp WHERE archGroupId = ?1",
+        "DELETE FROM archEntityExtractionClient WHERE archGroupId = ?1",
+        "DELETE FROM archEntityExtractionEntity WHERE archGroupId = ?1",
+        "DELETE FROM ArchSPEEAssoc WHERE archGroupId = ?1",
+        "DELETE FROM ERArchiveGroup WHERE archGroupId = ?1",
+        "DELETE FROM TM_AssocEntity WHERE policyId = ?1",
+        "DELETE FROM SMDataSetToSubClientMap WHERE ArchGroupId = ?1",
+        "UPDATE MMSDSStoragePool SET GDSPId = 0 WHERE GDSPId = ?1",
+    };
+    return runForId(kPolicyHangingRows, archGroupId, error);
+}
 
 int readPolicyRow(int archGroupId, ArchGroup_t& row, DBtran* tran, std::string& error) {
     ArchGroup policy(tran);
@@ -80,6 +159,7 @@ int deleteCopyRows(const ArchGroupCopy_t& copy, DBtran* tran, std::string& error
             return rc;
 
     int rc = 0;
+    if ((rc = deleteCopyStorageService(id, error)) || (rc = runForId(kCopyHangingRows, id, error))) return rc;
     if (copy.sealStoreTaskId > 0 &&
         (rc = deleteWhere<ArchTask>(tran, "id = %d", copy.sealStoreTaskId, error)))
         return rc;

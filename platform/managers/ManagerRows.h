@@ -53,5 +53,8 @@ inline std::string heapText(const char* member) { return member ? member : ""; }
 // pinned to them, its links to global policies, deduplication stores, storage services and subclients. 0,
 // else the database's code.
 int deleteCopyRows(const ArchGroupCopy_t& copy, DBtran* tran, std::string& error);
+// The rows of other tables that name the storage policy, deleted (or, where a row only points at it,
+// pointed at nothing) in the thread's open transaction. 0, else the database's code with `error` set.
+int deletePolicyHangingRows(int archGroupId, std::string& error);
 
 }  // namespace managers

@@ -30,9 +30,21 @@ TEST_F(EvMediaMgrTest, AParallelDedupRequestIsKeptAndAnswered) {
         const char* request;
         const char* response;
     };
+    execSql("INSERT INTO archGroupCopy (id, archGroupId, copy, name) VALUES (12, 1, 1, 'Primary')");
     const Case cases[] = {
-        {"<?xml version=\"1.0\"?><ParallelDedupConfigReq copyId=\"12\"/>",
+        {"<?xml version=\"1.0\"?><ParallelDedupConfigReq copyId=\"12\" storeOperation=\"1\"/>",
          "<ParallelDedupConfigResp><errorInfo outcome=\"1\"/></ParallelDedupConfigResp>"},
+        // Success only with the change it stands for: nothing else is answered with success.
+        {"<ParallelDedupConfigReq copyId=\"13\" storeOperation=\"1\"/>",
+         "<ParallelDedupConfigResp><errorInfo outcome=\"0\" errorMessage=\"Storage policy copy [13] does not "
+         "exist.\"/></ParallelDedupConfigResp>"},
+        {"<ParallelDedupConfigReq copyId=\"12\"/>",
+         "<ParallelDedupConfigResp><errorInfo outcome=\"0\" errorMessage=\"Store operation [0] is not "
+         "supported.\"/></ParallelDedupConfigResp>"},
+        {"<ParallelDedupConfigReq copyId=\"12\" storeOperation=\"3\"><store storeId=\"77\"/>"
+         "</ParallelDedupConfigReq>",
+         "<ParallelDedupConfigResp><errorInfo outcome=\"0\" errorMessage=\"Deduplication store [77] does not "
+         "exist.\"/></ParallelDedupConfigResp>"},
         {"<GenericResp errorCode=\"0\"/>",
          "<ParallelDedupConfigResp><errorInfo outcome=\"0\" errorMessage=\"Not a parallel deduplication "
          "configuration "
@@ -54,6 +66,11 @@ TEST_F(EvMediaMgrTest, AParallelDedupRequestIsKeptAndAnswered) {
             queryText("SELECT userId || '|' || requestXml FROM MMParallelDedupRequests ORDER BY id DESC"),
             std::string("42|") + c.request);
     }
+    EXPECT_EQ(queryText("SELECT group_concat(C.id || ':' || S.SIDBStoreName) FROM archGroupCopy C JOIN "
+                        "IdxSIDBStore S ON S.SIDBStoreId = C.SIDBStoreId"),
+              "12:SIDB_" + std::to_string(queryInt("SELECT MAX(SIDBStoreId) FROM IdxSIDBStore")))
+        << "one store, made for the one request that could have it";
+    EXPECT_EQ(queryInt("SELECT COUNT(*) FROM IdxSIDBStore"), 1);
 }
 
 // The answer is what the system reads back as VUZez::ParallelDedupConfigResp: its error block is field 2.
@@ -80,9 +97,12 @@ TEST_F(EvMediaMgrTest, TheAnswerATestSetsIsSentAndTheKeptRequestHoldsNoCredentia
               std::string::npos)
         << kept;
 
+    // Without a test's answer the request is carried out: it names no store operation, so it fails.
     xml = request;
     EXPECT_EQ(manager.onMsgParallelDedupControl(&userOnly, xml), 0);
-    EXPECT_EQ(xml, "<ParallelDedupConfigResp><errorInfo outcome=\"1\"/></ParallelDedupConfigResp>");
+    EXPECT_EQ(xml,
+              "<ParallelDedupConfigResp><errorInfo outcome=\"0\" errorMessage=\"Store operation [0] is not "
+              "supported.\"/></ParallelDedupConfigResp>");
 }
 
 TEST_F(EvMediaMgrTest, WakingTheEntityExtractionOfAClient) {

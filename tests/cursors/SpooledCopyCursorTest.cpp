@@ -136,8 +136,11 @@ TEST_F(SpooledCopyCursor, SnapshotDestinationsDirectOrThroughMirrors) {
          "0|103"},
         {"a mirror copy naming itself ends its chain", spoolSnap + mirror(34, 34) + snap(36, 34), 4, 0,
          "0|103"},
-        {"a cycle refuses even beside a good destination",
-         spoolSnap + mirror(34, 35) + mirror(35, 34) + snap(36, 34) + snap(40, 31), 4, 0, "0|103"},
+        {"a cycle in another chain leaves a good destination protecting",
+         spoolSnap + mirror(34, 35) + mirror(35, 34) + snap(36, 34) + snap(40, 31), 4, 0, "1|0"},
+        {"a cycle beside a destination that copies only part",
+         spoolSnap + mirror(34, 35) + mirror(35, 34) + snap(36, 34) + snap(40, 31) + selects(40, 1), 4, 0,
+         "0|103"},
     });
 }
 

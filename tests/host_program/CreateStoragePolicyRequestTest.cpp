@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "ExampleWorld.h"
@@ -12,6 +14,13 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path& kExamples = kExampleRequests;
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
 
 class CreateStoragePolicyRequest : public ExampleWorldTest {
   protected:
@@ -84,6 +93,33 @@ TEST_F(CreateStoragePolicyRequest, TheExampleCreatesADeduplicatedDiskPolicyWithE
             "condition | storPolicyId | comment\n"
             "7 | " +
             policy + " | Storage Policy added.\n\n");
+}
+
+// The store the media manager answered for exists: the new copy writes to it, its sub-store lies on the
+// requested path, and the policy can be exported with it (an export refuses a deduplicated copy without
+// one).
+TEST_F(CreateStoragePolicyRequest, TheDeduplicatedPolicyHasItsStoreAndCanBeExported) {
+    const std::string copy = value("SELECT MAX(id) + 1 FROM archGroupCopy");
+    ASSERT_EQ(sendAs(1, 11).exitCode, 0);
+    EXPECT_EQ(
+        sql("SELECT S.SIDBStoreName = 'SIDB_' || S.SIDBStoreId, SS.ClientId, P.Path, P.ClientId FROM "
+            "archGroupCopy C JOIN IdxSIDBStore S ON S.SIDBStoreId = C.SIDBStoreId JOIN archCopySIDBStore L "
+            "ON L.copyId = C.id AND L.SIDBStoreId = S.SIDBStoreId JOIN IdxSIDBSubStore SS ON "
+            "SS.SIDBStoreId = S.SIDBStoreId JOIN IdxAccessPath P ON P.IdxAccessPathId = "
+            "SS.IdxAccessPathId WHERE C.id = " +
+            copy + ";\n"),
+        "S.SIDBStoreName = 'SIDB_' || S.SIDBStoreId | ClientId | Path | ClientId\n1 | 101 | /ddb/weekly | "
+        "101\n");
+
+    std::string request = readFile(kExamples / "policies" / "onMsgCreateArchiveGroup.xml");
+    request.replace(request.find("<CreateStoragePolicyReq ") + 24, 0,
+                    "exportPolicy=\"1\" exportPath=\"weekly.xml\" ");
+    const ProgramRun exported = run("--user 1 --session 11 --xml-request onMsgCreateArchiveGroup " +
+                                    shellQuoted(dir.writeFile("export.xml", request).string()));
+    ASSERT_EQ(exported.exitCode, 0) << exported.output;
+    EXPECT_EQ(exported.output.rfind("handler result: true\n", 0), 0u) << exported.output;
+    const std::string file = readFile(dir.path() / "exports" / "weekly.xml");
+    EXPECT_NE(file.find("path=\"/ddb/weekly\""), std::string::npos) << file;
 }
 
 // The file's header names the administrator; sent by the guest, who holds no right, it is refused.

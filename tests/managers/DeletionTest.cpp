@@ -2,9 +2,11 @@
 // deletions that take exactly what belongs to the policy or copy.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
+#include "DatabaseReaders.h"
 #include "ManagerWorld.h"
 #include "managers/ManagerResults.h"
 
@@ -234,4 +236,238 @@ TEST_F(Deletion, KillJobsStopsTheListedJobsWithTheReason) {
     // A list that is not a job list stops nothing.
     EXPECT_EQ(client.killJobs("502,1 OR 1=1", reason), amresult::kInvalidArgument);
     EXPECT_EQ(queryInt("SELECT status FROM JMRunningJobs WHERE jobId = 502"), amresult::kJobRunning);
+}
+
+namespace {
+
+// A column of the schema that names a copy or a storage policy.
+struct Reference {
+    std::string table, column;
+    bool namesCopy;
+};
+
+bool isHistory(const std::string& table) {
+    // What happened stays on record: audit and alerts, the jobs and what they used.
+    static const std::set<std::string> kHistory = {"EvAuditRecords", "EvAlerts", "archJobContentIndex",
+                                                   "MMResourceToJob", "MMScaleOutDiskOperation"};
+    return kHistory.count(table) > 0 || table.rfind("JM", 0) == 0;
+}
+
+// References that the deletion check refuses to leave dangling (subclients, incremental and log policies,
+// copies fed by the copy, links to a global policy), ids on the zonera a row came from, and the copy and
+// policy rows themselves (checked through their own columns below).
+bool isNotHangingOff(const Reference& r) {
+    static const std::set<std::pair<std::string, std::string>> kBlocking = {
+        {"APP_Application", "dataArchGrpID"},
+        {"APP_Application", "logArchGrpID"},
+        {"archCopyToGlobalPolicy", "globalPolicyId"}};
+    return r.table == "archGroup" || r.table == "archGroupCopy" || kBlocking.count({r.table, r.column}) > 0;
+}
+
+// Every column of every table whose name says it holds a copy id or a storage policy id, read from the
+// database itself: a new table is covered as soon as it exists.
+std::vector<Reference> referencesInSchema() {
+    std::vector<Reference> found;
+    for (const archdb::DbRow& row : queryDbRows(
+             "SELECT m.name, p.name, lower(p.name) LIKE '%copyid' FROM sqlite_master m, "
+             "pragma_table_info(m.name) p "
+             "WHERE m.type = 'table' AND m.name NOT LIKE 'sqlite%' AND (lower(p.name) LIKE '%copyid' OR "
+             "lower(p.name) LIKE '%archgroupid' OR lower(p.name) LIKE '%archgrpid' OR lower(p.name) LIKE "
+             "'%policyid' OR lower(p.name) LIKE '%spid' OR lower(p.name) IN ('incrsp', 'logsp')) AND "
+             "lower(p.name) NOT LIKE 'origzn%' ORDER BY 1, 2"))
+        found.push_back({row[0].asText(), row[1].asText(), row[2].asInt() != 0});
+    return found;
+}
+
+// Tables keyed by an entity type and id. Each family numbers its entity types its own way.
+struct EntityTable {
+    std::string table, typeColumn, idColumn;
+    int policyType, copyType;
+};
+std::vector<EntityTable> entityTablesInSchema() {
+    std::vector<EntityTable> found;
+    for (const archdb::DbRow& row : queryDbRows(
+             "SELECT m.name, t.name, i.name FROM sqlite_master m, pragma_table_info(m.name) t, "
+             "pragma_table_info(m.name) i WHERE m.type = 'table' AND lower(t.name) = 'entitytype' AND "
+             "lower(i.name) = 'entityid' ORDER BY 1")) {
+        const std::string table = row[0].asText();
+        if (isHistory(table)) continue;
+        EntityTable e{table, row[1].asText(), row[2].asText(), 0, 0};
+        if (table.rfind("sec", 0) == 0) e.policyType = 17, e.copyType = 18;
+        if (table.rfind("MM", 0) == 0) e.policyType = 1, e.copyType = 2;
+        EXPECT_NE(e.policyType, 0) << table
+                                   << ": a table of entities whose numbering this test does not know";
+        found.push_back(e);
+    }
+    return found;
+}
+
+// The columns a new row of the table must be given a value for (not null, no default, not the row id).
+std::vector<std::string> requiredColumns(const std::string& table) {
+    std::vector<std::string> names;
+    for (const archdb::DbRow& c :
+         queryDbRows("SELECT name FROM pragma_table_info('" + table +
+                     "') WHERE \"notnull\" = 1 AND dflt_value IS NULL AND NOT (pk = 1 AND upper(type) = "
+                     "'INTEGER' AND (SELECT COUNT(*) FROM pragma_table_info('" +
+                     table + "') WHERE pk > 0) = 1)"))
+        names.push_back(c[0].asText());
+    return names;
+}
+
+// A row of the table with `column` = id and every other column that needs a value 0.
+void insertNaming(const std::string& table, const std::string& column, const std::string& value) {
+    std::string columns = column, values = value;
+    for (const std::string& c : requiredColumns(table))
+        if (c != column) {
+            columns += ", " + c;
+            values += ", 0";
+        }
+    execSql("INSERT OR IGNORE INTO " + table + " (" + columns + ") VALUES (" + values + ")");
+}
+
+class DeletionLeavesNothing : public Deletion {
+  protected:
+    void SetUp() override {
+        Deletion::SetUp();
+        references = referencesInSchema();
+        entities = entityTablesInSchema();
+        // Both policies and every copy are named in every table that can name them.
+        for (const Reference& r : references) {
+            if (isHistory(r.table) || isNotHangingOff(r)) continue;
+            for (int id : r.namesCopy ? std::vector<int>{c1, c2, d1} : std::vector<int>{p1, p2})
+                insertNaming(r.table, r.column, std::to_string(id));
+        }
+        for (const EntityTable& e : entities) {
+            for (int id : {p1, p2}) insertEntity(e, e.policyType, id);
+            for (int id : {c1, c2, d1}) insertEntity(e, e.copyType, id);
+        }
+        // Storage services: c1 and c2 are nodes of one service, d1 has a service of its own; each service
+        // has a dataset with a subclient.
+        execSql(
+            "INSERT INTO SMRelation (SMRelationId, ControlHostId, ExtRelationId) VALUES (71, 1, 's71'), (72, "
+            "1, "
+            "'s72');"
+            "INSERT INTO SMRelationNode (SMRelationNodeId, SMRelationId, ExtNodeId) VALUES (81, 71, 'n81'), "
+            "(82, 71, 'n82'), (83, 72, 'n83');"
+            "INSERT INTO SMRelationNodeInfo (SMRelationNodeId, ResourcePools) VALUES (81, 'a'), (82, 'b'), "
+            "(83, 'c');"
+            "INSERT INTO SMDataSet (DataSetId, ControlHostId, SMRelationId) VALUES (91, 1, 71), (92, 1, 72);"
+            "INSERT INTO SMDataSetToSubClientMap (AppId, ControlHostId, SMRelationId, DataSetId) VALUES (5, "
+            "1, "
+            "71, 91), (6, 1, 72, 92);"
+            "DELETE FROM SMCopyToRelationMap;"
+            "INSERT INTO SMCopyToRelationMap (ArchGroupCopyId, ControlHostId, SMRelationId, "
+            "SMRelationNodeId) "
+            "VALUES (" +
+            std::to_string(c1) + ", 1, 71, 81), (" + std::to_string(c2) + ", 1, 71, 82), (" +
+            std::to_string(d1) + ", 1, 72, 83)");
+    }
+
+    void insertEntity(const EntityTable& e, int type, int id) {
+        std::string columns = e.typeColumn + ", " + e.idColumn;
+        std::string values = std::to_string(type) + ", " + std::to_string(id);
+        for (const std::string& c : requiredColumns(e.table))
+            if (c != e.typeColumn && c != e.idColumn) {
+                columns += ", " + c;
+                values += ", 0";
+            }
+        execSql("INSERT OR IGNORE INTO " + e.table + " (" + columns + ") VALUES (" + values + ")");
+    }
+
+    // Every row anywhere that names the copies or policies, as "table.column=id" lines.
+    std::vector<std::string> rowsNaming(const std::vector<int>& copies, const std::vector<int>& policies) {
+        std::vector<std::string> left;
+        auto count = [&](const std::string& where, const std::string& label, const std::string& table) {
+            const long long n = queryInt("SELECT COUNT(*) FROM " + table + " WHERE " + where);
+            if (n > 0) left.push_back(table + "." + label + " x" + std::to_string(n));
+        };
+        for (const Reference& r : references) {
+            if (isHistory(r.table)) continue;
+            for (int id : r.namesCopy ? copies : policies)
+                count(r.column + " = " + std::to_string(id), r.column + "=" + std::to_string(id), r.table);
+        }
+        for (const EntityTable& e : entities) {
+            for (int id : policies)
+                count(e.typeColumn + " = " + std::to_string(e.policyType) + " AND " + e.idColumn + " = " +
+                          std::to_string(id),
+                      "policy " + std::to_string(id), e.table);
+            for (int id : copies)
+                count(e.typeColumn + " = " + std::to_string(e.copyType) + " AND " + e.idColumn + " = " +
+                          std::to_string(id),
+                      "copy " + std::to_string(id), e.table);
+        }
+        for (int id : copies) {
+            count("id = " + std::to_string(id), "id=" + std::to_string(id), "archGroupCopy");
+            count("defaultCopy = " + std::to_string(id) + " OR defaultSnapCopy = " + std::to_string(id),
+                  "default copy " + std::to_string(id), "archGroup");
+        }
+        for (int id : policies) count("id = " + std::to_string(id), "id=" + std::to_string(id), "archGroup");
+        return left;
+    }
+
+    std::string storageServices() {
+        return queryText(
+            "SELECT (SELECT group_concat(SMRelationId) FROM SMRelation) || '|' || (SELECT "
+            "group_concat(SMRelationNodeId) FROM SMRelationNode) || '|' || (SELECT "
+            "group_concat(SMRelationNodeId) "
+            "FROM SMRelationNodeInfo) || '|' || (SELECT group_concat(DataSetId) FROM SMDataSet) || '|' || "
+            "(SELECT "
+            "group_concat(DataSetId) FROM SMDataSetToSubClientMap)");
+    }
+
+    std::vector<Reference> references;
+    std::vector<EntityTable> entities;
+};
+
+}  // namespace
+
+TEST_F(DeletionLeavesNothing, TheSchemaNamesCopiesAndPoliciesWhereTheTestLooks) {
+    // The scan finds the tables it must: a reader of the schema that finds nothing would pass anything.
+    std::set<std::string> tables;
+    for (const Reference& r : references) tables.insert(r.table);
+    for (const EntityTable& e : entities) tables.insert(e.table);
+    for (const char* table : {"archAgingRule", "archCopyAppRegionMap", "SMCopyToRelationMap",
+                              "secEntityRight", "MMEntityProp", "archGroupToApp", "TM_AssocEntity"})
+        EXPECT_EQ(tables.count(table), 1u) << table;
+    // Before any deletion every such table holds a row naming the copy: the check after one sees them all.
+    const std::vector<std::string> named = rowsNaming({c2}, {});
+    auto listed = [&](const std::string& prefix) {
+        for (const std::string& line : named)
+            if (line.rfind(prefix, 0) == 0) return true;
+        return false;
+    };
+    for (const EntityTable& e : entities) EXPECT_TRUE(listed(e.table + ".copy")) << e.table;
+    for (const Reference& r : references) {
+        if (r.namesCopy && !isHistory(r.table) && !isNotHangingOff(r)) {
+            EXPECT_TRUE(listed(r.table + "." + r.column + "=")) << r.table << "." << r.column;
+        }
+    }
+}
+
+TEST_F(DeletionLeavesNothing, ADeletedCopyIsNamedNowhere) {
+    const std::vector<std::string> others = rowsNaming({d1}, {p2});
+    DeleteArchGroupCopyArgs_t args;
+    args.archGroupId = p1;
+    args.copyId = c2;
+    DeleteArchGroupCopyRet_t ret;
+    ASSERT_EQ(client.deleteCopy(&args, &ret), 0) << client.getErrorText();
+    EXPECT_EQ(rowsNaming({c2}, {}), std::vector<std::string>());
+    EXPECT_EQ(rowsNaming({d1}, {p2}), others) << "the other policy and its copy keep theirs";
+    EXPECT_NE(rowsNaming({c1}, {p1}), std::vector<std::string>()) << "and so do the copy's siblings";
+    EXPECT_EQ(storageServices(), "71,72|81,83|81,83|91,92|91,92") << "the service keeps its other node";
+
+    args.copyId = c1;
+    ASSERT_EQ(client.deleteCopy(&args, &ret), 0) << client.getErrorText();
+    EXPECT_EQ(storageServices(), "72|83|83|92|92") << "the service's last node takes the service with it";
+}
+
+TEST_F(DeletionLeavesNothing, ADeletedPolicyAndItsCopiesAreNamedNowhere) {
+    const std::vector<std::string> others = rowsNaming({d1}, {p2});
+    DeleteArchGroupCopyArgs_t args;
+    args.archGroupId = p1;
+    DeleteArchGroupCopyRet_t ret;
+    ASSERT_EQ(client.deletePolicy(&args, &ret, 1), 0) << client.getErrorText();
+    EXPECT_EQ(rowsNaming({c1, c2}, {p1}), std::vector<std::string>());
+    EXPECT_EQ(rowsNaming({d1}, {p2}), others);
+    EXPECT_EQ(storageServices(), "72|83|83|92|92");
 }

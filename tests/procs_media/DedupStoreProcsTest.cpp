@@ -87,6 +87,26 @@ TEST_F(DedupStoreProcs, SealedStoresComeBackInOrderAfterTheCommitInTheLoop) {
         "20:600");
 }
 
+// The copies that write into a global deduplication policy's store move to its new store with the
+// policy's own copy; a copy on another store stays where it is.
+TEST_F(DedupStoreProcs, SealingAGlobalStoreMovesItsDependentCopiesToo) {
+    execSql(
+        "UPDATE archGroupCopy SET dedupeFlags = 262144, SIDBStoreId = 500 WHERE id IN (21, 31);"
+        "INSERT INTO archCopyToGlobalPolicy (copyId, globalPolicyId, flags) VALUES (21, 1, 1), (31, 1, 1);"
+        "INSERT INTO IdxSIDBStore (SIDBStoreId, SIDBStoreName, zoneraId) VALUES (503, 'Store_Own', 2);"
+        "UPDATE archGroupCopy SET dedupeFlags = 262144, SIDBStoreId = 503 WHERE id = 12");
+    int rc = 0;
+    bool committed = false;
+    std::vector<SealRow> rows = sealLikeTheWorker(kDailyPrimary, 0, 500, rc, committed);
+    ASSERT_EQ(rows.size(), 1u);
+    const int fresh = rows[0].o_newSIDBStoreId;
+    EXPECT_EQ(
+        queryText("SELECT group_concat(id || ':' || SIDBStoreId, ' ') FROM (SELECT * FROM archGroupCopy "
+                  "ORDER BY id)"),
+        "11:" + std::to_string(fresh) + " 12:503 21:" + std::to_string(fresh) +
+            " 31:" + std::to_string(fresh));
+}
+
 TEST_F(DedupStoreProcs, SealOfOneStoreLeavesTheOthers) {
     int rc = 0;
     bool committed = false;
@@ -191,6 +211,31 @@ TEST_F(DedupStoreProcs, StoreOfACopyWithItsSettingsAndSizes) {
     MMGetSIDBStoreByCopy none(nullptr);
     none.setValues(kDailyOffsite, 0, 0);
     EXPECT_EQ(getOneRow(&none, false, -1, 0), 100);
+}
+
+// A store named by id answers only for a copy that writes to it: another copy's store is no row, never
+// that store under the asking copy's name.
+TEST_F(DedupStoreProcs, AStoreNamedByIdMustBelongToTheCopy) {
+    execSql(
+        "INSERT INTO IdxSIDBStore (SIDBStoreId, SIDBStoreName, zoneraId, ClientId) VALUES (503, "
+        "'Store_Weekly', "
+        "2, 21); UPDATE archGroupCopy SET SIDBStoreId = 503 WHERE id = 21");
+    struct Case {
+        int copyId, storeId, rc;
+    } cases[] = {
+        {kDailyOffsite, 500, 100},   // a copy without a store asking for the primary's
+        {kWeeklyPrimary, 502, 100},  // another policy's store
+        {kDailyPrimary, 503, 100},  {kWeeklyPrimary, 503, 0},  // its active store
+        {kDailyPrimary, 502, 0},                               // a further store of the copy
+    };
+    for (const Case& c : cases) {
+        MMGetSIDBStoreByCopy b(nullptr);
+        b.setValues(c.copyId, c.storeId, 0);
+        EXPECT_EQ(getOneRow(&b, false, -1, 0), c.rc) << c.copyId << " " << c.storeId;
+        if (c.rc == 0) {
+            EXPECT_EQ(b.getDataPtr()->o_SIDBStoreId, c.storeId);
+        }
+    }
 }
 
 TEST_F(DedupStoreProcs, SubStoresWithTheirPathButNeverItsPassword) {

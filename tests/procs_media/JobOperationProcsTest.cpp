@@ -207,6 +207,10 @@ TEST_F(JobOperationProcs, DeletionOfAllJobsOfACopyOrOfAPolicy) {
     };
     EXPECT_EQ(deleteAll(kWeekly, kDailyOffsite), 1);
     EXPECT_EQ(queryInt("SELECT COUNT(*) FROM JMJobDatastats"), 4);
+    // Only copy 0 stands for every copy: a negative id names no copy and deletes nothing.
+    EXPECT_EQ(deleteAll(kDaily, -1), 1);
+    EXPECT_EQ(deleteAll(kDaily, -2147483647 - 1), 1);
+    EXPECT_EQ(queryInt("SELECT COUNT(*) FROM JMJobDatastats"), 4);
     EXPECT_EQ(deleteAll(kDaily, kDailyOffsite), 0);
     EXPECT_EQ(queryText("SELECT group_concat(jobId) FROM JMJobDatastats"), "1000,1001,1003");
     execSql("INSERT INTO JMJobDatastats (jobId, archGrpId, archGrpCopyId) VALUES (2000, 2, 21)");

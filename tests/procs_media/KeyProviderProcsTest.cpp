@@ -166,6 +166,28 @@ TEST_F(KeyProviderProcs, DeleteRemovesAProviderAndRefusesAnUnknownOne) {
     EXPECT_EQ(queryInt("SELECT COUNT(*) FROM ArchEncKeyProvider"), 0);
 }
 
+// A provider that holds a copy's keys stays, with the copy's link to it, until no copy uses it.
+TEST_F(KeyProviderProcs, DeleteRefusesAProviderACopyUses) {
+    ASSERT_EQ(addProvider(kAdmin, "kp1", kKmip).row.o_errorCode, 0);
+    const std::string id = std::to_string(providerId("kp1"));
+    execSql("INSERT INTO ArchCopyToKeyProvider (copyId, keyProviderId) VALUES (11, " + id + ")");
+    auto remove = [&] {
+        ArchDeleteEncKeyProvider b(nullptr);
+        b.setValues(std::stoi(id), 0LL);
+        EXPECT_EQ(getOneRow(&b, false, -1, 0), 0);
+        return std::make_pair(b.getDataPtr()->o_errorCode, std::string(b.getDataPtr()->o_errorStr));
+    };
+    const auto [code, text] = remove();
+    EXPECT_NE(code, 0);
+    EXPECT_EQ(text, "Key provider [kp1] is in use by 1 storage policy copy.");
+    EXPECT_EQ(queryInt("SELECT COUNT(*) FROM ArchEncKeyProvider"), 1);
+    EXPECT_EQ(queryInt("SELECT COUNT(*) FROM ArchCopyToKeyProvider WHERE keyProviderId = " + id), 1);
+
+    execSql("DELETE FROM ArchCopyToKeyProvider");
+    EXPECT_EQ(remove().first, 0);
+    EXPECT_EQ(queryInt("SELECT COUNT(*) FROM ArchEncKeyProvider"), 0);
+}
+
 // The list always answers a message, so the handler never hands its request back as the answer.
 TEST_F(KeyProviderProcs, ListHoldsTheProvidersTheUserMaySee) {
     ASSERT_EQ(addProvider(kAdmin, "kp-admin", kKmip).row.o_errorCode, 0);

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "PlatformSettingRows.h"
 #include "ValidationWorld.h"
 #include "host/services/MediaManagerService.h"
 #include "messages/App/SIDBStoreFlags.h"
@@ -66,6 +67,9 @@ class DedupStores : public ValidationTest {
 };
 
 TEST_F(DedupStores, TheCreationRequestCarriesTheDescriptionFieldByField) {
+    // The media manager keeps the paths' passwords enciphered, with the server's key.
+    putPlatformSetting("Base", "sPasswordKey", std::string(64, 'a'));
+    execSql("INSERT INTO archGroupCopy (id, archGroupId, copy, name) VALUES (12, 1, 3, 'Copy12')");
     auto copy = fromText<App::StoragePolicyCopyInfo>(kDedupeDescription);
     ASSERT_TRUE(create(copy, 12)) << handler.m_errorText;
     EXPECT_EQ(
@@ -107,6 +111,16 @@ TEST_F(DedupStores, TheCreationRequestCarriesTheDescriptionFieldByField) {
         "path=\"/ddb/d\" userName=\"\" password=\"\" pathValue8=\"0\" pathValue9=\"0\" pathText10=\"\" "
         "pathValue11=\"0\"/>"
         "</subStores></zorozUdedes></config><dataInterfaces/><dataInterfaces/></ParallelDedupConfigReq>");
+    // What the media manager answered for is there: the copy's new store with a sub-store per path, and
+    // no password in the clear.
+    EXPECT_EQ(queryText("SELECT S.SIDBStoreName || '|' || S.flags || '|' || (SELECT group_concat(SS.ClientId "
+                        "|| ':' || P.Path || ':' || P.DiskFreeThresholdMB, ' ') FROM IdxSIDBSubStore SS JOIN "
+                        "IdxAccessPath P ON P.IdxAccessPathId = SS.IdxAccessPathId WHERE SS.SIDBStoreId = "
+                        "S.SIDBStoreId) FROM archGroupCopy C JOIN IdxSIDBStore S ON S.SIDBStoreId = "
+                        "C.SIDBStoreId WHERE C.id = 12"),
+              "Store A|8194|101:/ddb/a:100 101:/ddb/b:101 102:/ddb/c:0 102:/ddb/d:0");
+    EXPECT_EQ(queryInt("SELECT COUNT(*) FROM IdxAccessPath WHERE Password LIKE '%s3cret%'"), 0);
+    EXPECT_EQ(queryInt("SELECT COUNT(*) FROM IdxAccessPath WHERE Password <> ''"), 2);
 }
 
 TEST_F(DedupStores, TheKindOfAStoreHoldingDataStaysAsItIs) {
@@ -235,10 +249,18 @@ TEST_F(DedupStoreUpdate, ValuesThatFollowTheStoreWhenTheRequestLeavesThemOut) {
         {">", "siloRestoreZorozUdedeId=\"101\""},
     };
     for (const auto& c : cases) {
+        // The media manager writes what it is asked; each case starts from the same store.
+        DBtran scope;
+        ASSERT_EQ(scope.startTran(), 0);
         auto changes = request(std::string(c.store) + "</store>");
         EXPECT_TRUE(update(changes, 2)) << c.store << handler.m_errorText;
         EXPECT_NE(received().find(c.expected), std::string::npos) << c.store << "\n" << received();
+        ASSERT_EQ(scope.rollbackTran(), 0);
     }
+    // Answered with success, the store holds the change.
+    auto changes = request("oldestEligibleObjArchiveTime=\"45\"></store>");
+    ASSERT_TRUE(update(changes, 2)) << handler.m_errorText;
+    EXPECT_EQ(queryInt("SELECT OldestEligibleObjArchiveTime FROM IdxSIDBStore WHERE SIDBStoreId = 31"), 45);
 }
 
 TEST_F(DedupStoreUpdate, AStoreHoldingDataRefusesToChangeItsKindOrToTurnItsOptionsOff) {

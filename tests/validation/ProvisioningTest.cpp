@@ -35,8 +35,9 @@ ProvisioningPolicyInfo provisioningPolicy(int id, const char* key, const char* n
     return p;
 }
 
-// Policy 1 is managed by control host 6, the DFM server "dfm-east"; copy 2 is node 5 of its storage service
-// "ss1" and provisions from pool "ra" with the policy "pp2"; node 6 of the service (another copy) uses "rb".
+// Policy 1 is managed by control host 6, the DFM server "dfm-east"; copy 2 is node "502" of its storage
+// service "ss1" (local node row 5) and provisions from pool "ra" with the policy "pp2"; node "5" of the
+// service (another copy) uses "rb": a lookup by the local row id finds the wrong node.
 class Provisioning : public ValidationTest {
   protected:
     Provisioning() {
@@ -52,8 +53,8 @@ class Provisioning : public ValidationTest {
             "INSERT INTO ArchGroupControlHost (ArchGroupId, ControlHostId, ReserveField1) VALUES (1, 6, 0)");
         execSql("INSERT INTO SMRelation (SMRelationId, ControlHostId, ExtRelationId) VALUES (1, 6, 'ss1')");
         execSql(
-            "INSERT INTO SMRelationNode (SMRelationNodeId, SMRelationId, vFiler, vFilerId) VALUES "
-            "(5, 1, 'vf-east', 8)");
+            "INSERT INTO SMRelationNode (SMRelationNodeId, SMRelationId, ExtNodeId, vFiler, vFilerId) VALUES "
+            "(5, 1, '502', 'vf-east', 8)");
         execSql(
             "INSERT INTO SMCopyToRelationMap (ArchGroupCopyId, ControlHostId, SMRelationId, "
             "SMRelationNodeId) "
@@ -69,11 +70,11 @@ class Provisioning : public ValidationTest {
         service.storageServiceKey = "ss1";
         service.storageServiceName = "Snap service";
         StgSrvcNodeInfo copyNode;
-        copyNode.nodeKey = "5";
+        copyNode.nodeKey = "502";
         copyNode.provisioningPolicyIdText = "pp2";
         copyNode.resourcePools = {pool(11, "ra", "PoolA")};
         StgSrvcNodeInfo otherNode;
-        otherNode.nodeKey = "6";
+        otherNode.nodeKey = "5";
         otherNode.provisioningPolicyIdText = "pp1";
         otherNode.resourcePools = {pool(12, "rb", "PoolB")};
         service.nodes = {copyNode, otherNode};

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "PlatformSettingRows.h"
 #include "ValidationWorld.h"
 #include "messages/App/StoragePolicyCopyInfo.h"
 #include "messages/App/UpdateStoragePolicyCopyReq.h"
@@ -21,6 +22,8 @@ class SecretsInLog : public ValidationTest {};
 TEST_F(SecretsInLog, RequestsWithPathCredentialsLeaveNoneInTheServiceLog) {
     ASSERT_EQ(handler.m_event.getDebugLevel(), 7) << "every level is written";
     {
+        // The media manager keeps the paths' passwords enciphered, with the server's key.
+        putPlatformSetting("Base", "sPasswordKey", std::string(64, 'a'));
         execSql("INSERT INTO IdxSIDBStore (SIDBStoreId, SIDBStoreName) VALUES (31, 'Store A')");
         execSql("UPDATE archGroupCopy SET SIDBStoreId = 31 WHERE id = 2");
         execSql("INSERT INTO IdxAccessPath (IdxAccessPathId, ClientId, Path) VALUES (7, 101, '/ddb/a')");

@@ -22,6 +22,7 @@ enum ProviderRefusal : int {
     kNameTaken = 3,
     kTypeChange = 4,
     kEmptyName = 5,
+    kProviderInUse = 6,
 };
 
 std::string describe(const char* format, const std::string& a) {
@@ -155,9 +156,25 @@ int modifyProvider(BodyCall& call) {
 
 int deleteProvider(BodyCall& call) {
     if (int rc = expectInputs(call, "archDeleteEncKeyProvider", 2)) return rc;
+    // A copy whose keys the provider holds would lose its provider: refused while any copy uses it.
+    std::vector<DbRow> users;
+    int rc = run(call,
+                 "SELECT P.keyProviderName, COUNT(L.copyId) FROM ArchEncKeyProvider P JOIN "
+                 "ArchCopyToKeyProvider L ON L.keyProviderId = P.keyProviderId WHERE P.keyProviderId = ? "
+                 "GROUP BY P.keyProviderId",
+                 {call.inputs[0]}, &users);
+    if (rc != 0) return rc;
+    if (!users.empty()) {
+        const int64_t copies = users[0][1].asInt();
+        return refusalRow(call, kProviderInUse,
+                          describe("Key provider [%s] is in use by ", users[0][0].asText()) +
+                              std::to_string(copies) +
+                              (copies == 1 ? " storage policy copy." : " storage policy copies."),
+                          2);
+    }
     std::vector<DbRow> gone;
-    int rc = run(call, "DELETE FROM ArchEncKeyProvider WHERE keyProviderId = ? RETURNING keyProviderId",
-                 {call.inputs[0]}, &gone);
+    rc = run(call, "DELETE FROM ArchEncKeyProvider WHERE keyProviderId = ? RETURNING keyProviderId",
+             {call.inputs[0]}, &gone);
     if (rc != 0) return rc;
     if (gone.empty())
         return refusalRow(call, kNoSuchProvider,

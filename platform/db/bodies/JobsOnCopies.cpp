@@ -137,7 +137,7 @@ int deleteJobs(BodyCall& call) {
 int deleteAllJobs(BodyCall& call) {
     if (int rc = expectInputs(call, "archGroupCopyDeleteAllJobs", 2)) return rc;
     const int64_t policyId = intInput(call, 0), copyId = intInput(call, 1);
-    if (copyId > 0) {
+    if (copyId != 0) {
         int64_t owner = 0;
         if (int rc = scalar(call, "SELECT archGroupId FROM archGroupCopy WHERE id = ?",
                             {DbValue::integer(copyId)}, owner))

@@ -141,7 +141,8 @@ const char* const kSubStores[] = {
     "SS.MaxNumOfAFsInSecFile"};
 static_assert(std::size(kSubStores) == MMGetSIDBStoreAndSubStoreInfo_family::columnCount);
 
-// The store asked for, or the copy's active one when none is named.
+// The store asked for, or the copy's active one when none is named. A store named by id answers only when
+// the copy writes to it: another copy's store is no row, never that store labelled as this copy's.
 int storeByCopy(BodyCall& call) {
     if (int rc = expectInputs(call, "MMGetSIDBStoreByCopy", 3)) return rc;
     return run(call,
@@ -149,7 +150,9 @@ int storeByCopy(BodyCall& call) {
                    " FROM archGroupCopy C JOIN IdxSIDBStore S ON S.SIDBStoreId = CASE WHEN ?4 > 0 THEN ?4 "
                    "ELSE C.SIDBStoreId END LEFT JOIN APP_Zonera Z ON Z.id = S.zoneraId LEFT JOIN APP_Client "
                    "M ON M.id = C.siloRestoreMAClientId LEFT JOIN APP_Client R ON R.id = "
-                   "C.siloRestoreClientId LEFT JOIN APP_Client K ON K.id = S.ClientId WHERE C.id = ?1",
+                   "C.siloRestoreClientId LEFT JOIN APP_Client K ON K.id = S.ClientId WHERE C.id = ?1 AND "
+                   "(S.SIDBStoreId = C.SIDBStoreId OR S.SIDBStoreId IN (SELECT SIDBStoreId FROM "
+                   "archCopySIDBStore WHERE copyId = C.id))",
                {call.inputs[0], DbValue::integer(kFirstValidJobStatus), DbValue::integer(kLastValidJobStatus),
                 call.inputs[1]},
                &call.rows);

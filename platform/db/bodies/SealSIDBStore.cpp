@@ -92,6 +92,9 @@ int sealStores(BodyCall& call) {
              {DbValue::integer(copyId), newId}},
             {"UPDATE archGroupCopy SET SIDBStoreId = ?2 WHERE id = ?1 AND SIDBStoreId IN (0, ?3)",
              {DbValue::integer(copyId), newId, oldId}},
+            // Copies of other policies that deduplicate into this store (a global deduplication policy's)
+            // write into the new one from now on, as the policy's own copy does.
+            {"UPDATE archGroupCopy SET SIDBStoreId = ?2 WHERE SIDBStoreId = ?1", {oldId, newId}},
         };
         for (const auto& [sql, binds] : steps)
             if ((rc = run(call, sql, binds))) return rc;

@@ -1,6 +1,7 @@
 // Stand-in of the spooled copy eligibility batch. It reads on the caller's connection, so it sees the
 // rows its caller's open transaction wrote. The walk from a snapshot copy's source through mirror copies
-// stops at a copy it has passed before: such a cycle protects no spool copy and answers reason 103.
+// stops at a copy it has passed before: a copy fed by such a cycle is no destination, while the other
+// candidates still count.
 #include <map>
 #include <set>
 #include <utility>
@@ -80,7 +81,7 @@ class SpoolCheck {
         std::set<int64_t> destinations;
         for (const DbRow& c : candidates) {
             int64_t source = 0;
-            if (!resolveThroughMirrors(c[1].asInt(), defSnap.asInt(), source)) return kUnprotected;
+            if (!resolveThroughMirrors(c[1].asInt(), defSnap.asInt(), source)) continue;
             if (source == defSnap.asInt()) destinations.insert(c[0].asInt());
         }
         if (destinations.empty()) return kUnprotected;

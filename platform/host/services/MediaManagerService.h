@@ -10,8 +10,11 @@
 namespace evmedia {
 
 // Takes the XML of a parallel deduplication configuration request and leaves the XML of its response in the
-// same text: success (or the answer a test set), or failure with a message when the text is not such a
-// request. 0, or the database's code with `error` set (the text is then a failure response too).
+// same text. A new copy's store (operations 1 and 13) is written with its sub-stores and access paths and
+// becomes the copy's store; a store change (3) is written to the store; success is answered only then.
+// Failure with a message: a text that is not such a request, another operation, or a store that could not
+// be written (nothing is then left of it). A test's answer replaces all this. 0, or the database's code
+// with `error` set (the text is then a failure response too).
 int parallelDedupControl(std::uint32_t userId, std::string& xml, std::string& error);
 
 // Test hook: the parallel deduplication requests that follow are answered with this error block (success
