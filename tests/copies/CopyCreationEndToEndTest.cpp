@@ -165,7 +165,7 @@ TEST_F(CopyWorldTest, FailuresAfterTheCommitAreWarningsOnTheCreatedCopy) {
         {"Secondary", true, false,
          "0|Copy [Secondary] of storage policy [Daily backups] was created. The store cannot be created"},
         {"Tertiary", false, true,
-         "0|Copy [Tertiary] of storage policy [Daily backups] was created. A database error occurred."},
+         "0|Copy [Tertiary] of storage policy [Daily backups] was created. 0x50000012"},
     };
     size_t created = 0;
     for (const auto& c : cases) {

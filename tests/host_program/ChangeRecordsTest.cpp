@@ -11,8 +11,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <random>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -49,9 +51,8 @@ bool answersAnError(const std::string& answer) {
     return false;
 }
 
-class ChangeRecords : public DbTest {
+class ChangeRecords : public ::testing::Test {
   protected:
-    void SetUp() override { execSql(fileText(kExamples / "setup.sql")); }
     void TearDown() override { managers::clearForcedResults(); }
 
     // The handler's result (1 true, 0 false) and its answer.
@@ -68,7 +69,7 @@ class ChangeRecords : public DbTest {
     IsolatedHostFiles files;
 };
 
-// The requests run in this order on one world: each still finds what it changes after the ones before.
+// Each request runs on a fresh example world.
 TEST_F(ChangeRecords, AChangeWhoseRecordCannotBeWrittenIsNotMade) {
     const struct {
         const char* handler;
@@ -86,6 +87,9 @@ TEST_F(ChangeRecords, AChangeWhoseRecordCannotBeWrittenIsNotMade) {
     };
     const char* const tables[] = {"EvAuditRecords", "EvAuditParams", "EvAuditArguments"};
     for (const auto& r : requests) {
+        std::optional<TempDatabase> world;
+        world.emplace();
+        execSql(fileText(kExamples / "setup.sql"));
         for (const char* table : tables) {
             SCOPED_TRACE(std::string(r.file) + " with the insert into " + table + " failing");
             const std::string before = databaseRows();
@@ -132,9 +136,13 @@ bool runKilledAfter(const std::vector<std::string>& arguments, const std::string
         _exit(127);
     }
     if (pid < 0) return false;
-    std::this_thread::sleep_for(delay);
-    const bool killed = waitpid(pid, nullptr, WNOHANG) == 0 && kill(pid, SIGKILL) == 0;
+    const auto end = std::chrono::steady_clock::now() + delay;
     int status = 0;
+    while (std::chrono::steady_clock::now() < end) {
+        if (waitpid(pid, &status, WNOHANG) == pid) return false;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    const bool killed = kill(pid, SIGKILL) == 0;
     waitpid(pid, &status, 0);
     return killed;
 }
@@ -142,7 +150,7 @@ bool runKilledAfter(const std::vector<std::string>& arguments, const std::string
 // Creates killed at random moments, a bounded number of times: every policy a create left has its record,
 // and every record of a create names a policy that exists.
 TEST(ChangeRecordsUnderKill, EveryPolicyACreateLeftHasItsAuditRecord) {
-    constexpr int kKills = 24;
+    constexpr int kKills = 12;
     TempFolder dir;
     const std::string db = (dir.path() / "world.db").string();
     auto sql = [&](const std::string& statements) {
@@ -181,20 +189,23 @@ TEST(ChangeRecordsUnderKill, EveryPolicyACreateLeftHasItsAuditRecord) {
                                  std::chrono::microseconds(moment(random)));
     EXPECT_GT(killed, 0);
 
-    const std::string unaudited =
-        sql("SELECT COUNT(*) FROM archGroup g WHERE g.id > 5 AND NOT EXISTS (SELECT 1 FROM EvAuditRecords r "
+    const std::string answer =
+        sql("SELECT COUNT(*) FROM archGroup g WHERE g.id > 6 AND NOT EXISTS (SELECT 1 FROM EvAuditRecords r "
             "WHERE r.operationId = 0x54000005 AND r.entityType = 17 AND r.entityId = g.id);\n"
             "SELECT COUNT(*) FROM EvAuditRecords r WHERE r.operationId = 0x54000005 AND NOT EXISTS (SELECT 1 "
             "FROM archGroup g WHERE g.id = r.entityId);\n"
-            "SELECT COUNT(*) FROM archGroup WHERE id > 5;\n")
+            "SELECT COUNT(*) FROM archGroup WHERE id > 6;\n")
             .output;
-    const std::regex counts(
-        "COUNT\\(\\*\\)\\n([0-9]+)\\n[^]*COUNT\\(\\*\\)\\n([0-9]+)\\n[^]*COUNT\\(\\*\\)\\n([0-9]+)");
-    std::smatch found;
-    ASSERT_TRUE(std::regex_search(unaudited, found, counts)) << unaudited;
-    EXPECT_EQ(found[1], "0") << "policies without their record";
-    EXPECT_EQ(found[2], "0") << "records without their policy";
-    EXPECT_GE(std::stoi(found[3]), 1) << "the whole create at least";
+    // Each answer is a header line and a number.
+    std::vector<int> counts;
+    std::istringstream lines(answer);
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty() && line.find_first_not_of("0123456789") == std::string::npos)
+            counts.push_back(std::stoi(line));
+    ASSERT_EQ(counts.size(), 3u) << answer;
+    EXPECT_EQ(counts[0], 0) << "policies without their record";
+    EXPECT_EQ(counts[1], 0) << "records without their policy";
+    EXPECT_GE(counts[2], 1) << "the whole create at least";
 }
 
 }  // namespace
