@@ -359,8 +359,16 @@ int EvArchMgr::handleChangeCopyFailoverConfig(int policyId, int copyId,
         }
     }
 
-    // The policy and copy names and at least one change.
-    if (record.numParam() > 2) record.guiAudit(0);
+    // The policy and copy names and at least one change; written in the caller's transaction, so a record
+    // that cannot be written fails the changes it records.
+    if (record.numParam() > 2) {
+        if (const int rc = record.guiAudit(0); rc != 0) {
+            log.Error(kTag,
+                      "The audit record of the data path changes of copy [%d] could not be written [%d]",
+                      copyId, rc);
+            return fail(kChangeFailed);
+        }
+    }
 
     if (copy.siloAppId > 0 && siloItems == 0) {
         log.Debug(kTag, "No Silo datapath is given for copy [%d]", copyId);

@@ -1,5 +1,6 @@
 #include "copies/CopyCreation.h"
 
+#include "core/ChangeRecord.h"
 #include "core/EvArchMgrXML.h"
 #include "messages/App/CreateStoragePolicyCopyReq.h"
 #include "messages/App/CreateStoragePolicyCopyResp.h"
@@ -18,10 +19,17 @@ bool CopyCreation::prepare() {
 bool CopyCreation::run() {
     if (!prepare() || !createCopy() || !storeRetention() || !addFirstDataPath() || !storeSettingsAndCommit())
         return false;
-    // Committed: what follows reports its failures; only a storage service that cannot be made takes the
-    // copy away again.
-    if (!createStoresAndLinks() || !createStorageService()) return false;
-    auditAndDescribe();
+    // Committed with its audit record: a storage service that cannot be made, or a link whose handler
+    // deleted the copy, takes the copy away again; any other failure is a warning on the created copy.
+    if (!createStoresAndLinks()) {
+        if (!copyStillExists()) return false;
+        warnOnCommittedChange(
+            m_handler, "Copy [" + m_copyName + "] of storage policy [" + m_policyName + "] was created.",
+            CommittedWarning::kWarningText, kCreateCopyTag);
+    } else if (!createStorageService()) {
+        return false;
+    }
+    describeInAlert();
     return selectJobsAndAnswer();
 }
 

@@ -63,16 +63,22 @@ class CopyCreation {
     bool storeRetention();
     // The copy's first data path, its failover candidate and the data paths the request lists.
     bool addFirstDataPath();
-    // Associations, SILO backup set, fallen-behind alert, region map, then the commit.
+    // Associations, SILO backup set, fallen-behind alert, region map, the audit record, then the commit.
     bool storeSettingsAndCommit();
+    // The audit record of the new copy, inside the creation's transaction; false with the error set when
+    // it cannot be written.
+    bool auditCreation();
     // After the commit: deduplication stores and links to global policies.
     bool createStoresAndLinks();
+    // Whether the new copy is still stored (the handler of a failed link deletes it).
+    bool copyStillExists() const;
     // After the commit: the DFM storage service of a copy that names resource pools; on failure the copy
     // is deleted again.
     bool createStorageService();
-    // After the commit: the audit record and the alert line of the new copy.
-    void auditAndDescribe();
-    // After the commit: the job selection, the SILO warning, the response and the alert.
+    // After the commit: the alert line of the new copy.
+    void describeInAlert();
+    // After the commit: the job selection, the SILO warning, the response and the alert. A selection that
+    // fails is a warning on the created copy.
     bool selectJobsAndAnswer();
 
     const CreateArchGroupCopyArgs_t& arguments() const { return m_args; }

@@ -1,5 +1,6 @@
-// Copy creation after its commit: deduplication stores and global-policy links, the audit record and the
-// alert line, the job selection, the response and the alert. A failure here is reported; the copy stays.
+// Copy creation: its audit record, written before the commit; after the commit, deduplication stores and
+// global-policy links, the alert line, the job selection, the response and the alert. A failure after the
+// commit is a warning on the copy, which stays.
 #include <algorithm>
 #include <string>
 
@@ -7,6 +8,7 @@
 #include "copies/CopyCreation.h"
 #include "copies/CopyCreationBits.h"
 #include "copies/CopyRequestFrame.h"
+#include "core/ChangeRecord.h"
 #include "core/EvArchMgrXML.h"
 #include "core/support/AuditParams.h"
 #include "core/support/ChangeAlert.h"
@@ -95,7 +97,14 @@ bool CopyCreation::createStoresAndLinks() {
     return true;
 }
 
-void CopyCreation::auditAndDescribe() {
+bool CopyCreation::copyStillExists() const {
+    ArchGroupCopy copies(nullptr);
+    copies.setIsolationType(4);
+    copies.setWhere("id = %d", static_cast<int>(m_ret.copyId));
+    return getOneRow(&copies, false, -1, 0) == 0;
+}
+
+bool CopyCreation::auditCreation() {
     EvArchMgrXML& h = m_handler;
     const App::StoragePolicyCopyInfo& copy = *m_copy;
     const bool globalDedupe = m_dedupeFlags & kGlobalDedupePolicyFlag;
@@ -130,8 +139,13 @@ void CopyCreation::auditAndDescribe() {
         addAuditParam(audit, message, 0x5500066D);
     else if (m_dedupeFlags & (kDedupeFlag | kGlobalDedupePolicyFlag))
         addAuditParam(audit, message, 0x5500066C);
-    audit.guiAudit(0);
+    return changeRecordWritten(h, audit.guiAudit(0), kCreateCopyTag);
+}
 
+void CopyCreation::describeInAlert() {
+    EvArchMgrXML& h = m_handler;
+    const App::StoragePolicyCopyInfo& copy = *m_copy;
+    const bool selective = copy.copyType.get() == kSelectiveCopy;
     const char* kind = selective                        ? "Selective Storage Policy"
                        : copy.isSnapCopy.get() == 1     ? "Snapshot Storage Policy"
                        : (m_args.flags & kSiloCopyFlag) ? "SILO"
@@ -154,20 +168,22 @@ bool CopyCreation::selectJobsAndAnswer() {
         if (rc != 0) {
             h.m_event.Debug(kCreateCopyTag, "Could not select jobs for the copy due to error [%d]", rc);
             setCatalogueError(h, 0x50000012);
-            h.m_errorCode = 2;
-            return false;
+            warnOnCommittedChange(
+                h, "Copy [" + m_copyName + "] of storage policy [" + m_policyName + "] was created.",
+                CommittedWarning::kWarningText, kCreateCopyTag);
+        } else {
+            m_response.hasAuxCopySchedule.set(0);
+            ArchGetNumAuxCopiesScheduledBySPId schedules(nullptr);
+            schedules.setValues(m_policyId);
+            if (const int read = getOneRow(&schedules, false, -1, 0); read != 0)
+                h.m_event.Error(
+                    kCreateCopyTag,
+                    "Unable to check for any schedule available. So, sending no schedules available as "
+                    "default. retCode[%d]",
+                    read);
+            else
+                m_response.hasAuxCopySchedule.set(schedules.getDataPtr()->numSchedules > 0 ? 1 : 0);
         }
-        m_response.hasAuxCopySchedule.set(0);
-        ArchGetNumAuxCopiesScheduledBySPId schedules(nullptr);
-        schedules.setValues(m_policyId);
-        if (const int read = getOneRow(&schedules, false, -1, 0); read != 0)
-            h.m_event.Error(
-                kCreateCopyTag,
-                "Unable to check for any schedule available. So, sending no schedules available as "
-                "default. retCode[%d]",
-                read);
-        else
-            m_response.hasAuxCopySchedule.set(schedules.getDataPtr()->numSchedules > 0 ? 1 : 0);
     } else {
         GetDefaultCopyArgsKH_t defaultArgs;
         GetDefaultCopyRetKH_t defaultCopy;

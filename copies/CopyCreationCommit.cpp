@@ -1,5 +1,5 @@
 // Copy creation, the last steps inside its transaction: the subclient associations, the SILO backup set,
-// the fallen-behind alert settings and the region map; then the commit.
+// the fallen-behind alert settings, the region map and the audit record; then the commit.
 #include <string>
 #include <vector>
 
@@ -102,6 +102,8 @@ bool CopyCreation::storeSettingsAndCommit() {
         return false;
     }
 
+    // The copy and its audit record commit together.
+    if (!auditCreation()) return false;
     // The steps after the commit build on the copy: none of them may run for a copy that was not stored.
     if (const int rc = h.commitTransaction(); rc != 0) {
         h.m_event.Error(kCreateCopyTag, "Committing copy [%s] of storage policy [%s] failed [%d]: %s",

@@ -1,7 +1,8 @@
 // A client group associated with a storage pool: the pool's media agents serve the group's clients. The
-// manager client makes the association; the handler audits what changed.
+// manager client makes the association; the handler audits what changed, in the same transaction.
 #include <cstdint>
 
+#include "core/ChangeRecord.h"
 #include "core/EvArchMgrXML.h"
 #include "core/support/AuditParams.h"
 #include "host/clients/TWClient.h"
@@ -17,6 +18,13 @@ constexpr std::int32_t kGroupAssociatedParam = 0x5500059e;
 
 bool EvArchMgrXML::AssociateClientGroupToStoragePool(int storagePoolId, int clientGroupId,
                                                      std::string clientGroupName, bool flag, DBtran* tran) {
+    constexpr const char* kTag = "EvArchMgrXML::AssociateClientGroupToStoragePool";
+    // The association and its records commit together: a savepoint inside a transaction already open.
+    DBtran association(false);
+    if (const int rc = association.startTran(); rc != 0) {
+        m_event.Error(kTag, "Failed to start a transaction [%d]: %s", rc, association.getErrorStr(rc));
+        return changeRecordWritten(*this, rc, kTag);
+    }
     ArchiveManagerKH manager(nullptr);
     int errorNumber = 0;
     std::string nameText;
@@ -24,16 +32,25 @@ bool EvArchMgrXML::AssociateClientGroupToStoragePool(int storagePoolId, int clie
     if (manager.ShareZorozUdedesInStoragePool(storagePoolId, clientGroupId, 0, clientGroupName, m_localeId,
                                               static_cast<int>(m_userId), flag, errorNumber, m_errorText,
                                               nameText, changes, tran, std::string(), 0) != 1) {
+        association.rollbackTran();
         m_errorCode = errorNumber;
         return false;
     }
-    AuditStoragePoolClientGroupAssociationChanges(nameText, changes, clientGroupName, flag);
+    if (!AuditStoragePoolClientGroupAssociationChanges(nameText, changes, clientGroupName, flag)) {
+        association.rollbackTran();
+        return false;
+    }
+    if (const int rc = association.commitTran(false); rc != 0) {
+        association.rollbackTran();
+        return changeRecordWritten(*this, rc, kTag);
+    }
     return true;
 }
 
-void EvArchMgrXML::AuditStoragePoolClientGroupAssociationChanges(std::string& nameText,
+bool EvArchMgrXML::AuditStoragePoolClientGroupAssociationChanges(std::string& nameText,
                                                                  ClientGroupShareChanges& changes,
                                                                  std::string clientGroupName, bool flag) {
+    constexpr const char* kTag = "EvArchMgrXML::AuditStoragePoolClientGroupAssociationChanges";
     VuZezAudit audit(nullptr);
     EvMessageContainer message;
     const std::int32_t user = static_cast<std::int32_t>(m_userId);
@@ -47,13 +64,13 @@ void EvArchMgrXML::AuditStoragePoolClientGroupAssociationChanges(std::string& na
                               nameText.c_str());
             }
         }
+        if (!changeRecordWritten(*this, audit.guiAudit(0), kTag)) return false;
     }
-    // With nothing changed the record has no operation, and the audit trail takes nothing.
-    audit.guiAudit(0);
     if (flag) {
         audit.clear();
         audit.setGUIAuditOperation(kAssociationChanged, user);
         addAuditParam(audit, message, kGroupAssociatedParam, nameText.c_str(), clientGroupName.c_str());
-        audit.guiAudit(0);
+        if (!changeRecordWritten(*this, audit.guiAudit(0), kTag)) return false;
     }
+    return true;
 }

@@ -113,11 +113,14 @@ class ARCHMGR_EXPORT EvArchMgrXML : public EvArchMgr {
     // event.
     void setErrorMessage(const char* name, int messageId, int number);
 
-    // Shares the storage pool's media agents with the client group and audits the change; false with the
-    // manager's error code (and its error text) when the association was refused.
+    // Shares the storage pool's media agents with the client group and audits the change, both in one
+    // transaction; false with the manager's error code (and its error text) when the association was
+    // refused, or with the error of an audit record that could not be written (nothing is then shared).
     bool AssociateClientGroupToStoragePool(int storagePoolId, int clientGroupId, std::string clientGroupName,
                                            bool flag, DBtran* tran);
-    void AuditStoragePoolClientGroupAssociationChanges(std::string& nameText, ClientGroupShareChanges& changes,
+    // False, with the handler's error set, when a record could not be written.
+    bool AuditStoragePoolClientGroupAssociationChanges(std::string& nameText,
+                                                       ClientGroupShareChanges& changes,
                                                        std::string clientGroupName, bool flag);
 
     // ---- rules/: request switches and stored words, selective copy rules, new-DDB task, copy defaults.

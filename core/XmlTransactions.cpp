@@ -31,7 +31,18 @@ int EvArchMgrXML::finishTransaction() {
             m_tran->rollbackTran();
         } else {
             m_event.DebugLvl(7, "EvArchMgrXML::finishTransaction", "Commiting transaction");
-            m_tran->commitTran(false);
+            // A change that did not commit, with its audit record, must not be answered as made.
+            if (const int rc = m_tran->commitTran(false); rc != 0) {
+                const std::string dbError = m_tran->getErrorStr(rc);
+                m_event.Error("EvArchMgrXML::finishTransaction", "The commit failed [%d]: %s", rc,
+                              dbError.c_str());
+                m_tran->rollbackTran();
+                char text[1024] = "";
+                EvGetLocText(0x50000012, text, sizeof text, m_localeId);
+                m_errorCode = 0x50000012;
+                m_errorText = text;
+                if (m_errorType == kWarningOnly) m_errorType = kErrorSet;
+            }
         }
     }
     m_tran = nullptr;

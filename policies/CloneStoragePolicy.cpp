@@ -1,5 +1,6 @@
 #include <string>
 
+#include "core/ChangeRecord.h"
 #include "core/EvArchMgrXML.h"
 #include "core/RequestNumbers.h"
 #include "core/support/AuditParams.h"
@@ -51,6 +52,9 @@ bool EvArchMgrXML::cloneArchiveGroup(int policyId, const std::string& newName) {
         return false;
     }
 
+    // The clone, its creator's rights and its audit record commit together; the response writer rolls
+    // back what a failure leaves.
+    if (!startTransaction()) return false;
     CloneArchGroupArgs_t args;
     args.archGroupId = static_cast<unsigned int>(policyId);
     args.newName = newName;
@@ -82,6 +86,13 @@ bool EvArchMgrXML::cloneArchiveGroup(int policyId, const std::string& newName) {
         return false;
     }
 
+    // The clone belongs to its creator as a created policy does.
+    EvSecurityNew security(nullptr, static_cast<int>(m_localeId));
+    if (!grantCreatorRights(*this, kTag, security, ret.newArchGroupId, newName)) {
+        setError(*this, 0x41000044, policyId);
+        return false;
+    }
+
     char sourceName[1024] = "";
     if (m_external.getArchiveGroupName(policyId, sourceName, nullptr, nullptr) != 0)
         std::snprintf(sourceName, sizeof sourceName, "%d", policyId);
@@ -89,6 +100,11 @@ bool EvArchMgrXML::cloneArchiveGroup(int policyId, const std::string& newName) {
     m_audit.setGUIAuditOperation(0x54000008, static_cast<std::int32_t>(m_userId));
     addAuditParam(m_audit, m_eventMessage, 0x5500001c, static_cast<const char*>(sourceName));
     addAuditParam(m_audit, m_eventMessage, 0x5500001d, newName.c_str());
-    if (m_audit.guiAudit(0) != 0) m_event.Error(kTag, "The audit record of the clone could not be written.");
+    if (!changeRecordWritten(*this, m_audit.guiAudit(0), kTag)) return false;
+    if (const int committed = commitTransaction(); committed != 0) {
+        setError(*this, 0x41000044, policyId);
+        m_event.Error(kTag, "The clone [%s] could not be committed [%d].", newName.c_str(), committed);
+        return false;
+    }
     return true;
 }

@@ -237,15 +237,8 @@ bool createPolicy(PolicyCreation& work) {
     // 17. The alert names the new policy; its creator gets the creator's rights on it.
     handler.m_alert.setStorPolicyId(work.policyId, work.policyName.c_str());
     handler.m_alert.setZoneraId(2, nullptr);
-    if (work.security.setStoragePolicyCreatorPermissions(static_cast<unsigned int>(handler.m_userId),
-                                                         static_cast<int>(work.policyId), handler.doMACheck(),
-                                                         handler.m_tran) != 0) {
-        work.log(
-            "Failed to set creator permissions for storage policy [ID - %lu, Name - %s] to the user [%lu].",
-            static_cast<unsigned long>(work.policyId), work.policyName.c_str(),
-            static_cast<unsigned long>(handler.m_userId));
+    if (!policysteps::grantCreatorRights(handler, kWorkerTag, work.security, work.policyId, work.policyName))
         return work.refuse(0x230000B8, work.policyName);
-    }
 
     // 18. The NAS control host, looked up by name when the request gives no id.
     if (request.controlHost.isSet() && request.controlHost.get().controlHostId.get() < 1) {

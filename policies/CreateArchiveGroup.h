@@ -111,8 +111,8 @@ bool createRetentionRules(PolicyCreation& work);
 // The primary copy's data paths and failover candidate, the incremental policy check, the snapshot primary
 // copy and the region map.
 bool addDataPathsAndSnapshotCopy(PolicyCreation& work);
-// The commit, then links to global policies or deduplication stores, the client group, the dependent
-// copy, the audit record and the alert.
+// The audit record and the commit, then links to global policies or deduplication stores, the client
+// group, the dependent copy and the alert; a step after the commit that fails is a warning on the policy.
 bool commitAndAnnounce(PolicyCreation& work);
 
 }  // namespace createpolicy

@@ -1,8 +1,10 @@
-// Last phase of storage policy creation: the commit, then the links of the new copies to the global policy
-// the request names or the copy's own deduplication stores, the storage pool's client group, the dependent
-// copy in the response, the audit record and the alert. What follows the commit never undoes it.
+// Last phase of storage policy creation: the audit record, in the creation's transaction, and the commit;
+// then the links of the new copies to the global policy the request names or the copy's own deduplication
+// stores, the storage pool's client group, the dependent copy in the response and the alert. What follows
+// the commit never undoes it: a step that fails there is a warning on the created policy.
 #include "Db/Proc/ArchGetDependentCopyListByEntity.h"
 #include "Db/Tbl/archGroup.h"
+#include "core/ChangeRecord.h"
 #include "core/support/AuditParams.h"
 #include "core/support/ChangeAlert.h"
 #include "policies/CreateArchiveGroup.h"
@@ -92,8 +94,9 @@ void fillDependentCopy(PolicyCreation& work) {
     dependent.storagePolicyName.set(row.spName);
 }
 
-// Step 7: the record of the creation, with the links and storage it names.
-void auditCreation(PolicyCreation& work) {
+// The record of the creation, with the links and storage it names, written before the commit: the policy
+// and its record commit together. False, with the handler's error set, when it cannot be written.
+bool auditCreation(PolicyCreation& work) {
     const App::CreateStoragePolicyReq& request = work.request;
     const bool ownStorage = !(work.dedupeFlags & kDedupeGlobalPolicy) &&
                             !(work.extendedFlags & (kExtendedGlobalAuxCopy | kExtendedGlobalPolicy));
@@ -114,7 +117,7 @@ void auditCreation(PolicyCreation& work) {
     }
     if (!(work.dedupeFlags & kDedupeGlobalPolicy) && !work.copyArgs.keyProviderName.empty())
         addAuditParam(audit, message, 0x55000595, work.copyArgs.keyProviderName.c_str());
-    audit.guiAudit(0);
+    return changeRecordWritten(work.handler, audit.guiAudit(0), kWorkerTag);
 }
 
 bool policyStillExists(const PolicyCreation& work) {
@@ -128,23 +131,24 @@ bool policyStillExists(const PolicyCreation& work) {
 
 bool commitAndAnnounce(PolicyCreation& work) {
     EvArchMgrXML& handler = work.handler;
-    if (!commit(work)) return false;
+    if (!auditCreation(work) || !commit(work)) return false;
 
     const bool linked = linkOrCreateStores(work) && associateClientGroup(work);
     if (linked) fillDependentCopy(work);
 
-    // 6. to 8. The committed policy is audited and announced even when a step after the commit failed,
-    // unless the link's handler has deleted it again.
+    // The committed policy is announced even when a step after the commit failed, unless the link's
+    // handler has deleted it again; the answer then says that it was created and what did not follow.
     if (!linked && !policyStillExists(work)) {
-        work.log("Storage policy [%s] was removed after its link failed; nothing is audited.",
-                 work.policyName.c_str());
+        work.log("Storage policy [%s] was removed after its link failed.", work.policyName.c_str());
         return false;
     }
+    if (!linked)
+        warnOnCommittedChange(handler, "Storage policy [" + work.policyName + "] was created.",
+                              CommittedWarning::kWarningStatus, kWorkerTag);
     handler.m_alert.getMsgString() += "Storage Policy added.\n";
-    auditCreation(work);
     if (sendChangeAlert(handler.m_alert) != 0)
         work.log("The alert of storage policy [%s] could not be sent.", work.policyName.c_str());
-    return linked;
+    return true;
 }
 
 }  // namespace createpolicy

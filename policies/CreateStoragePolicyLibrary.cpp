@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Db/Tbl/MMLibrary.h"
+#include "core/ChangeRecord.h"
 #include "core/support/AuditParams.h"
 #include "host/log/MMDebug.h"
 #include "host/security/EvSecurityCheck.h"
@@ -122,7 +123,8 @@ void giveBackCloudStorage(PreparedLibrary& library, const App::LumoraStorageCont
     });
 }
 
-void auditLibraryCreated(EvArchMgrXML& handler, const PreparedLibrary& library, const App::Storage& entry) {
+// False, with the handler's error set, when the record cannot be written: the library then goes again.
+bool auditLibraryCreated(EvArchMgrXML& handler, const PreparedLibrary& library, const App::Storage& entry) {
     VuZezAudit audit(nullptr);
     EvMessageContainer message;
     audit.setGUIAuditOperation(kLibraryCreatedAudit, static_cast<std::int32_t>(handler.m_userId));
@@ -130,7 +132,7 @@ void auditLibraryCreated(EvArchMgrXML& handler, const PreparedLibrary& library, 
     addAuditParam(audit, message, 0x550000c3, entry.zorozUdede.get().clientName.get().c_str());
     addAuditParam(audit, message, 0x5500018b, library.libraryName.c_str(), entry.mountPath.get().c_str());
     addAuditParam(audit, message, 0x550006db, entry.savedCredential.get().credentialName.get().c_str());
-    audit.guiAudit(0);
+    return changeRecordWritten(handler, audit.guiAudit(0), kTag);
 }
 
 // The first configured ZorozUdede is the copy's default data path, every further one a data path to add.
@@ -251,7 +253,10 @@ LibraryOutcome prepareAutomaticLibrary(EvArchMgrXML& handler, App::CreateStorage
         }
         if (firstLibrary && !library.created) {
             library.created = true;
-            auditLibraryCreated(handler, library, entry);
+            if (!auditLibraryCreated(handler, library, entry)) {
+                if (cloudValue == kCloudStorage) giveBackCloudStorage(library, container);
+                return LibraryOutcome::kFailed;
+            }
         }
         handler.m_event.DebugLvl(
             6, kTag, "Adding datapath to StoragePolicy [%s]: Library[%d] ZorozUdede[%d].", policyName.c_str(),

@@ -5,6 +5,7 @@
 #include "Db/Proc/archGroupCopyDeleteAllJobs.h"
 #include "Db/Tbl/MMLibrary.h"
 #include "Db/Tbl/archGroupCopy.h"
+#include "core/ChangeRecord.h"
 #include "core/EvArchMgrXML.h"
 #include "core/RequestNumbers.h"
 #include "core/events/EvEventArguments.h"
@@ -177,6 +178,8 @@ void offerLibraryRemoval(EvArchMgrXML& handler, const std::string& libraryIds,
 // Reason 100: the policy's jobs are deleted instead of the policy, audited and announced; the answer
 // carries the text with status 1 and no error code.
 bool deleteAllJobs(EvArchMgrXML& handler, int policyId, const std::string& policyName) {
+    // The jobs' deletion and its record commit together.
+    if (!handler.startTransaction()) return false;
     ArchGroupCopyDeleteAllJobs jobs(nullptr);
     jobs.setValues(policyId, 0);
     int rc = getOneRow(&jobs, false, -1, 0);
@@ -206,8 +209,14 @@ bool deleteAllJobs(EvArchMgrXML& handler, int policyId, const std::string& polic
     addAuditParam(handler.m_audit, handler.m_eventMessage, 0x5500001a, policyName.c_str());
     addAuditParam(handler.m_audit, handler.m_eventMessage, static_cast<std::int32_t>(textId),
                   policyName.c_str());
-    if (handler.m_audit.guiAudit(0) != 0)
-        handler.m_event.Error(kWorker, "The audit record of the job deletion could not be written.");
+    if (!changeRecordWritten(handler, handler.m_audit.guiAudit(0), kWorker)) {
+        handler.rollbackTransaction();
+        return false;
+    }
+    if (const int rc = handler.commitTransaction(); rc != 0) {
+        handler.rollbackTransaction();
+        return changeRecordWritten(handler, rc, kWorker);
+    }
 
     infoEvent(handler.m_event, textId, policyName);
     handler.m_event.Debug(kWorker, "%s", text.c_str());
@@ -372,6 +381,17 @@ bool EvArchMgrXML::deleteArchiveGroup(int policyId, std::string policyName, bool
         m_errorCode = rc;
         return false;
     }
+    // The deletion and its record commit together.
+    m_audit.clear();
+    m_audit.SetEntityParam(TwEntities::kStoragePolicyEntity, policyId);
+    m_audit.setGUIAuditOperation(0x54000006, static_cast<std::int32_t>(m_userId));
+    addAuditParam(m_audit, m_eventMessage, 0x5500001a, policyName.c_str());
+    if (hadArchiveJobs) addAuditParam(m_audit, m_eventMessage, 0x55000635);
+    if (!changeRecordWritten(*this, m_audit.guiAudit(0), kWorker)) {
+        m_errorType = kErrorSet;
+        rollbackTransaction();
+        return false;
+    }
     if (commitTransaction() != 0) {
         setError(*this, 0x230000ba, policyName);
         m_errorType = kErrorSet;
@@ -382,14 +402,6 @@ bool EvArchMgrXML::deleteArchiveGroup(int policyId, std::string policyName, bool
     m_event.Debug(kWorker, "Deleted Storage Policy [%s].", policyName.c_str());
     infoEvent(m_event, 0x230000fc, policyName);
     m_alert.getMsgString() += "Storage Policy was deleted[" + policyName + "].\n";
-
-    m_audit.clear();
-    m_audit.SetEntityParam(TwEntities::kStoragePolicyEntity, policyId);
-    m_audit.setGUIAuditOperation(0x54000006, static_cast<std::int32_t>(m_userId));
-    addAuditParam(m_audit, m_eventMessage, 0x5500001a, policyName.c_str());
-    if (hadArchiveJobs) addAuditParam(m_audit, m_eventMessage, 0x55000635);
-    if (m_audit.guiAudit(0) != 0)
-        m_event.Error(kWorker, "The audit record of the deletion could not be written.");
     if (sendChangeAlert(m_alert) != 0) m_event.Error(kWorker, "The alert of the deletion could not be sent.");
     return true;
 }

@@ -67,4 +67,17 @@ void refusePermission(EvArchMgrXML& handler, const char* tag, const std::string&
         handler.m_event.Error(tag, "The refusal alert could not be sent.");
 }
 
+bool grantCreatorRights(EvArchMgrXML& handler, const char* tag, EvSecurityNew& security, long long policyId,
+                        const std::string& policyName) {
+    if (security.setStoragePolicyCreatorPermissions(static_cast<unsigned int>(handler.m_userId),
+                                                    static_cast<int>(policyId), handler.doMACheck(),
+                                                    handler.m_tran) == 0)
+        return true;
+    handler.m_event.Error(
+        tag, "Failed to set creator permissions for storage policy [ID - %lu, Name - %s] to the user [%lu].",
+        static_cast<unsigned long>(policyId), policyName.c_str(),
+        static_cast<unsigned long>(handler.m_userId));
+    return false;
+}
+
 }  // namespace policysteps

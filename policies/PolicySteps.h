@@ -7,6 +7,7 @@
 
 #include "core/EvArchMgrXML.h"
 #include "host/log/EvGetLocText.h"
+#include "host/security/EvSecurityNew.h"
 #include "messages/TwEntities/ProcessingInstructionInfo.h"
 #include "messages/TwEntities/ZoneraEntity.h"
 #include "xml/XJMessage.h"
@@ -41,6 +42,11 @@ bool holdsPolicyRight(EvArchMgrXML& handler, int right, long long policyId, bool
 // 0x41000018 with the policy name and the reason.
 void refusePermission(EvArchMgrXML& handler, const char* tag, const std::string& reason,
                       const std::string& policyName, const std::function<void()>& respond);
+
+// The requesting user gets the creator's rights on a new storage policy (created or cloned), written in
+// the transaction in use. False, after logging why, when they cannot be written.
+bool grantCreatorRights(EvArchMgrXML& handler, const char* tag, EvSecurityNew& security, long long policyId,
+                        const std::string& policyName);
 
 // The catalogue text of an id with its arguments, in a locale.
 template <class... Args>

@@ -7,6 +7,7 @@
 #include "Db/Cursor/archGroupAssociatedClients.h"
 #include "Db/Proc/ArchGetAssociatedSubclientsWithSP.h"
 #include "Db/Tbl/APP_Application.h"
+#include "core/ChangeRecord.h"
 #include "core/EvArchMgrXML.h"
 #include "core/RequestNumbers.h"
 #include "core/events/EvEventArguments.h"
@@ -174,9 +175,10 @@ std::vector<std::string> htmlLists(EvArchMgrXML& handler,
     return parts;
 }
 
-// The audit record of a committed move: the old policy, the new one by its stored name (none below id 2),
-// and the HTML lists of the moved subclients.
-void auditMove(EvArchMgrXML& handler, int oldId, const std::string& oldName, int newId, bool all,
+// The audit record of the move, written before its commit so that the two commit together: the old policy,
+// the new one by its stored name (none below id 2), and the HTML lists of the moved subclients. False, with
+// the error set, when it cannot be written.
+bool auditMove(EvArchMgrXML& handler, int oldId, const std::string& oldName, int newId, bool all,
                const std::vector<TwEntities::SubClientEntity>& moved) {
     handler.m_audit.clear();
     handler.m_audit.SetEntityParam(TwEntities::kStoragePolicyEntity, oldId);
@@ -192,8 +194,7 @@ void auditMove(EvArchMgrXML& handler, int oldId, const std::string& oldName, int
     }
     for (const std::string& part : htmlLists(handler, moved))
         addAuditParam(handler.m_audit, handler.m_eventMessage, 0x5500059d, part.c_str());
-    if (handler.m_audit.guiAudit(0) != 0)
-        handler.m_event.Error(kWorker, "The audit record of the move could not be written.");
+    return changeRecordWritten(handler, handler.m_audit.guiAudit(0), kWorker);
 }
 
 }  // namespace
@@ -368,22 +369,26 @@ bool EvArchMgrXML::reassociateArchiveGroup(App::ReassociateStoragePolicyReq*& re
                                                   static_cast<unsigned long long>(newId), m_tran) != 0) {
         return moveFailed();
     }
+    if (!auditMove(*this, oldId, oldName, newId, listed.empty(), moved)) return false;
     if (commitTransaction() != 0) return moveFailed();
-    // What follows cannot undo the move: it is audited now, whatever fails after.
-    auditMove(*this, oldId, oldName, newId, listed.empty(), moved);
 
+    // What follows cannot undo the move: a failure is a warning on the move that was made.
+    const std::string newName = req->newPolicy.get().storagePolicyName.get();
+    const std::string done = "The subclients were moved from storage policy [" + oldName +
+                             "] to storage policy [" + (newName.empty() ? std::to_string(newId) : newName) +
+                             "].";
     std::list<int> fullList;
     for (unsigned long id : listed) fullList.push_back(static_cast<int>(id));
     if (listed.empty()) fullList = everySubclient;
     if (forceFull && manager.forceNextBackupAsFullForSCList(fullList) != 0) {
         m_event.Error(kWorker, "%s", catalogueText(0x4100000f, 0, kWorker).c_str());
         setError(*this, 0x23000173, oldId);
-        return false;
+        warnOnCommittedChange(*this, done, CommittedWarning::kWarningField, kWorker);
     }
     if (syntheticFull && !JMAppMgr().submitSyntheticFullForSCList(fullList, nullptr)) {
         m_event.Error(kWorker, "%s", catalogueText(0x2300074c, 0).c_str());
         setError(*this, 0x2300074c);
-        return false;
+        warnOnCommittedChange(*this, done, CommittedWarning::kWarningField, kWorker);
     }
 
     m_event.Debug(kWorker, "Calling  MMResourceToJobDB::releaseAllCachedResources for storage policy ID [%d]",
@@ -392,8 +397,9 @@ bool EvArchMgrXML::reassociateArchiveGroup(App::ReassociateStoragePolicyReq*& re
     if (MMResourceToJobDB(mmLog).releaseAllCachedResources(0, oldId, nullptr) != 0) {
         // The move is committed: a resource left reserved is worth a warning, not a failure.
         m_event.Error(kWorker, "%s", catalogueText(0x23000837, 0, kWorker).c_str());
+        const std::string notReleased = catalogueText(0x23000837, m_localeId, oldId);
         m_warningCode = 0x23000837;
-        m_warningText = catalogueText(0x23000837, m_localeId, oldId);
+        m_warningText = m_warningText.rfind(done, 0) == 0 ? m_warningText + " " + notReleased : notReleased;
     } else {
         m_event.Debug(kWorker, "Successfully released cached resources for storage policy ID [%d]", oldId);
     }

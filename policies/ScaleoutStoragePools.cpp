@@ -6,6 +6,7 @@
 #include "Db/Proc/MMGetZorozUdedesForScaleoutConfiguration.h"
 #include "Db/Tbl/MMSDSStoragePool.h"
 #include "Db/Tbl/archGroup.h"
+#include "core/ChangeRecord.h"
 #include "core/EvArchMgrXML.h"
 #include "core/RequestNumbers.h"
 #include "core/support/AuditParams.h"
@@ -203,7 +204,11 @@ bool EvArchMgrXML::createScaleoutStoragepool(App::CreateStoragePolicyReq*& req,
     addAuditParam(m_audit, m_eventMessage, 0x55000620);
     addAuditParam(m_audit, m_eventMessage, 0x5500061f, config->name);
     addAuditParam(m_audit, m_eventMessage, 0x55000621, zorozUdedeNames(req->storage).c_str());
-    if (m_audit.guiAudit(0) != 0) m_event.Error(kTag, "The audit record of the pool could not be written.");
+    // The media library made the pool in its own transaction: a record that cannot be written is a
+    // warning on the pool that exists.
+    if (!changeRecordWritten(*this, m_audit.guiAudit(0), kTag))
+        warnOnCommittedChange(*this, "Scale-out storage pool [" + policyName + "] was created.",
+                              CommittedWarning::kWarningStatus, kTag);
     return true;
 }
 
@@ -338,8 +343,9 @@ bool EvArchMgrXML::updateScaleoutStoragepool(App::UpdateStoragePolicyReq*& req) 
     if (operation == 2 || operation == 3)
         addAuditParam(m_audit, m_eventMessage, 0x55000621, zorozUdedeNames(req->storage).c_str());
     addAuditParam(m_audit, m_eventMessage, 0x5500061f, configName.c_str());
-    if (writeAuditIfChanged(m_audit) != 0)
-        m_event.Error(kTag, "The audit record of the pool could not be written.");
+    if (!changeRecordWritten(*this, writeAuditIfChanged(m_audit), kTag))
+        warnOnCommittedChange(*this, "Scale-out storage pool [" + poolName + "] was changed.",
+                              CommittedWarning::kWarningField, kTag);
     return true;
 }
 
@@ -432,8 +438,12 @@ bool EvArchMgrXML::onMsgScaleoutStorageDiskOperation(std::string& xml) {
             m_audit.setGUIAuditOperation(0x54000256, static_cast<std::int32_t>(m_userId));
             addAuditParam(m_audit, m_eventMessage, 0x55000654, poolName.c_str(), zorozUdedeName.c_str(),
                           static_cast<int>(driveId));
-            if (m_audit.guiAudit(0) != 0)
-                m_event.Error(kTag, "The audit record of the disk operation could not be written.");
+            // The media library queued the operation on its own: a record that cannot be written is a
+            // warning on it.
+            if (!changeRecordWritten(*this, m_audit.guiAudit(0), kTag))
+                warnOnCommittedChange(*this,
+                                      "The operation on drive [" + std::to_string(driveId) + "] was queued.",
+                                      CommittedWarning::kWarningField, kTag);
         }
         dumpResponse(xml, nullptr);
         return true;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Db/Tbl/archGroup.h"
+#include "core/ChangeRecord.h"
 #include "core/EvArchMgrXML.h"
 #include "core/RequestNumbers.h"
 #include "core/support/AuditParams.h"
@@ -424,15 +425,14 @@ bool EvArchMgrXML::updateArchiveGroup(App::UpdateStoragePolicyReq*& req) {
         return false;
     }
 
+    // The update and its record commit together.
+    if (!changeRecordWritten(*this, writeAuditIfChanged(m_audit), kWorker)) return false;
     if (commitTransaction() != 0) {
         m_event.Error(kWorker, "The update of storage policy [%s] could not be committed.", name.c_str());
         setError(*this, 0x230000b9, name);
         return false;
     }
     m_event.Debug(kWorker, "%s", catalogueText(0x41000010, 0, kWorker, name).c_str());
-
-    if (writeAuditIfChanged(m_audit) != 0)
-        m_event.Error(kWorker, "The audit record of the update could not be written.");
 
     if (changed.maxStreams) {
         const auto before = static_cast<long long>(stored.maxStreams);

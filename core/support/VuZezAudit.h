@@ -1,5 +1,6 @@
-// One audit record of a committed change: the operation, the requesting user, the audited entity and its
-// parameters, each an event message whose catalogue text describes one detail.
+// One audit record of a change, written inside the change's own transaction: the operation, the requesting
+// user, the audited entity and its parameters, each an event message whose catalogue text describes one
+// detail.
 //
 //   VuZezAudit audit(nullptr);
 //   EvMessageContainer message;

@@ -153,33 +153,49 @@ TEST_F(CopyWorldTest, FallenBehindAlertSwitchedOffStoresAndAuditsNothing) {
     EXPECT_EQ(audit[0].find("0x55000424"), std::string::npos) << audit[0];
 }
 
-TEST_F(CopyWorldTest, DeduplicationStoreFailureAfterTheCommitKeepsTheCopy) {
-    evmedia::setParallelDedupAnswer(1, "The store cannot be created");
-    App::CreateStoragePolicyCopyReq request = createRequest();
-    request.copyInfo.edit().dedupeFlags.edit().storeEnabled.set(1);
-    std::string xml;
-    const bool created = send(kCreate, request, xml);
-    evmedia::clearParallelDedupAnswer();
-    EXPECT_FALSE(created);
-    EXPECT_EQ(genericAnswer(xml), "1|The store cannot be created");
-    EXPECT_EQ(queryInt("SELECT COUNT(*) FROM archGroupCopy WHERE id = 4"), 1);
+// After the commit the copy exists with its audit record: a step that fails then is a warning on the
+// created copy, which is announced; the steps that follow still run.
+TEST_F(CopyWorldTest, FailuresAfterTheCommitAreWarningsOnTheCreatedCopy) {
+    const struct {
+        const char* copyName;
+        bool storeFails;      // the deduplication store request is refused
+        bool selectionFails;  // the job selection keeps failing
+        const char* answer;   // error code and text of the response
+    } cases[] = {
+        {"Secondary", true, false,
+         "0|Copy [Secondary] of storage policy [Daily backups] was created. The store cannot be created"},
+        {"Tertiary", false, true,
+         "0|Copy [Tertiary] of storage policy [Daily backups] was created. 0x50000012"},
+    };
+    size_t created = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.copyName);
+        if (c.storeFails) evmedia::setParallelDedupAnswer(1, "The store cannot be created");
+        if (c.selectionFails) managers::forceResult("AuxCopyPruneManager::updateAuxCopyPrune", 1000);
+        App::CreateStoragePolicyCopyReq request = createRequest(c.copyName);
+        if (c.storeFails) request.copyInfo.edit().dedupeFlags.edit().storeEnabled.set(1);
+        std::string xml;
+        const bool ok = send(kCreate, request, xml);
+        evmedia::clearParallelDedupAnswer();
+        managers::clearForcedResults();
+        EXPECT_TRUE(ok);
+        EXPECT_EQ(genericAnswer(xml), c.answer);
+        const std::string copyId =
+            queryText(std::string("SELECT id FROM archGroupCopy WHERE name = '") + c.copyName + "'");
+        ASSERT_FALSE(copyId.empty());
+        EXPECT_EQ(std::to_string(answerOf(xml).newCopy.get().copyId.get()), copyId);
+        const std::vector<std::string> audit = auditRecords();
+        ASSERT_EQ(audit.size(), ++created);
+        EXPECT_EQ(
+            audit.back().rfind(std::string("0x5400000c 1 17/1: 0x5500001a(11:Daily backups) 0x5500001b(11:") +
+                                   c.copyName + ")",
+                               0),
+            0u)
+            << audit.back();
+        EXPECT_EQ(alerts().size(), created);
+    }
     EXPECT_TRUE(log.contains("Failed to create deduplication database."));
-    // What follows the stores is not done: no audit record, no alert, no job selection.
-    EXPECT_TRUE(auditRecords().empty());
-    EXPECT_TRUE(alerts().empty());
-    EXPECT_FALSE(log.contains("Selecting the jobs of copy [4]"));
-}
-
-TEST_F(CopyWorldTest, FailedJobSelectionReportsADatabaseErrorAndKeepsTheCopy) {
-    managers::forceResult("AuxCopyPruneManager::updateAuxCopyPrune", 1000);
-    std::string xml;
-    EXPECT_FALSE(send(kCreate, createRequest(), xml));
-    EXPECT_EQ(genericAnswer(xml), "1|0x50000012");
-    EXPECT_EQ(log.count("Selecting the jobs of copy [4]"), 3u);
     EXPECT_TRUE(log.contains("updateAuxCopyPrune returns error [1000], attempt [3]"));
-    EXPECT_EQ(queryInt("SELECT COUNT(*) FROM archGroupCopy WHERE id = 4"), 1);
-    EXPECT_TRUE(alerts().empty());
-    EXPECT_EQ(answerOf(xml).newCopy.isSet(), false);
 }
 
 struct RetryCase {

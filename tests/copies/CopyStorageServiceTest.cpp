@@ -168,7 +168,8 @@ TEST_P(StorageServiceFailureTest, CopyIsDeletedAgainWithTheServiceMadeForIt) {
     EXPECT_NE(answer.substr(0, answer.find('|')), "0");
     EXPECT_EQ(copiesNamed("Tertiary"), c.copyRemains ? 1 : 0);
     EXPECT_EQ(services().size(), c.servicesLeft);
-    EXPECT_TRUE(auditRecords().empty());
+    // The copy was committed with its creation's record before the service failed; no alert is sent.
+    EXPECT_EQ(auditRecords().size(), 1u);
     EXPECT_TRUE(alerts().empty());
 }
 

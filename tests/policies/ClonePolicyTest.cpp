@@ -2,10 +2,13 @@
 // leaves behind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "PolicyWorld.h"
 #include "core/EvArchMgrXML.h"
+#include "host/security/EvSecurityNew.h"
+#include "host/security/SecurityRights.h"
 #include "messages/App/GenericResp.h"
 
 namespace {
@@ -95,6 +98,37 @@ TEST_F(ClonePolicy, RefusalsAnswerTheirErrorAndCloneNothing) {
     }
     EXPECT_TRUE(auditRecords().empty());
     expectRefusalAlerts({"Daily backups", "Daily backups"});
+}
+
+// The clone belongs to its creator as a created policy does: user 2, who holds no right on policy 2 of
+// its own, holds the creator's rights on the clone and may view it.
+TEST_F(ClonePolicy, TheCloneBelongsToItsCreator) {
+    execSql("INSERT INTO secEntityRight (userId, entityType, entityId, permission) VALUES (2, 17, 1, 225)");
+    App::GenericResp answer;
+    ASSERT_TRUE(clone(cloneRequest(2, 1, "Operator copy"), answer)) << answer.errorMessage.get();
+    const std::string id = queryText("SELECT id FROM archGroup WHERE name = 'Operator copy'");
+    ASSERT_FALSE(id.empty());
+    std::vector<std::string> expected;
+    for (int right : secrights::policyCreatorRights()) expected.push_back(std::to_string(right));
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(
+        rows("SELECT permission FROM secEntityRight WHERE userId = 2 AND entityType = 17 AND entityId = " +
+             id + " ORDER BY CAST(permission AS TEXT)"),
+        expected);
+    EvSecurityNew security(nullptr, 0);
+    bool mayView = false;
+    security.hasPermissionForUserOnEntity(mayView, 4, 2, 17, std::stoll(id));
+    EXPECT_TRUE(mayView);
+
+    // Rights that cannot be written leave no clone behind.
+    const std::string before = databaseRows();
+    execSql(
+        "CREATE TRIGGER refuseRights BEFORE INSERT ON secEntityRight BEGIN SELECT RAISE(ABORT, 'full'); END");
+    EXPECT_FALSE(clone(cloneRequest(2, 1, "Second copy"), answer));
+    EXPECT_EQ(answer.errorMessage.get(), "Storage policy [1] could not be cloned.");
+    execSql("DROP TRIGGER refuseRights");
+    EXPECT_EQ(databaseRows(), before);
+    EXPECT_EQ(auditRecords().size(), 1u);
 }
 
 TEST_F(ClonePolicy, TheMediaAgentSettingDoesNotStandInForTheCloneRight) {

@@ -119,17 +119,20 @@ TEST_F(CreateArchiveGroup, AFailedCommitEndsTheRequestWithAnErrorAndLeavesNothin
     EXPECT_TRUE(alerts().empty());
 }
 
-// After the commit the policy exists for good: a failing store creation is reported, and the policy is
-// still audited and announced.
-TEST_F(CreateArchiveGroup, AStoreThatFailsAfterTheCommitKeepsThePolicyAuditedAndAnnounced) {
+// After the commit the policy exists for good, with its audit record: a failing store creation is a
+// warning on the created policy, which is announced.
+TEST_F(CreateArchiveGroup, AStoreThatFailsAfterTheCommitIsAWarningOnTheAuditedAndAnnouncedPolicy) {
     evmedia::setParallelDedupAnswer(0, "No room for the store.");
     const CreateAnswer answer = create(dedupeRequest("Stays"));
     evmedia::clearParallelDedupAnswer();
-    EXPECT_FALSE(answer.ok);
+    EXPECT_TRUE(answer.ok);
+    EXPECT_EQ(answer.errorType, 3u);
+    EXPECT_EQ(answer.response.status.get(), 3);
     EXPECT_EQ(answer.errorCode, 0x230006eb);
-    EXPECT_EQ(answer.errorText, "No room for the store.");
+    EXPECT_EQ(answer.errorText, "Storage policy [Stays] was created. No room for the store.");
     const std::string id = queryText("SELECT id FROM archGroup WHERE name = 'Stays'");
     ASSERT_FALSE(id.empty());
+    EXPECT_EQ(std::to_string(answer.response.primaryCopy.get().storagePolicyId.get()), id);
     const std::vector<std::string> audits = auditRecords();
     ASSERT_EQ(audits.size(), 1u);
     EXPECT_EQ(audits[0].rfind("0x54000005 1 17/" + id + ": 0x5500001a(Stays)", 0), 0u) << audits[0];
@@ -137,7 +140,7 @@ TEST_F(CreateArchiveGroup, AStoreThatFailsAfterTheCommitKeepsThePolicyAuditedAnd
 }
 
 // A copy that uses a global deduplication policy is linked to it after the commit; when the link fails,
-// the handler behind it deletes the new policy again, and no creation is audited.
+// the handler behind it deletes the new policy again, whose creation was committed with its record.
 TEST_F(CreateArchiveGroup, AGlobalDeduplicationPolicyIsLinkedOrTheNewPolicyIsDeletedAgain) {
     execSql("UPDATE archGroup SET flags = 256 WHERE id = 1");
     execSql("UPDATE archGroupCopy SET dedupeFlags = " + std::to_string(0x40000 | 0x10000000) +
@@ -159,22 +162,24 @@ TEST_F(CreateArchiveGroup, AGlobalDeduplicationPolicyIsLinkedOrTheNewPolicyIsDel
               std::vector<std::string>{"1"});
     EXPECT_EQ(queryText("SELECT COUNT(*) FROM MMParallelDedupRequests"), "0")
         << "the global policy's store serves";
-    // The link's own record, then the creation's, which names no library or media agent of its own.
+    // The creation's record, which names no library or media agent of its own, then the link's.
     EXPECT_EQ(auditRecords(),
-              (std::vector<std::string>{
-                  "0x54000073 1 18/" + std::to_string(linked.response.primaryCopy.get().copyId.get()) +
-                      ": 0x55000455(Linked|Primary|Daily backups)",
-                  "0x54000005 1 17/" + id + ": 0x5500001a(Linked) 0x5500001b(Primary)"}));
+              (std::vector<std::string>{"0x54000005 1 17/" + id + ": 0x5500001a(Linked) 0x5500001b(Primary)",
+                                        "0x54000073 1 18/" +
+                                            std::to_string(linked.response.primaryCopy.get().copyId.get()) +
+                                            ": 0x55000455(Linked|Primary|Daily backups)"}));
 
     const CreateAnswer refused = create(onGlobal("Unlinked", 2));
     EXPECT_FALSE(refused.ok);
     EXPECT_NE(refused.errorCode, 0);
     EXPECT_EQ(queryText("SELECT COUNT(*) FROM archGroup WHERE name = 'Unlinked'"), "0");
-    // The unlinked policy's creation is not on record, its deletion is.
+    // The unlinked policy's creation was committed with its record before the link; its deletion is on
+    // record too.
     const std::vector<std::string> records = auditRecords();
-    ASSERT_EQ(records.size(), 3u);
-    EXPECT_EQ(records[2].rfind("0x54000006 1 17/", 0), 0u) << records[2];
-    EXPECT_NE(records[2].find(": 0x5500001a(Unlinked)"), std::string::npos) << records[2];
+    ASSERT_EQ(records.size(), 4u);
+    EXPECT_EQ(records[2].rfind("0x54000005 1 17/", 0), 0u) << records[2];
+    EXPECT_EQ(records[3].rfind("0x54000006 1 17/", 0), 0u) << records[3];
+    EXPECT_NE(records[3].find(": 0x5500001a(Unlinked)"), std::string::npos) << records[3];
     EXPECT_EQ(alerts(), std::vector<std::string>{"7 " + id + " 'Linked': Storage Policy added.\n"});
 }
 

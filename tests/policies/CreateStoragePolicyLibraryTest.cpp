@@ -146,7 +146,8 @@ TEST_F(CreateStoragePolicyLibrary, ACommittedPolicyWhoseStoresFailKeepsItsLibrar
     evmedia::setParallelDedupAnswer(0, "No room for the store.");
     const CreateAnswer answer = create(request);
     evmedia::clearParallelDedupAnswer();
-    EXPECT_FALSE(answer.ok);
+    EXPECT_TRUE(answer.ok) << "a warning on the created policy";
+    EXPECT_EQ(answer.errorType, 3u);
     EXPECT_EQ(queryText("SELECT COUNT(*) FROM archGroup WHERE name = 'Kept'"), "1");
     EXPECT_EQ(queryText("SELECT COUNT(*) FROM MMLibrary WHERE AliasName = 'Kept'"), "1");
 }

@@ -228,38 +228,61 @@ TEST_F(ReassociatePolicy, RunningBackupsStopTheMoveOfTheirSubclientOnly) {
     EXPECT_EQ(rows(kPolicies), (std::vector<std::string>{"1|1|1", "2|2|0", "3|2|2"}));
 }
 
-TEST_F(ReassociatePolicy, FailuresAfterTheCommitKeepTheMoveAndItsAudit) {
+// The move is committed with its audit record: what fails after it is a warning that says the move was
+// made and what did not follow.
+TEST_F(ReassociatePolicy, FailuresAfterTheCommitAreWarningsOnTheAuditedMove) {
+    constexpr const char* kMoved =
+        "The subclients were moved from storage policy [Daily backups] to storage policy [Monthly archive]. ";
     const struct {
         const char* name;
-        const char* forced;
+        std::vector<const char*> forced;
         int forceFull, syntheticFull;
-        bool ok;
-        long long error;
-        const char* warning;  // in the response
+        std::string warning;  // in the response
     } cases[] = {
-        {"forcing the fulls", "ArchiveManagerKH::forceNextBackupAsFullForSCList", 1, 0, false, 0x23000173,
-         nullptr},
-        {"queueing the synthetic fulls", "JMAppMgr::submitSyntheticFullForSCList", 0, 1, false, 0x2300074c,
-         nullptr},
-        {"releasing the old policy's resources", "MMResourceToJobDB::releaseAllCachedResources", 0, 0, true,
-         0, "Resources of storage policy [1] were not released."},
+        {"forcing the fulls",
+         {"ArchiveManagerKH::forceNextBackupAsFullForSCList"},
+         1,
+         0,
+         std::string(kMoved) + "The next backups of storage policy [1] could not be made full."},
+        {"queueing the synthetic fulls",
+         {"JMAppMgr::submitSyntheticFullForSCList"},
+         0,
+         1,
+         std::string(kMoved) + "Synthetic full backups could not be queued."},
+        {"both fulls",
+         {"ArchiveManagerKH::forceNextBackupAsFullForSCList", "JMAppMgr::submitSyntheticFullForSCList"},
+         1,
+         1,
+         std::string(kMoved) + "The next backups of storage policy [1] could not be made full. Synthetic "
+                               "full backups could not "
+                               "be queued."},
+        {"releasing the old policy's resources",
+         {"MMResourceToJobDB::releaseAllCachedResources"},
+         0,
+         0,
+         "Resources of storage policy [1] were not released."},
     };
     size_t audited = 0;
     for (const auto& c : cases) {
         execSql("UPDATE APP_Application SET dataArchGrpID = 1, logArchGrpID = 1 WHERE id = 1");
-        managers::forceResult(c.forced, 1);
+        for (const char* forced : c.forced) managers::forceResult(forced, 1);
         const Sent sent = move(moveRequest(1, 1, 2, {1}, c.forceFull, c.syntheticFull));
         managers::clearForcedResults();
-        EXPECT_EQ(sent.ok, c.ok) << c.name;
-        EXPECT_EQ(sent.error, c.error) << c.name;
-        if (c.warning) {
-            EXPECT_EQ(sent.answer.errorCode.get(), 0) << c.name;
-            EXPECT_EQ(sent.answer.warningMessage.get(), c.warning) << c.name;
-        }
+        EXPECT_TRUE(sent.ok) << c.name;
+        EXPECT_EQ(sent.error, 0) << c.name;
+        EXPECT_EQ(sent.answer.errorCode.get(), 0) << c.name;
+        EXPECT_FALSE(sent.answer.errorMessage.isSet()) << c.name;
+        EXPECT_EQ(sent.answer.warningMessage.get(), c.warning) << c.name;
         EXPECT_EQ(rows("SELECT dataArchGrpID, logArchGrpID FROM APP_Application WHERE id = 1"),
                   std::vector<std::string>{"2|2"})
             << c.name;
-        EXPECT_EQ(auditRecords().size(), ++audited) << c.name << ": a committed move is audited";
+        const std::vector<std::string> records = auditRecords();
+        ASSERT_EQ(records.size(), ++audited) << c.name << ": a committed move is audited";
+        EXPECT_EQ(records.back().rfind(
+                      "0x5400000a 1 17/1: 0x5500001c(Daily backups) 0x5500001d(Monthly archive) ", 0),
+                  0u)
+            << c.name << ": the record names the move\n"
+            << records.back();
     }
     EXPECT_EQ(queryInt("SELECT COUNT(*) FROM APP_ForcedFullBackup"), 0);
     EXPECT_EQ(queryInt("SELECT COUNT(*) FROM JMRunningJobs"), 0);

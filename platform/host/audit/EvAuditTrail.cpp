@@ -1,12 +1,21 @@
 #include "host/audit/EvAuditTrail.h"
 
 #include "db/DbConnection.h"
+#include "managers/ForcedResults.h"
 
 namespace {
 
 using archdb::DbValue;
 
-int run(archdb::Connection& conn, const char* sql, const std::vector<DbValue>& binds, std::string& error) {
+// `table` names the table the statement inserts into: a test may force the insert's result through
+// managers::forceResult ("EvAuditTrail::insert <table>").
+int run(archdb::Connection& conn, const char* table, const char* sql, const std::vector<DbValue>& binds,
+        std::string& error) {
+    const std::string operation = std::string("EvAuditTrail::insert ") + table;
+    if (int forced; managers::forcedResult(operation.c_str(), forced) && forced != 0) {
+        error = "Forced failure of the insert into " + std::string(table);
+        return forced;
+    }
     std::vector<archdb::DbRow> rows;
     return archdb::query(conn, sql, binds, rows, error);
 }
@@ -14,7 +23,7 @@ int run(archdb::Connection& conn, const char* sql, const std::vector<DbValue>& b
 int writeRows(archdb::Connection& conn, const EvAuditEntry& entry, std::int64_t& auditId,
               std::string& error) {
     int rc =
-        run(conn,
+        run(conn, "EvAuditRecords",
             "INSERT INTO EvAuditRecords (operationId, userId, entityType, entityId, writtenAt) "
             "VALUES (?, ?, ?, ?, GETDATE())",
             {DbValue::integer(static_cast<std::uint32_t>(entry.operationId)), DbValue::integer(entry.userId),
@@ -26,7 +35,7 @@ int writeRows(archdb::Connection& conn, const EvAuditEntry& entry, std::int64_t&
         const EvAuditParameter& param = entry.parameters[p];
         const auto order = static_cast<std::int64_t>(p + 1);
         rc = run(
-            conn,
+            conn, "EvAuditParams",
             "INSERT INTO EvAuditParams (auditId, paramOrder, messageId, oldValue, newValue, value1, value2) "
             "VALUES (?, ?, ?, ?, ?, ?, ?)",
             {DbValue::integer(auditId), DbValue::integer(order),
@@ -36,7 +45,7 @@ int writeRows(archdb::Connection& conn, const EvAuditEntry& entry, std::int64_t&
         if (rc != 0) return rc;
         if (!param.arguments) continue;
         for (std::size_t a = 0; a < param.arguments->GetCount(); ++a) {
-            rc = run(conn,
+            rc = run(conn, "EvAuditArguments",
                      "INSERT INTO EvAuditArguments (auditId, paramOrder, argOrder, typeTag, value) "
                      "VALUES (?, ?, ?, ?, ?)",
                      {DbValue::integer(auditId), DbValue::integer(order),

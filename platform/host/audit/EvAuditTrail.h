@@ -1,7 +1,9 @@
 // The host's audit trail. A written record is one row of EvAuditRecords (operation, user, entity), one row
 // of EvAuditParams per parameter in order (message id, changed-value texts, the two numbers) and one row of
 // EvAuditArguments per argument of a parameter (type tag and value: decimal text for numbers, the text
-// itself for tag 11). A record is written whole or not at all, on the calling thread's connection.
+// itself for tag 11). A record is written whole or not at all, on the calling thread's connection: inside
+// the thread's open transaction, so that it commits or rolls back with the change it records. Tests force
+// the failure of one table's insert through managers::forceResult ("EvAuditTrail::insert EvAuditParams").
 #pragma once
 
 #include <cstdint>
