@@ -19,6 +19,7 @@
 #include "Answers.h"
 #include "ConsoleSession.h"
 #include "ProgramFiles.h"
+#include "RequestList.h"
 #include "RequestUser.h"
 #include "XmlPrettyPrint.h"
 #include "db/DbConnection.h"
@@ -38,6 +39,8 @@ void usage(FILE* to) {
         to,
         "usage: archmgr --db PATH [--lib PATH] [--user ID] [--session ID] [--handle N] COMMAND\n"
         "       archmgr --help\n"
+        "       archmgr --request-list FILE  many runs, one a line of FILE (its arguments), each answer\n"
+        "                after a line \"request N exit STATUS stdout BYTES stderr BYTES\"\n"
         "  --db PATH        open or create the embedded database\n"
         "  --lib PATH       the archive manager library (default: libarchmgr.so beside this program, else\n"
         "                   in the lib folder of the prefix it is installed in)\n"
@@ -243,6 +246,7 @@ int listTables() { return runSql("SELECT name FROM sqlite_master WHERE type = 't
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (int status = 0; runRequestList(argc, argv, status)) return status;
     std::string db, lib = defaultLibraryPath();
     unsigned long long user = 0, session = 0, handle = 0;
     bool sessionGiven = false;

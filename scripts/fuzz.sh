@@ -1,21 +1,19 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets of tests/fuzz with clang, AddressSanitizer and UndefinedBehaviorSanitizer
-# in a build folder of their own, then runs each for ARCHMGR_FUZZ_SECONDS (20 by default) on its seeds,
-# ARCHMGR_JOBS (or every core) at a time. A crash, leak or broken check in any of them fails the run; the
-# input that did it is left in the build folder's fuzz-artifacts/.
+# Builds the libFuzzer targets of tests/fuzz in the sanitized build that the suite uses too
+# (scripts/sanitized-build.sh: clang, AddressSanitizer, UndefinedBehaviorSanitizer), then runs each for
+# ARCHMGR_FUZZ_SECONDS (20 by default) on its seeds, ARCHMGR_JOBS (or every core) at a time. A crash, leak
+# or broken check in any of them fails the run; the input that did it is left in the build folder's
+# fuzz-artifacts/.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/install-deps.sh"
-build="${ARCHMGR_FUZZ_BUILD:-$root/build-fuzz}"
+build="${ARCHMGR_TEST_BUILD:-$root/build-test}"
 seconds="${ARCHMGR_FUZZ_SECONDS:-20}"
 jobs="${ARCHMGR_JOBS:-$(nproc)}"
-launcher=()
-command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-cmake -S "$root" -B "$build" "${launcher[@]}" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
-  -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DARCHMGR_SANITIZE=ON -DARCHMGR_FUZZ=ON -DARCHMGR_BENCH=OFF \
-  -DARCHMGR_WERROR=OFF >/dev/null
-# Warnings are held to by the suite's own build; clang's extra ones do not stop the fuzzing.
-cmake --build "$build" -j"$jobs" --target fuzz
+# scripts/test.sh has built everything already.
+if [ -z "${ARCHMGR_FUZZ_BUILT:-}" ]; then
+  "$root/scripts/install-deps.sh"
+  ARCHMGR_TEST_BUILD="$build" "$root/scripts/sanitized-build.sh" fuzz
+fi
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:${ASAN_OPTIONS:-}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"

@@ -1,18 +1,35 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds with AddressSanitizer and UndefinedBehaviorSanitizer, runs every test,
-# then runs each fuzz target for a short fixed time (scripts/fuzz.sh).
+# Installs what is missing, builds the libraries once with clang, AddressSanitizer, UndefinedBehaviorSanitizer
+# and libFuzzer's coverage (scripts/sanitized-build.sh), runs every test, then runs each fuzz target for a
+# short fixed time from the same build (scripts/fuzz.sh). Each step's CPU time is printed at the end.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/scripts/cpu-times.sh"
 "$root/scripts/install-deps.sh"
 build="${ARCHMGR_TEST_BUILD:-$root/build-test}"
-werror=OFF
-[ "${CI:-}" = "true" ] && werror=ON
-launcher=()
-command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-cmake -S "$root" -B "$build" "${launcher[@]}" -DCMAKE_BUILD_TYPE=Debug -DARCHMGR_SANITIZE=ON -DARCHMGR_WERROR="$werror" >/dev/null
-cmake --build "$build" -j"${ARCHMGR_JOBS:-$(nproc)}"
+export ARCHMGR_TEST_BUILD="$build"
+
+steps=()
+last=0
+step_done() {
+  children_cpu_seconds
+  steps+=("$(printf '%-34s CPU %s' "$1" "$(minutes_seconds $((CPU_USER + CPU_SYSTEM - last)))")")
+  last=$((CPU_USER + CPU_SYSTEM))
+}
+# In steps, so that the build's CPU time shows where it goes; the later steps reuse what is built.
+"$root/scripts/sanitized-build.sh" archmgr_host
+step_done "build: libraries and host program"
+"$root/scripts/sanitized-build.sh" fuzz
+step_done "build: fuzz targets"
+"$root/scripts/sanitized-build.sh"
+step_done "build: test programs"
+
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:${ASAN_OPTIONS:-}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
-cd "$build"
-ctest --output-on-failure -j"${ARCHMGR_JOBS:-$(nproc)}"
-"$root/scripts/fuzz.sh"
+status=0
+(cd "$build" && ctest --output-on-failure -j"${ARCHMGR_JOBS:-$(nproc)}") || status=$?
+step_done "tests"
+ARCHMGR_FUZZ_BUILT=1 "$root/scripts/fuzz.sh" || status=$?
+step_done "fuzzing"
+printf '%s\n' "${steps[@]}"
+exit $status

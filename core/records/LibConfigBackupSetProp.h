@@ -20,7 +20,7 @@ class LibConfigBackupSetProp : public EntityProperties {
 
   private:
     EvAlertEx m_backupSetAlert;
-    long long m_values[4] = {0, 0, 0, 0};
+    [[maybe_unused]] long long m_values[4] = {0, 0, 0, 0};
     App::Associations m_associations;
     ApplicationId m_application;
 };

@@ -15,5 +15,5 @@ class LibConfigInstanceProp : public EntityProperties {
   private:
     std::stringstream m_stream;
     std::string m_text;
-    int m_values[4] = {0, 0, 0, 0};
+    [[maybe_unused]] int m_values[4] = {0, 0, 0, 0};
 };

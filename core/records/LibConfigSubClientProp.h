@@ -41,6 +41,6 @@ class LibConfigSubClientProp : public EntityProperties {
     SubClientWorkInfo m_workInfo;
     std::map<int, std::string> m_names;
     std::unique_ptr<SubClientPropHelper> m_helper;
-    long long m_counters[4] = {0, 0, 0, 0};
-    bool m_flags[4] = {false, false, false, false};
+    [[maybe_unused]] long long m_counters[4] = {0, 0, 0, 0};
+    [[maybe_unused]] bool m_flags[4] = {false, false, false, false};
 };

@@ -2,11 +2,12 @@
 
 #include "Db/Tbl/archAgingRule.h"
 #include "managers/ForcedResults.h"
+#include "managers/ManagerRows.h"
 
 namespace {
 
 // The copy ids of the tables are 32-bit.
-int dbId(long long id) { return static_cast<int>(id); }
+using managers::dbId;
 
 // The copy's stored rule into the binding's row: 0, 100 when it has none, else the database's code.
 int readStoredRule(ArchAgingRule& rule, long long copyId) {

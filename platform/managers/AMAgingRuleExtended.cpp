@@ -7,10 +7,11 @@
 #include "Db/Tbl/archGroupCopy.h"
 #include "db/DBtable.h"
 #include "managers/ForcedResults.h"
+#include "managers/ManagerRows.h"
 
 namespace {
 
-int dbId(long long id) { return static_cast<int>(id); }
+using managers::dbId;
 // Days, grace days and hours are stored as 32-bit numbers; -1 (infinite) stays -1 both ways.
 int dbValue(unsigned long long v) { return static_cast<int>(static_cast<long long>(v)); }
 unsigned long long ruleValue(int v) { return static_cast<unsigned long long>(static_cast<long long>(v)); }

@@ -12,8 +12,8 @@ class AMEncryption : public ArchBaseError {
     ~AMEncryption() override = default;
 
   private:
-    int m_keyVersion = 1;
-    long long m_copyId = 0;
-    int m_cipher = -1;
-    int m_keyLength = -1;
+    [[maybe_unused]] int m_keyVersion = 1;
+    [[maybe_unused]] long long m_copyId = 0;
+    [[maybe_unused]] int m_cipher = -1;
+    [[maybe_unused]] int m_keyLength = -1;
 };

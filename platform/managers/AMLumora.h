@@ -34,7 +34,6 @@ class AMLumora {
     int updateStorageUsage(long long usage, DBtran* tran);
 
   private:
-    bool m_signedIn = false;
     EvDebug m_log;
     std::unique_ptr<TWLibCurl> m_curl;
     std::unique_ptr<TWCloudAuthLib> m_auth;

@@ -12,6 +12,9 @@
 
 namespace managers {
 
+// Ids are held as 64-bit numbers and stored in 32-bit columns.
+inline int dbId(long long id) { return static_cast<int>(id); }
+
 // 0 with the row, 100 when there is none, else the database's code with its text in `error`.
 int readPolicyRow(int archGroupId, ArchGroup_t& row, DBtran* tran, std::string& error);
 int readCopyRow(int copyId, ArchGroupCopy_t& row, DBtran* tran, std::string& error);

@@ -241,7 +241,7 @@ int applyWhere(DBtable& b, const ConditionCase& c) {
         rc = b.setWhere(c.condition, c.ints[0], c.ints[1]);
     else
         rc = b.setWhere(c.condition, c.ints[0], c.ints[1], c.ints[2]);
-    if (rc == 0 && c.andCondition) rc = b.setCatWhere("AND", c.andCondition);
+    if (rc == 0 && c.andCondition) rc = b.setCatWhere("AND", "%s", c.andCondition);
     return rc;
 }
 

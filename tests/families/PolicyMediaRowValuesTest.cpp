@@ -105,7 +105,8 @@ void heapTextsRoundTrip(std::vector<char * X::Row::*> texts) {
     typename X::Row copy(row);
     typename X::Row assigned;
     assigned = row;
-    assigned = assigned;
+    typename X::Row& same = assigned;  // self-assignment, through a second name
+    assigned = same;
     for (auto t : texts) {
         EXPECT_NE(copy.*t, row.*t);
         EXPECT_STREQ(copy.*t, row.*t);

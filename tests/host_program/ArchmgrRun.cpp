@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
 namespace {
 
@@ -44,4 +45,40 @@ ProgramRun runArchmgr(const std::string& arguments, const std::string& logDir, S
         r.errors.assign(std::istreambuf_iterator<char>(errors), std::istreambuf_iterator<char>());
     }
     return r;
+}
+
+std::vector<ProgramRun> runArchmgrList(const std::vector<ListedRun>& runs, const std::string& listDir) {
+    const std::string listFile = listDir + "/requests.list";
+    {
+        std::ofstream list(listFile, std::ios::binary);
+        for (const ListedRun& run : runs)
+            list << "ARCHMGR_LOG_DIR=" << shellQuoted(run.logDir) << " " << run.arguments << "\n";
+    }
+    const ProgramRun whole = runArchmgr("--request-list " + shellQuoted(listFile), listDir, Stderr::kApart);
+    std::vector<ProgramRun> results;
+    // "request N exit STATUS stdout BYTES stderr BYTES", then the bytes of each.
+    size_t at = 0;
+    while (whole.exitCode == 0 && results.size() < runs.size() && at < whole.output.size()) {
+        const size_t end = whole.output.find('\n', at);
+        if (end == std::string::npos) break;
+        std::istringstream header(whole.output.substr(at, end - at));
+        std::string request, exitWord, stdoutWord, stderrWord;
+        size_t number = 0, outBytes = 0, errBytes = 0;
+        ProgramRun run{-1, {}, {}};
+        if (!(header >> request >> number >> exitWord >> run.exitCode >> stdoutWord >> outBytes >> stderrWord >>
+              errBytes) ||
+            request != "request" || number != results.size() + 1 ||
+            end + 1 + outBytes + errBytes > whole.output.size())
+            break;
+        run.output = whole.output.substr(end + 1, outBytes);
+        run.errors = whole.output.substr(end + 1 + outBytes, errBytes);
+        results.push_back(std::move(run));
+        at = end + 1 + outBytes + errBytes;
+    }
+    if (results.size() != runs.size() || at != whole.output.size()) {
+        const std::string why = "the request list did not run (exit " + std::to_string(whole.exitCode) +
+                                "): " + whole.errors + whole.output.substr(at);
+        results.assign(runs.size(), ProgramRun{-1, {}, why});
+    }
+    return results;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 struct ProgramRun {
     int exitCode;
@@ -17,3 +18,14 @@ ProgramRun runArchmgr(const std::string& arguments, const std::string& logDir,
 
 // Single-quoted for the shell.
 std::string shellQuoted(const std::string& text);
+
+// One run of a request list.
+struct ListedRun {
+    std::string arguments;  // as runArchmgr takes them
+    std::string logDir;     // where its service log goes
+};
+
+// The runs of `runs`, in order, by one start of the program (archmgr --request-list), the list file
+// written in `listDir`. Each run's standard error comes back apart. When the list itself fails, every run
+// comes back with exit code -1 and the reason in `errors`.
+std::vector<ProgramRun> runArchmgrList(const std::vector<ListedRun>& runs, const std::string& listDir);

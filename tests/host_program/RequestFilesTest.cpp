@@ -8,6 +8,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,9 +65,17 @@ uint64_t routedMessageId(const std::string& handler) {
     return 0;
 }
 
-// Sends one request file, `root`/`relative`, as its folder and form say, on a fresh copy of the world.
-// "" when it got a well-formed answer, else what went wrong.
-std::string sendRequestFile(const fs::path& root, const fs::path& relative) {
+// A request file made ready to send: the program's arguments on a fresh copy of the world in its own
+// folder, or why it cannot be sent.
+struct PreparedRequest {
+    std::string verdict;  // not "": it is not sent, and this is why
+    Kind kind = Kind::kXmlRequest;
+    std::unique_ptr<TempFolder> run;
+    std::string arguments;
+};
+
+PreparedRequest prepareRequestFile(const fs::path& root, const fs::path& relative) {
+    PreparedRequest prepared;
     const std::string folder = relative.begin()->string();
     // "onMsgX.xml", or "onMsgX.variant.xml" for a further example of the same handler.
     const std::string fileName = relative.filename().string();
@@ -73,17 +84,25 @@ std::string sendRequestFile(const fs::path& root, const fs::path& relative) {
     const auto rule = std::find_if(std::begin(kKindRules), std::end(kKindRules), [&](const KindRule& r) {
         return r.folder == folder && r.extension == extension && relative.parent_path() == folder;
     });
-    if (rule == std::end(kKindRules)) return "no rule makes a request of " + relative.string();
+    if (rule == std::end(kKindRules)) {
+        prepared.verdict = "no rule makes a request of " + relative.string();
+        return prepared;
+    }
+    prepared.kind = rule->kind;
 
     std::string why;
     const std::string& world = worldDatabase(why);
-    if (world.empty()) return why;
-    TempFolder run;
-    const fs::path db = run.path() / "archmgr.db";
+    if (world.empty()) {
+        prepared.verdict = why;
+        return prepared;
+    }
+    prepared.run = std::make_unique<TempFolder>();
+    const fs::path db = prepared.run->path() / "archmgr.db";
     fs::copy_file(world, db);
 
     // Requests speak for the administrator, so that they reach the handler's work.
-    std::string arguments = "--db " + shellQuoted(db.string()) + " --user 1 --session 11 ";
+    std::string& arguments = prepared.arguments;
+    arguments = "--db " + shellQuoted(db.string()) + " --user 1 --session 11 ";
     const std::string file = shellQuoted((root / relative).string());
     switch (rule->kind) {
         case Kind::kXmlRequest:
@@ -91,7 +110,10 @@ std::string sendRequestFile(const fs::path& root, const fs::path& relative) {
             break;
         case Kind::kXmlMessage: {
             const uint64_t id = routedMessageId(handler);
-            if (id == 0) return "no XML-bodied message id is routed to " + handler;
+            if (id == 0) {
+                prepared.verdict = "no XML-bodied message id is routed to " + handler;
+                return prepared;
+            }
             char hex[24];
             std::snprintf(hex, sizeof hex, "0x%llx", static_cast<unsigned long long>(id));
             arguments += std::string("--xml-message ") + hex + " " + file;
@@ -101,7 +123,11 @@ std::string sendRequestFile(const fs::path& root, const fs::path& relative) {
             arguments += "--binary " + handler + " " + file;
             break;
     }
-    const ProgramRun r = runArchmgr(arguments, run.path().string(), Stderr::kApart);
+    return prepared;
+}
+
+// "" when the program's run of a request got a well-formed answer, else what went wrong.
+std::string judgeAnswer(Kind kind, const ProgramRun& r) {
     // A refusal or failure (exit 3) is an answer too; nothing answered (exit 4) is not.
     if (r.exitCode == 4) return "empty answer: " + r.output;
     if (r.exitCode != 0 && r.exitCode != 3)
@@ -111,9 +137,37 @@ std::string sendRequestFile(const fs::path& root, const fs::path& relative) {
     const std::string answer = r.output.substr(std::min(r.output.find('\n') + 1, r.output.size()));
     if (answer.empty() || answer == "(empty text: nothing to send)\n" || answer == "(no reply was sent)\n")
         return "empty answer: " + r.output;
-    if (rule->kind != Kind::kBinary && !isWellFormedXml(answer, why))
+    std::string why;
+    if (kind != Kind::kBinary && !isWellFormedXml(answer, why))
         return "the answer is not well-formed XML (" + why + "):\n" + answer;
     return "";  // a binary answer is well-formed when its replies decode, which the program checked
+}
+
+// A request file: `relative` (whose folder says what kind of request it is) under `root`.
+struct RequestFile {
+    fs::path root;
+    std::string relative;
+};
+
+// Sends the request files, each as its folder and form say, on a fresh copy of the world, all by one start
+// of the program. For each, "" when it got a well-formed answer, else what went wrong.
+std::vector<std::string> sendRequestFiles(const std::vector<RequestFile>& files) {
+    std::vector<PreparedRequest> prepared;
+    std::vector<ListedRun> runs;
+    for (const RequestFile& file : files) {
+        prepared.push_back(prepareRequestFile(file.root, file.relative));
+        if (prepared.back().verdict.empty())
+            runs.push_back({prepared.back().arguments, prepared.back().run->path().string()});
+    }
+    TempFolder listDir;
+    const std::vector<ProgramRun> results =
+        runs.empty() ? std::vector<ProgramRun>() : runArchmgrList(runs, listDir.path().string());
+    std::vector<std::string> verdicts;
+    size_t next = 0;
+    for (const PreparedRequest& request : prepared)
+        verdicts.push_back(request.verdict.empty() ? judgeAnswer(request.kind, results[next++])
+                                                   : request.verdict);
+    return verdicts;
 }
 
 std::vector<std::string> exampleRequestFiles() {
@@ -127,19 +181,46 @@ std::vector<std::string> exampleRequestFiles() {
     return files;
 }
 
+std::string testNameOf(const std::string& file) {
+    std::string name = file;
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    return name;
+}
+
+// The verdict on an example file. The first asking sends, by one start of the program, every example whose
+// test this process runs (the filter and the shard it was given), and keeps their verdicts.
+std::string exampleVerdict(const std::string& file) {
+    static const std::map<std::string, std::string> verdicts = [] {
+        std::set<std::string> selected;
+        const ::testing::UnitTest& unit = *::testing::UnitTest::GetInstance();
+        for (int i = 0; i < unit.total_test_suite_count(); ++i) {
+            const ::testing::TestSuite& suite = *unit.GetTestSuite(i);
+            if (std::string(suite.name()) != "Examples/ExampleRequests") continue;
+            for (int j = 0; j < suite.total_test_count(); ++j)
+                if (suite.GetTestInfo(j)->should_run()) selected.insert(suite.GetTestInfo(j)->name());
+        }
+        std::vector<RequestFile> files;
+        for (const std::string& candidate : exampleRequestFiles())
+            if (selected.count("GetAWellFormedAnswer/" + testNameOf(candidate)))
+                files.push_back({kExamples, candidate});
+        const std::vector<std::string> sent = sendRequestFiles(files);
+        std::map<std::string, std::string> byFile;
+        for (size_t i = 0; i < files.size(); ++i) byFile[files[i].relative] = sent[i];
+        return byFile;
+    }();
+    const auto found = verdicts.find(file);
+    return found != verdicts.end() ? found->second : sendRequestFiles({{kExamples, file}})[0];
+}
+
 class ExampleRequests : public ::testing::TestWithParam<std::string> {};
 
 }  // namespace
 
-TEST_P(ExampleRequests, GetAWellFormedAnswer) { EXPECT_EQ(sendRequestFile(kExamples, GetParam()), ""); }
+TEST_P(ExampleRequests, GetAWellFormedAnswer) { EXPECT_EQ(exampleVerdict(GetParam()), "") << GetParam(); }
 
 INSTANTIATE_TEST_SUITE_P(Examples, ExampleRequests, ::testing::ValuesIn(exampleRequestFiles()),
-                         [](const auto& info) {
-                             std::string name = info.param;
-                             for (char& c : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                             return name;
-                         });
+                         [](const auto& info) { return testNameOf(info.param); });
 // A handler brings its example file: before the first one there is nothing to send.
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ExampleRequests);
 
@@ -171,11 +252,18 @@ TEST(RequestFiles, AGoodRequestPassesAndEachFaultIsCaught) {
         {"configuration/onMsgSomething.xml", "<Req/>", "no rule makes a request of"},
         {"policies/more/onMsgCreateStoragePolicy.xml", "<Req/>", "no rule makes a request of"},
     };
-    for (const Case& c : cases) {
-        TempFolder root;
-        fs::create_directories((root.path() / c.file).parent_path());
-        std::ofstream(root.path() / c.file, std::ios::binary) << c.content;
-        const std::string verdict = sendRequestFile(root.path(), c.file);
+    // Each case in a folder of its own, since several write the same file name; all sent by one start.
+    TempFolder root;
+    std::vector<RequestFile> files;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        files.push_back({root.path() / std::to_string(i), cases[i].file});
+        fs::create_directories((files.back().root / cases[i].file).parent_path());
+        std::ofstream(files.back().root / cases[i].file, std::ios::binary) << cases[i].content;
+    }
+    const std::vector<std::string> verdicts = sendRequestFiles(files);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        const std::string& verdict = verdicts[i];
         if (*c.verdict == 0) {
             EXPECT_EQ(verdict, "") << c.file << " " << c.content;
         } else {

@@ -4,7 +4,7 @@
 
 namespace {
 
-void apply(const std::string& name, const std::optional<std::string>& value) {
+void setOrUnset(const std::string& name, const std::optional<std::string>& value) {
     if (value) {
         setenv(name.c_str(), value->c_str(), 1);
     } else {
@@ -16,7 +16,7 @@ void apply(const std::string& name, const std::optional<std::string>& value) {
 
 ScopedEnv::ScopedEnv(std::string name, const std::optional<std::string>& value) : m_name(std::move(name)) {
     if (const char* previous = std::getenv(m_name.c_str())) m_previous = previous;
-    apply(m_name, value);
+    setOrUnset(m_name, value);
 }
 
-ScopedEnv::~ScopedEnv() { apply(m_name, m_previous); }
+ScopedEnv::~ScopedEnv() { setOrUnset(m_name, m_previous); }

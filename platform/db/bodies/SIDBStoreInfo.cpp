@@ -62,8 +62,8 @@ const char* const kSubStores[] = {
     "S.SignatureType",
     "S.flags",
     "(SELECT COALESCE(SUM(TotalDataSizeBytes), 0) FROM IdxSIDBSubStore WHERE SIDBStoreId = S.SIDBStoreId)",
-    "(SELECT COALESCE(SUM(InstancedDataSizeBytes), 0) FROM IdxSIDBSubStore WHERE SIDBStoreId = "
-    "S.SIDBStoreId)",
+    ("(SELECT COALESCE(SUM(InstancedDataSizeBytes), 0) FROM IdxSIDBSubStore WHERE SIDBStoreId = "
+     "S.SIDBStoreId)"),
     "S.Status",
     "(SELECT COALESCE(MAX(LastAccessTime), 0) FROM IdxSIDBSubStore WHERE SIDBStoreId = S.SIDBStoreId)",
     "S.Version",

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-EvReturnData::EvReturnData(int replyId, long long requestHandle, const COdSocket* socket, bool flag,
-                           void* network)
-    : m_replyId(replyId), m_requestHandle(requestHandle), m_flag(flag), m_network(network) {
+// The stand-in answers on the message's own socket: the network layer's handle is not needed.
+EvReturnData::EvReturnData(int replyId, long long requestHandle, const COdSocket* socket, bool flag, void*)
+    : m_replyId(replyId), m_requestHandle(requestHandle), m_flag(flag) {
     if (socket) m_socket = *socket;
 }
 

@@ -50,7 +50,6 @@ class EvReturnData {
     long long m_requestHandle;
     std::optional<COdSocket> m_socket;
     bool m_flag;
-    void* m_network;
     unsigned int m_userId = 0;
     // Room for the frame's header, then the items in their travelling form; empty before the first item.
     std::vector<unsigned char> m_frame;

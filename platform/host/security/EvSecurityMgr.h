@@ -40,12 +40,8 @@ class EvSecurityMgr : public EvReturnData {
     bool answer(int rc, bool yes, const std::string& error, const std::string& refusal);
 
   private:
-    int m_value1 = 0;
-    long long m_value2 = 2;
-    char m_flag = 0;
     DBtran m_ownTran;
     char m_response[256] = {};
-    char m_text2[256] = {};
     void* m_pointer = nullptr;
     long long m_localeId;
 };

@@ -23,7 +23,4 @@ class EvVisibilityCheck : public EvSecurityMgr {
     // policy, 0x2 administration; 0 bits when neither. Result 0.
     int GetCapabilityBitsToLook(unsigned long long selector, unsigned long long subSelector,
                                 unsigned long long a, unsigned long long b, unsigned long long& bits);
-
-  private:
-    long long m_value = 0;
 };

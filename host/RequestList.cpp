@@ -1,0 +1,173 @@
+#include "RequestList.h"
+
+#include <dlfcn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Run {
+    std::vector<std::string> environment;  // NAME=value
+    std::vector<std::string> arguments;
+};
+
+bool isAssignment(const std::string& word) {
+    const size_t equals = word.find('=');
+    if (equals == 0 || equals == std::string::npos) return false;
+    if (std::isdigit(static_cast<unsigned char>(word[0]))) return false;
+    for (size_t i = 0; i < equals; ++i)
+        if (!std::isalnum(static_cast<unsigned char>(word[i])) && word[i] != '_') return false;
+    return true;
+}
+
+// The words of one line; false when a quote is left open or a backslash ends the line.
+bool splitWords(const std::string& line, std::vector<std::string>& words) {
+    std::string word;
+    bool inWord = false, quoted = false;
+    for (size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (quoted) {
+            if (c == '\'') quoted = false;
+            else word += c;
+        } else if (c == '\'') {
+            quoted = inWord = true;
+        } else if (c == '\\') {
+            if (++i == line.size()) return false;
+            word += line[i];
+            inWord = true;
+        } else if (c == ' ' || c == '\t' || c == '\r') {
+            if (inWord) words.push_back(word);
+            word.clear();
+            inWord = false;
+        } else {
+            word += c;
+            inWord = true;
+        }
+    }
+    if (quoted) return false;
+    if (inWord) words.push_back(word);
+    return true;
+}
+
+bool readRuns(const char* path, std::vector<Run>& runs) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        std::fprintf(stderr, "archmgr: cannot read the request list %s\n", path);
+        return false;
+    }
+    std::string line;
+    for (int number = 1; std::getline(file, line); ++number) {
+        std::vector<std::string> words;
+        if (!splitWords(line, words)) {
+            std::fprintf(stderr, "archmgr: %s line %d: a quote is left open\n", path, number);
+            return false;
+        }
+        if (words.empty() || words[0][0] == '#') continue;
+        Run run;
+        size_t first = 0;
+        while (first < words.size() && isAssignment(words[first])) run.environment.push_back(words[first++]);
+        run.arguments.assign(words.begin() + static_cast<std::ptrdiff_t>(first), words.end());
+        runs.push_back(std::move(run));
+    }
+    if (file.bad()) {
+        std::fprintf(stderr, "archmgr: cannot read the request list %s\n", path);
+        return false;
+    }
+    return true;
+}
+
+std::string contentOf(FILE* file) {
+    std::string text;
+    std::rewind(file);
+    char buffer[65536];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
+    return text;
+}
+
+// In the child: the run's environment and arguments become the process's. They stay for its lifetime.
+void becomeRun(const Run& run, const char* program, int& argc, char**& argv) {
+    for (const std::string& setting : run.environment) {
+        const size_t equals = setting.find('=');
+        setenv(setting.substr(0, equals).c_str(), setting.c_str() + equals + 1, 1);
+    }
+    static std::vector<std::string> words;
+    static std::vector<char*> pointers;
+    words.assign(1, program);
+    words.insert(words.end(), run.arguments.begin(), run.arguments.end());
+    for (std::string& word : words) pointers.push_back(word.data());
+    pointers.push_back(nullptr);
+    argc = static_cast<int>(words.size());
+    argv = pointers.data();
+}
+
+}  // namespace
+
+bool runRequestList(int& argc, char**& argv, int& status) {
+    if (argc < 2 || std::strcmp(argv[1], "--request-list") != 0) return false;
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: archmgr --request-list FILE\n");
+        status = 2;
+        return true;
+    }
+    std::vector<Run> runs;
+    if (!readRuns(argv[2], runs)) {
+        status = 1;
+        return true;
+    }
+    // Loaded here once, the library is the one each run then opens (when it names no other).
+    char self[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    void* library = nullptr;
+    if (n > 0) {
+        std::string path(self, static_cast<size_t>(n));
+        library = dlopen((path.substr(0, path.rfind('/') + 1) + "libarchmgr.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+    }
+
+    status = 0;
+    for (size_t i = 0; i < runs.size(); ++i) {
+        std::fflush(stdout);
+        std::fflush(stderr);
+        FILE* out = std::tmpfile();
+        FILE* err = std::tmpfile();
+        const pid_t child = out && err ? fork() : -1;
+        if (child == 0) {
+            dup2(fileno(out), STDOUT_FILENO);
+            dup2(fileno(err), STDERR_FILENO);
+            std::fclose(out);
+            std::fclose(err);
+            becomeRun(runs[i], argv[0], argc, argv);
+            return false;
+        }
+        int wait = 0;
+        if (child < 0 || waitpid(child, &wait, 0) != child) {
+            std::fprintf(stderr, "archmgr: request %zu of the list cannot be run: %s\n", i + 1,
+                         std::strerror(errno));
+            status = 1;
+            if (out) std::fclose(out);
+            if (err) std::fclose(err);
+            break;
+        }
+        const int code = WIFEXITED(wait) ? WEXITSTATUS(wait) : 128 + WTERMSIG(wait);
+        const std::string output = contentOf(out), errors = contentOf(err);
+        std::fclose(out);
+        std::fclose(err);
+        std::printf("request %zu exit %d stdout %zu stderr %zu\n", i + 1, code, output.size(), errors.size());
+        std::fwrite(output.data(), 1, output.size(), stdout);
+        std::fwrite(errors.data(), 1, errors.size(), stdout);
+    }
+    if (library) dlclose(library);
+    std::fflush(stdout);
+    return true;
+}
