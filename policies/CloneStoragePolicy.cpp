@@ -1,5 +1,6 @@
 #include <string>
 
+#include "core/DbSchema.h"
 #include "core/EvArchMgrXML.h"
 #include "core/support/AuditParams.h"
 #include "core/support/ChangeAlert.h"
@@ -40,7 +41,8 @@ bool EvArchMgrXML::onMsgCloneArchiveGroup(std::string& xml) {
 
 bool EvArchMgrXML::cloneArchiveGroup(int policyId, const std::string& newName) {
     static constexpr const char* kTag = "EvArchMgrXML::cloneArchiveGroup";
-    if (policyId < 1 || newName.empty()) {
+    // The holder of subclients of no policy is no policy to build on.
+    if (policyId < 1 || policyId == kHolderPolicyId || newName.empty()) {
         setError(*this, 0x41000043);
         m_event.Error(kTag, "%s", m_errorText.c_str());
         return false;

@@ -5,6 +5,7 @@
 #include "Db/Proc/archGroupCopyDeleteAllJobs.h"
 #include "Db/Tbl/MMLibrary.h"
 #include "Db/Tbl/archGroupCopy.h"
+#include "core/DbSchema.h"
 #include "core/EvArchMgrXML.h"
 #include "core/events/EvEventArguments.h"
 #include "core/support/AuditParams.h"
@@ -25,7 +26,6 @@ using namespace policysteps;
 namespace {
 
 constexpr const char* kWorker = "EvArchMgrXML::deleteArchiveGroup";
-constexpr int kReceivingPolicy = 1;  // subclients of a deleted policy go to the policy with id 1
 constexpr int kKindOfEndpointPolicy = 2;
 constexpr int kJobManagerDetail = -1000;
 constexpr long long kDedupeStoreOnTape = 0x10000000;
@@ -281,6 +281,8 @@ bool EvArchMgrXML::onMsgDeleteArchiveGroup(std::string& xml) {
 bool EvArchMgrXML::deleteArchiveGroup(int policyId, std::string policyName, bool hadArchiveJobs,
                                       std::string& libraries) {
     libraries.clear();
+    // The holder takes the subclients of deleted policies: it cannot go itself.
+    if (policyId == kHolderPolicyId) return simpleRefusal(*this, 0x50000017);
     ArchiveManagerKH manager(nullptr);
     DeleteArchGroupCopyArgs_t args;
     args.archGroupId = policyId;
@@ -333,7 +335,7 @@ bool EvArchMgrXML::deleteArchiveGroup(int policyId, std::string policyName, bool
     // The subclients' move and the jobs' stop belong to the deletion: undone with it when it fails.
     if (!startTransaction()) return false;
     if (ret.kind != kKindOfEndpointPolicy && ret.hasAssociations &&
-        ApplicationQuery().updateAppIdsSPs(static_cast<unsigned long long>(policyId), kReceivingPolicy,
+        ApplicationQuery().updateAppIdsSPs(static_cast<unsigned long long>(policyId), kHolderPolicyId,
                                            m_tran) != 0) {
         m_event.Error(kWorker, "%s", catalogueText(0x41000009, 0, policyName).c_str());
         setError(*this, 0x23000155, policyName);

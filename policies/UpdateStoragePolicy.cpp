@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Db/Tbl/archGroup.h"
+#include "core/DbSchema.h"
 #include "core/EvArchMgrXML.h"
 #include "core/support/AuditParams.h"
 #include "core/support/ChangeAlert.h"
@@ -96,6 +97,14 @@ bool EvArchMgrXML::onMsgUpdateArchiveGroup(std::string& xml) {
     std::string reason;
     if (!holdsPolicyRight(*this, kUpdateRight, policyId, true, reason)) {
         refusePermission(*this, kTag, reason, policyName, [&] { dumpResponse(xml, nullptr); });
+        return false;
+    }
+
+    // The holder of subclients of no policy keeps its name and properties.
+    if (policyId == kHolderPolicyId) {
+        m_event.Error(kTag, "Invalid storage policy [%s]", policyName.c_str());
+        setError(*this, 0x23000c13, policyName);
+        dumpResponse(xml, nullptr);
         return false;
     }
 

@@ -23,23 +23,23 @@ echo "== Configuration switches as the handlers read them (no setting stored: th
 archmgr --settings
 
 echo
-echo "== Permission to change storage policy 1 (right 226 on entity type 17)"
-echo -n "bob:   "; archmgr --check-permission 2 226 17 1 1
-echo -n "alice: "; archmgr --check-permission 1 226 17 1 1
+echo "== Permission to change storage policy 2 (right 226 on entity type 17)"
+echo -n "bob:   "; archmgr --check-permission 2 226 17 2 2
+echo -n "alice: "; archmgr --check-permission 1 226 17 2 2
 echo "-- the media-agent check on: alice manages every media agent of the policy"
 archmgr --sql "$here/media-agent-check-on.sql"
-echo -n "alice: "; archmgr --check-permission 1 226 17 1 1
-echo -n "root:  "; archmgr --check-permission 3 227 17 1 1
+echo -n "alice: "; archmgr --check-permission 1 226 17 2 2
+echo -n "root:  "; archmgr --check-permission 3 227 17 2 2
 
 echo
 echo "== The same test as an XML change handler runs it: a refusal is answered and alerted, nothing changes"
-echo -n "bob updates:  "; archmgr --check-change Update 2 226 17 1 1
-echo -n "bob deletes:  "; archmgr --check-change Delete 2 227 17 1 1
+echo -n "bob updates:  "; archmgr --check-change Update 2 226 17 2 2
+echo -n "bob deletes:  "; archmgr --check-change Delete 2 227 17 2 2
 
 echo
 echo "== An audit record written through a handler object's audit record"
 echo "   (a diagnostic: no auditing change handler is built yet)"
-archmgr --write-audit 2 0x5400001D 17 1 0x5500001A "Daily backups"
+archmgr --write-audit 2 0x5400001D 17 2 0x5500001A "Daily backups"
 
 echo
 echo "== Handlers the library has built"

@@ -434,8 +434,9 @@ TEST_F(DbLayer, AnIdListRunsAndAnythingElseInItsPlaceRunsNothing) {
 }
 
 TEST_F(DbLayer, AValueRunningIntoDigitsSelectsWhatTheTextShows) {
+    // Policy 1, which every database has, is what a value cut from its digits would select.
     execSql(
-        "INSERT INTO archGroup (id, name, flags) VALUES (1, 'one', 0), (12, 'twelve', 0), (13, 'thirteen', "
+        "INSERT INTO archGroup (id, name, flags) VALUES (12, 'twelve', 0), (13, 'thirteen', "
         "99), "
         "(99, 'ninety-nine', 0), (21, 'twenty-one', 0)");
     struct Case {
