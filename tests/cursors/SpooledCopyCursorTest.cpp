@@ -199,14 +199,14 @@ TEST_F(SpooledCopyCursor, SeesTheCallersUncommittedRetention) {
     ASSERT_EQ(writer.rowInsert(true), 0) << writer.getErrorStr(-1);
 
     ArchCanHaveSpooledCopy check(&tran);
-    check.setValues(1, 2, 12);
+    check.setValues(3, 2, 12);
     ASSERT_EQ(getOneRow(&check, false, -1, 0), 0) << check.getErrorStr(-1);
     EXPECT_EQ(check.getDataPtr()->isOK, 0);
     EXPECT_EQ(check.getDataPtr()->failureReason, 103);
     ASSERT_EQ(tran.rollbackTran(), 0);
 
     ArchCanHaveSpooledCopy after(nullptr);
-    after.setValues(1, 2, 12);
+    after.setValues(3, 2, 12);
     ASSERT_EQ(getOneRow(&after, false, -1, 0), 0);
     EXPECT_EQ(after.getDataPtr()->isOK, 1);
 }
@@ -214,7 +214,7 @@ TEST_F(SpooledCopyCursor, SeesTheCallersUncommittedRetention) {
 TEST_F(SpooledCopyCursor, ADatabaseFailureIsNoAnswer) {
     execSql(world() + spool(31) + snap(36, 0) + selects(36, 1) + "DROP TABLE APP_Application;");
     ArchCanHaveSpooledCopy check(nullptr);
-    check.setValues(1, 4, 0);
+    check.setValues(3, 4, 0);
     int rc = getOneRow(&check, false, -1, 0);
     EXPECT_NE(rc, 0);
     EXPECT_NE(rc, 100);

@@ -65,8 +65,8 @@ TEST_F(CopySetupHelpers, TheOnDemandBackupSetOfASiloCopy) {
         int policy, copy;
         long long code;
     } refusals[] = {
-        {"a copy that has its backup set already", 1, 3, 0x2300051D},
-        {"a copy of another policy", 2, 3, 0x2300051E},
+        {"a copy that has its backup set already", 2, 3, 0x2300051D},
+        {"a copy of another policy", 3, 3, 0x2300051E},
     };
     for (const auto& r : refusals) {
         EvArchMgrXML fresh(0, nullptr);

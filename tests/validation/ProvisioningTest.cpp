@@ -242,7 +242,7 @@ TEST_F(Provisioning, FailuresAreAnsweredInTheErrorBlock) {
     EXPECT_EQ(
         query(2),
         "<ListProvisionPolicyAndResourcePoolResp><errorInfo errorMessage=\"Unable to get default snap copy "
-        "for archgroup id 1\"/></ListProvisionPolicyAndResourcePoolResp>");
+        "for archgroup id 2\"/></ListProvisionPolicyAndResourcePoolResp>");
     managers::clearForcedResults();
 
     server.failures["storageServices"] = "no such service";
