@@ -37,7 +37,8 @@ class HolderPolicyWorld : public ::testing::Test {
         std::string name, statements;
         std::getline(names, name);  // the column heading
         while (std::getline(names, name))
-            if (!name.empty()) statements += "SELECT '" + name + "' AS tableName;\nSELECT * FROM \"" + name + "\";\n";
+            if (!name.empty())
+                statements += "SELECT '" + name + "' AS tableName;\nSELECT * FROM \"" + name + "\";\n";
         return sql(statements);
     }
 
@@ -53,10 +54,12 @@ class HolderPolicyWorld : public ::testing::Test {
     const std::string open;
 };
 
-constexpr const char* kSubclients = "SELECT id, dataArchGrpID, logArchGrpID FROM APP_Application ORDER BY id;\n";
+constexpr const char* kSubclients =
+    "SELECT id, dataArchGrpID, logArchGrpID FROM APP_Application ORDER BY id;\n";
 
 std::string deleteRequest(int policyId) {
-    return "<DeleteStoragePolicyReq><header><user userId=\"1\"/></header><zonera zoneraId=\"2\"/><storagePolicy "
+    return "<DeleteStoragePolicyReq><header><user userId=\"1\"/></header><zonera "
+           "zoneraId=\"2\"/><storagePolicy "
            "storagePolicyId=\"" +
            std::to_string(policyId) + "\"/></DeleteStoragePolicyReq>";
 }
@@ -91,4 +94,24 @@ TEST_F(HolderPolicyWorld, ADeletionWhoseMoveFailsLeavesEveryTableAsItWas) {
     EXPECT_EQ(answer.rfind("handler result: false\n", 0), 0u) << answer;
     EXPECT_EQ(everyTable(), before);
     EXPECT_EQ(sql("SELECT name FROM archGroup WHERE id = 3;\n"), "name\nMonthly archive\n");
+}
+
+// The operator holds rights on policy 2 only. Listing the subclient of policy 3, or moving its own to no
+// policy at all, moves nothing and leaves every table as it was.
+TEST_F(HolderPolicyWorld, AReassociationOfSubclientsThatAreNotTheOldPolicysIsRefused) {
+    auto move = [](int newPolicy, int subclient) {
+        return "<ReassociateStoragePolicyReq forceFull=\"1\"><header><user userId=\"2\"/></header><zonera "
+               "zoneraId=\"2\"/><oldPolicy storagePolicyId=\"2\" storagePolicyName=\"Daily "
+               "backups\"/><newPolicy "
+               "storagePolicyId=\"" +
+               std::to_string(newPolicy) + "\"/><subclients subclientId=\"" + std::to_string(subclient) +
+               "\"/></ReassociateStoragePolicyReq>";
+    };
+    const std::string before = everyTable();
+    for (const std::string& xml : {move(1, 2), move(0, 1)}) {
+        const std::string answer = request(2, "onMsgReassociateArchiveGroup", xml);
+        EXPECT_EQ(answer.rfind("handler result: false\n", 0), 0u) << answer;
+        EXPECT_EQ(everyTable(), before) << xml;
+    }
+    EXPECT_EQ(sql(kSubclients), "id | dataArchGrpID | logArchGrpID\n1 | 2 | 0\n2 | 3 | 0\n");
 }

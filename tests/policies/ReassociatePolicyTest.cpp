@@ -99,6 +99,11 @@ TEST_F(ReassociatePolicy, EachSubclientKeepsThePolicyTheMoveDoesNotConcern) {
     const Sent sent = move(moveRequest(1, 2, 3, listed));
     ASSERT_TRUE(sent.ok) << sent.answer.errorMessage.get();
     EXPECT_EQ(rows(kPolicies), expected);
+    // Every subclient moved is named in the record, also the one whose logs only were on the old policy.
+    const std::vector<std::string> audit = auditRecords();
+    ASSERT_EQ(audit.size(), 1u);
+    for (const char* name : {"/sc10<BR>", "/sc11<BR>", "/sc12<BR>", "/sc13<BR>"})
+        EXPECT_NE(audit[0].find(name), std::string::npos) << name << " in " << audit[0];
 }
 
 TEST_F(ReassociatePolicy, AllSubclientsMoveAndTheirFullsAreQueuedOnTheNewPolicyAfterTheCommit) {
@@ -122,7 +127,7 @@ TEST_F(ReassociatePolicy, ATargetBelowIdTwoIsAuditedWithoutAName) {
     const struct {
         long long to;
         const char* target;
-    } cases[] = {{0, "0x55000263()"}, {1, "0x55000263()"}, {3, "0x5500001d(Monthly archive)"}};
+    } cases[] = {{1, "0x55000263()"}, {3, "0x5500001d(Monthly archive)"}};
     execSql("INSERT INTO archGroup (id, name) VALUES (7, 'Other')");
     size_t audited = 0;
     for (const auto& c : cases) {
@@ -192,6 +197,11 @@ TEST_F(ReassociatePolicy, RefusalsAnswerTheirErrorAndLeaveTheDatabaseAsItWas) {
         {"no right on the target policy", moveRequest(2, 2, 3, {1}), nullptr, 0x230006ed},
         {"target is a global policy", moveRequest(1, 2, 8, {1}), nullptr, 0x50000121},
         {"target does not exist", moveRequest(1, 2, 99, {1}), nullptr, 0x50000120},
+        {"no target, with fulls to force", moveRequest(1, 2, 0, {}, 1, 1), nullptr, 0x50000120},
+        {"no target for a listed subclient", moveRequest(1, 2, 0, {1}), nullptr, 0x50000120},
+        {"an old policy below 1", moveRequest(1, -1, 3, {1}), nullptr, 0x23000db1},
+        {"an old policy that does not exist", moveRequest(1, 99, 3, {}), nullptr, 0x23000db1},
+        {"a subclient of the target among those listed", moveRequest(1, 2, 3, {1, 3}), nullptr, 0x41000037},
         {"unknown subclient", moveRequest(1, 2, 3, {1, 99}), nullptr, 0x41000037},
         {"backups of a listed subclient run", moveRequest(1, 2, 3, {1}),
          "TWManageDBForJM::areBackupsRunningForSubClient", 0x41000007},
@@ -215,6 +225,50 @@ TEST_F(ReassociatePolicy, RefusalsAnswerTheirErrorAndLeaveTheDatabaseAsItWas) {
     }
     EXPECT_TRUE(auditRecords().empty());
     expectRefusalAlerts({"Daily backups", "Monthly archive"});
+}
+
+// A user with the right on two policies lists a subclient of a third one: nothing moves, whatever the
+// target, and nothing is audited.
+TEST_F(ReassociatePolicy, ASubclientOfAnotherPolicyIsNeverMoved) {
+    execSql("INSERT INTO archGroup (id, name) VALUES (4, 'Other')");
+    execSql(
+        "INSERT INTO APP_Application (id, clientId, appTypeId, instance, backupSet, appNumber, "
+        "dataArchGrpID, "
+        "logArchGrpID, subclientName, subclientStatus) VALUES (4, 201, 1, 1, 1, 4, 4, 4, 'foreign', 0)");
+    execSql("INSERT INTO secEntityRight (userId, entityType, entityId, permission) VALUES (2, 17, 3, 226)");
+    const std::string before = databaseRows();
+    const struct {
+        const char* name;
+        std::string request;
+        long long error;
+    } cases[] = {
+        {"to the other policy of the user", moveRequest(2, 2, 3, {1, 4}), 0x41000037},
+        {"only the foreign subclient", moveRequest(2, 2, 3, {4}), 0x41000037},
+        {"to the holder of subclients of no policy", moveRequest(2, 2, 1, {4}), 0x41000037},
+        {"to no policy at all", moveRequest(2, 2, 0, {4}), 0x50000120},
+    };
+    for (const auto& c : cases) {
+        const Sent sent = move(c.request);
+        EXPECT_FALSE(sent.ok) << c.name;
+        EXPECT_EQ(sent.error, c.error) << c.name;
+        EXPECT_EQ(databaseRows(), before) << c.name;
+    }
+    EXPECT_EQ(move(moveRequest(2, 2, 3, {4})).answer.errorMessage.get(),
+              "Subclient [4] was not found: it is not a subclient of storage policy [Daily backups]");
+    EXPECT_TRUE(auditRecords().empty());
+    EXPECT_TRUE(alerts().empty()) << "no right was refused";
+}
+
+// The holder of subclients of no policy is nobody's: the user moves its own subclients there without a
+// right on it.
+TEST_F(ReassociatePolicy, SubclientsGoToTheHolderWithoutARightOnIt) {
+    const Sent sent = move(moveRequest(2, 2, 1, {2, 2}));
+    ASSERT_TRUE(sent.ok) << sent.answer.errorMessage.get();
+    EXPECT_EQ(rows(kPolicies), (std::vector<std::string>{"1|2|2", "2|1|0", "3|3|3"}));
+    const std::vector<std::string> audit = auditRecords();
+    ASSERT_EQ(audit.size(), 1u);
+    EXPECT_EQ(audit[0].rfind("0x5400000a 2 17/2: 0x5500001c(Daily backups) 0x55000263() ", 0), 0u)
+        << audit[0];
 }
 
 TEST_F(ReassociatePolicy, RunningBackupsStopTheMoveOfTheirSubclientOnly) {
