@@ -27,6 +27,8 @@ namespace {
 
 constexpr const char* kWorker = "EvArchMgrXML::deleteArchiveGroup";
 constexpr int kKindOfEndpointPolicy = 2;
+constexpr int kPolicyDeleted = 0x54000006;  // audit operations
+constexpr int kJobsDeleted = 0x54000013;
 constexpr int kJobManagerDetail = -1000;
 constexpr long long kDedupeStoreOnTape = 0x10000000;
 constexpr long long kCloudStorage = 0x1000;
@@ -201,7 +203,7 @@ bool deleteAllJobs(EvArchMgrXML& handler, int policyId, const std::string& polic
     // The record says what happened: the policy's jobs went, the policy stays.
     handler.m_audit.clear();
     handler.m_audit.SetEntityParam(TwEntities::kStoragePolicyEntity, policyId);
-    handler.m_audit.setGUIAuditOperation(0x54000006, static_cast<std::int32_t>(handler.m_userId));
+    handler.m_audit.setGUIAuditOperation(kJobsDeleted, static_cast<std::int32_t>(handler.m_userId));
     addAuditParam(handler.m_audit, handler.m_eventMessage, 0x5500001a, policyName.c_str());
     addAuditParam(handler.m_audit, handler.m_eventMessage, static_cast<std::int32_t>(textId),
                   policyName.c_str());
@@ -382,7 +384,7 @@ bool EvArchMgrXML::deleteArchiveGroup(int policyId, std::string policyName, bool
 
     m_audit.clear();
     m_audit.SetEntityParam(TwEntities::kStoragePolicyEntity, policyId);
-    m_audit.setGUIAuditOperation(0x54000006, static_cast<std::int32_t>(m_userId));
+    m_audit.setGUIAuditOperation(kPolicyDeleted, static_cast<std::int32_t>(m_userId));
     addAuditParam(m_audit, m_eventMessage, 0x5500001a, policyName.c_str());
     if (hadArchiveJobs) addAuditParam(m_audit, m_eventMessage, 0x55000635);
     if (m_audit.guiAudit(0) != 0)

@@ -369,7 +369,9 @@ bool EvArchMgrXML::updateArchiveGroup(App::UpdateStoragePolicyReq*& req) {
         addAuditParam(m_audit, m_eventMessage, 0x55000459, shown.c_str());
     }
 
-    if (!changed.any()) {
+    // A forced full backup is a request of its own, also when no property changes.
+    const bool forceFull = req->forceFull.get() != 0;
+    if (!changed.any() && !forceFull) {
         m_event.Debug(kWorker, "Nothing to Update for Storage Policy [%s]", name.c_str());
         m_audit.clear();
         m_alert.getMsgString().clear();
@@ -396,7 +398,7 @@ bool EvArchMgrXML::updateArchiveGroup(App::UpdateStoragePolicyReq*& req) {
     if (!startTransaction()) return false;
     args.transaction = m_tran;
     UpdateArchGroupRet_t ret;
-    if (int rc = manager.updateArchGroup(&args, &ret); rc != 0) {
+    if (int rc = changed.any() ? manager.updateArchGroup(&args, &ret) : 0; rc != 0) {
         switch (rc) {
             case amresult::kDbError:
                 setError(*this, 0x23000179, ret.errorText);
@@ -417,7 +419,7 @@ bool EvArchMgrXML::updateArchiveGroup(App::UpdateStoragePolicyReq*& req) {
         return false;
     }
 
-    if (req->forceFull.get() != 0 && manager.forceNextBackupAsFullByArchGroup(policyId) != 0) {
+    if (forceFull && manager.forceNextBackupAsFullByArchGroup(policyId) != 0) {
         m_event.Error(kWorker, "%s", catalogueText(0x4100000f, 0, kWorker).c_str());
         setError(*this, 0x23000173, policyId);
         return false;

@@ -200,6 +200,7 @@ TEST_F(DeletePolicy, RunningJobListsAreCutAtTheFirstCommaFromPositionHundred) {
     EXPECT_EQ(queryInt("SELECT COUNT(*) FROM archGroup WHERE id = 3"), 1);
 }
 
+// The record is one of deleted jobs (0x54000013): the policy stays.
 TEST_F(DeletePolicy, ReasonHundredDeletesTheJobsAndKeepsThePolicy) {
     execSql(
         "INSERT INTO JMJobDatastats (jobId, appId, archGrpId, archGrpCopyId, status) VALUES (1, 1, 2, 1, "
@@ -211,9 +212,9 @@ TEST_F(DeletePolicy, ReasonHundredDeletesTheJobsAndKeepsThePolicy) {
         std::string audit;
     } cases[] = {
         {false, "All jobs of storage policy [Daily backups] were deleted.",
-         "0x54000006 1 17/2: 0x5500001a(Daily backups) 0x230006c5(Daily backups)"},
+         "0x54000013 1 17/2: 0x5500001a(Daily backups) 0x230006c5(Daily backups)"},
         {true, "All jobs of storage policy [Daily backups] were deleted; its snapshots stay.",
-         "0x54000006 1 17/2: 0x5500001a(Daily backups) 0x2300113c(Daily backups)"},
+         "0x54000013 1 17/2: 0x5500001a(Daily backups) 0x2300113c(Daily backups)"},
     };
     std::vector<std::string> audits;
     for (const auto& c : cases) {

@@ -90,6 +90,20 @@ TEST_F(UpdatePolicy, RepeatingTheStoredValuesChangesNothingAndTellsNoOne) {
     EXPECT_TRUE(alerts().empty());
 }
 
+TEST_F(UpdatePolicy, AForcedFullBackupAloneIsForcedAndChangesNothingElse) {
+    const std::vector<std::string> before = rows("SELECT * FROM archGroup WHERE id = 2");
+    App::GenericResp answer;
+    ASSERT_TRUE(update(updateRequest("forceFull=\"1\""), answer)) << answer.errorMessage.get();
+    EXPECT_EQ(answer.errorCode.get(), 0);
+    EXPECT_EQ(rows("SELECT appId FROM APP_ForcedFullBackup ORDER BY appId"),
+              (std::vector<std::string>{"1", "2"}))
+        << "the next backups of the policy's subclients";
+    EXPECT_EQ(rows("SELECT * FROM archGroup WHERE id = 2"), before);
+    EXPECT_FALSE(log.contains("Nothing to Update"));
+    EXPECT_TRUE(auditRecords().empty()) << "no property changed";
+    EXPECT_TRUE(alerts().empty());
+}
+
 TEST_F(UpdatePolicy, ChangesThatAreAuditedButNotAnnounced) {
     const struct {
         std::string request;
@@ -214,10 +228,12 @@ TEST_F(UpdatePolicy, RefusalsLeaveThePolicyAsItWas) {
         {"no policy id", updateRequest("maxStreams=\"60\"", "", 1, "storagePolicyName=\"Daily backups\""),
          nullptr, 0, 0x23000c13, "Storage policy [Daily backups] is not valid."},
         {"the holder of subclients of no policy",
-         updateRequest("newName=\"Mine\" maxStreams=\"60\"", "", 1, "storagePolicyId=\"1\" storagePolicyName=\"x\""),
+         updateRequest("newName=\"Mine\" maxStreams=\"60\"", "", 1,
+                       "storagePolicyId=\"1\" storagePolicyName=\"x\""),
          nullptr, 0, 0x23000c13, "Storage policy [x] is not valid."},
-        {"the holder's scale-out pool", updateRequest("scaleoutOperation=\"3\"", "", 1, "storagePolicyId=\"1\""),
-         nullptr, 0, 0x23000c13, ""},
+        {"the holder's scale-out pool",
+         updateRequest("scaleoutOperation=\"3\"", "", 1, "storagePolicyId=\"1\""), nullptr, 0, 0x23000c13,
+         ""},
         {"another policy's name", updateRequest("newName=\"monthly ARCHIVE\""), nullptr, 0, 0x2300021f,
          "A storage policy named [monthly ARCHIVE] exists already."},
         {"another policy's name with a quote", updateRequest("newName=\"Bob&apos;s policy\""), nullptr, 0,
@@ -246,6 +262,9 @@ TEST_F(UpdatePolicy, RefusalsLeaveThePolicyAsItWas) {
          0x23000f5e, ""},
         {"any other manager code", updateRequest("maxStreams=\"60\""), "ArchiveManagerKH::updateArchGroup", 7,
          0x230000b9, "Storage policy [Daily backups] could not be updated."},
+        {"the forced full alone fails", updateRequest("forceFull=\"1\""),
+         "ArchiveManagerKH::forceNextBackupAsFullByArchGroup", 2, 0x23000173,
+         "The next backups of storage policy [2] could not be made full."},
         {"the forced full fails after the update", updateRequest("maxStreams=\"60\" forceFull=\"1\""),
          "ArchiveManagerKH::forceNextBackupAsFullByArchGroup", 2, 0x23000173,
          "The next backups of storage policy [2] could not be made full."},
