@@ -79,7 +79,7 @@ TEST_P(SummaryPageProcs, PolicyListHoldsEveryPolicyEscaped) {
         kDecl +
             "<StoragePolicySummary count=\"4\">"
             "<StoragePolicy id=\"1\" name=\"No storage policy\" description=\"Holds the subclients that "
-            "belong to no storage policy\" type=\"0\" flags=\"0\" primaryCopyId=\"0\" copyCount=\"0\"/>"
+            "belong to no storage policy\" primaryCopyId=\"0\" copyCount=\"0\"/>"
             "<StoragePolicy id=\"2\" name=\"Daily\" description=\"weekday backups\" type=\"1\" flags=\"0\" "
             "primaryCopyId=\"11\" primaryCopyName=\"Primary\" copyCount=\"2\"/>"
             "<StoragePolicy id=\"3\" name=\"R&amp;D &lt;lab&gt; &quot;A&quot; &apos;B&apos;\" type=\"2\" "

@@ -40,7 +40,12 @@ int countPoliciesElsewhere(const char* name) {
 
 }  // namespace
 
-using DbLayer = DbTest;
+// The policy table holds only the rows a test writes: the holder of subclients of no policy, which every
+// new database has, is taken out.
+class DbLayer : public DbTest {
+  protected:
+    DbLayer() { execSql("DELETE FROM archGroup WHERE id = 1"); }
+};
 
 TEST_F(DbLayer, OutsideTextNeverChangesWhatSqlDoes) {
     const char* names[] = {"O'Brien's policy", "'; DROP TABLE archGroup; --", "x' OR '1'='1"};
@@ -434,9 +439,8 @@ TEST_F(DbLayer, AnIdListRunsAndAnythingElseInItsPlaceRunsNothing) {
 }
 
 TEST_F(DbLayer, AValueRunningIntoDigitsSelectsWhatTheTextShows) {
-    // Policy 1, which every database has, is what a value cut from its digits would select.
     execSql(
-        "INSERT INTO archGroup (id, name, flags) VALUES (12, 'twelve', 0), (13, 'thirteen', "
+        "INSERT INTO archGroup (id, name, flags) VALUES (1, 'one', 0), (12, 'twelve', 0), (13, 'thirteen', "
         "99), "
         "(99, 'ninety-nine', 0), (21, 'twenty-one', 0)");
     struct Case {

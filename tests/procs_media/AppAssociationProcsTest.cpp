@@ -27,9 +27,9 @@ class AppAssociationProcs : public MediaWorldTest {
         // alpha's nightly backup set and all of beta.
         execSql(R"sql(
 INSERT INTO APP_Application (id, clientId, appTypeId, instance, backupSet, subclientName, dataArchGrpID)
-  VALUES (53, 11, 22, 5, 40, 'db2', 4);
+  VALUES (53, 11, 22, 5, 40, 'db2', 1);
 UPDATE APP_BackupSetName SET status = 64 WHERE id = 41;
-INSERT INTO archGroupToApp (archGroupId, appId, assocType) VALUES (4, 50, 1), (4, 51, 2);
+INSERT INTO archGroupToApp (archGroupId, appId, assocType) VALUES (1, 50, 1), (1, 51, 2);
 INSERT INTO secEntityRight (userId, entityType, entityId, permission) VALUES (2, 3, 10, 4);
 INSERT INTO archCopyToApp (copyId, clientId, appTypeId, instanceId, backupSetId, subClientId) VALUES
   (11, 10, 33, 1, 41, 0), (11, 11, 0, 0, 0, 0);

@@ -160,8 +160,8 @@ TEST_F(EntityExtraction, RowsOfAnyOtherShapeAreRefused) {
         EXPECT_TRUE(rc != 0 && rc != 100) << r[0] << " / " << r[1];
     }
     EXPECT_NE(set(kAdmin, 4242, kTwoApps, "4", kMa1), 0);
-    EXPECT_EQ(queryInt("SELECT COUNT(*) FROM archGroup"), 4);
-    EXPECT_EQ(queryInt("SELECT COUNT(*) FROM archEntityExtractionApp WHERE archGroupId = 4"), 2);
+    EXPECT_EQ(queryInt("SELECT COUNT(*) FROM archGroup"), 3);
+    EXPECT_EQ(queryInt("SELECT COUNT(*) FROM archEntityExtractionApp WHERE archGroupId = 1"), 2);
 }
 
 TEST_F(MediaWorldTest, PlanNameOfAPolicyByEntityTypeName) {

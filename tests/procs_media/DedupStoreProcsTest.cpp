@@ -22,7 +22,7 @@ INSERT INTO IdxSIDBStore (SIDBStoreId, SIDBStoreName, zoneraId, ClientId) VALUES
 INSERT INTO archCopySIDBStore (copyId, SIDBStoreId, flags) VALUES (11, 502, 0);
 INSERT INTO IdxSIDBSubStore (SIDBStoreId, SubStoreId, ClientId, IdxAccessPathId) VALUES (502, 5021, 21, 0);
 INSERT INTO JMJobDatastats (jobId, zoneraId, appId, archGrpId, archGrpCopyId, status, SIDBStoreId)
-  VALUES (1004, 2, 52, 4, 11, 100, 502);
+  VALUES (1004, 2, 52, 1, 11, 100, 502);
 )sql");
     }
     std::string storesState() {

@@ -120,7 +120,7 @@ TEST_F(MediaProcs, NewDataPathsGetTheirInterfacePairsOnce) {
 
 TEST_F(MediaProcs, CopiesOfALibraryAsTheUserMaySeeThem) {
     execSql(R"sql(
-INSERT INTO archGroupCopy (id, archGroupId, copy, name) VALUES (13, 4, 3, 'Extra'), (22, 2, 2, 'Second');
+INSERT INTO archGroupCopy (id, archGroupId, copy, name) VALUES (13, 1, 3, 'Extra'), (22, 2, 2, 'Second');
 INSERT INTO MMDataPath (DataPathId, CopyId, DrivePoolId, HostClientId, Flag) VALUES (6, 22, 700, 20, 1), (7, 13, 700, 21, 1);
 INSERT INTO secEntityRight (userId, entityType, entityId, permission) VALUES (2, 17, 2, 4), (2, 18, 13, 4);
 )sql");

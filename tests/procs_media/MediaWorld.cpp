@@ -22,15 +22,16 @@ INSERT INTO APP_InstanceName (id, name) VALUES (1, 'default'), (5, 'inst5');
 INSERT INTO APP_BackupSetName (id, name, status) VALUES (40, 'defaultBackupSet', 0), (41, 'nightly', 0);
 INSERT INTO APP_Application (id, clientId, appTypeId, instance, backupSet, subclientName, dataArchGrpID,
                              logArchGrpID) VALUES
-  (50, 10, 33, 1, 40, 'default', 4, 0),
-  (51, 10, 33, 1, 41, 'docs', 4, 3),
+  (50, 10, 33, 1, 40, 'default', 1, 0),
+  (51, 10, 33, 1, 41, 'docs', 1, 3),
   (52, 11, 22, 5, 40, 'db', 2, 0);
-INSERT INTO archGroup (id, name, defaultCopy, logSP) VALUES
-  (4, 'Daily', 11, 3), (2, 'Weekly', 21, 0), (3, 'Logs', 31, 0);
+-- Daily (1) takes the place of the holder of subclients of no policy that every database has.
+INSERT OR REPLACE INTO archGroup (id, name, defaultCopy, logSP) VALUES
+  (1, 'Daily', 11, 3), (2, 'Weekly', 21, 0), (3, 'Logs', 31, 0);
 INSERT INTO archGroupCopy (id, archGroupId, copy, name, dedupeFlags, SIDBStoreId, nDataInstance,
                            blockCacheValidDays, SIDBSnapIntervalHours, silosInCache, siloRestoreMAClientId) VALUES
-  (11, 4, 1, 'Primary', 262144, 500, 2, 30, 24, 1, 20),
-  (12, 4, 2, 'Offsite', 0, 0, 0, 0, 0, 0, 0),
+  (11, 1, 1, 'Primary', 262144, 500, 2, 30, 24, 1, 20),
+  (12, 1, 2, 'Offsite', 0, 0, 0, 0, 0, 0, 0),
   (21, 2, 1, 'Primary', 0, 0, 0, 0, 0, 0, 0),
   (31, 3, 1, 'Primary', 0, 0, 0, 0, 0, 0, 0);
 INSERT INTO MMLibrary (LibraryId, LibraryName, AliasName, LibraryTypeId, BarCodeReaderPresent, LibraryVendor) VALUES
@@ -65,10 +66,10 @@ INSERT INTO archTwPwdMasterKey (encKey, masterKeyId, keyProviderId, encType, isM
   VALUES ('MASTER-KEY-SECRET', '/keys/master.key', 0, 3, 1);
 INSERT INTO JMJobDatastats (jobId, zoneraId, appId, archGrpId, archGrpCopyId, status, unCompSize, SIDBStoreId,
                             isIndexBackup) VALUES
-  (1000, 2, 50, 4, 11, 100, 100, 500, 0),
-  (1001, 2, 51, 4, 11, 100, 200, 499, 0),
-  (1002, 2, 50, 4, 12, 100, 300, 0, 0),
-  (1003, 2, 51, 4, 11, 100, 50, 499, 1);
+  (1000, 2, 50, 1, 11, 100, 100, 500, 0),
+  (1001, 2, 51, 1, 11, 100, 200, 499, 0),
+  (1002, 2, 50, 1, 12, 100, 300, 0, 0),
+  (1003, 2, 51, 1, 11, 100, 50, 499, 1);
 )sql");
 }
 

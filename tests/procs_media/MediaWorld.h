@@ -22,7 +22,7 @@ constexpr int kFileSystem = 33, kSqlServer = 22;
 // Subclients: alpha's default and docs, beta's db.
 constexpr int kAlphaDefault = 50, kAlphaDocs = 51, kBetaDb = 52;
 // Storage policies and their copies.
-constexpr int kDaily = 4, kWeekly = 2, kLogs = 3;
+constexpr int kDaily = 1, kWeekly = 2, kLogs = 3;
 constexpr int kDailyPrimary = 11, kDailyOffsite = 12, kWeeklyPrimary = 21, kLogsPrimary = 31;
 // Libraries: disk, tape and a Lumora cloud library; their drive pools.
 constexpr int kDiskLib = 7, kTapeLib = 8, kCloudLib = 9;

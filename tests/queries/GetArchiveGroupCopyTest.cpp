@@ -111,7 +111,7 @@ TEST_F(CopyList, ThePolicysCopiesAfterItsSummaryPageAndBeforeItsTrailer) {
     // The copy record of a 10-byte name is 98 bytes: 21 fields, the name, its NUL and three zero bytes.
     const evreply::Item& record = r.records[0][0];
     ASSERT_EQ(record.value.size(), 98u);
-    const std::vector<int32_t> fields = {7, 2, 11, 1, 0, 1,   0, 0, 1,         1, 100,
+    const std::vector<int32_t> fields = {7, 1, 11, 2, 0, 1,   0, 0, 1,         1, 100,
                                          0, 0, 0,  1, 3, 256, 1, 0, 134217728, 0};
     for (size_t i = 0; i < fields.size(); ++i) EXPECT_EQ(int32At(record, i * 4), fields[i]) << "field " << i;
     EXPECT_EQ(textFrom(record, 84), std::string("Primary-01\0\0\0\0", 14));
