@@ -25,11 +25,13 @@ int insertPolicy(const std::string& name, const char* description) {
 
 }  // namespace
 
-// The policy table holds only the rows a test writes: the holder of subclients of no policy, which every
-// new database has, is taken out.
+// The policy table holds only the rows a test writes, numbered from 1: the holder of subclients of no
+// policy, which every new database has, is taken out.
 class PolicyReadBack : public DbTest {
   protected:
-    PolicyReadBack() { execSql("DELETE FROM archGroup WHERE id = 1"); }
+    PolicyReadBack() {
+        execSql("DELETE FROM archGroup WHERE id = 1; DELETE FROM sqlite_sequence WHERE name = 'archGroup'");
+    }
 };
 
 TEST_F(PolicyReadBack, ByTheConditionsHandlersUse) {
