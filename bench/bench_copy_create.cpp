@@ -48,9 +48,10 @@ class BenchWorld {
         std::string error;
         if (archmgrOpenDatabase((m_dir + "/bench.db").c_str(), &error) != 0) fail(error.c_str());
         exec(kWorld);
-        // Policy 1 has one copy, policy 2 twenty, each with its retention and data path.
-        for (int policy : {1, 2}) {
-            const int copies = policy == 1 ? 1 : 20;
+        // Policy 2 has one copy, policy 3 twenty, each with its retention and data path (policy 1 is the
+        // database's own holder of subclients of no policy).
+        for (int policy : {2, 3}) {
+            const int copies = policy == 2 ? 1 : 20;
             exec("INSERT INTO archGroup (id, defaultCopy, name, maxStreams, flags) VALUES (" +
                  std::to_string(policy) + ", " + std::to_string(copyId(policy, 1)) + ", 'Policy " +
                  std::to_string(policy) + "', 50, 0)");
@@ -112,7 +113,7 @@ std::string createRequest(int policy) {
 
 void BM_CreateCopy(benchmark::State& state) {
     world();
-    const int policy = state.range(0) == 1 ? 1 : 2;
+    const int policy = state.range(0) == 1 ? 2 : 3;
     const std::string request = createRequest(policy);
     ArchiveManagerKH manager(nullptr);
     for (auto _ : state) {

@@ -44,11 +44,11 @@ INSERT INTO IdxAccessPath (IdxCacheId, ClientId) VALUES (1, 101);
 )";
 
 constexpr const char* kSeed = R"(
-WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %d)
+WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE i <= %d)
 INSERT INTO archGroup (id, defaultCopy, name, description, maxStreams, flags) SELECT i, i, 'Seeded policy ' || i,
     'seed', 50, 36 FROM n;
 INSERT INTO archGroupCopy (id, archGroupId, copy, name, flags, isActive, type, calendarId, dedupeFlags)
-    SELECT id, id, 1, 'Primary', 0, 1, 1, 1, 262144 FROM archGroup;
+    SELECT id, id, 1, 'Primary', 0, 1, 1, 1, 262144 FROM archGroup WHERE id > 1;
 INSERT INTO archAgingRule (copyId, retentionDays, fullCycles, flags, weekStart, monthStart, yearStart,
                            archiverRetDays, retentionJobs) SELECT id, 30, 2, 0, 5, 1, 0, -1, 0 FROM archGroupCopy;
 INSERT INTO MMDataPath (CopyId, DrivePoolId, HostClientId, Flag, SpareGroupId) SELECT id, 1, 101, 7, 0

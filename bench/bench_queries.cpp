@@ -40,7 +40,8 @@ sqlite3* handle() {
 }
 
 // A database of `policies` storage policies with two copies each, every copy with its retention rule and a
-// default data path on a disk library; policy 1 has kCopiesOfTheLargePolicy copies instead.
+// default data path on a disk library; policy 2 has kCopiesOfTheLargePolicy copies instead. Policy 1 is the
+// database's own holder of subclients of no policy; the seeded policies follow it.
 class QueryWorld {
   public:
     explicit QueryWorld(int policies) : m_policies(policies) {
@@ -77,9 +78,9 @@ class QueryWorld {
         sqlite3_stmt* path = prepare(
             "INSERT INTO MMDataPath (CopyId, DrivePoolId, HostClientId, Flag, SpareGroupId) VALUES (?1, 1, "
             "101, 7, 0)");
-        for (int p = 1; p <= policies; ++p) {
+        for (int p = 2; p <= policies + 1; ++p) {
             step(policy, {p});
-            const int copies = p == 1 ? kCopiesOfTheLargePolicy : 2;
+            const int copies = p == 2 ? kCopiesOfTheLargePolicy : 2;
             for (int c = 1; c <= copies; ++c) {
                 step(copy, {p, c});
                 step(rule, {p * 1000 + c});
@@ -182,7 +183,7 @@ void RawPolicyAndCopyRead(benchmark::State& state) {
 void CopyList(benchmark::State& state) {
     world(1000);
     for (auto _ : state) {
-        auto info = request({{8, 0}, {12, 1}});
+        auto info = request({{8, 0}, {12, 2}});
         EvArchMgr mgr;
         mgr.setUserId(1);
         benchmark::DoNotOptimize(mgr.onMsgGetArchiveGroupCopy(info.get()));

@@ -8,6 +8,7 @@
 #include "copies/CopyCreation.h"
 #include "copies/CopyCreationBits.h"
 #include "copies/CopyRequestFrame.h"
+#include "core/DbSchema.h"
 #include "core/EvArchMgrXML.h"
 #include "host/settings/TWGlobalParam.h"
 #include "managers/TWMMlibInfo.h"
@@ -40,7 +41,8 @@ bool CopyCreation::checkRequest() {
         return false;
     }
     m_policyId = static_cast<int>(copy.copy.get().storagePolicyId.get());
-    if (m_policyId < 1) {
+    // The holder of subclients of no policy has no copies.
+    if (m_policyId < 1 || m_policyId == kHolderPolicyId) {
         const std::string& sentName = copy.copy.get().storagePolicyName.get();
         h.m_event.Error(kCreateCopyTag, "Invalid storage policy [%s]", sentName.c_str());
         setCatalogueError(h, 0x23000C13, sentName);

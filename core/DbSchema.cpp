@@ -94,5 +94,19 @@ int archmgrOpenDatabase(const char* path, std::string* error) {
     indexes.insert(
         indexes.end(),
         {{"archAgingRule", "copyId"}, {"archAgingRuleExtended", "copyId"}, {"MMDataPath", "CopyId"}});
-    return archdb::openDatabase(path ? path : "", archmgrTableDecls(), indexes, error);
+    int rc = archdb::openDatabase(path ? path : "", archmgrTableDecls(), indexes, error);
+    if (rc != 0) return rc;
+    int code = 0;
+    std::string err;
+    archdb::Connection* conn = archdb::threadConnection(code, err);
+    if (!conn) {
+        if (error) *error = err;
+        return code;
+    }
+    return conn->exec("INSERT INTO archGroup (id, defaultCopy, name, description) SELECT " +
+                          std::to_string(kHolderPolicyId) +
+                          ", 0, 'No storage policy', 'Holds the subclients that belong to no storage policy' "
+                          "WHERE NOT EXISTS (SELECT 1 FROM archGroup WHERE id = " +
+                          std::to_string(kHolderPolicyId) + ")",
+                      error);
 }

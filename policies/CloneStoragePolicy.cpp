@@ -1,6 +1,7 @@
 #include <string>
 
 #include "core/ChangeRecord.h"
+#include "core/DbSchema.h"
 #include "core/EvArchMgrXML.h"
 #include "core/RequestNumbers.h"
 #include "core/support/AuditParams.h"
@@ -46,7 +47,8 @@ bool EvArchMgrXML::onMsgCloneArchiveGroup(std::string& xml) {
 
 bool EvArchMgrXML::cloneArchiveGroup(int policyId, const std::string& newName) {
     static constexpr const char* kTag = "EvArchMgrXML::cloneArchiveGroup";
-    if (policyId < 1 || newName.empty()) {
+    // The holder of subclients of no policy is no policy to build on.
+    if (policyId < 1 || policyId == kHolderPolicyId || newName.empty()) {
         setError(*this, 0x41000043);
         m_event.Error(kTag, "%s", m_errorText.c_str());
         return false;

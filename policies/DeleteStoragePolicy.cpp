@@ -6,6 +6,7 @@
 #include "Db/Tbl/MMLibrary.h"
 #include "Db/Tbl/archGroupCopy.h"
 #include "core/ChangeRecord.h"
+#include "core/DbSchema.h"
 #include "core/EvArchMgrXML.h"
 #include "core/RequestNumbers.h"
 #include "core/events/EvEventArguments.h"
@@ -27,8 +28,9 @@ using namespace policysteps;
 namespace {
 
 constexpr const char* kWorker = "EvArchMgrXML::deleteArchiveGroup";
-constexpr int kReceivingPolicy = 1;  // subclients of a deleted policy go to the policy with id 1
 constexpr int kKindOfEndpointPolicy = 2;
+constexpr int kPolicyDeleted = 0x54000006;  // audit operations
+constexpr int kJobsDeleted = 0x54000013;
 constexpr int kJobManagerDetail = -1000;
 constexpr long long kDedupeStoreOnTape = 0x10000000;
 constexpr long long kCloudStorage = 0x1000;
@@ -205,7 +207,7 @@ bool deleteAllJobs(EvArchMgrXML& handler, int policyId, const std::string& polic
     // The record says what happened: the policy's jobs went, the policy stays.
     handler.m_audit.clear();
     handler.m_audit.SetEntityParam(TwEntities::kStoragePolicyEntity, policyId);
-    handler.m_audit.setGUIAuditOperation(0x54000006, static_cast<std::int32_t>(handler.m_userId));
+    handler.m_audit.setGUIAuditOperation(kJobsDeleted, static_cast<std::int32_t>(handler.m_userId));
     addAuditParam(handler.m_audit, handler.m_eventMessage, 0x5500001a, policyName.c_str());
     addAuditParam(handler.m_audit, handler.m_eventMessage, static_cast<std::int32_t>(textId),
                   policyName.c_str());
@@ -295,6 +297,8 @@ bool EvArchMgrXML::onMsgDeleteArchiveGroup(std::string& xml) {
 bool EvArchMgrXML::deleteArchiveGroup(int policyId, std::string policyName, bool hadArchiveJobs,
                                       std::string& libraries) {
     libraries.clear();
+    // The holder takes the subclients of deleted policies: it cannot go itself.
+    if (policyId == kHolderPolicyId) return simpleRefusal(*this, 0x50000017);
     ArchiveManagerKH manager(nullptr);
     DeleteArchGroupCopyArgs_t args;
     args.archGroupId = policyId;
@@ -347,7 +351,7 @@ bool EvArchMgrXML::deleteArchiveGroup(int policyId, std::string policyName, bool
     // The subclients' move and the jobs' stop belong to the deletion: undone with it when it fails.
     if (!startTransaction()) return false;
     if (ret.kind != kKindOfEndpointPolicy && ret.hasAssociations &&
-        ApplicationQuery().updateAppIdsSPs(static_cast<unsigned long long>(policyId), kReceivingPolicy,
+        ApplicationQuery().updateAppIdsSPs(static_cast<unsigned long long>(policyId), kHolderPolicyId,
                                            m_tran) != 0) {
         m_event.Error(kWorker, "%s", catalogueText(0x41000009, 0, policyName).c_str());
         setError(*this, 0x23000155, policyName);
@@ -384,7 +388,7 @@ bool EvArchMgrXML::deleteArchiveGroup(int policyId, std::string policyName, bool
     // The deletion and its record commit together.
     m_audit.clear();
     m_audit.SetEntityParam(TwEntities::kStoragePolicyEntity, policyId);
-    m_audit.setGUIAuditOperation(0x54000006, static_cast<std::int32_t>(m_userId));
+    m_audit.setGUIAuditOperation(kPolicyDeleted, static_cast<std::int32_t>(m_userId));
     addAuditParam(m_audit, m_eventMessage, 0x5500001a, policyName.c_str());
     if (hadArchiveJobs) addAuditParam(m_audit, m_eventMessage, 0x55000635);
     if (!changeRecordWritten(*this, m_audit.guiAudit(0), kWorker)) {

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 #include <list>
 #include <memory>
@@ -7,7 +8,9 @@
 #include "Db/Cursor/archGroupAssociatedClients.h"
 #include "Db/Proc/ArchGetAssociatedSubclientsWithSP.h"
 #include "Db/Tbl/APP_Application.h"
+#include "Db/Tbl/archGroup.h"
 #include "core/ChangeRecord.h"
+#include "core/DbSchema.h"
 #include "core/EvArchMgrXML.h"
 #include "core/RequestNumbers.h"
 #include "core/events/EvEventArguments.h"
@@ -129,6 +132,29 @@ bool propertyEnabled(EvArchMgrXML& handler, const char* name, int oldPolicyId) {
     return rc == 0 && manager.getStatus() == 0 && manager.getProp(row) == 0 && row.enabled > 0;
 }
 
+// Whether the subclient keeps its data or its logs on the policy: only such a subclient moves off it.
+bool ofPolicy(const APP_Application_t& row, int policyId) {
+    return row.dataArchGrpID == policyId || row.logArchGrpID == policyId;
+}
+
+// Whether a storage policy of that id exists. False, with error 0x50000012, when it cannot be told.
+bool policyExists(EvArchMgrXML& handler, int policyId, bool& exists) {
+    exists = false;
+    if (policyId <= 0) return true;
+    ArchGroup policy(nullptr);
+    policy.setIsolationType(4);
+    policy.setWhere("id = %d ", policyId);
+    const int rc = getOneRow(&policy, false, -1, 0);
+    if (rc != 0 && rc != 100) {
+        handler.m_event.Error(kWorker, "Failed to read storage policy [%d] with error [%d]: %s", policyId, rc,
+                              policy.getErrorStr(rc));
+        setError(handler, 0x50000012);
+        return false;
+    }
+    exists = rc == 0;
+    return true;
+}
+
 // The new data and log policies of a subclient moved from `oldId` to `newId`.
 void movedPolicies(const APP_Application_t& row, int oldId, int newId, int& data, int& log) {
     if (row.dataArchGrpID == row.logArchGrpID) {
@@ -216,14 +242,16 @@ bool EvArchMgrXML::onMsgReassociateArchiveGroup(std::string& xml) {
     m_alert.setZoneraId(m_zoneraId, nullptr);
     m_alert.setStorPolicyId(oldId, nullptr);
 
-    // Moving subclients changes both policies: the target needs the same right as the source.
+    // Moving subclients changes both policies: the target needs the same right as the source. The holder
+    // of subclients of no policy is nobody's: handing subclients over to it needs no right on it.
     const int newId = static_cast<int>(request->newPolicy.get().storagePolicyId.get());
     std::string reason;
     if (!holdsPolicyRight(*this, kUpdateRight, oldId, true, reason)) {
         refusePermission(*this, kTag, reason, oldName, [&] { dumpResponse(xml, nullptr); });
         return false;
     }
-    if (newId >= 1 && !holdsPolicyRight(*this, kUpdateRight, newId, true, reason)) {
+    if (newId >= 1 && newId != kHolderPolicyId &&
+        !holdsPolicyRight(*this, kUpdateRight, newId, true, reason)) {
         refusePermission(*this, kTag, reason, request->newPolicy.get().storagePolicyName.get(),
                          [&] { dumpResponse(xml, nullptr); });
         return false;
@@ -239,9 +267,27 @@ bool EvArchMgrXML::reassociateArchiveGroup(App::ReassociateStoragePolicyReq*& re
     const int oldId = static_cast<int>(req->oldPolicy.get().storagePolicyId.get());
     const std::string oldName = req->oldPolicy.get().storagePolicyName.get();
     const int newId = static_cast<int>(req->newPolicy.get().storagePolicyId.get());
+    // A subclient listed twice is moved once.
     std::vector<unsigned long> listed;
-    for (const TwEntities::SubClientEntity& e : req->subclients.get())
-        listed.push_back(static_cast<unsigned long>(e.subclientId.get()));
+    for (const TwEntities::SubClientEntity& e : req->subclients.get()) {
+        const auto id = static_cast<unsigned long>(e.subclientId.get());
+        if (std::find(listed.begin(), listed.end(), id) == listed.end()) listed.push_back(id);
+    }
+
+    // Both policies must exist: subclients are moved from one that is there to one that is there.
+    bool exists = false;
+    if (!policyExists(*this, oldId, exists)) return false;
+    if (!exists) {
+        setError(*this, 0x23000db1, std::to_string(oldId));
+        m_event.Error(kWorker, "%s", m_errorText.c_str());
+        return false;
+    }
+    if (!policyExists(*this, newId, exists)) return false;
+    if (!exists) {
+        setError(*this, 0x50000120);
+        m_event.Error(kWorker, "%s", m_errorText.c_str());
+        return false;
+    }
     const bool forceFull = req->forceFull.get() != 0;
     const bool syntheticFull = req->syntheticFull.isSet() && req->syntheticFull.get() != 0;
     // The fulls come after the move: the subclients of the old policy are known only before it.
@@ -274,6 +320,15 @@ bool EvArchMgrXML::reassociateArchiveGroup(App::ReassociateStoragePolicyReq*& re
             ApplicationId app(m_zoneraId, id);
             if (app.getApplicationId(nullptr) != 0) {
                 setError(*this, 0x41000037, std::to_string(id), app.getErrorString());
+                m_event.Error(kWorker, "%s", m_errorText.c_str());
+                return false;
+            }
+            // Only the old policy's subclients move: naming another policy's subclient moves nothing.
+            APP_Application row(nullptr);
+            row.setWhere("id = %lu", id);
+            if (int rc = getOneRow(&row, false, -1, 0); rc != 0 || !ofPolicy(*row.getDataPtr(), oldId)) {
+                setError(*this, 0x41000037, std::to_string(id),
+                         "it is not a subclient of storage policy [" + oldName + "]");
                 m_event.Error(kWorker, "%s", m_errorText.c_str());
                 return false;
             }
@@ -358,6 +413,10 @@ bool EvArchMgrXML::reassociateArchiveGroup(App::ReassociateStoragePolicyReq*& re
             if (int rc = getOneRow(&row, false, -1, 0); rc != 0) {
                 m_event.Error(kWorker, "Failed to retrieve application [%lu] info with error [%d]: %s", id,
                               rc, row.getErrorStr(rc));
+                return moveFailed();
+            }
+            if (!ofPolicy(*row.getDataPtr(), oldId)) {
+                m_event.Error(kWorker, "Subclient [%lu] left storage policy [%d] before the move", id, oldId);
                 return moveFailed();
             }
             int data = 0;

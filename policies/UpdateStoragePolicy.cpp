@@ -5,6 +5,7 @@
 
 #include "Db/Tbl/archGroup.h"
 #include "core/ChangeRecord.h"
+#include "core/DbSchema.h"
 #include "core/EvArchMgrXML.h"
 #include "core/RequestNumbers.h"
 #include "core/support/AuditParams.h"
@@ -102,6 +103,14 @@ bool EvArchMgrXML::onMsgUpdateArchiveGroup(std::string& xml) {
     std::string reason;
     if (!holdsPolicyRight(*this, kUpdateRight, policyId, true, reason)) {
         refusePermission(*this, kTag, reason, policyName, [&] { dumpResponse(xml, nullptr); });
+        return false;
+    }
+
+    // The holder of subclients of no policy keeps its name and properties.
+    if (policyId == kHolderPolicyId) {
+        m_event.Error(kTag, "Invalid storage policy [%s]", policyName.c_str());
+        setError(*this, 0x23000c13, policyName);
+        dumpResponse(xml, nullptr);
         return false;
     }
 
@@ -371,7 +380,9 @@ bool EvArchMgrXML::updateArchiveGroup(App::UpdateStoragePolicyReq*& req) {
         addAuditParam(m_audit, m_eventMessage, 0x55000459, shown.c_str());
     }
 
-    if (!changed.any()) {
+    // A forced full backup is a request of its own, also when no property changes.
+    const bool forceFull = req->forceFull.get() != 0;
+    if (!changed.any() && !forceFull) {
         m_event.Debug(kWorker, "Nothing to Update for Storage Policy [%s]", name.c_str());
         m_audit.clear();
         m_alert.getMsgString().clear();
@@ -398,7 +409,7 @@ bool EvArchMgrXML::updateArchiveGroup(App::UpdateStoragePolicyReq*& req) {
     if (!startTransaction()) return false;
     args.transaction = m_tran;
     UpdateArchGroupRet_t ret;
-    if (int rc = manager.updateArchGroup(&args, &ret); rc != 0) {
+    if (int rc = changed.any() ? manager.updateArchGroup(&args, &ret) : 0; rc != 0) {
         switch (rc) {
             case amresult::kDbError:
                 setError(*this, 0x23000179, ret.errorText);
@@ -419,7 +430,7 @@ bool EvArchMgrXML::updateArchiveGroup(App::UpdateStoragePolicyReq*& req) {
         return false;
     }
 
-    if (req->forceFull.get() != 0 && manager.forceNextBackupAsFullByArchGroup(policyId) != 0) {
+    if (forceFull && manager.forceNextBackupAsFullByArchGroup(policyId) != 0) {
         m_event.Error(kWorker, "%s", catalogueText(0x4100000f, 0, kWorker).c_str());
         setError(*this, 0x23000173, policyId);
         return false;

@@ -1,15 +1,16 @@
 -- The small policy world every example request runs on, loaded into a fresh database with
 --   archmgr --db PATH --sql examples/requests/setup.sql
--- Ids are fixed so that request files can name them.
+-- Ids are fixed so that request files can name them. Storage policies start at id 2: the database has
+-- policy 1 already, the one that holds the subclients of no policy.
 
 -- Users. admin (1) is an administrator and may do everything; operator (2) holds the rights a creator
--- gets on storage policy 1 (entity type 17) and on its two copies (type 18), and nothing else; guest (3)
+-- gets on storage policy 2 (entity type 17) and on its two copies (type 18), and nothing else; guest (3)
 -- holds no right at all. Each has an open console session (--session 11, 12, 13).
 INSERT INTO secUser (id, name) VALUES (1, 'admin'), (2, 'operator'), (3, 'guest');
 INSERT INTO secAdministrator (userId) VALUES (1);
 INSERT INTO secEntityRight (userId, entityType, entityId, permission) VALUES
-    (2, 17, 1, 0), (2, 17, 1, 4), (2, 17, 1, 18), (2, 17, 1, 225), (2, 17, 1, 226), (2, 17, 1, 227),
-    (2, 17, 1, 254),
+    (2, 17, 2, 0), (2, 17, 2, 4), (2, 17, 2, 18), (2, 17, 2, 225), (2, 17, 2, 226), (2, 17, 2, 227),
+    (2, 17, 2, 254),
     (2, 18, 1, 0), (2, 18, 1, 4), (2, 18, 1, 226), (2, 18, 1, 227),
     (2, 18, 2, 0), (2, 18, 2, 4), (2, 18, 2, 226), (2, 18, 2, 227);
 INSERT INTO secBrowserSession (id, userId, isOpen) VALUES (11, 1, 1), (12, 2, 1), (13, 3, 1);
@@ -57,25 +58,25 @@ INSERT INTO MMDeviceController (DeviceControllerId, ClientId, DeviceId, DeviceCo
 -- Two storage policies, each with a primary copy (copy 1, the policy's default copy) and a secondary copy
 -- (copy 2) that takes its data from the primary.
 INSERT INTO archGroup (id, defaultCopy, name, description, maxStreams, type, flags) VALUES
-    (1, 1, 'Daily backups', 'File server backups kept a month', 50, 0, 0),
-    (2, 3, 'Monthly archive', 'Month-end backups kept for good', 10, 0, 0);
+    (2, 1, 'Daily backups', 'File server backups kept a month', 50, 0, 0),
+    (3, 3, 'Monthly archive', 'Month-end backups kept for good', 10, 0, 0);
 INSERT INTO archGroupCopy (id, archGroupId, copy, name, flags, maxMultiplex, isActive, type, sourceCopyId,
                            calendarId, description) VALUES
-    (1, 1, 1, 'Primary', 0, 1, 1, 1, 0, 1, 'On the disk library through ma-north'),
-    (2, 1, 2, 'Offsite', 0, 1, 1, 1, 1, 1, 'Second copy through ma-south'),
-    (3, 2, 1, 'Primary', 0, 1, 1, 1, 0, 1, 'On the disk library through either media agent'),
-    (4, 2, 2, 'Vault', 0, 1, 1, 1, 3, 1, 'Kept without limit');
--- Three global policies whose resources other policies' copies may share: deduplication (3, flags 0x100),
--- aux copy (4, flags 0x4000) and storage (5, flags 0x800000), each with its primary copy.
+    (1, 2, 1, 'Primary', 0, 1, 1, 1, 0, 1, 'On the disk library through ma-north'),
+    (2, 2, 2, 'Offsite', 0, 1, 1, 1, 1, 1, 'Second copy through ma-south'),
+    (3, 3, 1, 'Primary', 0, 1, 1, 1, 0, 1, 'On the disk library through either media agent'),
+    (4, 3, 2, 'Vault', 0, 1, 1, 1, 3, 1, 'Kept without limit');
+-- Three global policies whose resources other policies' copies may share: deduplication (4, flags 0x100),
+-- aux copy (5, flags 0x4000) and storage (6, flags 0x800000), each with its primary copy.
 INSERT INTO archGroup (id, defaultCopy, name, description, maxStreams, type, flags) VALUES
-    (3, 5, 'Global dedupe pool', 'Deduplication store shared by other policies', 50, 0, 256),
-    (4, 6, 'Global aux copy', 'Secondary copies written for other policies', 10, 0, 16384),
-    (5, 7, 'Global storage', 'Storage shared by other policies', 10, 0, 8388608);
+    (4, 5, 'Global dedupe pool', 'Deduplication store shared by other policies', 50, 0, 256),
+    (5, 6, 'Global aux copy', 'Secondary copies written for other policies', 10, 0, 16384),
+    (6, 7, 'Global storage', 'Storage shared by other policies', 10, 0, 8388608);
 INSERT INTO archGroupCopy (id, archGroupId, copy, name, flags, maxMultiplex, isActive, type, sourceCopyId,
                            calendarId, description) VALUES
-    (5, 3, 1, 'Primary', 0, 1, 1, 1, 0, 1, 'The shared deduplication store'),
-    (6, 4, 1, 'Primary', 0, 1, 1, 1, 0, 1, 'The shared secondary copies'),
-    (7, 5, 1, 'Primary', 0, 1, 1, 1, 0, 1, 'The shared storage');
+    (5, 4, 1, 'Primary', 0, 1, 1, 1, 0, 1, 'The shared deduplication store'),
+    (6, 5, 1, 'Primary', 0, 1, 1, 1, 0, 1, 'The shared secondary copies'),
+    (7, 6, 1, 'Primary', 0, 1, 1, 1, 0, 1, 'The shared storage');
 -- Retention of each copy: days and full cycles (-1: without limit).
 INSERT INTO archAgingRule (copyId, retentionDays, fullCycles, flags, weekStart, monthStart, yearStart,
                            archiverRetDays, retentionJobs, minutesSinceDayStarts) VALUES
@@ -87,7 +88,7 @@ INSERT INTO archAgingRule (copyId, retentionDays, fullCycles, flags, weekStart, 
     (6, 90, 4, 0, 0, 1, 0, 90, -1, 0),
     (7, 30, 2, 0, 0, 1, 0, 30, -1, 0);
 -- Data paths: flag 7 is the default (0x1), active (0x2) and enabled (0x4) path of a copy; the primary of
--- policy 2 has a second, alternate path (6) through the other media agent.
+-- policy 3 has a second, alternate path (6) through the other media agent.
 INSERT INTO MMDataPath (DataPathId, CopyId, DrivePoolId, HostClientId, Flag, SpareGroupId, ReadinessFlag,
                         Priority, IsHardwareCompressed, ChunkSizeMB, FlushBlockSizeKB, UseHardwareEncryption) VALUES
     (1, 1, 1, 101, 7, 1, 1, 1, 0, 4096, 64, 0),
@@ -110,21 +111,21 @@ INSERT INTO APP_InstanceName (id, name) VALUES (1, 'DefaultInstance');
 INSERT INTO APP_BackupSetName (id, name, status) VALUES (1, 'defaultBackupSet', 0);
 INSERT INTO APP_Application (id, clientId, appTypeId, instance, backupSet, appNumber, dataArchGrpID,
                              logArchGrpID, subclientName, subclientStatus) VALUES
-    (1, 201, 1, 1, 1, 1, 1, 0, 'default', 0),
-    (2, 201, 1, 1, 1, 2, 2, 0, 'documents', 0);
+    (1, 201, 1, 1, 1, 1, 2, 0, 'default', 0),
+    (2, 201, 1, 1, 1, 2, 3, 0, 'documents', 0);
 
 -- A few jobs: the job data of each subclient on its policy (status 100: on the primary copy), and the jobs'
--- attempts, two backups on policy 1 (the first took two attempts) and one on policy 2, each written to the
+-- attempts, two backups on policy 2 (the first took two attempts) and one on policy 3, each written to the
 -- primary copy.
 INSERT INTO JMJobDatastats (jobId, appId, archGrpId, archGrpCopyId, status, disabled) VALUES
-    (1001, 1, 1, 1, 100, 0), (1003, 2, 2, 3, 100, 0);
+    (1001, 1, 2, 1, 100, 0), (1003, 2, 3, 3, 100, 0);
 INSERT INTO JMBkpAtmptStats (jobId, number, phase, elapsedTime, servStartDate, servEndDate, unCompBytes,
                              compBytes, numObjects, status, failureReason, zoneraId, numFolders, archGrpId,
                              copyId) VALUES
-    (1001, 1, 4, 600, 1735689600, 1735690200, 1073741824, 536870912, 1200, 1, '', 2, 40, 1, 1),
-    (1001, 2, 4, 300, 1735690500, 1735690800, 536870912, 268435456, 600, 1, '', 2, 20, 1, 1),
-    (1002, 1, 4, 900, 1735776000, 1735776900, 2147483648, 1073741824, 2500, 1, '', 2, 80, 1, 1),
-    (1003, 1, 4, 1800, 1738368000, 1738369800, 10737418240, 5368709120, 9000, 1, '', 2, 300, 2, 3);
+    (1001, 1, 4, 600, 1735689600, 1735690200, 1073741824, 536870912, 1200, 1, '', 2, 40, 2, 1),
+    (1001, 2, 4, 300, 1735690500, 1735690800, 536870912, 268435456, 600, 1, '', 2, 20, 2, 1),
+    (1002, 1, 4, 900, 1735776000, 1735776900, 2147483648, 1073741824, 2500, 1, '', 2, 80, 2, 1),
+    (1003, 1, 4, 1800, 1738368000, 1738369800, 10737418240, 5368709120, 9000, 1, '', 2, 300, 3, 3);
 
 -- The backup jobs themselves: 1001 a full (level 1) and 1002 an incremental (level 2) backup of "default",
 -- 1003 a full backup of "documents".
@@ -142,17 +143,17 @@ INSERT INTO archCopyMedia (copyId, streamNum, mediaId, writtenTime, validDataByt
     (1, 1, 1, 1735690800, 805306368), (1, 1, 2, 1735776900, 1073741824), (3, 1, 3, 1738369800, 5368709120);
 INSERT INTO archCopyMediaRefreshProp (copyId, targetCopyId, flags, daysAfterWritten, daysBeforeAged, percentage)
     VALUES (1, 0, 1, 30, 0, 0);
--- Each disk medium has one side; the primary copy of policy 1 writes to the active volume 11 on DSK002.
+-- Each disk medium has one side; the primary copy of policy 2 writes to the active volume 11 on DSK002.
 INSERT INTO MMMediaSide (MediaId, SideNumber, StatusFlags) VALUES (1, 1, 1), (2, 1, 0), (3, 1, 0);
 INSERT INTO MMVolume (VolumeId, SIDBStoreId, MediaId, CopyId, IsActive) VALUES
     (10, 0, 1, 1, 0), (11, 0, 2, 1, 1), (12, 0, 3, 3, 1);
 
--- An archive file of job 1001, whose first gigabyte lies on medium DSK001 of the primary copy of policy 1.
+-- An archive file of job 1001, whose first gigabyte lies on medium DSK001 of the primary copy of policy 2.
 INSERT INTO archFile (id, zoneraId, jobId, name) VALUES (1, 2, 1001, 'job 1001 stream 1');
 INSERT INTO archFileMedia (archFileId, zoneraId, copyId, mediaId, startOffset, length) VALUES
     (1, 2, 1, 1, 0, 1073741824);
 
--- A scale-out storage pool (policy 6) on a disk library of its own (2) that both media agents serve, each
+-- A scale-out storage pool (policy 7) on a disk library of its own (2) that both media agents serve, each
 -- with one drive of its disks; its primary copy (8) writes through either. The media agents' hardware
 -- qualifies for scale-out pools.
 INSERT INTO MMLibrary (LibraryId, LibraryName, AliasName, LibrarySoftState, LibraryEnabled, LibraryBroken,
@@ -176,10 +177,10 @@ INSERT INTO MMDeviceController (DeviceControllerId, ClientId, DeviceId, DeviceCo
     (3, 101, 2, 1, 1, '/scaleout/6', 1),
     (4, 102, 2, 1, 1, '/scaleout/6', 1);
 INSERT INTO archGroup (id, defaultCopy, name, description, maxStreams, type, flags) VALUES
-    (6, 8, 'Scale-out pool', 'Deduplicated storage across the media agents', 50, 1, 33554432);
+    (7, 8, 'Scale-out pool', 'Deduplicated storage across the media agents', 50, 1, 33554432);
 INSERT INTO archGroupCopy (id, archGroupId, copy, name, flags, maxMultiplex, isActive, type, sourceCopyId,
                            calendarId, description) VALUES
-    (8, 6, 1, 'Primary', 0, 1, 1, 1, 0, 1, 'On the scale-out pool');
+    (8, 7, 1, 'Primary', 0, 1, 1, 1, 0, 1, 'On the scale-out pool');
 INSERT INTO archAgingRule (copyId, retentionDays, fullCycles, flags, weekStart, monthStart, yearStart,
                            archiverRetDays, retentionJobs, minutesSinceDayStarts) VALUES
     (8, 15, 2, 0, 0, 1, 0, -1, -1, 0);
@@ -189,7 +190,7 @@ INSERT INTO MMDataPath (DataPathId, CopyId, DrivePoolId, HostClientId, Flag, Spa
     (10, 8, 4, 102, 6, 2, 1, 2, 0, 4096, 64, 0);
 INSERT INTO MMSDSStoragePool (StoragePoolId, StoragePoolName, LibraryId, GDSPId, DisperseFactor,
                               RedundancyFactor, NodesPerBlock, StoragePoolEnabled, StoragePoolStatus, Flags) VALUES
-    (1, 'Scale-out pool', 2, 6, 6, 2, 3, 1, 0, 4096);
+    (1, 'Scale-out pool', 2, 7, 6, 2, 3, 1, 0, 4096);
 INSERT INTO MMHostHardware (ClientId, PlatformModel, CpuCores, MemoryGB, DataDisks, CacheDisks, NetworkGbps,
                             ScaleOutQualified) VALUES
     (101, 'Reference node', 16, 128, 6, 2, 25, 1),

@@ -10,10 +10,20 @@ int ApplicationQuery::updateAppIdsSPs(unsigned long long fromArchGroupId, unsign
                                       DBtran* tran) {
     int forced;
     if (managers::forcedResult("ApplicationQuery::updateAppIdsSPs", forced)) return forced;
-    APP_Application apps(tran);
-    apps.setWhere("dataArchGrpID = %d", static_cast<int>(fromArchGroupId));
-    int rc = apps.rowUpdate("dataArchGrpID = %d", static_cast<int>(toArchGroupId));
-    if (rc) m_errorText = apps.getErrorStr(rc);
+    // Data and logs both: a subclient left with its logs on the old policy would still belong to it.
+    const int from = static_cast<int>(fromArchGroupId);
+    const int to = static_cast<int>(toArchGroupId);
+    APP_Application data(tran);
+    data.setWhere("dataArchGrpID = %d", from);
+    int rc = data.rowUpdate("dataArchGrpID = %d", to);
+    if (rc != 0) {
+        m_errorText = data.getErrorStr(rc);
+        return rc;
+    }
+    APP_Application logs(tran);
+    logs.setWhere("logArchGrpID = %d", from);
+    rc = logs.rowUpdate("logArchGrpID = %d", to);
+    if (rc != 0) m_errorText = logs.getErrorStr(rc);
     return rc;
 }
 

@@ -19,7 +19,8 @@ class AdaptersBase {
 
 class ApplicationQuery : public AdaptersBase {
   public:
-    // Moves every subclient whose data goes to `fromArchGroupId` to `toArchGroupId`. 0 on success.
+    // Moves every subclient of `fromArchGroupId` to `toArchGroupId`: its data policy and its log policy, each
+    // where it is the old one. 0 on success.
     int updateAppIdsSPs(unsigned long long fromArchGroupId, unsigned long long toArchGroupId, DBtran* tran);
 };
 

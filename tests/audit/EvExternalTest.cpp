@@ -15,10 +15,10 @@ namespace {
 class EvExternalTest : public AuditDbTest {
   protected:
     void SetUp() override {
-        execSql("INSERT INTO archGroup (id, name) VALUES (1, 'SP1'), (2, 'O''Brien''s SP'), (3, '" +
+        execSql("INSERT INTO archGroup (id, name) VALUES (5, 'SP1'), (2, 'O''Brien''s SP'), (3, '" +
                 longName() + "')");
         execSql(
-            "INSERT INTO archGroupCopy (id, archGroupId, name) VALUES (10, 1, 'Primary'), "
+            "INSERT INTO archGroupCopy (id, archGroupId, name) VALUES (10, 5, 'Primary'), "
             "(11, 2, 'Copy ''two'''), (12, 99, 'Orphan')");
         execSql("INSERT INTO APP_Client (id, name, displayName) VALUES (5, 'client''A', 'Client A')");
         execSql("INSERT INTO MMSpareGroup (SpareGroupId, SpareGroupName) VALUES (7, 'Spare ''X''')");
@@ -45,7 +45,7 @@ TEST_F(EvExternalTest, NamesComeBackAsStoredAndMissingIdsLeaveAnEmptyName) {
         const char* name;
     };
     const Case cases[] = {
-        {"policy", &EvExternal::getArchiveGroupName, 1, 0, "SP1"},
+        {"policy", &EvExternal::getArchiveGroupName, 5, 0, "SP1"},
         {"policy with quotes", &EvExternal::getArchiveGroupName, 2, 0, "O'Brien's SP"},
         {"missing policy", &EvExternal::getArchiveGroupName, 4, 100, ""},
         {"copy", &EvExternal::getArchGroupCopyName, 11, 0, "Copy 'two'"},

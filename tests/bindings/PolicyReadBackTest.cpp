@@ -25,7 +25,14 @@ int insertPolicy(const std::string& name, const char* description) {
 
 }  // namespace
 
-using PolicyReadBack = DbTest;
+// The policy table holds only the rows a test writes, numbered from 1: the holder of subclients of no
+// policy, which every new database has, is taken out.
+class PolicyReadBack : public DbTest {
+  protected:
+    PolicyReadBack() {
+        execSql("DELETE FROM archGroup WHERE id = 1; DELETE FROM sqlite_sequence WHERE name = 'archGroup'");
+    }
+};
 
 TEST_F(PolicyReadBack, ByTheConditionsHandlersUse) {
     const std::string longName(576, 'n');

@@ -52,19 +52,19 @@ class SummaryPageProcs : public DbTest, public ::testing::WithParamInterface<boo
     void SetUp() override {
         execSql(
             "INSERT INTO archGroup (id, name, description, type, flags, maxStreams, defaultCopy) VALUES "
-            "(1, 'Daily', 'weekday backups', 1, 0, 4, 11), "
-            "(2, 'R&D <lab> \"A\" ''B''', NULL, 2, 8, 2, 0), "
-            "(3, 'Empty', NULL, 1, 0, 1, 0)");
+            "(2, 'Daily', 'weekday backups', 1, 0, 4, 11), "
+            "(3, 'R&D <lab> \"A\" ''B''', NULL, 2, 8, 2, 0), "
+            "(4, 'Empty', NULL, 1, 0, 1, 0)");
         execSql(
             "INSERT INTO archGroupCopy (id, archGroupId, copy, name, type, isActive, sourceCopyId, "
             "isSnapCopy, "
             "isMirrorCopy, flags) VALUES "
-            "(12, 1, 2, 'Offsite', 1, 0, 11, 0, 0, 16), "
-            "(11, 1, 1, 'Primary', 1, 1, 0, 0, 0, 0), "
-            "(21, 2, 1, 'Snap & Go', 1, 1, 0, 1, 0, 0)");
-        // User 1 administers; user 2 holds a right on policy 2 only; user 3 holds none.
+            "(12, 2, 2, 'Offsite', 1, 0, 11, 0, 0, 16), "
+            "(11, 2, 1, 'Primary', 1, 1, 0, 0, 0, 0), "
+            "(21, 3, 1, 'Snap & Go', 1, 1, 0, 1, 0, 0)");
+        // User 1 administers; user 2 holds a right on policy 3 only; user 3 holds none.
         execSql("INSERT INTO secAdministrator (userId) VALUES (1)");
-        execSql("INSERT INTO secEntityRight (userId, entityType, entityId, permission) VALUES (2, 17, 2, 0)");
+        execSql("INSERT INTO secEntityRight (userId, entityType, entityId, permission) VALUES (2, 17, 3, 0)");
     }
     bool m_newDBBase = (DBtable::b_newDBBase = GetParam());
     ~SummaryPageProcs() override { DBtable::b_newDBBase = true; }
@@ -77,32 +77,34 @@ TEST_P(SummaryPageProcs, PolicyListHoldsEveryPolicyEscaped) {
     EXPECT_EQ(
         xml,
         kDecl +
-            "<StoragePolicySummary count=\"3\">"
-            "<StoragePolicy id=\"1\" name=\"Daily\" description=\"weekday backups\" type=\"1\" flags=\"0\" "
+            "<StoragePolicySummary count=\"4\">"
+            "<StoragePolicy id=\"1\" name=\"No storage policy\" description=\"Holds the subclients that "
+            "belong to no storage policy\" primaryCopyId=\"0\" copyCount=\"0\"/>"
+            "<StoragePolicy id=\"2\" name=\"Daily\" description=\"weekday backups\" type=\"1\" flags=\"0\" "
             "primaryCopyId=\"11\" primaryCopyName=\"Primary\" copyCount=\"2\"/>"
-            "<StoragePolicy id=\"2\" name=\"R&amp;D &lt;lab&gt; &quot;A&quot; &apos;B&apos;\" type=\"2\" "
+            "<StoragePolicy id=\"3\" name=\"R&amp;D &lt;lab&gt; &quot;A&quot; &apos;B&apos;\" type=\"2\" "
             "flags=\"8\" primaryCopyId=\"0\" copyCount=\"1\"/>"
-            "<StoragePolicy id=\"3\" name=\"Empty\" type=\"1\" flags=\"0\" primaryCopyId=\"0\" "
+            "<StoragePolicy id=\"4\" name=\"Empty\" type=\"1\" flags=\"0\" primaryCopyId=\"0\" "
             "copyCount=\"0\"/>"
             "</StoragePolicySummary>");
 }
 
 TEST_P(SummaryPageProcs, DetailsListTheCopiesInPrecedenceOrder) {
     std::string xml, error;
-    ASSERT_EQ((summary<MMSummPageGetSPDetails, MMSummPageGetSPDetails_t>(xml, error, 1, 0, 1)), 0) << error;
+    ASSERT_EQ((summary<MMSummPageGetSPDetails, MMSummPageGetSPDetails_t>(xml, error, 1, 0, 2)), 0) << error;
     EXPECT_EQ(
         xml,
         kDecl +
-            "<StoragePolicyDetails id=\"1\" name=\"Daily\" description=\"weekday backups\" type=\"1\" "
+            "<StoragePolicyDetails id=\"2\" name=\"Daily\" description=\"weekday backups\" type=\"1\" "
             "flags=\"0\" maxStreams=\"4\" primaryCopyId=\"11\" copyCount=\"2\">"
             "<Copy id=\"11\" precedence=\"1\" name=\"Primary\" type=\"1\" isActive=\"1\" isPrimary=\"1\" "
             "sourceCopyId=\"0\" isSnapCopy=\"0\" isMirrorCopy=\"0\" flags=\"0\"/>"
             "<Copy id=\"12\" precedence=\"2\" name=\"Offsite\" type=\"1\" isActive=\"0\" isPrimary=\"0\" "
             "sourceCopyId=\"11\" isSnapCopy=\"0\" isMirrorCopy=\"0\" flags=\"16\"/>"
             "</StoragePolicyDetails>");
-    ASSERT_EQ((summary<MMSummPageGetSPDetails, MMSummPageGetSPDetails_t>(xml, error, 1, 0, 2)), 0) << error;
-    EXPECT_NE(xml.find("name=\"Snap &amp; Go\""), std::string::npos) << xml;
     ASSERT_EQ((summary<MMSummPageGetSPDetails, MMSummPageGetSPDetails_t>(xml, error, 1, 0, 3)), 0) << error;
+    EXPECT_NE(xml.find("name=\"Snap &amp; Go\""), std::string::npos) << xml;
+    ASSERT_EQ((summary<MMSummPageGetSPDetails, MMSummPageGetSPDetails_t>(xml, error, 1, 0, 4)), 0) << error;
     EXPECT_NE(xml.find("copyCount=\"0\"></StoragePolicyDetails>"), std::string::npos) << xml;
 }
 
@@ -110,17 +112,17 @@ TEST_P(SummaryPageProcs, AUserSummarisesOnlyThePoliciesWithARightOfTheirs) {
     std::string xml, error;
     ASSERT_EQ((summary<MMSummPageGetStoragePolicies, MMSummPageGetStoragePolicies_t>(xml, error, 2, 0)), 0)
         << error;
-    EXPECT_NE(xml.find("<StoragePolicySummary count=\"1\"><StoragePolicy id=\"2\""), std::string::npos)
+    EXPECT_NE(xml.find("<StoragePolicySummary count=\"1\"><StoragePolicy id=\"3\""), std::string::npos)
         << xml;
     ASSERT_EQ((summary<MMSummPageGetStoragePolicies, MMSummPageGetStoragePolicies_t>(xml, error, 3, 0)), 0)
         << error;
     EXPECT_EQ(xml, kDecl + "<StoragePolicySummary count=\"0\"></StoragePolicySummary>");
 
     xml.clear();
-    ASSERT_EQ((summary<MMSummPageGetSPDetails, MMSummPageGetSPDetails_t>(xml, error, 2, 0, 1)), 0) << error;
-    EXPECT_EQ(xml, "");
     ASSERT_EQ((summary<MMSummPageGetSPDetails, MMSummPageGetSPDetails_t>(xml, error, 2, 0, 2)), 0) << error;
-    EXPECT_NE(xml.find("<StoragePolicyDetails id=\"2\""), std::string::npos) << xml;
+    EXPECT_EQ(xml, "");
+    ASSERT_EQ((summary<MMSummPageGetSPDetails, MMSummPageGetSPDetails_t>(xml, error, 2, 0, 3)), 0) << error;
+    EXPECT_NE(xml.find("<StoragePolicyDetails id=\"3\""), std::string::npos) << xml;
 }
 
 TEST_P(SummaryPageProcs, UnknownPolicyHasNothingToAdd) {
@@ -133,7 +135,7 @@ TEST_P(SummaryPageProcs, UnknownPolicyHasNothingToAdd) {
 TEST_P(SummaryPageProcs, TextsXmlCannotCarryBecomeReplacementCharacters) {
     execSql(
         "UPDATE archGroup SET name = CAST(X'41FFFE42' AS TEXT), description = CAST(X'61016207' AS TEXT) "
-        "WHERE id = 1");
+        "WHERE id = 2");
     execSql("UPDATE archGroupCopy SET name = CAST(X'EDA0801B' AS TEXT) WHERE id = 11");
     const std::string fffd = "\xEF\xBF\xBD";
     std::string xml, error;
@@ -144,7 +146,7 @@ TEST_P(SummaryPageProcs, TextsXmlCannotCarryBecomeReplacementCharacters) {
               std::string::npos)
         << xml;
     EXPECT_NE(xml.find("primaryCopyName=\"" + fffd + fffd + fffd + fffd + "\""), std::string::npos) << xml;
-    ASSERT_EQ((summary<MMSummPageGetSPDetails, MMSummPageGetSPDetails_t>(xml, error, 1, 0, 1)), 0) << error;
+    ASSERT_EQ((summary<MMSummPageGetSPDetails, MMSummPageGetSPDetails_t>(xml, error, 1, 0, 2)), 0) << error;
     EXPECT_EQ(wellFormednessError(xml), "") << xml;
 }
 

@@ -48,11 +48,11 @@ Expected value(const char* field, T Args::*member, long long expected) {
 class CreationArgumentsTest : public CopyWorldTest, public ::testing::WithParamInterface<ArgumentCase> {
   protected:
     CreationArgumentsTest() {
-        // Copy 4 of policy 1 writes to the tape library.
+        // Copy 4 of policy 2 writes to the tape library.
         execSql(
             "INSERT INTO archGroupCopy (id, archGroupId, copy, name, isActive, type, sourceCopyId, "
             "calendarId) "
-            "VALUES (4, 1, 3, 'Tape copy', 1, 1, 1, 1)");
+            "VALUES (4, 2, 3, 'Tape copy', 1, 1, 1, 1)");
         execSql(
             "INSERT INTO MMDataPath (DataPathId, CopyId, DrivePoolId, HostClientId, Flag, SpareGroupId) "
             "VALUES "

@@ -25,8 +25,8 @@ class CreateRefusalTest : public CopyWorldTest, public ::testing::WithParamInter
         execSql(
             "INSERT INTO archGroupCopy (id, archGroupId, copy, name, flags, isActive, type, sourceCopyId, "
             "calendarId, "
-            "dedupeFlags) VALUES (4, 1, 3, 'Bob''s copy', 0, 1, 1, 1, 1, 0), "
-            "(5, 1, 4, 'Global source', 0, 1, 1, 1, 1, 134479872)");
+            "dedupeFlags) VALUES (4, 2, 3, 'Bob''s copy', 0, 1, 1, 1, 1, 0), "
+            "(5, 2, 4, 'Global source', 0, 1, 1, 1, 1, 134479872)");
     }
 };
 
@@ -61,6 +61,9 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"NoName", [](auto& r) { r.copyName.clear(); }, "1|0x23000c08 []"},
         RefusalCase{"NoPolicy", [](auto& r) { r.copyInfo.edit().copy.edit().storagePolicyId.set(0); },
                     "1|0x23000c13 [Daily backups]"},
+        RefusalCase{"HolderOfSubclientsOfNoPolicy",
+                    [](auto& r) { r.copyInfo.edit().copy.edit().storagePolicyId.set(1); },
+                    "1|0x23000c13 [Daily backups]"},
         RefusalCase{"NameTaken", [](auto& r) { r.copyName.set("Offsite"); }, "1|0x41000032"},
         RefusalCase{"NameTakenOtherCase", [](auto& r) { r.copyName.set("OFFSITE"); }, "1|0x41000032"},
         RefusalCase{"NameWithQuoteTaken", [](auto& r) { r.copyName.set("Bob's copy"); }, "1|0x41000032"},
@@ -76,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "1|Creating silo copy for a copy associated with GDSP is not allowed."},
         RefusalCase{"SecondaryCopyOfGlobalPolicy",
                     [](auto& r) {
-                        r.copyInfo.edit().copy.edit().storagePolicyId.set(2);
+                        r.copyInfo.edit().copy.edit().storagePolicyId.set(3);
                         r.copyInfo.edit().sourceCopy.edit().copyId.set(3);
                     },
                     "1|0x23000c18"},
@@ -84,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
                     [](auto& r) {
                         // A copy of a global deduplication policy may name a library without a data path.
                         r.copyInfo.edit().dedupeFlags.edit().useGlobalDedupePolicy.set(1);
-                        r.copyInfo.edit().globalPolicy.edit().storagePolicyId.set(2);
+                        r.copyInfo.edit().globalPolicy.edit().storagePolicyId.set(3);
                         r.copyInfo.edit().zorozUdede.clear();
                         managers::forceResult("TWMMlibInfo::getLibraryTypes", 2);
                     },
@@ -117,12 +120,12 @@ TEST_F(CopyWorldTest, NameThatLooksLikeSqlIsCreatedUnderItsOwnName) {
 TEST_F(CopyWorldTest, CopyNameOfAnotherPolicyIsNoClash) {
     std::string xml;
     App::CreateStoragePolicyCopyReq request = createRequest("Offsite");
-    request.copyInfo.edit().copy.edit().storagePolicyId.set(1);
+    request.copyInfo.edit().copy.edit().storagePolicyId.set(2);
     execSql("UPDATE archGroupCopy SET name = 'Elsewhere' WHERE id = 2");
-    execSql("INSERT INTO archGroup (id, defaultCopy, name, maxStreams, flags) VALUES (3, 0, 'Third', 1, 0)");
+    execSql("INSERT INTO archGroup (id, defaultCopy, name, maxStreams, flags) VALUES (4, 0, 'Third', 1, 0)");
     execSql(
         "INSERT INTO archGroupCopy (id, archGroupId, copy, name, isActive, type, calendarId) VALUES "
-        "(9, 3, 1, 'Offsite', 1, 1, 1)");
+        "(9, 4, 1, 'Offsite', 1, 1, 1)");
     EXPECT_TRUE(send(kCreate, request, xml)) << xml;
 }
 

@@ -24,9 +24,9 @@ App::CreateStoragePolicyCopyResp answerOf(const std::string& xml) {
 }
 
 TEST_F(CopyWorldTest, CreatedCopyIsCommittedWithItsSettingsAuditAndAlert) {
-    // Policy 1 has an aux-copy schedule.
+    // Policy 2 has an aux-copy schedule.
     execSql("INSERT INTO TM_SubTask (taskId, operationType) VALUES (9, 4003)");
-    execSql("INSERT INTO TM_AssocEntity (taskId, policyId, copyId, exclude) VALUES (9, 1, 0, 0)");
+    execSql("INSERT INTO TM_AssocEntity (taskId, policyId, copyId, exclude) VALUES (9, 2, 0, 0)");
     App::CreateStoragePolicyCopyReq request = createRequest();
     TwEntities::GenericEntity& subclient = request.copyInfo.edit().associations.edit().entities.add();
     subclient.entityType.set(7);
@@ -43,7 +43,7 @@ TEST_F(CopyWorldTest, CreatedCopyIsCommittedWithItsSettingsAuditAndAlert) {
 
     EXPECT_EQ(rows("SELECT archGroupId, name, isActive, sourceCopyId, calendarId, startTime, endTime FROM "
                    "archGroupCopy WHERE id = 4"),
-              (std::vector<std::string>{"1|Tertiary|1|1|1|-1|2147483647"}));
+              (std::vector<std::string>{"2|Tertiary|1|1|1|-1|2147483647"}));
     EXPECT_EQ(rows("SELECT DrivePoolId, HostClientId, SpareGroupId FROM MMDataPath WHERE CopyId = 4"),
               (std::vector<std::string>{"2|102|1"}));
     EXPECT_EQ(rows("SELECT clientId, subClientId FROM archCopyToApp WHERE copyId = 4"),
@@ -54,14 +54,14 @@ TEST_F(CopyWorldTest, CreatedCopyIsCommittedWithItsSettingsAuditAndAlert) {
               (std::vector<std::string>{"AuxCopyAlertDays=7", "AuxCopyAlertEnabled=1", "AuxCopyAlertGB=25",
                                         "AuxCopyAlertHours=168"}));
     EXPECT_EQ(auditRecords(), (std::vector<std::string>{
-                                  "0x5400000c 1 17/1: 0x5500001a(11:Daily backups) 0x5500001b(11:Tertiary) "
+                                  "0x5400000c 1 17/2: 0x5500001a(11:Daily backups) 0x5500001b(11:Tertiary) "
                                   "0x550001dc(8:1426063831) 0x550000bf(11:Disk library 1) "
                                   "0x550000c3(11:ma-south.lan) 0x55000424() 0x55000426(5:7) "
                                   "0x55000427(5:168) 0x55000425(5:25)"}));
     EXPECT_EQ(alerts(),
-              (std::vector<std::string>{"7 1 1/4: Added Synchronous Storage Policy Copy [Tertiary].\n"}));
+              (std::vector<std::string>{"7 1 2/4: Added Synchronous Storage Policy Copy [Tertiary].\n"}));
     // The jobs are selected with the calendar the copy got, the default one when the request names none.
-    EXPECT_TRUE(log.contains("Selecting the jobs of copy [4] of storage policy [1]"));
+    EXPECT_TRUE(log.contains("Selecting the jobs of copy [4] of storage policy [2]"));
     EXPECT_TRUE(log.contains(", calendar [1]"));
 }
 
@@ -81,7 +81,7 @@ TEST_P(CopyKindTest, AlertLineAndAuditNameTheKindOfCopy) {
     ASSERT_TRUE(send(kCreate, request, xml)) << xml;
     const std::vector<std::string> sent = alerts();
     ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0], std::string("7 1 1/4: ") + GetParam().alertLine);
+    EXPECT_EQ(sent[0], std::string("7 1 2/4: ") + GetParam().alertLine);
     const std::vector<std::string> audit = auditRecords();
     ASSERT_EQ(audit.size(), 1u);
     EXPECT_NE(audit[0].find("0x550001dc(8:" + std::to_string(GetParam().auditedKind) + ")"),

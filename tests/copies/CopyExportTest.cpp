@@ -27,7 +27,7 @@ class CopyExportTest : public CopyWorldTest {
         execSql("UPDATE archGroupCopy SET SIDBStoreId = 1 WHERE id = 2");
     }
 
-    // An export request of user 1 for copy 2 of policy 1 into the folder "offsite".
+    // An export request of user 1 for copy 2 of policy 2 into the folder "offsite".
     static App::CreateStoragePolicyCopyReq exportRequest() {
         App::CreateStoragePolicyCopyReq request = createRequest("Ignored");
         request.exportCopy.set(1);

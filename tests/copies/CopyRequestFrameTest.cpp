@@ -27,7 +27,7 @@ struct CreatePermissionCase {
     const char* name;
     int user;
     bool agentCheck;
-    bool globalPolicy;  // the copy is to use global deduplication policy 2
+    bool globalPolicy;  // the copy is to use global deduplication policy 3
     Outcome outcome;
 };
 
@@ -41,7 +41,7 @@ TEST_P(CreatePermissionTest, AllowsOrRefusesWithAlert) {
     request.header.edit().user.edit().userId.set(c.user);
     if (c.globalPolicy) {
         request.copyInfo.edit().dedupeFlags.edit().useGlobalDedupePolicy.set(1);
-        request.copyInfo.edit().globalPolicy.edit().storagePolicyId.set(2);
+        request.copyInfo.edit().globalPolicy.edit().storagePolicyId.set(3);
     }
     const std::string before = databaseRows();
     std::string xml;
@@ -53,7 +53,7 @@ TEST_P(CreatePermissionTest, AllowsOrRefusesWithAlert) {
         EXPECT_EQ(genericAnswer(xml).substr(0, 2), "5|");
         EXPECT_EQ(databaseRows(), before);
         ASSERT_EQ(sent.size(), 1u);
-        EXPECT_EQ(sent[0].rfind("12 " + std::to_string(c.user) + " 1/0: 0x4100002a [Create] [Tertiary] [", 0),
+        EXPECT_EQ(sent[0].rfind("12 " + std::to_string(c.user) + " 2/0: 0x4100002a [Create] [Tertiary] [", 0),
                   0u)
             << sent[0];
         EXPECT_NE(genericAnswer(xml).find("0x4100002a [Create] [Tertiary]"), std::string::npos);
@@ -123,7 +123,7 @@ struct AddDataPathPermissionCase {
     const char* name;
     int user;
     bool agentCheck;
-    long long namedPolicy;  // the policy the request names for copy 2 (of policy 1)
+    long long namedPolicy;  // the policy the request names for copy 2 (of policy 2)
     bool allowed;
 };
 
@@ -162,13 +162,13 @@ TEST_P(AddDataPathPermissionTest, AllowsOrRefusesWithAlert) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AddDataPathPermissionTest,
-    ::testing::Values(AddDataPathPermissionCase{"CopyRight", 2, false, 1, true},
-                      AddDataPathPermissionCase{"NoRight", 3, true, 1, false},
-                      AddDataPathPermissionCase{"AgentsOnlyCheckOff", 4, false, 1, false},
-                      AddDataPathPermissionCase{"AgentsOnlyCheckOn", 4, true, 1, true},
+    ::testing::Values(AddDataPathPermissionCase{"CopyRight", 2, false, 2, true},
+                      AddDataPathPermissionCase{"NoRight", 3, true, 2, false},
+                      AddDataPathPermissionCase{"AgentsOnlyCheckOff", 4, false, 2, false},
+                      AddDataPathPermissionCase{"AgentsOnlyCheckOn", 4, true, 2, true},
                       // The fallback is decided on the copy's own policy: naming another one gains nothing.
-                      AddDataPathPermissionCase{"AgentsOnlyOtherPolicyNamed", 4, true, 2, false},
-                      AddDataPathPermissionCase{"AdministratorOtherPolicyNamed", 1, false, 2, false}),
+                      AddDataPathPermissionCase{"AgentsOnlyOtherPolicyNamed", 4, true, 3, false},
+                      AddDataPathPermissionCase{"AdministratorOtherPolicyNamed", 1, false, 3, false}),
     [](const ::testing::TestParamInfo<AddDataPathPermissionCase>& info) { return info.param.name; });
 
 TEST_F(CopyRequestFrameTest, RequestWithoutUserIsRefusedNotRunAsUserZero) {
@@ -217,7 +217,7 @@ TEST_F(CopyRequestFrameTest, ZoneraZeroStandsForTheLocalOneAndReachesTheAlert) {
     std::string xml;
     ASSERT_TRUE(send(kCreate, request, xml)) << xml;
     EXPECT_EQ(rows("SELECT zoneraId, alertId, condition, whomId, storPolicyId, copyId FROM EvAlerts"),
-              (std::vector<std::string>{"2|4001|7|1|1|4"}));
+              (std::vector<std::string>{"2|4001|7|1|2|4"}));
 }
 
 TEST_F(CopyRequestFrameTest, MediaAgentHostNameIsTheClientsOwn) {

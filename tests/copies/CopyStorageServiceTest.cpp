@@ -37,10 +37,10 @@ class StorageServiceTest : public CopyWorldTest {
                     "SMHostOption, ClientId) VALUES (6, 'dfm-east', 'admin', '") +
                 enciphered + "', 0, 0), (9, 'dfm-west', '', '', 0, 0), (12, '', '', '', 0, 0)");
         execSql(R"(
-            INSERT INTO ArchGroupControlHost (ArchGroupId, ControlHostId, ReserveField1) VALUES (1, 6, 9);
-            UPDATE archGroup SET defaultSnapCopy = 1 WHERE id = 1;
+            INSERT INTO ArchGroupControlHost (ArchGroupId, ControlHostId, ReserveField1) VALUES (2, 6, 9);
+            UPDATE archGroup SET defaultSnapCopy = 1 WHERE id = 2;
             INSERT INTO SMRelation (SMRelationId, ControlHostId, ExtRelationId, ExtRelationName)
-                VALUES (1, 6, '501', 'ZN-manager_SP-1_Copy-2');
+                VALUES (1, 6, '501', 'ZN-manager_SP-2_Copy-2');
             INSERT INTO SMRelationNode (SMRelationNodeId, SMRelationId, ExtNodeId) VALUES (31, 1, '502');
             INSERT INTO SMCopyToRelationMap (ArchGroupCopyId, ControlHostId, SMRelationId, SMRelationNodeId)
                 VALUES (2, 6, 1, 31);
@@ -88,7 +88,7 @@ TEST_F(StorageServiceTest, CopyFromTheDefaultSnapshotCopyGetsAServiceOfItsOwnWit
     const std::vector<StorageServiceInfo> now = services();
     ASSERT_EQ(now.size(), 2u);
     const StorageServiceInfo& made = now[1];
-    EXPECT_EQ(made.storageServiceName, "ZN-manager_SP-1_Copy-4");
+    EXPECT_EQ(made.storageServiceName, "ZN-manager_SP-2_Copy-4");
     EXPECT_EQ(
         made.description,
         "Storage Service created by Brackwell for Zonera [manager.lan] Storage Policy [Daily backups] Copy "
@@ -109,7 +109,7 @@ TEST_F(StorageServiceTest, CopyFromTheDefaultSnapshotCopyGetsAServiceOfItsOwnWit
              "n.vFiler, i.ResourcePools FROM SMCopyToRelationMap m JOIN SMRelation r ON r.SMRelationId = "
              "m.SMRelationId JOIN SMRelationNode n ON n.SMRelationNodeId = m.SMRelationNodeId JOIN "
              "SMRelationNodeInfo i ON i.SMRelationNodeId = n.SMRelationNodeId WHERE m.ArchGroupCopyId = 4"),
-        (std::vector<std::string>{"6|" + made.storageServiceKey + "|ZN-manager_SP-1_Copy-4|" + node.nodeKey +
+        (std::vector<std::string>{"6|" + made.storageServiceKey + "|ZN-manager_SP-2_Copy-4|" + node.nodeKey +
                                   "|2|vf-1|pool-a;pool-b"}));
     EXPECT_EQ(rows("SELECT ExtDataSetId FROM SMDataSet WHERE SMRelationId = "
                    "(SELECT SMRelationId FROM SMCopyToRelationMap WHERE ArchGroupCopyId = 4)"),
@@ -269,7 +269,7 @@ TEST_F(StorageServiceTest, MirrorCopyIsANodeOfTypeTwo) {
     std::vector<std::string> pools{"pool-a"};
     int relationId = 0, controlHostId = 0, dfmType = 0, errorCode = 0;
     std::string key, name, nodeKey, volume, error;
-    ASSERT_TRUE(mgr.CreateStorageServiceNode(1, "Daily backups", 4, "Mirror", true, true, 2, "pp-gold", pools,
+    ASSERT_TRUE(mgr.CreateStorageServiceNode(2, "Daily backups", 4, "Mirror", true, true, 2, "pp-gold", pools,
                                              relationId, controlHostId, key, name, nodeKey, dfmType, "",
                                              volume, error, errorCode, nullptr))
         << error;
@@ -287,7 +287,7 @@ TEST_F(StorageServiceTest, PolicyWithoutControlHostIsADatabaseError) {
     std::vector<std::string> pools{"pool-a"};
     int relationId = 0, controlHostId = 0, dfmType = 0, errorCode = 0;
     std::string key, name, nodeKey, volume, error;
-    EXPECT_FALSE(mgr.CreateStorageServiceNode(1, "Daily backups", 4, "Tertiary", false, false, 2, "pp-gold",
+    EXPECT_FALSE(mgr.CreateStorageServiceNode(2, "Daily backups", 4, "Tertiary", false, false, 2, "pp-gold",
                                               pools, relationId, controlHostId, key, name, nodeKey, dfmType,
                                               "", volume, error, errorCode, nullptr));
     EXPECT_EQ(error, "Encountered a DB error. Please check Pelgrith.log for details.");

@@ -12,7 +12,7 @@ constexpr const char* kWorld = R"(
 INSERT INTO secUser (id, name) VALUES (1, 'admin'), (2, 'operator'), (3, 'guest'), (4, 'keeper');
 INSERT INTO secAdministrator (userId) VALUES (1);
 INSERT INTO secEntityRight (userId, entityType, entityId, permission) VALUES
-    (2, 17, 1, 254), (2, 18, 1, 226), (2, 18, 2, 226), (4, 11, 101, 8), (4, 11, 102, 8);
+    (2, 17, 2, 254), (2, 18, 1, 226), (2, 18, 2, 226), (4, 11, 101, 8), (4, 11, 102, 8);
 INSERT INTO APP_Client (id, name, net_hostname, displayName, status) VALUES
     (2, 'manager', 'manager.lan', 'manager', 0), (101, 'ma-north', 'ma-north.lan', 'ma-north', 0),
     (102, 'ma-south', 'ma-south.lan', 'ma-south', 0), (201, 'fileserver', 'fileserver.lan', 'fileserver', 0);
@@ -34,13 +34,13 @@ INSERT INTO MMMountPath (MountPathId, MountPathName, MediaSideId, IsEnabled, Max
                          MountPathTypeId, MasterPoolId, LibraryId) VALUES
     (1, '/srv/disk1', 1, 1, 100, 0, 1, 1, 1);
 INSERT INTO archGroup (id, defaultCopy, name, description, maxStreams, type, flags) VALUES
-    (1, 1, 'Daily backups', 'File server backups', 50, 0, 0),
-    (2, 3, 'Global store', 'Shared deduplication', 20, 0, 256);
+    (2, 1, 'Daily backups', 'File server backups', 50, 0, 0),
+    (3, 3, 'Global store', 'Shared deduplication', 20, 0, 256);
 INSERT INTO archGroupCopy (id, archGroupId, copy, name, flags, maxMultiplex, isActive, type, sourceCopyId,
                            calendarId, dedupeFlags) VALUES
-    (1, 1, 1, 'Primary', 0, 1, 1, 1, 0, 1, 0),
-    (2, 1, 2, 'Offsite', 0, 1, 1, 1, 1, 1, 0),
-    (3, 2, 1, 'Primary', 0, 1, 1, 1, 0, 1, 262144);
+    (1, 2, 1, 'Primary', 0, 1, 1, 1, 0, 1, 0),
+    (2, 2, 2, 'Offsite', 0, 1, 1, 1, 1, 1, 0),
+    (3, 3, 1, 'Primary', 0, 1, 1, 1, 0, 1, 262144);
 INSERT INTO archAgingRule (copyId, retentionDays, fullCycles, flags, weekStart, monthStart, yearStart,
                            archiverRetDays, retentionJobs, minutesSinceDayStarts) VALUES
     (1, 30, 2, 0, 0, 1, 0, 30, -1, 0), (2, 90, 4, 0, 0, 1, 0, 90, -1, 0), (3, 60, 3, 0, 0, 1, 0, 60, -1, 0);
@@ -53,8 +53,8 @@ INSERT INTO APP_InstanceName (id, name) VALUES (1, 'DefaultInstance');
 INSERT INTO APP_BackupSetName (id, name, status) VALUES (1, 'defaultBackupSet', 0);
 INSERT INTO APP_Application (id, clientId, appTypeId, instance, backupSet, appNumber, dataArchGrpID,
                              logArchGrpID, subclientName, subclientStatus) VALUES
-    (1, 201, 1, 1, 1, 1, 1, 0, 'default', 0), (2, 201, 1, 1, 1, 2, 1, 0, 'documents', 0),
-    (3, 201, 1, 1, 1, 3, 2, 0, 'mail', 0);
+    (1, 201, 1, 1, 1, 1, 2, 0, 'default', 0), (2, 201, 1, 1, 1, 2, 2, 0, 'documents', 0),
+    (3, 201, 1, 1, 1, 3, 3, 0, 'mail', 0);
 )";
 
 void setUser(TwEntities::ProcessingInstructionInfo& header, long long userId) {
@@ -70,7 +70,7 @@ App::CreateStoragePolicyCopyReq CopyWorldTest::createRequest(const std::string& 
     setUser(request.header.edit(), 1);
     request.copyName.set(copyName);
     App::StoragePolicyCopyInfo& copy = request.copyInfo.edit();
-    copy.copy.edit().storagePolicyId.set(1);
+    copy.copy.edit().storagePolicyId.set(2);
     copy.copy.edit().storagePolicyName.set("Daily backups");
     copy.isActive.set(1);
     copy.library.edit().libraryId.set(1);
@@ -86,7 +86,7 @@ App::AddDataPathReq CopyWorldTest::addDataPathRequest() {
     App::AddDataPathReq request;
     setUser(request.header.edit(), 1);
     App::StoragePolicyCopyInfo& copy = request.copyInfo.edit();
-    copy.copy.edit().storagePolicyId.set(1);
+    copy.copy.edit().storagePolicyId.set(2);
     copy.copy.edit().copyId.set(2);
     copy.copy.edit().copyName.set("Offsite");
     copy.library.edit().libraryId.set(1);

@@ -2,13 +2,14 @@
 // without texts (so every message reads as its id and arguments, "0x23000c08 [name]"), and readers of
 // what a request left behind.
 //
-// Users: 1 admin (administrator); 2 operator, who may create copies of policy 1 and change its copies
+// Users: 1 admin (administrator); 2 operator, who may create copies of policy 2 and change its copies
 // 1 and 2; 3 guest, without rights; 4 agent keeper, who may manage media agents 101 and 102 and nothing
 // else. Clients: 2 manager, media agents 101 ma-north and 102 ma-south, file server 201 with subclients
-// 1 and 2 (policy 1) and 3 (policy 2). Disk library 1: drive pools 1 (ma-north) and 2 (ma-south), one
+// 1 and 2 (policy 2) and 3 (policy 3). Disk library 1: drive pools 1 (ma-north) and 2 (ma-south), one
 // drive each, spare group 1. Tape library 2: drive pool 3 (ma-north) with two drives that a job may switch
-// between, spare groups 2 and 3. Policy 1 "Daily backups": primary copy 1 through drive pool 1, copy 2
-// "Offsite" through drive pool 2. Policy 2 "Global store", a global deduplication policy: primary copy 3
+// between, spare groups 2 and 3. Policy 1 is the database's own holder of subclients of no policy. Policy 2
+// "Daily backups": primary copy 1 through drive pool 1, copy 2 "Offsite" through drive pool 2. Policy 3
+// "Global store", a global deduplication policy: primary copy 3
 // through drive pool 1, deduplicated by store 1. Calendar 1 is the default one.
 #pragma once
 

@@ -10,10 +10,10 @@ namespace {
 class CopyLookups : public DbTest {
   protected:
     void SetUp() override {
-        execSql("INSERT INTO archGroup (id, name) VALUES (1, 'Daily'), (2, 'O''Brien''s')");
+        execSql("INSERT INTO archGroup (id, name) VALUES (3, 'Daily'), (2, 'O''Brien''s')");
         execSql(
-            "INSERT INTO archGroupCopy (id, archGroupId, copy, name) VALUES (11, 1, 1, 'Primary'), "
-            "(12, 1, 2, 'Offsite'), (21, 2, 1, 'Primary'), (31, 99, 1, 'Orphan')");
+            "INSERT INTO archGroupCopy (id, archGroupId, copy, name) VALUES (11, 3, 1, 'Primary'), "
+            "(12, 3, 2, 'Offsite'), (21, 2, 1, 'Primary'), (31, 99, 1, 'Orphan')");
     }
     IsolatedHostFiles files;
     EvLogCapture log;

@@ -14,9 +14,9 @@ namespace {
 class CopyAppSubsetCursor : public DbTest {
   protected:
     void SetUp() override {
-        // Policy 1 with its copies; policy 2 takes policy 1 as its incremental policy; policy 3 is another.
+        // Policy 4 with its copies; policy 2 takes policy 4 as its incremental policy; policy 3 is another.
         execSql(
-            "INSERT INTO archGroup (id, name, incrSP) VALUES (1, 'one', 0), (2, 'two', 1), (3, 'three', 0);"
+            "INSERT INTO archGroup (id, name, incrSP) VALUES (4, 'one', 0), (2, 'two', 4), (3, 'three', 0);"
             "INSERT INTO APP_Client (id, name, net_hostname) VALUES (1, 'alpha', 'alpha.lan'), (2, 'beta', "
             "'beta.lan');"
             "INSERT INTO APP_bNYType (type, name) VALUES (22, 'DB'), (33, 'File System'), (44, 'Other'), "
@@ -27,14 +27,14 @@ class CopyAppSubsetCursor : public DbTest {
         execSql(
             "INSERT INTO APP_Application (id, clientId, appTypeId, instance, backupSet, subclientName, "
             "dataArchGrpID, logArchGrpID) VALUES "
-            "(1, 1, 33, 2, 10, 'zz first', 1, 0),"
-            "(2, 1, 33, 2, 10, 'aa sibling', 1, 0),"
-            "(3, 1, 33, 2, 20, 'other set', 1, 0),"
-            "(4, 2, 33, 3, 30, 'beta fs', 1, 0),"
-            "(5, 2, 22, 3, 30, 'beta db logs', 3, 1),"      // logs here, log-capable agent: listed
-            "(6, 2, 44, 3, 30, 'beta other logs', 3, 1),"   // logs here, other agent: not listed
-            "(7, 2, 1030, 3, 30, 'policy no jobs', 1, 0),"  // agent 1030 without job data: not listed
-            "(8, 2, 1030, 3, 30, 'policy with jobs', 1, 0),"
+            "(1, 1, 33, 2, 10, 'zz first', 4, 0),"
+            "(2, 1, 33, 2, 10, 'aa sibling', 4, 0),"
+            "(3, 1, 33, 2, 20, 'other set', 4, 0),"
+            "(4, 2, 33, 3, 30, 'beta fs', 4, 0),"
+            "(5, 2, 22, 3, 30, 'beta db logs', 3, 4),"      // logs here, log-capable agent: listed
+            "(6, 2, 44, 3, 30, 'beta other logs', 3, 4),"   // logs here, other agent: not listed
+            "(7, 2, 1030, 3, 30, 'policy no jobs', 4, 0),"  // agent 1030 without job data: not listed
+            "(8, 2, 1030, 3, 30, 'policy with jobs', 4, 0),"
             "(9, 2, 44, 3, 30, 'moved away', 3, 3),"
             "(10, 2, 44, 3, 30, 'job too new', 3, 3),"
             "(11, 2, 44, 3, 30, 'job disabled', 3, 3),"
@@ -42,20 +42,20 @@ class CopyAppSubsetCursor : public DbTest {
             "(13, 2, 44, 3, 30, 'incr data', 2, 0),"
             "(14, 2, 22, 3, 30, 'incr db logs', 3, 2),"
             "(15, 2, 44, 3, 30, 'incr other logs', 3, 2),"
-            "(16, 1, 33, 2, 20, 'jobs and assoc', 1, 0),"
-            "(17, 9, 33, 2, 10, 'no client row', 1, 0)");
+            "(16, 1, 33, 2, 20, 'jobs and assoc', 4, 0),"
+            "(17, 9, 33, 2, 10, 'no client row', 4, 0)");
         execSql(
             "INSERT INTO JMJobDatastats (appId, archGrpId, status, disabled) VALUES "
-            "(8, 1, 101, 0), (9, 1, 100, 0), (9, 1, 103, 0), (10, 1, 104, 0), (11, 1, 102, 1), "
-            "(12, 1, 102, 256), (16, 1, 100, 0), (4, 3, 100, 0)");
+            "(8, 4, 101, 0), (9, 4, 100, 0), (9, 4, 103, 0), (10, 4, 104, 0), (11, 4, 102, 1), "
+            "(12, 4, 102, 256), (16, 4, 100, 0), (4, 3, 100, 0)");
     }
 
-    // The isSelected codes of the copy's rows of policy 1, one digit per row, the rows in the order that
+    // The isSelected codes of the copy's rows of policy 4, one digit per row, the rows in the order that
     // CandidatesComeSortedByTheirNames shows: subclients 2, 1, 16, 3 (client alpha), 5, 14, 4, 13, 9, 8
     // (client beta).
     std::string selection(int copyId) {
         CursorAnswer a = runCursorWith<ArchCopyAppSubset>(
-            [](const ArchCopyAppSubset_t& r) { return std::to_string(r.isSelected); }, nullptr, copyId, 1);
+            [](const ArchCopyAppSubset_t& r) { return std::to_string(r.isSelected); }, nullptr, copyId, 4);
         EXPECT_EQ(a.rc, 100) << a.error;
         std::string codes;
         for (const std::string& code : a.rows) codes += code;
@@ -66,7 +66,7 @@ class CopyAppSubsetCursor : public DbTest {
 }  // namespace
 
 TEST_F(CopyAppSubsetCursor, CandidatesComeSortedByTheirNames) {
-    CursorAnswer a = runCursor<ArchCopyAppSubset>(11, 1);
+    CursorAnswer a = runCursor<ArchCopyAppSubset>(11, 4);
     EXPECT_EQ(a.rc, 100) << a.error;
     EXPECT_EQ(a.rows, (std::vector<std::string>{
                           "1|alpha|alpha.lan|33|File System|2|main|10|bsA|2|aa sibling|6",

@@ -32,7 +32,9 @@ class IncrPolicyCompatibleCursor : public DbTest {
         };
         for (const Policy& p : policies) {
             std::string id = std::to_string(p.id), copy = std::to_string(100 + p.id);
-            execSql("INSERT INTO archGroup (id, name, defaultCopy) VALUES (" + id + ", 'p" + id + "', " +
+            // Policy 1 takes the place of the holder of subclients of no policy that every database has.
+            execSql("INSERT OR REPLACE INTO archGroup (id, name, defaultCopy) VALUES (" + id + ", 'p" + id +
+                    "', " +
                     copy + ")");
             execSql("INSERT INTO archGroupCopy (id, archGroupId, flags) VALUES (" + copy + ", " + id + ", " +
                     std::to_string(p.flags) + ")");

@@ -12,19 +12,19 @@
 class InlineAuxCopyCursor : public DbTest {
   protected:
     void SetUp() override {
-        // Policies 1 and 4 have a copy with inline aux copy (bit 1024); policy 2 takes policy 1 as its
+        // Policies 5 and 4 have a copy with inline aux copy (bit 1024); policy 2 takes policy 5 as its
         // incremental policy.
         execSql(
-            "INSERT INTO archGroup (id, name, incrSP) VALUES (1, 'inline', 0), (2, 'incr to inline', 1), "
+            "INSERT INTO archGroup (id, name, incrSP) VALUES (5, 'inline', 0), (2, 'incr to inline', 5), "
             "(3, 'plain', 0), (4, 'inline logs', 0);"
-            "INSERT INTO archGroupCopy (id, archGroupId, flags) VALUES (11, 1, 1032), (12, 1, 0), (21, 2, "
+            "INSERT INTO archGroupCopy (id, archGroupId, flags) VALUES (11, 5, 1032), (12, 5, 0), (21, 2, "
             "8), "
             "(31, 3, 0), (41, 4, 1024);"
             "INSERT INTO APP_Application (id, instance, backupSet, dataArchGrpID, logArchGrpID) VALUES "
             "(1, 10, 100, 3, 4),"  // log policy inline
             "(2, 10, 101, 2, 0),"  // inline only through the incremental policy
             "(3, 11, 102, 3, 3),"
-            "(4, 11, 103, 1, 0)");
+            "(4, 11, 103, 5, 0)");
     }
 };
 

@@ -23,8 +23,9 @@ std::string infoOf(const ArchGroupInfo_t& r) {
 class PolicyInfoCursor : public DbTest {
   protected:
     void SetUp() override {
+        // Policy 1 takes the place of the holder of subclients of no policy that every database has.
         execSql(
-            "INSERT INTO archGroup (id, name, description, defaultCopy, maxStreams, type, incrSP, "
+            "INSERT OR REPLACE INTO archGroup (id, name, description, defaultCopy, maxStreams, type, incrSP, "
             "SIBlockSizeKB, "
             "AuxCopyAlertGB, AuxCopyAlertDays, flags, TimeZoneType, TimeZone, SubclientExtensionTimeStamp, "
             "logSP) VALUES "

@@ -13,15 +13,15 @@
 class CopyForDataPathUpdateCursor : public DbTest {
   protected:
     void SetUp() override {
-        // Policy 1 (default copy 11, itself inline) has inline copies 12, 13 (path on media agent 500) and
+        // Policy 4 (default copy 11, itself inline) has inline copies 12, 13 (path on media agent 500) and
         // 15 (path on 600) and a copy 14 without inline aux copy; policy 3's only inline copy has a path on
         // 500.
         execSql(
-            "INSERT INTO archGroup (id, name, defaultCopy) VALUES (1, 'one', 11), (2, 'two', 21), (3, "
+            "INSERT INTO archGroup (id, name, defaultCopy) VALUES (4, 'one', 11), (2, 'two', 21), (3, "
             "'three', "
             "31);"
-            "INSERT INTO archGroupCopy (id, archGroupId, name, flags) VALUES (11, 1, 'Primary', 1024), "
-            "(12, 1, 'Inline A', 1024), (13, 1, 'Inline B', 1032), (14, 1, 'Plain', 8), (15, 1, 'Inline C', "
+            "INSERT INTO archGroupCopy (id, archGroupId, name, flags) VALUES (11, 4, 'Primary', 1024), "
+            "(12, 4, 'Inline A', 1024), (13, 4, 'Inline B', 1032), (14, 4, 'Plain', 8), (15, 4, 'Inline C', "
             "1024), "
             "(21, 2, 'Primary two', 0), (22, 2, 'Inline two', 1024), (31, 3, 'Primary three', 0), "
             "(32, 3, 'Inline three', 1024);"

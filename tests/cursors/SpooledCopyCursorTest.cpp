@@ -12,10 +12,10 @@
 
 namespace {
 
-// Policy 1 has the default backup copy 11 and the default snapshot copy 31, and two subclients on two
-// clients. Copies belong to policy 1 unless told.
+// Policy 3 has the default backup copy 11 and the default snapshot copy 31, and two subclients on two
+// clients. Copies belong to policy 3 unless told.
 const std::string kPolicies =
-    "INSERT INTO archGroup (id, name, defaultCopy, defaultSnapCopy, flags) VALUES (1, 'p', 11, 31, 0), "
+    "INSERT INTO archGroup (id, name, defaultCopy, defaultSnapCopy, flags) VALUES (3, 'p', 11, 31, 0), "
     "(2, 'other', 21, 0, 0);";
 std::string copy(int id, int snap, int mirror, int source, int active, int type, int policyId) {
     return "INSERT INTO archGroupCopy (id, archGroupId, type, isActive, isSnapCopy, isMirrorCopy, "
@@ -25,13 +25,13 @@ std::string copy(int id, int snap, int mirror, int source, int active, int type,
            std::to_string(active) + ", " + std::to_string(snap) + ", " + std::to_string(mirror) + ", " +
            std::to_string(source) + ");";
 }
-std::string backup(int id, int source, int active = 1, int type = 1, int policyId = 1) {
+std::string backup(int id, int source, int active = 1, int type = 1, int policyId = 3) {
     return copy(id, 0, 0, source, active, type, policyId);
 }
 std::string snap(int id, int source, int active = 1, int type = 1) {
-    return copy(id, 1, 0, source, active, type, 1);
+    return copy(id, 1, 0, source, active, type, 3);
 }
-std::string mirror(int id, int source, int active = 1) { return copy(id, 1, 1, source, active, 1, 1); }
+std::string mirror(int id, int source, int active = 1) { return copy(id, 1, 1, source, active, 1, 3); }
 std::string retention(int copyId, int days, int cycles) {
     return "INSERT INTO archAgingRule (copyId, retentionDays, fullCycles) VALUES (" + std::to_string(copyId) +
            ", " + std::to_string(days) + ", " + std::to_string(cycles) + ");";
@@ -43,7 +43,7 @@ std::string selects(int copyId, int clientId, int assocType = 0) {
            ", " + std::to_string(clientId) + ", " + std::to_string(assocType) + ");";
 }
 std::string snapshotToTape(int enabled, int type, int source) {
-    return "INSERT INTO archMaterializeSnapshotProp (archGroupId, enabled, type, sourceCopyId) VALUES (1, " +
+    return "INSERT INTO archMaterializeSnapshotProp (archGroupId, enabled, type, sourceCopyId) VALUES (3, " +
            std::to_string(enabled) + ", " + std::to_string(type) + ", " + std::to_string(source) + ");";
 }
 const std::string kNoSubclients = "DELETE FROM APP_Application;";
@@ -51,7 +51,7 @@ const std::string kNoSubclients = "DELETE FROM APP_Application;";
 std::string world() {
     return kPolicies + backup(11, 0) + snap(31, 0) +
            "INSERT INTO APP_Application (id, clientId, appTypeId, instance, backupSet, dataArchGrpID, "
-           "logArchGrpID) VALUES (1, 1, 33, 2, 10, 1, 0), (2, 2, 33, 2, 20, 0, 1);";
+           "logArchGrpID) VALUES (1, 1, 33, 2, 10, 3, 0), (2, 2, 33, 2, 20, 0, 3);";
 }
 
 struct Case {
@@ -70,7 +70,7 @@ void runCases(const std::vector<Case>& cases) {
         ASSERT_EQ(tran.startTran(), 0);
         execSql(c.rows);
         CursorAnswer a = runCursorWith<ArchCanHaveSpooledCopy>(cursortest::allColumns<ArchCanHaveSpooledCopy>,
-                                                               &tran, 1, c.option, c.copyId);
+                                                               &tran, 3, c.option, c.copyId);
         EXPECT_EQ(a.rc, 100) << a.error;
         EXPECT_EQ(a.rows, std::vector<std::string>{c.answer});
         tran.rollbackTran();
@@ -86,10 +86,10 @@ TEST_F(SpooledCopyCursor, ChoosesItsBranchAndItsEarlyAnswers) {
     // while the default snapshot copy keeps its data.
     const std::string unprotectedBackup = world() + backup(12, 11) + spool(12) + retention(31, 30, 1);
     runCases({
-        {"policy flag 256, option 1", world() + spool(31) + "UPDATE archGroup SET flags = 256 WHERE id = 1;",
+        {"policy flag 256, option 1", world() + spool(31) + "UPDATE archGroup SET flags = 256 WHERE id = 3;",
          1, 31, "1|0"},
         {"policy flag 256, backup branch",
-         unprotectedBackup + "UPDATE archGroup SET flags = 256 WHERE id = 1;", 2, 11, "1|0"},
+         unprotectedBackup + "UPDATE archGroup SET flags = 256 WHERE id = 3;", 2, 11, "1|0"},
         {"option 4 takes the snapshot branch", unprotectedBackup, 4, 0, "1|0"},
         {"option 2 on a backup copy takes the backup branch", unprotectedBackup, 2, 11, "0|103"},
         {"option 2 on a snapshot copy takes the snapshot branch", unprotectedBackup + snap(32, 0), 2, 32,
@@ -202,14 +202,14 @@ TEST_F(SpooledCopyCursor, SeesTheCallersUncommittedRetention) {
     ASSERT_EQ(writer.rowInsert(true), 0) << writer.getErrorStr(-1);
 
     ArchCanHaveSpooledCopy check(&tran);
-    check.setValues(1, 2, 12);
+    check.setValues(3, 2, 12);
     ASSERT_EQ(getOneRow(&check, false, -1, 0), 0) << check.getErrorStr(-1);
     EXPECT_EQ(check.getDataPtr()->isOK, 0);
     EXPECT_EQ(check.getDataPtr()->failureReason, 103);
     ASSERT_EQ(tran.rollbackTran(), 0);
 
     ArchCanHaveSpooledCopy after(nullptr);
-    after.setValues(1, 2, 12);
+    after.setValues(3, 2, 12);
     ASSERT_EQ(getOneRow(&after, false, -1, 0), 0);
     EXPECT_EQ(after.getDataPtr()->isOK, 1);
 }
@@ -217,7 +217,7 @@ TEST_F(SpooledCopyCursor, SeesTheCallersUncommittedRetention) {
 TEST_F(SpooledCopyCursor, ADatabaseFailureIsNoAnswer) {
     execSql(world() + spool(31) + snap(36, 0) + selects(36, 1) + "DROP TABLE APP_Application;");
     ArchCanHaveSpooledCopy check(nullptr);
-    check.setValues(1, 4, 0);
+    check.setValues(3, 4, 0);
     int rc = getOneRow(&check, false, -1, 0);
     EXPECT_NE(rc, 0);
     EXPECT_NE(rc, 100);

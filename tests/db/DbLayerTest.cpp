@@ -40,7 +40,12 @@ int countPoliciesElsewhere(const char* name) {
 
 }  // namespace
 
-using DbLayer = DbTest;
+// The policy table holds only the rows a test writes: the holder of subclients of no policy, which every
+// new database has, is taken out.
+class DbLayer : public DbTest {
+  protected:
+    DbLayer() { execSql("DELETE FROM archGroup WHERE id = 1"); }
+};
 
 TEST_F(DbLayer, OutsideTextNeverChangesWhatSqlDoes) {
     const char* names[] = {"O'Brien's policy", "'; DROP TABLE archGroup; --", "x' OR '1'='1"};

@@ -51,6 +51,39 @@ TEST_F(Schema, AnIdOnceGivenIsNeverGivenAgain) {
     EXPECT_GT(insertPolicyRow("Q"), policy);
 }
 
+TEST_F(Schema, ANewDatabaseHoldsThePolicyOfSubclientsOfNoPolicyAndPoliciesComeAfterIt) {
+    EXPECT_EQ(queryText("SELECT group_concat(id || ':' || name || ':' || defaultCopy, ' ') FROM archGroup"),
+              "1:No storage policy:0");
+    EXPECT_EQ(kHolderPolicyId, 1);
+    EXPECT_GT(insertPolicyRow("First of its own"), kHolderPolicyId);
+}
+
+// A database made before the holder existed gets it on opening, once; one whose id 1 is taken keeps that
+// row, which is the holder from then on.
+TEST(SchemaOfAnEarlierDatabase, GetsTheHolderOfSubclientsOfNoPolicyWhenIdOneIsFree) {
+    TempFolder folder;
+    const std::string path = (folder.path() / "earlier.db").string();
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db,
+                               "CREATE TABLE archGroup (id INTEGER PRIMARY KEY, name TEXT); INSERT INTO archGroup "
+                               "(id, name) VALUES (2, 'Daily'), (9, 'Weekly');",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    std::string error;
+    for (int opening = 0; opening < 2; ++opening) {
+        ASSERT_EQ(archmgrOpenDatabase(path.c_str(), &error), 0) << error;
+        EXPECT_EQ(queryText("SELECT group_concat(id || ':' || name, ' ') FROM (SELECT * FROM archGroup ORDER BY "
+                            "id)"),
+                  "1:No storage policy 2:Daily 9:Weekly");
+    }
+    EXPECT_GT(insertPolicyRow("next"), 9);
+    archdb::closeThreadConnection();
+}
+
 TEST(SchemaOfAnEarlierDatabase, KeepsItsRowsAndNeverGivesAnIdTwiceFromThenOn) {
     TempFolder folder;
     const std::string path = (folder.path() / "earlier.db").string();
@@ -76,6 +109,7 @@ TEST(SchemaOfAnEarlierDatabase, KeepsItsRowsAndNeverGivesAnIdTwiceFromThenOn) {
     }
     std::string error;
     ASSERT_EQ(archmgrOpenDatabase(path.c_str(), &error), 0) << error;
+    // Its policy 1 stays as it was: it is taken as the holder of subclients of no policy.
     EXPECT_EQ(queryText("SELECT group_concat(id || ':' || name || ':' || flags, ' ') FROM archGroup"),
               "1:Daily:4 2:Ärger:8");
     EXPECT_EQ(policyFoundBy("ärger"), "Ärger");

@@ -28,10 +28,11 @@
 
 namespace {
 
-// The world's ids. Serial ids follow insertion order on a fresh database; the fixture checks them.
+// The world's ids. Serial ids follow insertion order on a fresh database, policies after the holder of
+// subclients of no policy (1); the fixture checks them.
 enum : int {
-    kPolicy = 1,  // copies 1 (primary) and 2; copy 2 uses the global policy
-    kGlobal = 2,  // copy 3 (primary)
+    kPolicy = 2,  // copies 1 (primary) and 2; copy 2 uses the global policy
+    kGlobal = 3,  // copy 3 (primary)
     kCopyP1 = 1,
     kCopyP2 = 2,
     kCopyG1 = 3,

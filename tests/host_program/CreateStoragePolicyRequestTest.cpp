@@ -61,7 +61,7 @@ TEST_F(CreateStoragePolicyRequest, TheExampleCreatesADeduplicatedDiskPolicyWithE
         "name | defaultCopy | maxStreams | SIBlockSizeKB | printf('0x%x', flags) | incrSP | logSP\n"
         "Weekly backups | " +
             copy +
-            " | 50 | 128 | 0x20024 | 1 | 2\n"
+            " | 50 | 128 | 0x20024 | 2 | 3\n"
             "name | isActive | printf('0x%x', dedupeFlags & 0x40000)\n"
             "Primary | 1 | 0x40000\n"
             "retentionDays | fullCycles | archiverRetDays\n"

@@ -289,11 +289,11 @@ TEST(RequestFiles, TheWorldGivesEachUserItsRightsAndEachCopyItsRuleAndPath) {
     };
     const Right rights[] = {
         {"1 227 17 2", "allowed\n"},  // the administrator, anywhere
-        {"2 226 17 1", "allowed\n"},  // the operator, on policy 1 and its copies
+        {"2 226 17 2", "allowed\n"},  // the operator, on policy 2 and its copies
         {"2 227 18 2", "allowed\n"},
-        {"2 226 17 2", "refused: User [operator] does not have permission [226] on entity [17:2].\n"},
+        {"2 226 17 3", "refused: User [operator] does not have permission [226] on entity [17:3].\n"},
         {"2 226 18 3", "refused: User [operator] does not have permission [226] on entity [18:3].\n"},
-        {"3 4 17 1", "refused: User [guest] does not have permission [4] on entity [17:1].\n"},
+        {"3 4 17 2", "refused: User [guest] does not have permission [4] on entity [17:2].\n"},
     };
     for (const Right& right : rights)
         EXPECT_EQ(runArchmgr(open + "--check-permission " + right.asked, dir.path().string()).output,

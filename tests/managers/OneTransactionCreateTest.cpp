@@ -124,7 +124,10 @@ TEST_F(OneTransactionCreate, EveryRowIsReadBackInsideTheTransactionAndGoneAfterI
     ASSERT_EQ(tran.rollbackTran(), 0);
     for (const char* table : {"archGroup", "archGroupCopy", "archTask", "archSelectiveCopy",
                               "archCopyMediaRefreshProp", "archAgingRule", "MMDataPath"})
-        EXPECT_EQ(queryInt(std::string("SELECT count(*) FROM ") + table), 0) << table;
+        EXPECT_EQ(queryInt(std::string("SELECT count(*) FROM ") + table +
+                           (std::string(table) == "archGroup" ? " WHERE id > 1" : "")),
+                  0)
+            << table << " (besides the holder of subclients of no policy)";
 }
 
 TEST_F(OneTransactionCreate, ACopyWithoutTaskSelectionOrRefreshWritesOnlyItsRow) {

@@ -31,7 +31,7 @@ TEST_P(PolicyCreateRefusal, RefusesAndWritesNothing) {
     EXPECT_EQ(client.createArchGroup(&args, &ret), GetParam().code);
     EXPECT_EQ(ret.archGroupId, 0);
     EXPECT_FALSE(ret.errorText.empty());
-    EXPECT_EQ(queryInt("SELECT count(*) FROM archGroup"), 1);
+    EXPECT_EQ(queryInt("SELECT count(*) FROM archGroup WHERE id > 1"), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -65,7 +65,7 @@ TEST_F(PolicyManager, NamesWithQuotesAndOfFullLengthAreStoredFoundAndRenamedByte
         ASSERT_EQ(client.getArchGroupInfoWithoutMM(&args, &info), 0);
         EXPECT_EQ(info.name, name);
     }
-    EXPECT_EQ(queryInt("SELECT count(*) FROM archGroup"), 2);
+    EXPECT_EQ(queryInt("SELECT count(*) FROM archGroup WHERE id > 1"), 2);
 
     // A quoted name is a name like any other for the clash test too.
     CreateArchGroupArgs_t again;
@@ -226,7 +226,7 @@ TEST_F(PolicyManager, CloneRefusalsCreateNothing) {
         args.newName = c.name;
         CloneArchGroupRet_t ret;
         EXPECT_EQ(client.cloneArchGroup(&args, &ret), c.code) << c.name;
-        EXPECT_EQ(queryInt("SELECT count(*) FROM archGroup"), 1);
+        EXPECT_EQ(queryInt("SELECT count(*) FROM archGroup WHERE id > 1"), 1);
         EXPECT_EQ(queryInt("SELECT count(*) FROM archGroupCopy"), 1);
     }
 }

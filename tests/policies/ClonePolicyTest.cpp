@@ -33,7 +33,7 @@ class ClonePolicy : public PolicyWorldTest {
 
 TEST_F(ClonePolicy, TheClonesCopiesRulesAndPathsFollowTheSourceAndOneRecordIsAudited) {
     App::GenericResp answer;
-    ASSERT_TRUE(clone(cloneRequest(1, 1, "Copy of daily"), answer));
+    ASSERT_TRUE(clone(cloneRequest(1, 2, "Copy of daily"), answer));
     EXPECT_EQ(answer.errorCode.get(), 0);
     EXPECT_FALSE(answer.errorMessage.isSet());
     const std::string id = queryText("SELECT id FROM archGroup WHERE name = 'Copy of daily'");
@@ -44,13 +44,13 @@ TEST_F(ClonePolicy, TheClonesCopiesRulesAndPathsFollowTheSourceAndOneRecordIsAud
              id + " ORDER BY C.id"),
         (std::vector<std::string>{"Primary|30|101", "Offsite|90|102"}));
     EXPECT_EQ(auditRecords(), std::vector<std::string>{
-                                  "0x54000008 1 17/1: 0x5500001c(Daily backups) 0x5500001d(Copy of daily)"});
+                                  "0x54000008 1 17/2: 0x5500001c(Daily backups) 0x5500001d(Copy of daily)"});
     EXPECT_TRUE(alerts().empty()) << "a clone sends no alert";
 }
 
 TEST_F(ClonePolicy, RefusalsAnswerTheirErrorAndCloneNothing) {
     execSql("INSERT INTO archGroup (id, name) VALUES (7, 'Bob''s policy')");
-    execSql("INSERT INTO secEntityRight (userId, entityType, entityId, permission) VALUES (2, 17, 2, 4)");
+    execSql("INSERT INTO secEntityRight (userId, entityType, entityId, permission) VALUES (2, 17, 3, 4)");
     const struct {
         const char* name;
         std::string request;
@@ -59,27 +59,29 @@ TEST_F(ClonePolicy, RefusalsAnswerTheirErrorAndCloneNothing) {
         long long error;
         std::string text;
     } cases[] = {
-        {"no clone right", cloneRequest(3, 1, "New"), nullptr, 0, 0x230006ed, ""},
-        {"the clone right without the right to create on it", cloneRequest(2, 2, "New"), nullptr, 0,
+        {"no clone right", cloneRequest(3, 2, "New"), nullptr, 0, 0x230006ed, ""},
+        {"the clone right without the right to create on it", cloneRequest(2, 3, "New"), nullptr, 0,
          0x230006ed, ""},
         {"no policy id", cloneRequest(1, 0, "New"), nullptr, 0, 0x41000043,
          "The storage policy to clone or the new name is missing."},
-        {"no new name", cloneRequest(1, 1, ""), nullptr, 0, 0x41000043,
+        {"the holder of subclients of no policy", cloneRequest(1, 1, "New"), nullptr, 0, 0x41000043,
          "The storage policy to clone or the new name is missing."},
-        {"name taken", cloneRequest(1, 1, "Monthly archive"), nullptr, 0, 0x2300021f,
+        {"no new name", cloneRequest(1, 2, ""), nullptr, 0, 0x41000043,
+         "The storage policy to clone or the new name is missing."},
+        {"name taken", cloneRequest(1, 2, "Monthly archive"), nullptr, 0, 0x2300021f,
          "A storage policy named [Monthly archive] exists already."},
-        {"name with a quote taken in another case", cloneRequest(1, 1, "BOB&apos;S POLICY"), nullptr, 0,
+        {"name with a quote taken in another case", cloneRequest(1, 2, "BOB&apos;S POLICY"), nullptr, 0,
          0x2300021f, "A storage policy named [BOB'S POLICY] exists already."},
-        {"manager code 166", cloneRequest(1, 1, "New"), "ArchiveManagerKH::cloneArchGroup", 166, 0x500000b9,
+        {"manager code 166", cloneRequest(1, 2, "New"), "ArchiveManagerKH::cloneArchGroup", 166, 0x500000b9,
          "Clone refused (166)."},
-        {"manager code 168", cloneRequest(1, 1, "New"), "ArchiveManagerKH::cloneArchGroup", 168, 0x500000ba,
+        {"manager code 168", cloneRequest(1, 2, "New"), "ArchiveManagerKH::cloneArchGroup", 168, 0x500000ba,
          "Clone refused (168)."},
-        {"manager code 169", cloneRequest(1, 1, "New"), "ArchiveManagerKH::cloneArchGroup", 169, 0x500000bc,
+        {"manager code 169", cloneRequest(1, 2, "New"), "ArchiveManagerKH::cloneArchGroup", 169, 0x500000bc,
          "Clone refused (169)."},
-        {"manager code 171", cloneRequest(1, 1, "New"), "ArchiveManagerKH::cloneArchGroup", 171, 0x500000be,
+        {"manager code 171", cloneRequest(1, 2, "New"), "ArchiveManagerKH::cloneArchGroup", 171, 0x500000be,
          "Clone refused (171)."},
-        {"any other manager code", cloneRequest(1, 1, "New"), "ArchiveManagerKH::cloneArchGroup", 2,
-         0x41000044, "Storage policy [1] could not be cloned."},
+        {"any other manager code", cloneRequest(1, 2, "New"), "ArchiveManagerKH::cloneArchGroup", 2,
+         0x41000044, "Storage policy [2] could not be cloned."},
     };
     const std::string before = databaseRows();
     for (const auto& c : cases) {
@@ -139,14 +141,14 @@ TEST_F(ClonePolicy, TheMediaAgentSettingDoesNotStandInForTheCloneRight) {
         "INSERT INTO secEntityRight (userId, entityType, entityId, permission) VALUES (3, 11, 101, 8), "
         "(3, 11, 102, 8)");
     App::GenericResp answer;
-    EXPECT_FALSE(clone(cloneRequest(3, 1, "New"), answer));
+    EXPECT_FALSE(clone(cloneRequest(3, 2, "New"), answer));
     EXPECT_EQ(answer.errorCode.get(), 5);
 
     execSql(
-        "INSERT INTO secEntityRight (userId, entityType, entityId, permission) VALUES (3, 17, 1, 4), "
-        "(3, 17, 1, 225)");
+        "INSERT INTO secEntityRight (userId, entityType, entityId, permission) VALUES (3, 17, 2, 4), "
+        "(3, 17, 2, 225)");
     EvArchMgrXML allowed(0, nullptr);
-    std::string xml = cloneRequest(3, 1, "New");
+    std::string xml = cloneRequest(3, 2, "New");
     EXPECT_TRUE(allowed.onMsgCloneArchiveGroup(xml)) << xml;
 }
 

@@ -45,9 +45,9 @@ class CreateArchiveGroup : public CreatePolicyWorldTest {
 // rule, data path, right, audit record or alert.
 TEST_F(CreateArchiveGroup, AFailureAtEachStepLeavesTheDatabaseAsItWas) {
     execSql("INSERT INTO SMControlHost (ControlHostId, SMHostName) VALUES (1, 'filer')");
-    execSql("UPDATE archGroup SET flags = 256 WHERE id = 2");
+    execSql("UPDATE archGroup SET flags = 256 WHERE id = 3");
     App::CreateStoragePolicyReq onGlobalPolicy = diskRequest("New");
-    onGlobalPolicy.primaryCopy.edit().globalPolicy.edit().storagePolicyId.set(2);
+    onGlobalPolicy.primaryCopy.edit().globalPolicy.edit().storagePolicyId.set(3);
     const struct {
         const char* forced;
         int code;
@@ -142,7 +142,7 @@ TEST_F(CreateArchiveGroup, AStoreThatFailsAfterTheCommitIsAWarningOnTheAuditedAn
 // A copy that uses a global deduplication policy is linked to it after the commit; when the link fails,
 // the handler behind it deletes the new policy again, whose creation was committed with its record.
 TEST_F(CreateArchiveGroup, AGlobalDeduplicationPolicyIsLinkedOrTheNewPolicyIsDeletedAgain) {
-    execSql("UPDATE archGroup SET flags = 256 WHERE id = 1");
+    execSql("UPDATE archGroup SET flags = 256 WHERE id = 2");
     execSql("UPDATE archGroupCopy SET dedupeFlags = " + std::to_string(0x40000 | 0x10000000) +
             " WHERE id = 1");
     auto onGlobal = [](const char* name, long long globalPolicy) {
@@ -154,12 +154,12 @@ TEST_F(CreateArchiveGroup, AGlobalDeduplicationPolicyIsLinkedOrTheNewPolicyIsDel
         copy.globalPolicy.edit().storagePolicyName.set("Daily backups");
         return request;
     };
-    const CreateAnswer linked = create(onGlobal("Linked", 1));
+    const CreateAnswer linked = create(onGlobal("Linked", 2));
     ASSERT_TRUE(linked.ok) << linked.xml;
     const std::string id = std::to_string(linked.response.primaryCopy.get().storagePolicyId.get());
     EXPECT_EQ(rows("SELECT globalPolicyId FROM archCopyToGlobalPolicy WHERE copyId = " +
                    std::to_string(linked.response.primaryCopy.get().copyId.get())),
-              std::vector<std::string>{"1"});
+              std::vector<std::string>{"2"});
     EXPECT_EQ(queryText("SELECT COUNT(*) FROM MMParallelDedupRequests"), "0")
         << "the global policy's store serves";
     // The creation's record, which names no library or media agent of its own, then the link's.
@@ -169,7 +169,7 @@ TEST_F(CreateArchiveGroup, AGlobalDeduplicationPolicyIsLinkedOrTheNewPolicyIsDel
                                             std::to_string(linked.response.primaryCopy.get().copyId.get()) +
                                             ": 0x55000455(Linked|Primary|Daily backups)"}));
 
-    const CreateAnswer refused = create(onGlobal("Unlinked", 2));
+    const CreateAnswer refused = create(onGlobal("Unlinked", 3));
     EXPECT_FALSE(refused.ok);
     EXPECT_NE(refused.errorCode, 0);
     EXPECT_EQ(queryText("SELECT COUNT(*) FROM archGroup WHERE name = 'Unlinked'"), "0");
@@ -218,7 +218,7 @@ TEST_F(CreateArchiveGroup, AnIncompatibleIncrementalPolicyIsRemovedWithAWarning)
     execSql("UPDATE IdxAccessPath SET IdxCacheId = 2 WHERE ClientId = 102");
     execSql("INSERT INTO IdxCache (IdxCacheId, IdxCacheType) VALUES (2, 1)");
     execSql("UPDATE MMDataPath SET DrivePoolId = 2, HostClientId = 102 WHERE CopyId = 1");
-    App::CreateStoragePolicyReq request = withIncremental(dedupeRequest("Incremental"), 1);
+    App::CreateStoragePolicyReq request = withIncremental(dedupeRequest("Incremental"), 2);
     request.dedupeBlockSizeKB.set(256);
 
     // The manager refusing to take the incremental policy off refuses the request.
@@ -241,10 +241,10 @@ TEST_F(CreateArchiveGroup, AnIncompatibleIncrementalPolicyIsRemovedWithAWarning)
               std::vector<std::string>{"0|50|256"});
     EXPECT_EQ(auditRecords().size(), 1u);
 
-    const CreateAnswer compatible = create(withIncremental(diskRequest("Compatible"), 2));
+    const CreateAnswer compatible = create(withIncremental(diskRequest("Compatible"), 3));
     ASSERT_TRUE(compatible.ok) << compatible.xml;
     EXPECT_EQ(compatible.errorCode, 0);
-    EXPECT_EQ(queryText("SELECT incrSP FROM archGroup WHERE name = 'Compatible'"), "2");
+    EXPECT_EQ(queryText("SELECT incrSP FROM archGroup WHERE name = 'Compatible'"), "3");
 }
 
 TEST_F(CreateArchiveGroup, StreamsFollowTheLibraryAndItsDrives) {
@@ -330,7 +330,7 @@ TEST_F(CreateArchiveGroup, DataOnADiskLibraryOutsideTheCloudAgesByDiskSpaceToo) 
     ASSERT_TRUE(create(diskRequest("In the cloud")).ok);
     EXPECT_EQ(
         rows("SELECT g.name, r.flags & 8 FROM archGroup g JOIN archAgingRule r ON r.copyId = g.defaultCopy "
-             "WHERE g.id > 2 ORDER BY g.id"),
+             "WHERE g.id > 3 ORDER BY g.id"),
         (std::vector<std::string>{"On disk|8", "In the cloud|0"}));
 }
 

@@ -15,8 +15,8 @@ std::string deleteRequest(const std::string& policy, int user = 1) {
     return "<DeleteStoragePolicyReq><header><user userId=\"" + std::to_string(user) +
            "\"/></header><zonera zoneraId=\"0\"/><storagePolicy " + policy + "/></DeleteStoragePolicyReq>";
 }
-const std::string kPolicy2 = "storagePolicyId=\"2\" storagePolicyName=\"Monthly archive\"";
-const std::string kPolicy1 = "storagePolicyId=\"1\" storagePolicyName=\"Daily backups\"";
+const std::string kMonthly = "storagePolicyId=\"3\" storagePolicyName=\"Monthly archive\"";
+const std::string kDaily = "storagePolicyId=\"2\" storagePolicyName=\"Daily backups\"";
 
 struct Answer {
     bool result;
@@ -25,8 +25,8 @@ struct Answer {
     std::string text;
 };
 
-// Policy 2's copy 3 writes to library 2 through drive pool 3; library 2 was made for it (its copy keeps the
-// deduplication store on tape). A job of policy 2 waits to run.
+// Policy 3's copy 3 writes to library 2 through drive pool 3; library 2 was made for it (its copy keeps the
+// deduplication store on tape). A job of policy 3 waits to run.
 class DeletePolicy : public PolicyWorldTest {
   protected:
     DeletePolicy() {
@@ -43,7 +43,7 @@ class DeletePolicy : public PolicyWorldTest {
         execSql("UPDATE archGroupCopy SET dedupeFlags = 268435456 WHERE id = 3");
         execSql(
             "INSERT INTO JMRunningJobs (jobId, zoneraId, status, archGrpId, copyId, appId) VALUES (7001, 2, "
-            "2, 2, "
+            "2, 3, "
             "3, 3)");
     }
     Answer send(const std::string& request) {
@@ -67,33 +67,48 @@ class DeletePolicy : public PolicyWorldTest {
 };
 
 TEST_F(DeletePolicy, ThePolicyGoesWithItsRowsAndItsOwnLibraryIsRemoved) {
-    execSql("INSERT INTO JMArchiveJob (jobId, zoneraId, archGrpId) VALUES (9001, 2, 2)");
-    const Answer a = send(deleteRequest(kPolicy2));
+    execSql("INSERT INTO JMArchiveJob (jobId, zoneraId, archGrpId) VALUES (9001, 2, 3)");
+    const Answer a = send(deleteRequest(kMonthly));
     EXPECT_TRUE(a.result) << a.text;
     EXPECT_EQ(a.status, 0);
     EXPECT_EQ(a.code, 0);
-    EXPECT_EQ(queryInt("SELECT COUNT(*) FROM archGroup WHERE id = 2"), 0);
-    EXPECT_EQ(queryInt("SELECT COUNT(*) FROM archGroupCopy WHERE archGroupId = 2"), 0);
+    EXPECT_EQ(queryInt("SELECT COUNT(*) FROM archGroup WHERE id = 3"), 0);
+    EXPECT_EQ(queryInt("SELECT COUNT(*) FROM archGroupCopy WHERE archGroupId = 3"), 0);
     EXPECT_EQ(queryInt("SELECT COUNT(*) FROM MMDataPath WHERE CopyId = 3"), 0);
     EXPECT_EQ(queryInt("SELECT COUNT(*) FROM archAgingRule WHERE copyId = 3"), 0);
     EXPECT_EQ(rows("SELECT dataArchGrpID, logArchGrpID FROM APP_Application WHERE id = 3"),
-              std::vector<std::string>{"1|2"})
-        << "its subclient's data goes to policy 1";
+              std::vector<std::string>{"1|1"})
+        << "its subclient goes to the holder of subclients of no policy";
     EXPECT_EQ(rows("SELECT status, killReason FROM JMRunningJobs WHERE jobId = 7001"),
               std::vector<std::string>{"3|Killed as part of associated storage policy/copy deletion"});
     EXPECT_EQ(rows("SELECT LibraryId FROM MMLibrary ORDER BY LibraryId"), std::vector<std::string>{"1"})
-        << "library 1 is still used by policy 1";
+        << "library 1 is still used by policy 2";
     EXPECT_TRUE(
         log.contains("XML request to delete library[2-Library of the archive] submitted successfully."));
     EXPECT_EQ(auditRecords(),
-              std::vector<std::string>{"0x54000006 1 17/2: 0x5500001a(Monthly archive) 0x55000635()"});
+              std::vector<std::string>{"0x54000006 1 17/3: 0x5500001a(Monthly archive) 0x55000635()"});
     EXPECT_EQ(alerts(), std::vector<std::string>{
-                            "7 2 'Monthly archive': Storage Policy was deleted[Monthly archive].\n"});
+                            "7 3 'Monthly archive': Storage Policy was deleted[Monthly archive].\n"});
+}
+
+TEST_F(DeletePolicy, TheHolderOfSubclientsOfNoPolicyCannotBeDeleted) {
+    execSql("UPDATE APP_Application SET dataArchGrpID = 1, logArchGrpID = 1 WHERE id = 2");
+    const std::string before = databaseRows();
+    for (const std::string& policy : {std::string("storagePolicyId=\"1\""),
+                                      std::string("storagePolicyId=\"1\" storagePolicyName=\"Any\"")}) {
+        const Answer a = send(deleteRequest(policy));
+        EXPECT_FALSE(a.result) << policy;
+        EXPECT_EQ(lastError, 0x50000017) << policy;
+        EXPECT_EQ(a.text, "The storage policy cannot be deleted.") << policy;
+        EXPECT_EQ(databaseRows(), before) << policy;
+    }
+    EXPECT_TRUE(auditRecords().empty());
+    EXPECT_TRUE(alerts().empty());
 }
 
 TEST_F(DeletePolicy, AFailedLibraryRemovalLeavesTheDeletionSuccessful) {
     managers::forceResult("XMLHandler::handleXMLReq", 1);
-    const Answer a = send(deleteRequest(kPolicy2));
+    const Answer a = send(deleteRequest(kMonthly));
     EXPECT_TRUE(a.result);
     EXPECT_EQ(a.code, 0);
     EXPECT_EQ(queryInt("SELECT COUNT(*) FROM MMLibrary WHERE LibraryId = 2"), 1);
@@ -104,7 +119,7 @@ TEST_F(DeletePolicy, AFailedLibraryRemovalLeavesTheDeletionSuccessful) {
 
 TEST_F(DeletePolicy, ACopyWithoutLibrariesOfItsOwnOffersNone) {
     execSql("UPDATE archGroupCopy SET dedupeFlags = 0 WHERE id = 3");
-    EXPECT_TRUE(send(deleteRequest(kPolicy2)).result);
+    EXPECT_TRUE(send(deleteRequest(kMonthly)).result);
     EXPECT_EQ(queryInt("SELECT COUNT(*) FROM MMLibrary WHERE LibraryId = 2"), 1);
     EXPECT_FALSE(log.contains("delete library"));
 }
@@ -134,11 +149,11 @@ TEST_F(DeletePolicy, ReasonsAreAnsweredWithTheirMessages) {
     execSql("UPDATE APP_bNYType SET type = 22 WHERE type = 1; UPDATE APP_Application SET appTypeId = 22");
     execSql("INSERT INTO APP_Plan (id, name) VALUES (4, 'Gold')");
     execSql(
-        "INSERT INTO APP_PlanEntity (planId, entityTypeName, entityId) VALUES (4, 'Log storage policy', 1)");
+        "INSERT INTO APP_PlanEntity (planId, entityTypeName, entityId) VALUES (4, 'Log storage policy', 2)");
     const std::string before = databaseRows();
     for (const auto& c : cases) {
         managers::forceResult("ArchiveManagerKH::canDeletePolicyOrCopy:reason", c.reason);
-        const Answer a = send(deleteRequest(kPolicy1));
+        const Answer a = send(deleteRequest(kDaily));
         managers::clearForcedResults();
         EXPECT_FALSE(a.result) << c.reason;
         EXPECT_EQ(lastError, c.error) << c.reason;
@@ -151,12 +166,12 @@ TEST_F(DeletePolicy, ReasonsAreAnsweredWithTheirMessages) {
 }
 
 TEST_F(DeletePolicy, AssociationsThatCannotBeListedAndAPolicyWithoutPlan) {
-    execSql("UPDATE APP_Application SET dataArchGrpID = 2, logArchGrpID = 2");
+    execSql("UPDATE APP_Application SET dataArchGrpID = 3, logArchGrpID = 3");
     managers::forceResult("ArchiveManagerKH::canDeletePolicyOrCopy:reason", 110);
-    Answer a = send(deleteRequest(kPolicy1));
+    Answer a = send(deleteRequest(kDaily));
     EXPECT_EQ(lastError, 0x5000008a);
     managers::forceResult("ArchiveManagerKH::canDeletePolicyOrCopy:reason", 0x1000000B);
-    a = send(deleteRequest(kPolicy1));
+    a = send(deleteRequest(kDaily));
     EXPECT_EQ(a.text, "Storage policy [Daily backups] belongs to plan [].");
 }
 
@@ -173,50 +188,51 @@ TEST_F(DeletePolicy, RunningJobListsAreCutAtTheFirstCommaFromPositionHundred) {
         std::string list;
         for (int i = 0; i < c.jobs; ++i) {
             execSql("INSERT INTO JMRunningJobs (jobId, zoneraId, status, archGrpId, copyId, appId) VALUES (" +
-                    std::to_string(1001 + i) + ", 2, 1, 2, 3, 3)");
+                    std::to_string(1001 + i) + ", 2, 1, 3, 3, 3)");
             list += (i ? "," : "") + std::to_string(1001 + i);
         }
-        const Answer a = send(deleteRequest(kPolicy2));
+        const Answer a = send(deleteRequest(kMonthly));
         EXPECT_FALSE(a.result);
         EXPECT_EQ(lastError, 0x41000070);
         const std::string expected = c.jobs == 20 ? list : list.substr(0, 104);
         EXPECT_EQ(a.text, c.shown + expected) << c.jobs;
     }
-    EXPECT_EQ(queryInt("SELECT COUNT(*) FROM archGroup WHERE id = 2"), 1);
+    EXPECT_EQ(queryInt("SELECT COUNT(*) FROM archGroup WHERE id = 3"), 1);
 }
 
+// The record is one of deleted jobs (0x54000013): the policy stays.
 TEST_F(DeletePolicy, ReasonHundredDeletesTheJobsAndKeepsThePolicy) {
     execSql(
-        "INSERT INTO JMJobDatastats (jobId, appId, archGrpId, archGrpCopyId, status) VALUES (1, 1, 1, 1, "
+        "INSERT INTO JMJobDatastats (jobId, appId, archGrpId, archGrpCopyId, status) VALUES (1, 1, 2, 1, "
         "100), "
-        "(2, 3, 2, 3, 100)");
+        "(2, 3, 3, 3, 100)");
     const struct {
         bool controlHost;
         std::string text;
         std::string audit;
     } cases[] = {
         {false, "All jobs of storage policy [Daily backups] were deleted.",
-         "0x54000006 1 17/1: 0x5500001a(Daily backups) 0x230006c5(Daily backups)"},
+         "0x54000013 1 17/2: 0x5500001a(Daily backups) 0x230006c5(Daily backups)"},
         {true, "All jobs of storage policy [Daily backups] were deleted; its snapshots stay.",
-         "0x54000006 1 17/1: 0x5500001a(Daily backups) 0x2300113c(Daily backups)"},
+         "0x54000013 1 17/2: 0x5500001a(Daily backups) 0x2300113c(Daily backups)"},
     };
     std::vector<std::string> audits;
     for (const auto& c : cases) {
         if (c.controlHost)
-            execSql("INSERT INTO ArchGroupControlHost (ArchGroupId, ControlHostId) VALUES (1, 5)");
+            execSql("INSERT INTO ArchGroupControlHost (ArchGroupId, ControlHostId) VALUES (2, 5)");
         managers::forceResult("ArchiveManagerKH::canDeletePolicyOrCopy:reason", 100);
-        const Answer a = send(deleteRequest(kPolicy1));
+        const Answer a = send(deleteRequest(kDaily));
         EXPECT_TRUE(a.result);
         EXPECT_EQ(a.status, 1);
         EXPECT_EQ(a.code, 0);
         EXPECT_EQ(a.text, c.text);
         audits.push_back(c.audit);
     }
-    EXPECT_EQ(queryInt("SELECT COUNT(*) FROM archGroup WHERE id = 1"), 1);
+    EXPECT_EQ(queryInt("SELECT COUNT(*) FROM archGroup WHERE id = 2"), 1);
     EXPECT_EQ(rows("SELECT jobId FROM JMJobDatastats"), std::vector<std::string>{"2"});
     EXPECT_EQ(auditRecords(), audits);
     ASSERT_EQ(alerts().size(), 2u);
-    EXPECT_EQ(alerts()[0], "7 1 'Daily backups': All jobs of storage policy [Daily backups] were deleted.");
+    EXPECT_EQ(alerts()[0], "7 2 'Daily backups': All jobs of storage policy [Daily backups] were deleted.");
 }
 
 TEST_F(DeletePolicy, AFailureLeavesThePolicyItsSubclientsAndItsJobsAsTheyWere) {
@@ -256,7 +272,7 @@ TEST_F(DeletePolicy, AFailureLeavesThePolicyItsSubclientsAndItsJobsAsTheyWere) {
     const std::string before = databaseRows();
     for (const auto& c : cases) {
         for (const auto& [operation, code] : c.forced) managers::forceResult(operation, code);
-        const Answer a = send(deleteRequest(kPolicy2));
+        const Answer a = send(deleteRequest(kMonthly));
         managers::clearForcedResults();
         EXPECT_FALSE(a.result) << c.name;
         EXPECT_EQ(lastError, c.error) << c.name;
@@ -269,11 +285,11 @@ TEST_F(DeletePolicy, AFailureLeavesThePolicyItsSubclientsAndItsJobsAsTheyWere) {
 }
 
 TEST_F(DeletePolicy, AnEndpointPolicyThatStaysIsHandedBack) {
-    execSql("UPDATE archGroup SET type = 2 WHERE id = 2");
+    execSql("UPDATE archGroup SET type = 2 WHERE id = 3");
     managers::forceResult("ArchiveManagerKH::deletePolicy", 2);
-    EXPECT_FALSE(send(deleteRequest(kPolicy2)).result);
-    EXPECT_EQ(rows("SELECT archGroupId FROM ERArchiveGroup"), std::vector<std::string>{"2"});
-    EXPECT_EQ(rows("SELECT dataArchGrpID FROM APP_Application WHERE id = 3"), std::vector<std::string>{"2"})
+    EXPECT_FALSE(send(deleteRequest(kMonthly)).result);
+    EXPECT_EQ(rows("SELECT archGroupId FROM ERArchiveGroup"), std::vector<std::string>{"3"});
+    EXPECT_EQ(rows("SELECT dataArchGrpID FROM APP_Application WHERE id = 3"), std::vector<std::string>{"3"})
         << "an endpoint policy's subclients are not moved";
 }
 
@@ -287,10 +303,10 @@ TEST_F(DeletePolicy, NamesAndRights) {
     } cases[] = {
         {"an id without a name that does not exist", deleteRequest("storagePolicyId=\"99\""), 0x23000db1, 1,
          "Storage policy [99] was not found."},
-        {"no delete right", deleteRequest(kPolicy1, 3), 0x230006ed, 5,
-         "User [guest] does not have permission [227] on entity [17:1]."},
-        {"the operator on the other policy", deleteRequest("storagePolicyId=\"2\"", 2), 0x230006ed, 5,
-         "User [operator] does not have permission [227] on entity [17:2]."},
+        {"no delete right", deleteRequest(kDaily, 3), 0x230006ed, 5,
+         "User [guest] does not have permission [227] on entity [17:2]."},
+        {"the operator on the other policy", deleteRequest("storagePolicyId=\"3\"", 2), 0x230006ed, 5,
+         "User [operator] does not have permission [227] on entity [17:3]."},
         {"id 0 goes to the check", deleteRequest("storagePolicyId=\"0\""), 0x4100001e, 1,
          "Whether storage policy [] may be deleted cannot be told."},
     };
@@ -305,11 +321,11 @@ TEST_F(DeletePolicy, NamesAndRights) {
     }
     EXPECT_EQ(alerts(),
               (std::vector<std::string>{
-                  "12 1 'Daily backups': Operation on storage policy [Daily backups] denied: User [guest] "
-                  "does not have permission [227] on entity [17:1].",
-                  "12 2 'Monthly archive': Operation on storage policy [Monthly archive] denied: User "
-                  "[operator] does not have permission [227] on entity [17:2]."}));
-    EXPECT_TRUE(send(deleteRequest("storagePolicyId=\"1\"", 2)).result) << "the operator's own policy";
+                  "12 2 'Daily backups': Operation on storage policy [Daily backups] denied: User [guest] "
+                  "does not have permission [227] on entity [17:2].",
+                  "12 3 'Monthly archive': Operation on storage policy [Monthly archive] denied: User "
+                  "[operator] does not have permission [227] on entity [17:3]."}));
+    EXPECT_TRUE(send(deleteRequest("storagePolicyId=\"2\"", 2)).result) << "the operator's own policy";
 }
 
 }  // namespace

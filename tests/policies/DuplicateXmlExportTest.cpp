@@ -48,8 +48,8 @@ class DuplicateXmlExport : public PolicyWorldTest {
         handler.m_localeId = 0;
     }
 
-    // The export of policy 1 with its primary copy to `path`; the path text afterwards.
-    bool exportPolicy(std::string& path) { return handler.generateDuplicateXML(1, 1, path, true); }
+    // The export of policy 2 with its primary copy to `path`; the path text afterwards.
+    bool exportPolicy(std::string& path) { return handler.generateDuplicateXML(2, 1, path, true); }
 
     TempFolder root;
     TempFolder outside;
@@ -60,7 +60,7 @@ TEST_F(DuplicateXmlExport, PolicyFileReadsBackAsTheRequestThatMakesThePolicy) {
     execSql(
         "UPDATE archGroupCopy SET waitForIfOffline = 3725, waitForIfBusy = 59, encType = 3, encKeyLen = 256 "
         "WHERE id = 1");
-    execSql("UPDATE archGroup SET incrSP = 2 WHERE id = 1");
+    execSql("UPDATE archGroup SET incrSP = 3 WHERE id = 2");
     execSql("UPDATE IdxSIDBStore SET flags = 2 WHERE SIDBStoreId = 1");
     std::string path;
     ASSERT_TRUE(exportPolicy(path));
@@ -167,14 +167,14 @@ TEST_F(DuplicateXmlExport, CopyFileCarriesTheCopysOwnSettings) {
     execSql(
         "INSERT INTO archCopyMediaRefreshProp (copyId, flags, daysAfterWritten, daysBeforeAged, percentage) "
         "VALUES (2, 1, 400, 30, 80)");
-    execSql("INSERT INTO archCopyToGlobalPolicy (copyId, globalPolicyId, flags) VALUES (2, 2, 0)");
+    execSql("INSERT INTO archCopyToGlobalPolicy (copyId, globalPolicyId, flags) VALUES (2, 3, 0)");
     execSql(
         "INSERT INTO MMEntityProp (EntityType, EntityId, propertyName, intVal, longlongVal) VALUES "
         "(2, 2, 'AuxCopyAlertEnabled', 1, 0), (2, 2, 'AuxCopyAlertDays', 3, 0), "
         "(2, 2, 'AuxCopyAlertHours', 0, 0), (2, 2, 'AuxCopyAlertGB', 0, 500)");
 
     std::string path = "copies";
-    ASSERT_TRUE(handler.generateDuplicateXML(1, 2, path, false));
+    ASSERT_TRUE(handler.generateDuplicateXML(2, 2, path, false));
     EXPECT_EQ(path, "CreateCopy_[Daily backups][Offsite]_Prop.xml");
     const auto request = messageOf<App::CreateStoragePolicyCopyReq>(readFile(root.path() / "copies" / path));
     EXPECT_FALSE(request.copyName.isSet()) << "the new copy's name is the user's to give";
@@ -202,7 +202,7 @@ TEST_F(DuplicateXmlExport, CopyFileCarriesTheCopysOwnSettings) {
     EXPECT_EQ(copy.dataVerification.get().validPeriod.get(), 7);
     EXPECT_EQ(copy.dataVerification.get().validPeriodType.get(), 1);
     EXPECT_EQ(copy.retentionRules.get().ruleStart.get().calendarId.get(), 5);
-    EXPECT_EQ(copy.globalPolicy.get().storagePolicyId.get(), 2);
+    EXPECT_EQ(copy.globalPolicy.get().storagePolicyId.get(), 3);
     EXPECT_EQ(copy.globalPolicy.get().storagePolicyName.get(), "Monthly archive");
 
     // Three extended rules in the table's order; the fourth is left out.
@@ -239,7 +239,7 @@ TEST_F(DuplicateXmlExport, CopyFileCarriesTheCopysOwnSettings) {
 
 TEST_F(DuplicateXmlExport, CopyWithoutAlertsOrTaskLeavesThemOut) {
     std::string path;
-    ASSERT_TRUE(handler.generateDuplicateXML(1, 1, path, false));
+    ASSERT_TRUE(handler.generateDuplicateXML(2, 1, path, false));
     const auto request = messageOf<App::CreateStoragePolicyCopyReq>(readFile(root.path() / path));
     const App::StoragePolicyCopyInfo& copy = request.copyInfo.get();
     const App::AuxCopyFallenBehind& alert = copy.fallenBehindAlert.get();
@@ -329,7 +329,7 @@ TEST_F(DuplicateXmlExport, AnOlderLongerFileIsReplacedWholeAndANewFileIsNotWorld
 }
 
 TEST_F(DuplicateXmlExport, StoredNamesCannotNameOtherFolders) {
-    execSql("UPDATE archGroup SET name = '../a/b\\c:d*e?\"<x>|' WHERE id = 1");
+    execSql("UPDATE archGroup SET name = '../a/b\\c:d*e?\"<x>|' WHERE id = 2");
     std::string path;
     ASSERT_TRUE(exportPolicy(path));
     EXPECT_EQ(path, "CreateSP_[.._a_b_c_d_e___x__]_Prop.xml");
@@ -351,8 +351,8 @@ TEST_F(DuplicateXmlExport, ExportingNeedsTheViewRightOnThePolicy) {
         bool policyExport;
         bool allowed;
     } cases[] = {
-        {1, 2, 3, true, true},   {2, 1, 1, true, true},  {2, 1, 2, false, true},  {2, 2, 3, true, false},
-        {2, 2, 3, false, false}, {3, 1, 1, true, false}, {3, 1, 2, false, false},
+        {1, 3, 3, true, true},   {2, 2, 1, true, true},  {2, 2, 2, false, true},  {2, 3, 3, true, false},
+        {2, 3, 3, false, false}, {3, 2, 1, true, false}, {3, 2, 2, false, false},
     };
     execSql("UPDATE archGroupCopy SET SIDBStoreId = 1");
     for (const auto& c : cases) {
@@ -377,15 +377,15 @@ TEST_F(DuplicateXmlExport, WhatCannotBeReadEndsTheExportWithoutAFile) {
         long long error;  // 0: none set
     } cases[] = {
         {"policy id 0", "", "", 0, 1, 0},
-        {"copy id 0", "", "", 1, 0, 0},
+        {"copy id 0", "", "", 2, 0, 0},
         {"no default data path", "UPDATE MMDataPath SET Flag = 6 WHERE CopyId = 1",
-         "UPDATE MMDataPath SET Flag = 7 WHERE CopyId = 1", 1, 1, 0x50000012},
+         "UPDATE MMDataPath SET Flag = 7 WHERE CopyId = 1", 2, 1, 0x50000012},
         {"no retention rule", "UPDATE archAgingRule SET copyId = 9 WHERE copyId = 1",
-         "UPDATE archAgingRule SET copyId = 1 WHERE copyId = 9", 1, 1, 0x50000012},
+         "UPDATE archAgingRule SET copyId = 1 WHERE copyId = 9", 2, 1, 0x50000012},
         {"no deduplication store", "UPDATE archGroupCopy SET SIDBStoreId = 0 WHERE id = 1",
-         "UPDATE archGroupCopy SET SIDBStoreId = 1 WHERE id = 1", 1, 1, 100},
-        {"no policy row", "UPDATE archGroup SET id = 9 WHERE id = 1",
-         "UPDATE archGroup SET id = 1 WHERE id = 9", 1, 1, 0x50000012},
+         "UPDATE archGroupCopy SET SIDBStoreId = 1 WHERE id = 1", 2, 1, 100},
+        {"no policy row", "UPDATE archGroup SET id = 9 WHERE id = 2",
+         "UPDATE archGroup SET id = 2 WHERE id = 9", 2, 1, 0x50000012},
     };
     for (const auto& c : cases) {
         if (*c.change) execSql(c.change);

@@ -9,7 +9,7 @@ constexpr const char* kWorld = R"(
 INSERT INTO secUser (id, name) VALUES (1, 'admin'), (2, 'operator'), (3, 'guest');
 INSERT INTO secAdministrator (userId) VALUES (1);
 INSERT INTO secEntityRight (userId, entityType, entityId, permission) VALUES
-    (2, 17, 1, 4), (2, 17, 1, 226), (2, 17, 1, 227);
+    (2, 17, 2, 4), (2, 17, 2, 226), (2, 17, 2, 227);
 INSERT INTO APP_Client (id, name, net_hostname, displayName, status) VALUES
     (2, 'manager', 'manager.lan', 'manager', 0), (101, 'ma-north', 'ma-north.lan', 'ma-north', 0),
     (102, 'ma-south', 'ma-south.lan', 'ma-south', 0), (201, 'fileserver', 'fileserver.lan', 'fileserver', 0);
@@ -22,13 +22,13 @@ INSERT INTO MMDrivePool (DrivePoolId, DrivePoolName, DrivePoolType, ClientId, Ma
     (1, 'Disk library 1 (ma-north)', 10001, 101, 1), (2, 'Disk library 1 (ma-south)', 10001, 102, 1);
 INSERT INTO MMSpareGroup (SpareGroupId, SpareGroupName, LibraryId) VALUES (1, 'Default spare group', 1);
 INSERT INTO archGroup (id, defaultCopy, name, description, maxStreams, flags) VALUES
-    (1, 1, 'Daily backups', 'File server backups', 50, 0),
-    (2, 3, 'Monthly archive', 'Month-end backups', 10, 0);
+    (2, 1, 'Daily backups', 'File server backups', 50, 0),
+    (3, 3, 'Monthly archive', 'Month-end backups', 10, 0);
 INSERT INTO archGroupCopy (id, archGroupId, copy, name, flags, maxMultiplex, isActive, type, sourceCopyId,
                            calendarId, SIDBStoreId, dedupeFlags) VALUES
-    (1, 1, 1, 'Primary', 0, 1, 1, 1, 0, 1, 1, 0),
-    (2, 1, 2, 'Offsite', 0, 1, 1, 1, 1, 1, 0, 0),
-    (3, 2, 1, 'Primary', 0, 1, 1, 1, 0, 1, 0, 0);
+    (1, 2, 1, 'Primary', 0, 1, 1, 1, 0, 1, 1, 0),
+    (2, 2, 2, 'Offsite', 0, 1, 1, 1, 1, 1, 0, 0),
+    (3, 3, 1, 'Primary', 0, 1, 1, 1, 0, 1, 0, 0);
 INSERT INTO archAgingRule (copyId, retentionDays, fullCycles, flags, weekStart, monthStart, yearStart,
                            archiverRetDays, retentionJobs) VALUES
     (1, 30, 2, 0, 0, 1, 0, 30, -1), (2, 90, 4, 0, 0, 1, 0, 90, -1), (3, 365, 12, 0, 0, 1, 0, 365, -1);
@@ -46,8 +46,8 @@ INSERT INTO APP_InstanceName (id, name) VALUES (1, 'DefaultInstance');
 INSERT INTO APP_BackupSetName (id, name, status) VALUES (1, 'defaultBackupSet', 0);
 INSERT INTO APP_Application (id, clientId, appTypeId, instance, backupSet, appNumber, dataArchGrpID,
                              logArchGrpID, subclientName, subclientStatus) VALUES
-    (1, 201, 1, 1, 1, 1, 1, 1, 'default', 0), (2, 201, 1, 1, 1, 2, 1, 0, 'documents', 0),
-    (3, 201, 1, 1, 1, 3, 2, 2, 'mail', 0);
+    (1, 201, 1, 1, 1, 1, 2, 2, 'default', 0), (2, 201, 1, 1, 1, 2, 2, 0, 'documents', 0),
+    (3, 201, 1, 1, 1, 3, 3, 3, 'mail', 0);
 )";
 
 }  // namespace

@@ -1,12 +1,12 @@
 // A fresh database holding a small policy world, an isolated log and catalogue, and readers of what a
 // request left behind: rows, audit records, alerts.
 //
-// Users: 1 admin (administrator), 2 operator (view, update and delete rights on policy 1 only), 3 guest.
+// Users: 1 admin (administrator), 2 operator (view, update and delete rights on policy 2 only), 3 guest.
 // Media agents 101 ma-north and 102 ma-south, file server 201. Disk library 1 with drive pools 1 (ma-north)
-// and 2 (ma-south), spare group 1. Policy 1 "Daily backups": primary copy 1 (default data path through
-// ma-north, deduplicated by store 1 with sub-stores on both media agents) and copy 2 "Offsite"; policy 2
-// "Monthly archive": primary copy 3. Subclients 1 and 2 of the file server back up to policy 1, 3 to policy
-// 2.
+// and 2 (ma-south), spare group 1. Policy 1 is the database's own holder of subclients of no policy. Policy
+// 2 "Daily backups": primary copy 1 (default data path through ma-north, deduplicated by store 1 with
+// sub-stores on both media agents) and copy 2 "Offsite"; policy 3 "Monthly archive": primary copy 3.
+// Subclients 1 and 2 of the file server back up to policy 2, 3 to policy 3.
 #pragma once
 
 #include <gtest/gtest.h>

@@ -200,7 +200,7 @@ TEST_F(ScaleoutPools, UpdateRefusals) {
                        nodes({104, 104, 105}) + "<scaleout configurationType=\"1\"/>"),
          0x230000b9},
         {"a block for a policy that is no pool",
-         updateRequest(1, "scaleoutOperation=\"2\"",
+         updateRequest(2, "scaleoutOperation=\"2\"",
                        nodes({104, 105, 106}) + "<scaleout configurationType=\"1\"/>"),
          0x230000b9},
         {"a refresh of a node that is not the pool's",

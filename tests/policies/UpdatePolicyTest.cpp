@@ -12,10 +12,10 @@
 
 namespace {
 
-// Policy 1 as stored: name "Daily backups", description "File server backups", 50 streams, flags 0.
+// Policy 2 as stored: name "Daily backups", description "File server backups", 50 streams, flags 0.
 std::string updateRequest(
     const std::string& members, const std::string& children = "", int user = 1,
-    const std::string& policy = "storagePolicyId=\"1\" storagePolicyName=\"Daily backups\"") {
+    const std::string& policy = "storagePolicyId=\"2\" storagePolicyName=\"Daily backups\"") {
     return "<UpdateStoragePolicyReq " + members + "><header><user userId=\"" + std::to_string(user) +
            "\"/></header><zonera zoneraId=\"0\"/><storagePolicy " + policy + "/>" + children +
            "</UpdateStoragePolicyReq>";
@@ -27,7 +27,7 @@ class UpdatePolicy : public PolicyWorldTest {
         putPlatformSetting("Base", "sPasswordKey", std::string(64, 'a'));
         execSql(
             "UPDATE archGroup SET SIBlockSizeKB = 128, AuxCopyAlertGB = -1, AuxCopyAlertDays = 5 WHERE id = "
-            "1");
+            "2");
     }
     // Sends the request; the handler's result, with its response in `answer`.
     bool update(const std::string& request, App::GenericResp& answer, EvArchMgrXML* with = nullptr) {
@@ -42,7 +42,7 @@ class UpdatePolicy : public PolicyWorldTest {
         return rows(
                    "SELECT name, description, maxStreams, incrSP, SIBlockSizeKB, AuxCopyAlertGB, "
                    "AuxCopyAlertDays, "
-                   "flags, mediaPassword <> '', TimeZoneType, TimeZone, logSP FROM archGroup WHERE id = 1")
+                   "flags, mediaPassword <> '', TimeZoneType, TimeZone, logSP FROM archGroup WHERE id = 2")
             .at(0);
     }
     static std::string enciphered(const std::string& plain) {
@@ -60,10 +60,10 @@ TEST_F(UpdatePolicy, NameFlagAndStreamsChangeAsAskedWithTheirAuditAndOneAlert) {
     EXPECT_EQ(answer.errorCode.get(), 0);
     EXPECT_EQ(policyRow(), "Nightly backups|File server backups|60|0|128|-1|5|1|0|0||0");
     EXPECT_EQ(auditRecords(),
-              std::vector<std::string>{"0x54000007 1 17/1: 0x5500001a(Daily backups) "
+              std::vector<std::string>{"0x54000007 1 17/2: 0x5500001a(Daily backups) "
                                        "0x55000011(Nightly backups) 0x55000022(50|60) 0x550000e0()"});
     EXPECT_EQ(alerts(),
-              std::vector<std::string>{"7 1 'Daily backups': Flag 0x1 set.\nStreams changed from 50 to 60.\n"
+              std::vector<std::string>{"7 2 'Daily backups': Flag 0x1 set.\nStreams changed from 50 to 60.\n"
                                        "Name changed from [Daily backups] to [Nightly backups].\n"});
 }
 
@@ -75,7 +75,7 @@ TEST_F(UpdatePolicy, RepeatingTheStoredValuesChangesNothingAndTellsNoOne) {
             "dedupeBlockSizeKB=\"128\" auxCopyAlertGB=\"-1\" auxCopyAlertDays=\"5\" timeZoneType=\"0\"",
             "<policyFlags flag1=\"0\" flag2=\"2\"/>"),
         // The policy named by id only, repeating its own name: no clash with itself.
-        updateRequest("newName=\"Daily backups\"", "", 1, "storagePolicyId=\"1\""),
+        updateRequest("newName=\"Daily backups\"", "", 1, "storagePolicyId=\"2\""),
         // An extension on a policy whose association time is not limited.
         updateRequest("extendSubclientAssociation=\"1\""),
     };
@@ -87,6 +87,20 @@ TEST_F(UpdatePolicy, RepeatingTheStoredValuesChangesNothingAndTellsNoOne) {
     EXPECT_EQ(log.count("Nothing to Update for Storage Policy [Daily backups]"), 3u);
     EXPECT_EQ(databaseRows(), before);
     EXPECT_TRUE(auditRecords().empty());
+    EXPECT_TRUE(alerts().empty());
+}
+
+TEST_F(UpdatePolicy, AForcedFullBackupAloneIsForcedAndChangesNothingElse) {
+    const std::vector<std::string> before = rows("SELECT * FROM archGroup WHERE id = 2");
+    App::GenericResp answer;
+    ASSERT_TRUE(update(updateRequest("forceFull=\"1\""), answer)) << answer.errorMessage.get();
+    EXPECT_EQ(answer.errorCode.get(), 0);
+    EXPECT_EQ(rows("SELECT appId FROM APP_ForcedFullBackup ORDER BY appId"),
+              (std::vector<std::string>{"1", "2"}))
+        << "the next backups of the policy's subclients";
+    EXPECT_EQ(rows("SELECT * FROM archGroup WHERE id = 2"), before);
+    EXPECT_FALSE(log.contains("Nothing to Update"));
+    EXPECT_TRUE(auditRecords().empty()) << "no property changed";
     EXPECT_TRUE(alerts().empty());
 }
 
@@ -115,7 +129,7 @@ TEST_F(UpdatePolicy, ChangesThatAreAuditedButNotAnnounced) {
         App::GenericResp answer;
         EXPECT_TRUE(update(c.request, answer)) << c.request;
         EXPECT_EQ(policyRow(), c.row) << c.request;
-        expected.push_back("0x54000007 1 17/1: " + c.audit);
+        expected.push_back("0x54000007 1 17/2: " + c.audit);
     }
     EXPECT_EQ(auditRecords(), expected);
     EXPECT_TRUE(alerts().empty());
@@ -124,40 +138,40 @@ TEST_F(UpdatePolicy, ChangesThatAreAuditedButNotAnnounced) {
 TEST_F(UpdatePolicy, ThresholdsWithoutALimitShowAsZero) {
     App::GenericResp answer;
     ASSERT_TRUE(update(updateRequest("auxCopyAlertGB=\"100\" auxCopyAlertDays=\"-1\""), answer));
-    EXPECT_EQ(auditRecords(), std::vector<std::string>{"0x54000007 1 17/1: 0x5500001a(Daily backups) "
+    EXPECT_EQ(auditRecords(), std::vector<std::string>{"0x54000007 1 17/2: 0x5500001a(Daily backups) "
                                                        "0x55000026(0|100) 0x55000027(5|0)"});
     EXPECT_EQ(alerts(),
-              std::vector<std::string>{"7 1 'Daily backups': Alert threshold changed from 0 GB to 100 GB.\n"
+              std::vector<std::string>{"7 2 'Daily backups': Alert threshold changed from 0 GB to 100 GB.\n"
                                        "Alert threshold changed from 5 days to 0 days.\n"});
 }
 
 TEST_F(UpdatePolicy, LinkedPoliciesAreAuditedWithTheNamesTheyHadAndHave) {
     execSql("INSERT INTO archGroup (id, name) VALUES (5, 'Logs'), (6, 'Incremental')");
-    execSql("UPDATE archGroup SET incrSP = 6 WHERE id = 1");
+    execSql("UPDATE archGroup SET incrSP = 6 WHERE id = 2");
     App::GenericResp answer;
     ASSERT_TRUE(
         update(updateRequest("",
-                             "<incrementalPolicy storagePolicyId=\"2\" storagePolicyName=\"Monthly "
+                             "<incrementalPolicy storagePolicyId=\"3\" storagePolicyName=\"Monthly "
                              "archive\"/><logPolicy storagePolicyId=\"5\" storagePolicyName=\"Logs\"/>"),
                answer))
         << answer.errorMessage.get();
-    EXPECT_EQ(rows("SELECT incrSP, logSP FROM archGroup WHERE id = 1"), std::vector<std::string>{"2|5"});
+    EXPECT_EQ(rows("SELECT incrSP, logSP FROM archGroup WHERE id = 2"), std::vector<std::string>{"3|5"});
     EXPECT_EQ(auditRecords(),
-              std::vector<std::string>{"0x54000007 1 17/1: 0x5500001a(Daily backups) "
+              std::vector<std::string>{"0x54000007 1 17/2: 0x5500001a(Daily backups) "
                                        "0x55000024(Incremental|Monthly archive) 0x550006d8(Logs)"});
     EXPECT_EQ(alerts(),
               std::vector<std::string>{
-                  "7 1 'Daily backups': Incremental policy changed from [Incremental] to [Monthly archive].\n"
+                  "7 2 'Daily backups': Incremental policy changed from [Incremental] to [Monthly archive].\n"
                   "Log policy changed from [] to [Logs].\n"});
 }
 
 TEST_F(UpdatePolicy, TheExtensionClearsTheTimeLimitEvenWhenTheFlagsSetIt) {
-    execSql("UPDATE archGroup SET flags = 65536 WHERE id = 1");
+    execSql("UPDATE archGroup SET flags = 65536 WHERE id = 2");
     App::GenericResp answer;
     ASSERT_TRUE(
         update(updateRequest("extendSubclientAssociation=\"1\"", "<policyFlags flag17=\"1\"/>"), answer));
-    EXPECT_EQ(queryInt("SELECT flags FROM archGroup WHERE id = 1"), 0);
-    EXPECT_GT(queryInt("SELECT SubclientExtensionTimeStamp FROM archGroup WHERE id = 1"), 1700000000);
+    EXPECT_EQ(queryInt("SELECT flags FROM archGroup WHERE id = 2"), 0);
+    EXPECT_GT(queryInt("SELECT SubclientExtensionTimeStamp FROM archGroup WHERE id = 2"), 1700000000);
     const std::vector<std::string> audit = auditRecords();
     ASSERT_EQ(audit.size(), 1u);
     EXPECT_NE(audit[0].find("0x55000459("), std::string::npos) << audit[0];
@@ -188,7 +202,7 @@ TEST_F(UpdatePolicy, MediaPasswords) {
         if (!s.done) {
             EXPECT_EQ(answer.errorMessage.get(), "The old media password is not correct.") << s.name;
         }
-        PasswordWrapper stored(queryText("SELECT mediaPassword FROM archGroup WHERE id = 1"));
+        PasswordWrapper stored(queryText("SELECT mediaPassword FROM archGroup WHERE id = 2"));
         const char* plain = stored.decrypt();
         EXPECT_STREQ(plain ? plain : "(none)", s.holds) << s.name;
     }
@@ -223,7 +237,7 @@ TEST_F(UpdatePolicy, RefusalsLeaveThePolicyAsItWas) {
     execSql("INSERT INTO archGroup (id, name) VALUES (7, 'Bob''s policy')");
     execSql(
         "INSERT INTO JMRunningJobs (jobId, zoneraId, status, archGrpId, copyId, appId) VALUES (5001, 2, 1, "
-        "1, 1, 1)");
+        "2, 1, 1)");
     const struct {
         const char* name;
         std::string request;
@@ -235,6 +249,13 @@ TEST_F(UpdatePolicy, RefusalsLeaveThePolicyAsItWas) {
         {"no update right", updateRequest("maxStreams=\"60\"", "", 3), nullptr, 0, 0x230006ed, ""},
         {"no policy id", updateRequest("maxStreams=\"60\"", "", 1, "storagePolicyName=\"Daily backups\""),
          nullptr, 0, 0x23000c13, "Storage policy [Daily backups] is not valid."},
+        {"the holder of subclients of no policy",
+         updateRequest("newName=\"Mine\" maxStreams=\"60\"", "", 1,
+                       "storagePolicyId=\"1\" storagePolicyName=\"x\""),
+         nullptr, 0, 0x23000c13, "Storage policy [x] is not valid."},
+        {"the holder's scale-out pool",
+         updateRequest("scaleoutOperation=\"3\"", "", 1, "storagePolicyId=\"1\""), nullptr, 0, 0x23000c13,
+         ""},
         {"another policy's name", updateRequest("newName=\"monthly ARCHIVE\""), nullptr, 0, 0x2300021f,
          "A storage policy named [monthly ARCHIVE] exists already."},
         {"another policy's name with a quote", updateRequest("newName=\"Bob&apos;s policy\""), nullptr, 0,
@@ -246,8 +267,8 @@ TEST_F(UpdatePolicy, RefusalsLeaveThePolicyAsItWas) {
          0x23000c1f, ""},
         {"no stream", updateRequest("maxStreams=\"0\""), nullptr, 0, 0x23000c1f, ""},
         {"an incremental policy while backups run, with a description",
-         updateRequest("description=\"new\"", "<incrementalPolicy storagePolicyId=\"2\"/>"), nullptr, 0,
-         0x41000052, "Storage policy [1] has running jobs."},
+         updateRequest("description=\"new\"", "<incrementalPolicy storagePolicyId=\"3\"/>"), nullptr, 0,
+         0x41000052, "Storage policy [2] has running jobs."},
         {"running jobs cannot be checked", updateRequest("maxStreams=\"60\""),
          "TWManageDBForJM::areBackupJobsRunningForArchGroup", 1, 0x41000006,
          "Running jobs could not be checked."},
@@ -264,9 +285,12 @@ TEST_F(UpdatePolicy, RefusalsLeaveThePolicyAsItWas) {
          0x23000f5e, ""},
         {"any other manager code", updateRequest("maxStreams=\"60\""), "ArchiveManagerKH::updateArchGroup", 7,
          0x230000b9, "Storage policy [Daily backups] could not be updated."},
+        {"the forced full alone fails", updateRequest("forceFull=\"1\""),
+         "ArchiveManagerKH::forceNextBackupAsFullByArchGroup", 2, 0x23000173,
+         "The next backups of storage policy [2] could not be made full."},
         {"the forced full fails after the update", updateRequest("maxStreams=\"60\" forceFull=\"1\""),
          "ArchiveManagerKH::forceNextBackupAsFullByArchGroup", 2, 0x23000173,
-         "The next backups of storage policy [1] could not be made full."},
+         "The next backups of storage policy [2] could not be made full."},
     };
     const std::string before = databaseRows();
     for (const auto& c : cases) {
@@ -284,19 +308,19 @@ TEST_F(UpdatePolicy, RefusalsLeaveThePolicyAsItWas) {
     }
     EXPECT_TRUE(auditRecords().empty());
     EXPECT_EQ(alerts(),
-              std::vector<std::string>{"12 1 'Daily backups': Operation on storage policy [Daily backups] "
+              std::vector<std::string>{"12 2 'Daily backups': Operation on storage policy [Daily backups] "
                                        "denied: User [guest] does not have permission [226] on entity "
-                                       "[17:1]."})
+                                       "[17:2]."})
         << "only the refused right is announced";
 }
 
 TEST_F(UpdatePolicy, OtherChangesGoAheadWhileBackupsRun) {
     execSql(
         "INSERT INTO JMRunningJobs (jobId, zoneraId, status, archGrpId, copyId, appId) VALUES (5001, 2, 1, "
-        "1, 1, 1)");
+        "2, 1, 1)");
     App::GenericResp answer;
     EXPECT_TRUE(update(updateRequest("maxStreams=\"70\" forceFull=\"1\""), answer));
-    EXPECT_EQ(queryInt("SELECT maxStreams FROM archGroup WHERE id = 1"), 70);
+    EXPECT_EQ(queryInt("SELECT maxStreams FROM archGroup WHERE id = 2"), 70);
 }
 
 TEST_F(UpdatePolicy, MediaAgentRightsStandInWhenTheSettingIsOn) {

@@ -25,7 +25,8 @@ INSERT INTO APP_Application (id, clientId, appTypeId, instance, backupSet, subcl
   (50, 10, 33, 1, 40, 'default', 1, 0),
   (51, 10, 33, 1, 41, 'docs', 1, 3),
   (52, 11, 22, 5, 40, 'db', 2, 0);
-INSERT INTO archGroup (id, name, defaultCopy, logSP) VALUES
+-- Daily (1) takes the place of the holder of subclients of no policy that every database has.
+INSERT OR REPLACE INTO archGroup (id, name, defaultCopy, logSP) VALUES
   (1, 'Daily', 11, 3), (2, 'Weekly', 21, 0), (3, 'Logs', 31, 0);
 INSERT INTO archGroupCopy (id, archGroupId, copy, name, dedupeFlags, SIDBStoreId, nDataInstance,
                            blockCacheValidDays, SIDBSnapIntervalHours, silosInCache, siloRestoreMAClientId) VALUES

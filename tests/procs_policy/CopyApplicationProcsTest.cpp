@@ -121,7 +121,9 @@ TEST_P(MovedSubclients, TheNamedSubclientsOrAllOfThePolicy) {
                "\"  />";
     };
     EXPECT_EQ(moved(open + info(102, "") + info(103, "(LOG)") + close), "102:O'Brien's files 103:db ");
-    EXPECT_EQ(moved(open + info(103, "") + close), "");  // policy 1 keeps only its logs
+    // Policy 1 keeps only the logs of 103: named without a type, it is among the moved all the same.
+    EXPECT_EQ(moved(open + info(103, "") + close), "103:db ");
+    EXPECT_EQ(moved(open + info(103, "(DATA)") + close), "");
     EXPECT_EQ(moved(open + close), "101:default 102:O'Brien's files 103:db ");
     auto row =
         call<ArchGetAssociatedSubclientsWithSP>((open + info(103, "(LOG)") + close).c_str()).rows.at(0);

@@ -12,8 +12,11 @@ std::string quoted(const std::string& text) {
 
 }  // namespace
 
+// A policy of id 1 takes the place of the holder of subclients of no policy that every database has: the
+// procedures see it as any policy.
 void addPolicy(int id, const std::string& name, long long flags, int primaryCopyId) {
-    execSql("INSERT INTO archGroup (id, name, flags, maxStreams, defaultCopy) VALUES (" + std::to_string(id) +
+    execSql("INSERT OR REPLACE INTO archGroup (id, name, flags, maxStreams, defaultCopy) VALUES (" +
+            std::to_string(id) +
             ", " + quoted(name) + ", " + std::to_string(flags) + ", " + std::to_string(id + 1) + ", " +
             std::to_string(primaryCopyId) + ")");
     addCopy(primaryCopyId, id, "Primary");

@@ -15,7 +15,7 @@ class CopyAssociations : public QueryTest {
         execSql(
             "INSERT INTO APP_bNYType (type, name) VALUES (33, 'Oracle');"
             "INSERT INTO APP_Application (id, clientId, appTypeId, instance, backupSet, dataArchGrpID, "
-            "subclientName) VALUES (3, 201, 33, 1, 1, 1, 'archive logs')");
+            "subclientName) VALUES (3, 201, 33, 1, 1, 2, 'archive logs')");
     }
 
     static evreply::Frame sendAssociations(const std::string& fields, uint32_t user = kAdmin) {
@@ -39,12 +39,12 @@ class CopyAssociations : public QueryTest {
 }  // namespace
 
 TEST_F(CopyAssociations, ClassicFormSendsSixItemsPerSubclientBackupSetBeforeInstance) {
-    const evreply::Frame f = sendAssociations("field 12 1\nfield 16 2\n");
+    const evreply::Frame f = sendAssociations("field 12 2\nfield 16 2\n");
     EXPECT_EQ(f.replyId, 1131u);
     const std::vector<uint32_t> row = {2009, 2230, 2012, 2011, 2013, 8484};
     std::vector<uint32_t> expected;
     for (int i = 0; i < 2; ++i) expected.insert(expected.end(), row.begin(), row.end());
-    ASSERT_EQ(tagsOf(f), expected) << "two subclients of policy 1, no record end";
+    ASSERT_EQ(tagsOf(f), expected) << "two subclients of policy 2, no record end";
     EXPECT_EQ(int32At(f.items[0]), 201);
     EXPECT_EQ(textFrom(f.items[0], 4), "fileserver");
     EXPECT_EQ(textFrom(f.items[2], 4), "defaultBackupSet");
@@ -52,7 +52,7 @@ TEST_F(CopyAssociations, ClassicFormSendsSixItemsPerSubclientBackupSetBeforeInst
 }
 
 TEST_F(CopyAssociations, ByAgentTypeSendsTheRowsOfThatTypeOnly) {
-    auto info = request(kAdmin, "field 12 1\nfield 16 2\nfield 20 33\n");
+    auto info = request(kAdmin, "field 12 2\nfield 16 2\nfield 20 33\n");
     EXPECT_EQ(send<&EvArchMgr::onMsgGetAGCSubclientAssociationsByAppType>(*info), 1);
     const auto frames = replies(*info);
     ASSERT_EQ(frames.size(), 1u);
@@ -67,7 +67,7 @@ TEST_F(CopyAssociations, TheSettingSwitchesToOneItemOfAssociationXml) {
         "1);"
         "INSERT INTO archCopyToApp (copyId, clientId, appTypeId, subClientId, assocType) VALUES "
         "(2, 201, 1, 1, 0), (2, 201, 33, 3, 2)");
-    const App::ArchGroupCopySubset subset = viewOf(sendAssociations("field 12 1\nfield 16 2\n"));
+    const App::ArchGroupCopySubset subset = viewOf(sendAssociations("field 12 2\nfield 16 2\n"));
     ASSERT_EQ(subset.entities.get().size(), 2u);
     const auto& included = subset.entities.get()[0];  // rows come by client, agent type, ... name
     EXPECT_EQ(included.subclientName.get(), "default");
@@ -79,7 +79,7 @@ TEST_F(CopyAssociations, TheSettingSwitchesToOneItemOfAssociationXml) {
     EXPECT_EQ(excluded.flags.get().exclude.get(), 1);
 
     // A copy without associations answers an empty list.
-    EXPECT_TRUE(viewOf(sendAssociations("field 12 2\nfield 16 4\n")).entities.get().empty());
+    EXPECT_TRUE(viewOf(sendAssociations("field 12 3\nfield 16 4\n")).entities.get().empty());
 }
 
 TEST_F(CopyAssociations, TheViewDerivesTheEntityLevelFromTheMostSpecificId) {
@@ -101,7 +101,7 @@ TEST_F(CopyAssociations, TheViewDerivesTheEntityLevelFromTheMostSpecificId) {
         App::ArchGroupCopySubset subset;
         EvArchMgr mgr;
         mgr.setUserId(kAdmin);
-        ASSERT_TRUE(mgr.lookupCopyAssociationsXMLResponse(2, 1, 0, 0, subset));
+        ASSERT_TRUE(mgr.lookupCopyAssociationsXMLResponse(2, 2, 0, 0, subset));
         ASSERT_EQ(subset.entities.get().size(), 1u);
         EXPECT_EQ(subset.entities.get()[0].entityType.isSet(), c.typed);
         EXPECT_EQ(subset.entities.get()[0].entityType.get(), c.type);
@@ -113,17 +113,17 @@ TEST_F(CopyAssociations, AReadErrorLeavesTheViewsListAsItWas) {
     subset.entities.add().clientId.set(7);
     execSql("DROP TABLE archCopyToApp");
     EvArchMgr mgr;
-    EXPECT_FALSE(mgr.lookupCopyAssociationsXMLResponse(2, 1, 0, 0, subset));
+    EXPECT_FALSE(mgr.lookupCopyAssociationsXMLResponse(2, 2, 0, 0, subset));
     ASSERT_EQ(subset.entities.get().size(), 1u);
     EXPECT_EQ(subset.entities.get()[0].clientId.get(), 7);
     EXPECT_TRUE(log.contains("Failed to get the list of Copy to Applications"));
 }
 
 TEST_F(CopyAssociations, AUserWithoutRightsOnThePolicyGetsNoneOfItsSubclients) {
-    const evreply::Frame refused = sendAssociations("field 12 1\nfield 16 2\n", kOperator);
+    const evreply::Frame refused = sendAssociations("field 12 2\nfield 16 2\n", kOperator);
     EXPECT_EQ(tagsOf(refused), std::vector<uint32_t>({evreply::kErrorItemTag}));
     // Naming a policy the user sees with a copy of another does not help.
-    grantPolicyRights(kOperator, 2);
-    const evreply::Frame crossed = sendAssociations("field 12 2\nfield 16 2\n", kOperator);
+    grantPolicyRights(kOperator, 3);
+    const evreply::Frame crossed = sendAssociations("field 12 3\nfield 16 2\n", kOperator);
     EXPECT_EQ(tagsOf(crossed), std::vector<uint32_t>({evreply::kErrorItemTag}));
 }

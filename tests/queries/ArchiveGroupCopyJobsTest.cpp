@@ -15,7 +15,7 @@ class CopyJobs : public QueryTest {
   protected:
     CopyJobs() {
         seedPolicyWorld();
-        // Jobs of subclient 1 (agent type 1) on policy 1: 1001 a full backup on both copies, 1002 an
+        // Jobs of subclient 1 (agent type 1) on policy 2: 1001 a full backup on both copies, 1002 an
         // incremental backup still to be copied to copy 2.
         execSql(
             "INSERT INTO APP_Zonera (id, aliasName) VALUES (2, 'manager');"
@@ -25,7 +25,7 @@ class CopyJobs : public QueryTest {
             "(1001, 2, 1, 1, 1735689600, 1735690800, 2000, 1000, 'admin', 1, 0), "
             "(1002, 2, 1, 1, 1735776000, 1735776900, 300, 100, 'admin', 2, 256);"
             "INSERT INTO JMJobDatastats (jobId, appId, archGrpId, archGrpCopyId, status) VALUES "
-            "(1001, 1, 1, 1, 100), (1001, 1, 1, 2, 100), (1002, 1, 1, 1, 100), (1002, 1, 1, 2, 102)");
+            "(1001, 1, 2, 1, 100), (1001, 1, 2, 2, 100), (1002, 1, 2, 1, 100), (1002, 1, 2, 2, 102)");
     }
     void TearDown() override { managers::clearForcedResults(); }
 
@@ -58,17 +58,17 @@ TEST_F(CopyJobs, BothModesReachTheManagerWithTheArgumentBlock) {
         const char* arguments;
     };
     const Case cases[] = {
-        {"mode 1 fixed fields", "locale 9\nfield 8 5\nfield 12 1\nfield 16 2\nfield 20 0\nfield 24 7\n", 1,
-         "locale 9 policy 1 copy 2 selectors D 7 E -1 F -1 G -1 H 0 I 0 ids [] user 1"},
+        {"mode 1 fixed fields", "locale 9\nfield 8 5\nfield 12 2\nfield 16 2\nfield 20 0\nfield 24 7\n", 1,
+         "locale 9 policy 2 copy 2 selectors D 7 E -1 F -1 G -1 H 0 I 0 ids [] user 1"},
         {"mode 2 selector E 8 is -1, F and G 0 stay -1",
-         "locale 9\n" + intsRecord(9125, {5, 1, 2, 8, 0, 0, 7, 3, 4}), 2,
-         "locale 9 policy 1 copy 2 selectors D 7 E -1 F -1 G -1 H 3 I 4 ids [] user 1"},
-        {"mode 2 selectors taken as they come", intsRecord(9125, {5, 1, 2, 6, 11, 12, 7, 3, 4}), 2,
-         "locale 0 policy 1 copy 2 selectors D 7 E 6 F 11 G 12 H 3 I 4 ids [] user 1"},
+         "locale 9\n" + intsRecord(9125, {5, 2, 2, 8, 0, 0, 7, 3, 4}), 2,
+         "locale 9 policy 2 copy 2 selectors D 7 E -1 F -1 G -1 H 3 I 4 ids [] user 1"},
+        {"mode 2 selectors taken as they come", intsRecord(9125, {5, 2, 2, 6, 11, 12, 7, 3, 4}), 2,
+         "locale 0 policy 2 copy 2 selectors D 7 E 6 F 11 G 12 H 3 I 4 ids [] user 1"},
         {"mode 2 ids count only after the copy is named",
-         "record 2009 int 201\n" + intsRecord(9125, {0, 1, 2, 0, 0, 0, 0, 0, 0}) +
+         "record 2009 int 201\n" + intsRecord(9125, {0, 2, 2, 0, 0, 0, 0, 0, 0}) +
              "record 2009 int 201\nrecord 4105 int 7\n",
-         2, "locale 0 policy 1 copy 2 selectors D 0 E 0 F -1 G -1 H 0 I 0 ids [201 7] user 1"},
+         2, "locale 0 policy 2 copy 2 selectors D 0 E 0 F -1 G -1 H 0 I 0 ids [201 7] user 1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -79,7 +79,7 @@ TEST_F(CopyJobs, BothModesReachTheManagerWithTheArgumentBlock) {
 }
 
 TEST_F(CopyJobs, EachVisibleJobIsOneRecordInTheConsolesItemOrder) {
-    const auto frames = ask("field 12 1\nfield 16 2\n", 1);
+    const auto frames = ask("field 12 2\nfield 16 2\n", 1);
     ASSERT_EQ(frames.size(), 1u);
     const evreply::Frame& f = frames[0];
     EXPECT_EQ(f.replyId, 9021u);
@@ -121,12 +121,12 @@ TEST_F(CopyJobs, AgentTypesDecideWhetherInstanceOrBackupSetIsShown) {
         "UPDATE APP_Application SET appTypeId = 22 WHERE id = 1;"
         "INSERT INTO APP_Application (id, clientId, appTypeId, instance, backupSet, dataArchGrpID, "
         "subclientName) "
-        "VALUES (5, 201, 29, 1, 1, 1, 'mailbox');"
+        "VALUES (5, 201, 29, 1, 1, 2, 'mailbox');"
         "INSERT INTO JMBkpStats (jobId, zoneraId, appId, status, servStartDate, backupLevel) VALUES "
         "(1005, 2, 5, 1, 0, 1);"
-        "INSERT INTO JMJobDatastats (jobId, appId, archGrpId, archGrpCopyId, status) VALUES (1005, 5, 1, 1, "
+        "INSERT INTO JMJobDatastats (jobId, appId, archGrpId, archGrpCopyId, status) VALUES (1005, 5, 2, 1, "
         "0)");
-    const auto frames = ask("field 12 1\nfield 16 1\n", 1);
+    const auto frames = ask("field 12 2\nfield 16 1\n", 1);
     ASSERT_EQ(frames.size(), 1u);
     const auto database = recordFrom(frames[0], 2018);
     EXPECT_EQ(textFrom(itemOf(database, 2011), 4), "DefaultInstance") << "type 22 has instances";
@@ -147,17 +147,17 @@ TEST_F(CopyJobs, AgentTypesDecideWhetherInstanceOrBackupSetIsShown) {
 }
 
 TEST_F(CopyJobs, JobsOfClientsTheUserMayNotSeeAreLeftOut) {
-    grantPolicyRights(kOperator, 1);
+    grantPolicyRights(kOperator, 2);
     execSql(
         "INSERT INTO APP_Client (id, name) VALUES (202, 'laptop');"
         "INSERT INTO APP_Application (id, clientId, appTypeId, instance, backupSet, dataArchGrpID, "
         "subclientName) "
-        "VALUES (6, 202, 1, 1, 1, 1, 'home');"
+        "VALUES (6, 202, 1, 1, 1, 2, 'home');"
         "INSERT INTO JMBkpStats (jobId, zoneraId, appId, status, backupLevel) VALUES (1006, 2, 6, 1, 1);"
-        "INSERT INTO JMJobDatastats (jobId, appId, archGrpId, archGrpCopyId, status) VALUES (1006, 6, 1, 2, "
+        "INSERT INTO JMJobDatastats (jobId, appId, archGrpId, archGrpCopyId, status) VALUES (1006, 6, 2, 2, "
         "100)");
     grantClientRight(kOperator, 202);
-    const auto frames = ask("field 12 1\nfield 16 2\n", 1, kOperator);
+    const auto frames = ask("field 12 2\nfield 16 2\n", 1, kOperator);
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_EQ(lastCount, 1);
     EXPECT_EQ(tagsOf(frames[0]).front(), 2018u);
@@ -165,7 +165,7 @@ TEST_F(CopyJobs, JobsOfClientsTheUserMayNotSeeAreLeftOut) {
     EXPECT_EQ(log.count("user [2] doesn't have visibility on Client id [201]."), 2u);
 
     // No visible client: an empty reply, and 0.
-    const auto none = ask("field 12 1\nfield 16 1\n", 1, kOperator);
+    const auto none = ask("field 12 2\nfield 16 1\n", 1, kOperator);
     ASSERT_EQ(none.size(), 1u);
     EXPECT_TRUE(none[0].items.empty());
     EXPECT_EQ(lastCount, 0);
@@ -173,7 +173,7 @@ TEST_F(CopyJobs, JobsOfClientsTheUserMayNotSeeAreLeftOut) {
 
 TEST_F(CopyJobs, AUserWithoutRightsOnThePolicyGetsNoJobAtAll) {
     grantClientRight(kOperator, 201);
-    const auto frames = ask("field 12 1\nfield 16 2\n", 1, kOperator);
+    const auto frames = ask("field 12 2\nfield 16 2\n", 1, kOperator);
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_EQ(tagsOf(frames[0]), std::vector<uint32_t>({evreply::kErrorItemTag}));
     EXPECT_EQ(lastCount, 0);
@@ -182,7 +182,7 @@ TEST_F(CopyJobs, AUserWithoutRightsOnThePolicyGetsNoJobAtAll) {
 
 TEST_F(CopyJobs, ExtendedRetentionJobsAreTheCopysFullBackupsItsRulesKeep) {
     execSql("INSERT INTO archAgingRuleExtended (copyId, retentionDays, retentionRule) VALUES (2, 365, 4)");
-    const auto frames = ask("field 12 1\nfield 16 2\nfield 20 1\n", 1);
+    const auto frames = ask("field 12 2\nfield 16 2\nfield 20 1\n", 1);
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_EQ(frames[0].replyId, 5753u);
     EXPECT_EQ(lastCount, 1);
@@ -191,7 +191,7 @@ TEST_F(CopyJobs, ExtendedRetentionJobsAreTheCopysFullBackupsItsRulesKeep) {
                                      5767, 2231, 7321, 9362, 5760, 7322, 5761, 11138, 4302, 4303,
                                      2758, 4305, 9183, 9367, 9184, 9185, 9186, 9229,  2052}));
     EXPECT_EQ(int64At(itemOf(frames[0].items, 2180)), 1001);
-    EXPECT_TRUE(loggedArguments("ArchiveManagerKH::getERJobsByAGC").rfind("locale 0 policy 1 copy 2", 0) ==
+    EXPECT_TRUE(loggedArguments("ArchiveManagerKH::getERJobsByAGC").rfind("locale 0 policy 2 copy 2", 0) ==
                 0);
 }
 
@@ -230,9 +230,9 @@ TEST_F(CopyJobs, AFailedListIsAnsweredWithStatusZeroAndNoReply) {
         const char* text;
     };
     const Case cases[] = {
-        {"ArchiveManagerKH::getJobListByAGC", "field 12 1\nfield 16 2\n", 1,
+        {"ArchiveManagerKH::getJobListByAGC", "field 12 2\nfield 16 2\n", 1,
          "Failed to get job list for the storage policy copy"},
-        {"ArchiveManagerKH::getERJobsByAGC", "field 12 1\nfield 16 2\nfield 20 1\n", 1,
+        {"ArchiveManagerKH::getERJobsByAGC", "field 12 2\nfield 16 2\nfield 20 1\n", 1,
          "Failed to get ER jobs for the storage policy copy"},
     };
     for (const Case& c : cases) {
@@ -249,7 +249,7 @@ TEST_F(CopyJobs, AFailedListIsAnsweredWithStatusZeroAndNoReply) {
     EXPECT_TRUE(log.contains("getJobListByAGC for copy 2 failed"));
     EXPECT_TRUE(log.contains("getERJobsByAGC for copy 2 failed"));
 
-    auto info = request(kAdmin, "field 12 1\nfield 16 2\n");
+    auto info = request(kAdmin, "field 12 2\nfield 16 2\n");
     EvArchMgr mgr;
     EXPECT_EQ(mgr.handleGetArchiveGroupCopyJobs(info.get(), 3), 0);
     const auto wrong = replies(*info);
@@ -263,9 +263,9 @@ TEST_F(CopyJobs, RunningAdminJobsBringTheirProgressIntoTheListFirst) {
     execSql(
         "INSERT INTO JMRunningJobs (jobId, zoneraId, status, archGrpId, copyId, appId, killReason, opType) "
         "VALUES "
-        "(9001, 2, 1, 1, 2, 0, '', 1);"
+        "(9001, 2, 1, 2, 2, 0, '', 1);"
         "INSERT INTO JMAdminJobProgress (adminJobId, jobId, copyId, status) VALUES (9001, 1002, 2, 100)");
-    const auto frames = ask("field 12 1\nfield 16 2\n", 1);
+    const auto frames = ask("field 12 2\nfield 16 2\n", 1);
     ASSERT_EQ(frames.size(), 1u);
     const auto first = recordFrom(frames[0], 2018);
     const auto second = recordFrom(frames[0], 2018, first.size());

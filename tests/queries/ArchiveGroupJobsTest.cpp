@@ -15,12 +15,12 @@ class PolicyJobs : public QueryTest {
             "INSERT INTO APP_bNYType (type, name) VALUES (22, 'Database'), (29, 'Mail');"
             "INSERT INTO APP_Application (id, clientId, appTypeId, instance, backupSet, dataArchGrpID, "
             "subclientName) "
-            "VALUES (7, 201, 1, 1, 1, 1, 'ddbbackup'), (8, 201, 29, 1, 1, 1, 'mailbox'), "
-            "(9, 201, 22, 1, 1, 1, 'database');"
+            "VALUES (7, 201, 1, 1, 1, 2, 'ddbbackup'), (8, 201, 29, 1, 1, 2, 'mailbox'), "
+            "(9, 201, 22, 1, 1, 2, 'database');"
             "INSERT INTO JMBkpStats (jobId, zoneraId, appId, status, backupLevel) VALUES "
             "(2001, 2, 7, 1, 1), (2002, 2, 8, 1, 1), (2003, 2, 9, 1, 1), (2004, 2, 2, 1, 1);"
             "INSERT INTO JMJobDatastats (jobId, appId, archGrpId, archGrpCopyId, status) VALUES "
-            "(2001, 7, 1, 1, 100), (2002, 8, 1, 1, 100), (2003, 9, 1, 1, 100), (2004, 2, 2, 3, 100)");
+            "(2001, 7, 2, 1, 100), (2002, 8, 2, 1, 100), (2003, 9, 2, 1, 100), (2004, 2, 3, 3, 100)");
     }
     void TearDown() override { managers::clearForcedResults(); }
 
@@ -48,8 +48,8 @@ TEST_F(PolicyJobs, RecordsReachTheManagerInAnyOrder) {
     };
     const Case cases[] = {
         {"ids before and after the 9125 record",
-         "record 2009 int 201\n" + intsRecord(9125, {0, 1, 0, 8, 0, 5, 0, 3, 4, 6}) + "record 4105 int 9\n",
-         "policy 1 selectors D 0 E -1 F -1 G 5 H 3 I 4 J 6 ids [201 9] user 1"},
+         "record 2009 int 201\n" + intsRecord(9125, {0, 2, 0, 8, 0, 5, 0, 3, 4, 6}) + "record 4105 int 9\n",
+         "policy 2 selectors D 0 E -1 F -1 G 5 H 3 I 4 J 6 ids [201 9] user 1"},
         {"no 9125 record", "record 2009 int 201\n",
          "policy 0 selectors D 2 E -1 F -1 G -1 H 0 I 0 J 0 ids [201] user 1"},
     };
@@ -62,7 +62,7 @@ TEST_F(PolicyJobs, RecordsReachTheManagerInAnyOrder) {
 }
 
 TEST_F(PolicyJobs, Item2781ByTheSubclientsNameAndAgentType) {
-    const auto frames = ask(intsRecord(9125, {0, 1, 0, 0, 0, 0, 0, 0, 0, 0}));
+    const auto frames = ask(intsRecord(9125, {0, 2, 0, 0, 0, 0, 0, 0, 0, 0}));
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_EQ(frames[0].replyId, 9218u);
     EXPECT_EQ(count, 3);
@@ -87,9 +87,9 @@ TEST_F(PolicyJobs, Item2781ByTheSubclientsNameAndAgentType) {
 
 TEST_F(PolicyJobs, SnapshotOperationMarksHeadTheReply) {
     execSql(
-        "INSERT INTO archMaterializeSnapshotProp (archGroupId, enabled) VALUES (1, 1);"
-        "INSERT INTO ArchDeferredCatalogProp (archGroupId, enabled) VALUES (1, 1)");
-    const auto frames = ask(intsRecord(9125, {0, 1, 0, 0, 0, 0, 0, 0, 0, 0}));
+        "INSERT INTO archMaterializeSnapshotProp (archGroupId, enabled) VALUES (2, 1);"
+        "INSERT INTO ArchDeferredCatalogProp (archGroupId, enabled) VALUES (2, 1)");
+    const auto frames = ask(intsRecord(9125, {0, 2, 0, 0, 0, 0, 0, 0, 0, 0}));
     ASSERT_EQ(frames.size(), 1u);
     ASSERT_FALSE(frames[0].items.empty());
     EXPECT_EQ(frames[0].items[0].tag, 9590u);
@@ -102,7 +102,7 @@ TEST_F(PolicyJobs, AnyFailingStepAnswersStatusZero) {
     for (const char* operation : operations) {
         SCOPED_TRACE(operation);
         managers::forceResult(operation, 2);
-        const auto frames = ask(intsRecord(9125, {0, 1, 0, 0, 0, 0, 0, 0, 0, 0}));
+        const auto frames = ask(intsRecord(9125, {0, 2, 0, 0, 0, 0, 0, 0, 0, 0}));
         managers::clearForcedResults();
         ASSERT_EQ(frames.size(), 1u);
         EXPECT_EQ(frames[0].kind, evreply::kStatusResponse);
@@ -110,21 +110,21 @@ TEST_F(PolicyJobs, AnyFailingStepAnswersStatusZero) {
                   "Failed to get job list for the storage policy");
         EXPECT_EQ(count, 0);
     }
-    EXPECT_TRUE(log.contains("getJobListByPolicy for archive group 1 failed"));
-    EXPECT_TRUE(log.contains("Lookup Backup copy Prop for archGroupId[1] failed"));
-    EXPECT_TRUE(log.contains("Lookup Deferred catalog Prop for archGroupId[1] failed"));
+    EXPECT_TRUE(log.contains("getJobListByPolicy for archive group 2 failed"));
+    EXPECT_TRUE(log.contains("Lookup Backup copy Prop for archGroupId[2] failed"));
+    EXPECT_TRUE(log.contains("Lookup Deferred catalog Prop for archGroupId[2] failed"));
 }
 
 TEST_F(PolicyJobs, OnlyWhatTheUserMaySee) {
-    // Rights on policy 1 but not on its client: an empty list.
-    grantPolicyRights(kOperator, 1);
-    auto frames = ask(intsRecord(9125, {0, 1, 0, 0, 0, 0, 0, 0, 0, 0}), kOperator);
+    // Rights on policy 2 but not on its client: an empty list.
+    grantPolicyRights(kOperator, 2);
+    auto frames = ask(intsRecord(9125, {0, 2, 0, 0, 0, 0, 0, 0, 0, 0}), kOperator);
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_TRUE(frames[0].items.empty());
     EXPECT_EQ(count, 0);
     // The client but not the policy: refused, whatever the client.
     grantClientRight(kOperator, 201);
-    frames = ask(intsRecord(9125, {0, 2, 0, 0, 0, 0, 0, 0, 0, 0}), kOperator);
+    frames = ask(intsRecord(9125, {0, 3, 0, 0, 0, 0, 0, 0, 0, 0}), kOperator);
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_EQ(tagsOf(frames[0]), std::vector<uint32_t>({evreply::kErrorItemTag}));
 }

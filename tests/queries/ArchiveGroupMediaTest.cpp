@@ -10,7 +10,7 @@ namespace {
 
 class PolicyMedia : public QueryTest {
   protected:
-    // Policy 1 "Daily" (its primary copy left out of the precedence list, flag 0x100) with copies 11
+    // Policy 3 "Daily" (its primary copy left out of the precedence list, flag 0x100) with copies 11
     // "Primary" and 12 "Offsite". Copy 11 wrote:
     //   1 "TAPE01" on library 1, a tape with two sides (full, read only), at location 5 of type 2;
     //   2 "VAULT2" kept at location 7 "Vault" of type 3 (attribute 0x8).
@@ -18,9 +18,9 @@ class PolicyMedia : public QueryTest {
     // medium 1) and 32 (on no medium); volume 30 is no longer active.
     PolicyMedia() {
         execSql(
-            "INSERT INTO archGroup (id, defaultCopy, name, flags) VALUES (1, 11, 'Daily', 256);"
-            "INSERT INTO archGroupCopy (id, archGroupId, copy, name) VALUES (11, 1, 1, 'Primary'), "
-            "(12, 1, 2, 'Offsite');"
+            "INSERT INTO archGroup (id, defaultCopy, name, flags) VALUES (3, 11, 'Daily', 256);"
+            "INSERT INTO archGroupCopy (id, archGroupId, copy, name) VALUES (11, 3, 1, 'Primary'), "
+            "(12, 3, 2, 'Offsite');"
             "INSERT INTO MMLibrary (LibraryId, LibraryName, AliasName) VALUES (1, 'lib', 'Library 1');"
             "INSERT INTO MMMedia (MediaId, UniqueId, BarCode, MediaGroupId, LibraryId, Attributes, "
             "LocationType, "
@@ -48,7 +48,7 @@ TEST_F(PolicyMedia, MediaOfACopyWithSidesLocationsAndTheSecondLibraryId) {
     execSql("UPDATE MMMedia SET LibraryId = 0 WHERE MediaId = 2");
     long long result = 0;
     const auto frames =
-        ask<&EvArchMgr::onMsgGetArchiveGroupCopyMedia>(kAdmin, "field 12 1\nfield 16 11\n", result);
+        ask<&EvArchMgr::onMsgGetArchiveGroupCopyMedia>(kAdmin, "field 12 3\nfield 16 11\n", result);
     EXPECT_EQ(result, 2);
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_EQ(frames[0].replyId, 8027u);
@@ -84,14 +84,14 @@ TEST_F(PolicyMedia, MediaOfACopyWithSidesLocationsAndTheSecondLibraryId) {
 TEST_F(PolicyMedia, AMediumWithoutSidesIsUnknown) {
     long long result = 0;
     const auto frames =
-        ask<&EvArchMgr::onMsgGetArchiveGroupCopyMedia>(kAdmin, "field 12 1\nfield 16 12\n", result);
+        ask<&EvArchMgr::onMsgGetArchiveGroupCopyMedia>(kAdmin, "field 12 3\nfield 16 12\n", result);
     EXPECT_EQ(result, 1);
     EXPECT_EQ(textFrom(itemOf(frames.at(0).items, 2252), 0), std::string("\1\0\0\0Unknown", 11));
 }
 
 TEST_F(PolicyMedia, CopyPrecedenceLeavesOutThePrimaryWhenThePolicySaysSo) {
     long long result = 0;
-    auto frames = ask<&EvArchMgr::onMsgGetArchiveGroupCopyPrecedence>(kAdmin, "field 12 1\n", result);
+    auto frames = ask<&EvArchMgr::onMsgGetArchiveGroupCopyPrecedence>(kAdmin, "field 12 3\n", result);
     EXPECT_EQ(result, 1);
     ASSERT_EQ(frames.size(), 1u);
     ASSERT_EQ(tagsOf(frames[0]), (std::vector<uint32_t>{8039, 2052}));
@@ -100,15 +100,15 @@ TEST_F(PolicyMedia, CopyPrecedenceLeavesOutThePrimaryWhenThePolicySaysSo) {
     EXPECT_EQ(int32At(copy, 4), 2);
     EXPECT_EQ(textFrom(copy, 8), "Offsite");
 
-    execSql("UPDATE archGroup SET flags = 0");
-    frames = ask<&EvArchMgr::onMsgGetArchiveGroupCopyPrecedence>(kAdmin, "field 12 1\n", result);
+    execSql("UPDATE archGroup SET flags = 0 WHERE id = 3");
+    frames = ask<&EvArchMgr::onMsgGetArchiveGroupCopyPrecedence>(kAdmin, "field 12 3\n", result);
     EXPECT_EQ(result, 2);
 }
 
 TEST_F(PolicyMedia, ActiveVolumesWithTheirMedia) {
     long long result = 0;
     auto frames =
-        ask<&EvArchMgr::onMsgGetArchiveGroupCopyActiveVolumes>(kAdmin, "field 12 1\nfield 16 11\n", result);
+        ask<&EvArchMgr::onMsgGetArchiveGroupCopyActiveVolumes>(kAdmin, "field 12 3\nfield 16 11\n", result);
     EXPECT_EQ(result, 2);
     ASSERT_EQ(frames.size(), 1u);
     ASSERT_EQ(tagsOf(frames[0]), (std::vector<uint32_t>{8044, 2250, 2052, 8044, 2250, 2052}));
@@ -118,14 +118,14 @@ TEST_F(PolicyMedia, ActiveVolumesWithTheirMedia) {
         << "a volume without media";
 
     frames =
-        ask<&EvArchMgr::onMsgGetArchiveGroupCopyActiveVolumes>(kAdmin, "field 12 1\nfield 16 12\n", result);
+        ask<&EvArchMgr::onMsgGetArchiveGroupCopyActiveVolumes>(kAdmin, "field 12 3\nfield 16 12\n", result);
     EXPECT_EQ(result, 0);
     EXPECT_EQ(tagsOf(frames.at(0)), (std::vector<uint32_t>{2052})) << "no volume: one record end";
 }
 
 TEST_F(PolicyMedia, MediaOfEveryCopyEachInARecordOfItsOwn) {
     long long result = 0;
-    auto frames = ask<&EvArchMgr::onMsgGetArchiveGroupMedia>(kAdmin, "field 12 1\n", result);
+    auto frames = ask<&EvArchMgr::onMsgGetArchiveGroupMedia>(kAdmin, "field 12 3\n", result);
     EXPECT_EQ(result, 1);
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_EQ(frames[0].replyId, 8303u);
@@ -148,18 +148,18 @@ TEST_F(PolicyMedia, ListsThatCannotBeReadAreLoggedAndTheirBegunReplyEndedEmpty) 
         const char* logged;
     };
     const Case cases[] = {
-        {"ArchiveManagerKH::getMediaListByAGC", "field 12 1\nfield 16 12\n",
+        {"ArchiveManagerKH::getMediaListByAGC", "field 12 3\nfield 16 12\n",
          &send<&EvArchMgr::onMsgGetArchiveGroupCopyMedia>, 8027, 0,
-         "Failed to get the media of a copy of storage policy [1]."},
+         "Failed to get the media of a copy of storage policy [3]."},
         {"", "field 12 77\n", &send<&EvArchMgr::onMsgGetArchiveGroupCopyPrecedence>, 8040, -1,
          "Failed to get the copy precedence of storage policy [77]."},
-        {"ArchiveManagerKH::getActiveVolListForCopy", "field 12 1\nfield 16 11\n",
+        {"ArchiveManagerKH::getActiveVolListForCopy", "field 12 3\nfield 16 11\n",
          &send<&EvArchMgr::onMsgGetArchiveGroupCopyActiveVolumes>, 8100, -1,
          "Get Copy [11] Active Volumes failed."},
         {"", "field 12 77\n", &send<&EvArchMgr::onMsgGetArchiveGroupMedia>, 8303, 1,
          "Failed to get the media of storage policy [77]."},
         // A copy whose media cannot be read is left out.
-        {"ArchiveManagerKH::getMediaListByAGC", "field 12 1\n", &send<&EvArchMgr::onMsgGetArchiveGroupMedia>,
+        {"ArchiveManagerKH::getMediaListByAGC", "field 12 3\n", &send<&EvArchMgr::onMsgGetArchiveGroupMedia>,
          8303, 1, "Unable to get media for archive group copy 12"},
     };
     for (const Case& c : cases) {
@@ -184,11 +184,11 @@ TEST_F(PolicyMedia, AUserWithoutRightsOnThePolicyGetsNoneOfItsMedia) {
         uint32_t replyId;
     };
     const Case cases[] = {
-        {"field 12 1\nfield 16 11\n", &send<&EvArchMgr::onMsgGetArchiveGroupCopyMedia>, 8027},
+        {"field 12 3\nfield 16 11\n", &send<&EvArchMgr::onMsgGetArchiveGroupCopyMedia>, 8027},
         {"field 12 2\nfield 16 11\n", &send<&EvArchMgr::onMsgGetArchiveGroupCopyMedia>, 8027},
-        {"field 12 1\n", &send<&EvArchMgr::onMsgGetArchiveGroupCopyPrecedence>, 8040},
+        {"field 12 3\n", &send<&EvArchMgr::onMsgGetArchiveGroupCopyPrecedence>, 8040},
         {"field 12 2\nfield 16 11\n", &send<&EvArchMgr::onMsgGetArchiveGroupCopyActiveVolumes>, 8100},
-        {"field 12 1\n", &send<&EvArchMgr::onMsgGetArchiveGroupMedia>, 8303},
+        {"field 12 3\n", &send<&EvArchMgr::onMsgGetArchiveGroupMedia>, 8303},
     };
     for (const Case& c : cases) {
         auto info = request(kOperator, c.records);

@@ -13,25 +13,25 @@ namespace {
 
 class PolicyProperties : public QueryTest {
   protected:
-    // Policy 1 "Daily" takes policy 2 as incremental and 3 as log policy, has an empty description and
+    // Policy 5 "Daily" takes policy 2 as incremental and 3 as log policy, has an empty description and
     // subclients of fileserver (201): "default" with data on it, "logs" whose log policy it is.
     PolicyProperties() {
         execSql(
             "INSERT INTO archGroup (id, defaultCopy, name, description, type, flags, incrSP, logSP, "
             "SubclientExtensionTimeStamp, TimeZoneType) VALUES "
-            "(1, 11, 'Daily', NULL, 1, 0, 2, 3, 0, 2), (2, 0, 'Incremental', 'i', 0, 0, 0, 0, 0, 0), "
-            "(3, 0, 'Logs', 'l', 0, 0, 0, 0, 0, 0), (4, 0, 'Uses daily', '', 0, 0, 1, 0, 0, 0);"
-            "INSERT INTO archGroupCopy (id, archGroupId, copy, name) VALUES (11, 1, 1, 'Primary'), "
-            "(12, 1, 2, 'Offsite');"
+            "(5, 11, 'Daily', NULL, 1, 0, 2, 3, 0, 2), (2, 0, 'Incremental', 'i', 0, 0, 0, 0, 0, 0), "
+            "(3, 0, 'Logs', 'l', 0, 0, 0, 0, 0, 0), (4, 0, 'Uses daily', '', 0, 0, 5, 0, 0, 0);"
+            "INSERT INTO archGroupCopy (id, archGroupId, copy, name) VALUES (11, 5, 1, 'Primary'), "
+            "(12, 5, 2, 'Offsite');"
             "INSERT INTO APP_Client (id, name) VALUES (201, 'fileserver'), (202, 'mailserver');"
             "INSERT INTO APP_bNYType (type, name) VALUES (1, 'File System'), (22, 'Database');"
             "INSERT INTO APP_InstanceName (id, name) VALUES (1, 'DefaultInstance');"
             "INSERT INTO APP_BackupSetName (id, name, status) VALUES (1, 'defaultBackupSet', 0);"
             "INSERT INTO APP_Application (id, clientId, appTypeId, instance, backupSet, dataArchGrpID, "
-            "logArchGrpID, subclientName) VALUES (1, 201, 1, 1, 1, 1, 0, 'default'), "
-            "(2, 202, 22, 1, 1, 4, 1, 'logs');"
+            "logArchGrpID, subclientName) VALUES (1, 201, 1, 1, 1, 5, 0, 'default'), "
+            "(2, 202, 22, 1, 1, 4, 5, 'logs');"
             "INSERT INTO JMJobDatastats (jobId, appId, archGrpId, archGrpCopyId, status, disabled) VALUES "
-            "(1, 1, 1, 11, 100, 0), (2, 2, 1, 12, 100, 1);");
+            "(1, 1, 5, 11, 100, 0), (2, 2, 5, 12, 100, 1);");
     }
     ~PolicyProperties() override { managers::clearForcedResults(); }
 
@@ -49,10 +49,10 @@ TEST_F(PolicyProperties, ThePropertySheetInOrder) {
     const long long future = static_cast<long long>(std::time(nullptr)) + 86400;
     for (long long until : {future, 1000LL}) {
         execSql("UPDATE archGroup SET SubclientExtensionTimeStamp = " + std::to_string(until) +
-                " WHERE id = 1");
+                " WHERE id = 5");
         long long result = 0;
         const auto frames =
-            ask(kAdmin, "field 12 1\n", &send<&EvArchMgr::onMsgGetArchiveGroupProperties>, result);
+            ask(kAdmin, "field 12 5\n", &send<&EvArchMgr::onMsgGetArchiveGroupProperties>, result);
         EXPECT_EQ(result, 1);
         ASSERT_EQ(frames.size(), 1u);
         EXPECT_EQ(frames[0].replyId, 8301u);
@@ -81,18 +81,18 @@ TEST_F(PolicyProperties, ThePropertySheetInOrder) {
 TEST_F(PolicyProperties, WithoutThePolicysInformationOnlyTheHostsTheJobMarkAndTheEndAreSent) {
     managers::forceResult("ArchiveManagerKH::getArchGroupInfo", 5);
     long long result = 0;
-    auto frames = ask(kAdmin, "field 12 1\n", &send<&EvArchMgr::onMsgGetArchiveGroupProperties>, result);
+    auto frames = ask(kAdmin, "field 12 5\n", &send<&EvArchMgr::onMsgGetArchiveGroupProperties>, result);
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_EQ(tagsOf(frames[0]), (std::vector<uint32_t>{9524, 9608, 9591, 2052}));
     managers::forceResult("ArchiveManagerKH::isValidJobAvailableOnAG", 2);
-    frames = ask(kAdmin, "field 12 1\n", &send<&EvArchMgr::onMsgGetArchiveGroupProperties>, result);
+    frames = ask(kAdmin, "field 12 5\n", &send<&EvArchMgr::onMsgGetArchiveGroupProperties>, result);
     EXPECT_EQ(tagsOf(frames.at(0)), (std::vector<uint32_t>{9524, 9608, 2052}));
 }
 
 TEST_F(PolicyProperties, AssociatedSubclientsOnePerDataOrLogUse) {
     long long result = 0;
     const auto frames =
-        ask(kAdmin, "field 12 1\n", &send<&EvArchMgr::onMsgGetArchiveGroupApplications>, result);
+        ask(kAdmin, "field 12 5\n", &send<&EvArchMgr::onMsgGetArchiveGroupApplications>, result);
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_EQ(frames[0].replyId, 1093u);
     EXPECT_EQ(result, 2);
@@ -148,8 +148,8 @@ TEST_F(PolicyProperties, AUserWithoutRightsOnThePolicyGetsNoneOfItsData) {
         uint32_t replyId;
     };
     const Case cases[] = {
-        {"field 12 1\n", &send<&EvArchMgr::onMsgGetArchiveGroupProperties>, 8301},
-        {"field 12 1\n", &send<&EvArchMgr::onMsgGetArchiveGroupApplications>, 1093},
+        {"field 12 5\n", &send<&EvArchMgr::onMsgGetArchiveGroupProperties>, 8301},
+        {"field 12 5\n", &send<&EvArchMgr::onMsgGetArchiveGroupApplications>, 1093},
         {"field 12 11\n", &send<&EvArchMgr::onMsgGetClientsThatHaveJobsInAGC>, 9124},
     };
     for (const Case& c : cases) {

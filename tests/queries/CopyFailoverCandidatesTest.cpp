@@ -8,13 +8,13 @@ namespace {
 
 class FailoverCandidates : public QueryTest {
   protected:
-    // Copy 5 of policy 1 has three data paths: two on drive pool 1 of the disk library 1 (through media
+    // Copy 5 of policy 3 has three data paths: two on drive pool 1 of the disk library 1 (through media
     // agents 101 and 102), one on drive pool 2 of the tape library 2 (media agent 103).
     FailoverCandidates() {
         execSql(
-            "INSERT INTO archGroup (id, name, defaultCopy) VALUES (1, 'Daily', 5);"
-            "INSERT INTO archGroupCopy (id, archGroupId, copy, name) VALUES (5, 1, 1, 'Primary'), "
-            "(6, 1, 2, 'Empty');"
+            "INSERT INTO archGroup (id, name, defaultCopy) VALUES (3, 'Daily', 5);"
+            "INSERT INTO archGroupCopy (id, archGroupId, copy, name) VALUES (5, 3, 1, 'Primary'), "
+            "(6, 3, 2, 'Empty');"
             "INSERT INTO APP_Client (id, name) VALUES (101, 'ma-a'), (102, 'ma-b'), (103, 'ma-c');"
             "INSERT INTO MMLibrary (LibraryId, LibraryName, AliasName, LibraryTypeId, LibraryAttribute) "
             "VALUES "
@@ -45,12 +45,12 @@ class FailoverCandidates : public QueryTest {
                                                                     EvMessageContainer* reason = nullptr) {
         EvArchMgr mgr;
         std::vector<CopyFailoverConfigurationSetItem> list(1);  // emptied first
-        found = mgr.getCopyFailoverCandidates(user, selectMode, 1, copyId, 0, list, reason);
+        found = mgr.getCopyFailoverCandidates(user, selectMode, 3, copyId, 0, list, reason);
         return list;
     }
     // Reply 8343 for the user, copy 5 unless said, split into its records.
     std::vector<std::vector<evreply::Item>> reply(uint32_t user, unsigned selectMode, unsigned copyId = 5) {
-        auto info = request(user, "field 8 2\nfield 16 1\nfield 24 " + std::to_string(copyId) +
+        auto info = request(user, "field 8 2\nfield 16 3\nfield 24 " + std::to_string(copyId) +
                                       "\nfield 28 " + std::to_string(selectMode) + "\n");
         EXPECT_EQ(send<&EvArchMgr::onMsgGetCopyFailoverCandidates>(*info), 1);
         const auto frames = replies(*info);
@@ -194,7 +194,7 @@ TEST_F(FailoverCandidates, TheSelectModeChoosesTheBlocksOfEachRecord) {
 }
 
 TEST_F(FailoverCandidates, LibrariesTheUserMayNotSeeAreLeftOut) {
-    grantPolicyRights(kOperator, 1);
+    grantPolicyRights(kOperator, 3);
     auto records = reply(kOperator, 0x100);
     ASSERT_EQ(records.size(), 3u);
     for (const auto& r : records) EXPECT_EQ(tagsOf(r), (std::vector<uint32_t>{8227, 2052}));
@@ -212,7 +212,7 @@ TEST_F(FailoverCandidates, LibrariesTheUserMayNotSeeAreLeftOut) {
 
 TEST_F(FailoverCandidates, ACopyWithoutCandidatesSaysSoInOneRecord) {
     noDrivePools();
-    auto info = request(kAdmin, "field 16 1\nfield 24 6\n");
+    auto info = request(kAdmin, "field 16 3\nfield 24 6\n");
     send<&EvArchMgr::onMsgGetCopyFailoverCandidates>(*info);
     const auto frames = replies(*info);
     ASSERT_EQ(frames.size(), 1u);
@@ -221,7 +221,7 @@ TEST_F(FailoverCandidates, ACopyWithoutCandidatesSaysSoInOneRecord) {
 }
 
 TEST_F(FailoverCandidates, AUserWithoutRightsOnThePolicyOrAClosedSessionGetsNoCandidate) {
-    auto info = request(kGuest, "field 16 1\nfield 24 5\n");
+    auto info = request(kGuest, "field 16 3\nfield 24 5\n");
     EXPECT_EQ(send<&EvArchMgr::onMsgGetCopyFailoverCandidates>(*info), 1);
     auto frames = replies(*info);
     ASSERT_EQ(frames.size(), 1u);
@@ -238,7 +238,7 @@ TEST_F(FailoverCandidates, AUserWithoutRightsOnThePolicyOrAClosedSessionGetsNoCa
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_EQ(tagsOf(frames[0]), (std::vector<uint32_t>{evreply::kErrorItemTag}));
 
-    info = request(kAdmin, "field 16 1\nfield 24 5\n");
+    info = request(kAdmin, "field 16 3\nfield 24 5\n");
     info->browserSessionId = kClosedSession;
     send<&EvArchMgr::onMsgGetCopyFailoverCandidates>(*info);
     EXPECT_TRUE(info->socket.received().empty());

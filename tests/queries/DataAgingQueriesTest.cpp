@@ -96,12 +96,12 @@ TEST_F(DataAging, OneFailingLibraryDropsTheWholeAnswer) {
 }
 
 TEST_F(DataAging, TheLibraryQueryAsksForTheRequestersOwnView) {
-    grantPolicyRights(kOperator, 2);
+    grantPolicyRights(kOperator, 3);
     const auto response = copiesOf(R"(<libraries id="1"/>)", kOperator);
     ASSERT_EQ(response.libraries.get().size(), 1u);
     using Groups = std::vector<std::pair<int64_t, size_t>>;
-    EXPECT_EQ(groupsOf(response.libraries.get()[0]), (Groups{{2, 1}}))
-        << "only policy 2's copy 3 writes there";
+    EXPECT_EQ(groupsOf(response.libraries.get()[0]), (Groups{{3, 1}}))
+        << "only policy 3's copy 3 writes there";
 }
 
 TEST_F(DataAging, ClientsOfEachPolicyOnceForEachRunOfTheirRows) {
@@ -137,8 +137,8 @@ TEST_F(DataAging, ClientsOfEachPolicyOnceForEachRunOfTheirRows) {
 }
 
 TEST_F(DataAging, APolicyTheUserMayNotSeeComesWithoutItsClients) {
-    grantPolicyRights(kOperator, 2);
-    const auto response = clientsOf(R"(<storagePolicies id="1"/><storagePolicies id="2"/>)", kOperator);
+    grantPolicyRights(kOperator, 3);
+    const auto response = clientsOf(R"(<storagePolicies id="2"/><storagePolicies id="3"/>)", kOperator);
     EXPECT_EQ(response.errorInfo.get().outcome.get(), 0);
     ASSERT_EQ(response.storagePolicies.get().size(), 2u);
     EXPECT_TRUE(response.storagePolicies.get()[0].clients.get().empty());

@@ -13,7 +13,7 @@ const std::string kProviderName = std::string(290, 'k') + "0123456789";  // 300 
 
 class CopyProperties : public QueryTest {
   protected:
-    // Policy 1 "Daily" (kind 4) holds command-line and Informix subclients; its copies:
+    // Policy 2 "Daily" (kind 4) holds command-line and Informix subclients; its copies:
     //   11 "Primary" through media agent 101;
     //   12 "Offsite": an encrypted secondary copy (type 2) through media agent 102 with its seal-store task
     //      5 (period type 4), data verification every 30 days, waits when busy or offline, a selective
@@ -22,13 +22,13 @@ class CopyProperties : public QueryTest {
     CopyProperties() {
         execSql(
             "INSERT INTO archGroup (id, defaultCopy, name, type, flags, maxStreams) VALUES "
-            "(1, 11, 'Daily', 4, 0, 4), (9, 91, 'Global', 0, 0, 12);"
+            "(2, 11, 'Daily', 4, 0, 4), (9, 91, 'Global', 0, 0, 12);"
             "INSERT INTO archGroupCopy (id, archGroupId, copy, name, type, isActive, sourceCopyId, encType, "
             "encKeyLen, sealStoreTaskId, archCheckValidPeriod, archCheckValidPeriodType, startTime, endTime, "
             "flags, waitForIfBusy, waitForIfOffline, description, delayedDays, calendarId, maxMultiplex, "
             "extendedFlags, destMediaCopyId, maxCacheDBSizeMB) VALUES "
-            "(11, 1, 1, 'Primary', 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, NULL, 0, 1, 1, 0, 0, 0), "
-            "(12, 1, 2, 'Offsite', 2, 1, 11, 3, 256, 5, 30, 3, 1000, 2000, 24, 600, 300, '" +
+            "(11, 2, 1, 'Primary', 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, NULL, 0, 1, 1, 0, 0, 0), "
+            "(12, 2, 2, 'Offsite', 2, 1, 11, 3, 256, 5, 30, 3, 1000, 2000, 24, 600, 300, '" +
             std::string(4103, 'd') +
             "', 2, 1, 4, 2, 91, 64), "
             "(91, 9, 1, 'Global primary', 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, NULL, 0, 1, 7, 0, 0, 0);"
@@ -55,7 +55,7 @@ class CopyProperties : public QueryTest {
             "INSERT INTO APP_Client (id, name, net_hostname) VALUES (101, 'ma-a', 'ma-a.lan'), "
             "(102, 'ma-b', 'ma-b.lan');"
             "INSERT INTO APP_Application (id, clientId, appTypeId, dataArchGrpID, subclientName) VALUES "
-            "(1, 101, 3, 1, 'informix'), (2, 101, 1, 1, 'command line one');"
+            "(1, 101, 3, 2, 'informix'), (2, 101, 1, 2, 'command line one');"
             "INSERT INTO MMLibrary (LibraryId, LibraryName, LibraryTypeId) VALUES (1, 'tape', 1);"
             "INSERT INTO MMMasterPool (MasterPoolId, LibraryId) VALUES (1, 1);"
             "INSERT INTO MMDrivePool (DrivePoolId, DrivePoolName, DrivePoolType, MasterPoolId) VALUES "
@@ -84,7 +84,7 @@ class CopyProperties : public QueryTest {
 }  // namespace
 
 TEST_F(CopyProperties, TheFullSheetOfAnEncryptedSecondaryCopy) {
-    const Reply r = properties(kAdmin, 1, 12);
+    const Reply r = properties(kAdmin, 2, 12);
     ASSERT_EQ(r.frames.size(), 1u);
     EXPECT_EQ(r.frames[0].replyId, 8311u);
     EXPECT_EQ(r.result, 1);
@@ -168,7 +168,7 @@ TEST_F(CopyProperties, TheFullSheetOfAnEncryptedSecondaryCopy) {
 
 TEST_F(CopyProperties, APrimaryCopySendsNeitherTheSelectiveItemsNorTheDataInterfaces) {
     execSql("UPDATE archTask SET periodType = 2; UPDATE archGroupCopy SET sealStoreTaskId = 5 WHERE id = 11");
-    const Reply r = properties(kAdmin, 1, 11);
+    const Reply r = properties(kAdmin, 2, 11);
     EXPECT_EQ(r.result, 1);
     for (uint32_t absent : {8315u, 15303u, 9434u, 8339u, 8340u, 9350u, 8449u, 8448u, 9555u})
         for (const auto& item : r.items) EXPECT_NE(item.tag, absent);
@@ -207,7 +207,7 @@ TEST_F(CopyProperties, FailuresStopTheRecordWithoutItsEndAndRollBack) {
         if (*c.force) managers::forceResult(c.force, 11);
         if (*c.sql) execSql(c.sql);
         log.clear();
-        const Reply r = properties(kAdmin, 1, 12);
+        const Reply r = properties(kAdmin, 2, 12);
         ASSERT_EQ(r.frames.size(), 1u) << c.name << ": the reply is still ended";
         EXPECT_EQ(r.result, 0) << c.name;
         ASSERT_FALSE(r.items.empty()) << c.name;
@@ -228,7 +228,7 @@ TEST_F(CopyProperties, TheCopyListMustHoldTheCopy) {
 
 TEST_F(CopyProperties, AUserWithoutRightsOnThePolicyGetsNoneOfItsCopies) {
     grantPolicyRights(kOperator, 9);
-    for (long long policyId : {1LL, 9LL}) {  // naming a policy of theirs does not open a copy of another
+    for (long long policyId : {2LL, 9LL}) {  // naming a policy of theirs does not open a copy of another
         const Reply r = properties(kOperator, policyId, 12);
         EXPECT_EQ(r.result, 0);
         ASSERT_EQ(r.frames.size(), 1u);

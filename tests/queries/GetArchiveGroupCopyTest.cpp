@@ -19,7 +19,7 @@ std::vector<uint32_t> recordTags(std::vector<uint32_t> head, const std::vector<u
 
 class CopyList : public QueryTest {
   protected:
-    // Policy 1 "Daily" (snapshot management through control host 7) with
+    // Policy 2 "Daily" (snapshot management through control host 7) with
     //   11 "Primary-01": primary, follows global deduplication policy 9, writes to a disk library;
     //   12 "Offsite":    secondary copy (type 2) with a selective rule, a SILO copy of subclient 5, writing
     //                    its media through the copy 91 of global aux-copy policy 9; 30 TiB still to copy;
@@ -28,22 +28,22 @@ class CopyList : public QueryTest {
     CopyList() {
         execSql(
             "INSERT INTO archGroup (id, defaultCopy, defaultSnapCopy, name, flags, maxStreams) VALUES "
-            "(1, 11, 13, 'Daily', 2048, 4), (9, 91, 0, 'Global', 0, 12), (8, 0, 0, 'Empty', 0, 1);"
+            "(2, 11, 13, 'Daily', 2048, 4), (9, 91, 0, 'Global', 0, 12), (8, 0, 0, 'Empty', 0, 1);"
             "INSERT INTO archGroupCopy (id, archGroupId, copy, name, type, isActive, sourceCopyId, "
             "dedupeFlags, "
             "extendedFlags, destMediaCopyId, siloAppId, isSnapCopy, flags, maxMultiplex, startTime, endTime, "
             "encType, encKeyLen) VALUES "
-            "(11, 1, 1, 'Primary-01', 1, 1, 0, 134217728, 0, 0, 0, 0, 131072, 5, 100, 200, 3, 256), "
-            "(12, 1, 2, 'Offsite', 2, 1, 11, 2097152, 2, 91, 5, 0, 0, 1, 0, 0, 0, 0), "
-            "(13, 1, 3, 'Snap', 1, 1, 0, 0, 0, 0, 0, 1, 0, 1, 0, 0, 0, 0), "
+            "(11, 2, 1, 'Primary-01', 1, 1, 0, 134217728, 0, 0, 0, 0, 131072, 5, 100, 200, 3, 256), "
+            "(12, 2, 2, 'Offsite', 2, 1, 11, 2097152, 2, 91, 5, 0, 0, 1, 0, 0, 0, 0), "
+            "(13, 2, 3, 'Snap', 1, 1, 0, 0, 0, 0, 0, 1, 0, 1, 0, 0, 0, 0), "
             "(91, 9, 1, 'Global primary', 1, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0);"
             "INSERT INTO archCopyToGlobalPolicy (copyId, globalPolicyId, flags) VALUES (11, 9, 0);"
             "INSERT INTO archSelectiveCopy (copyId, type, numPeriod, dayNumber) VALUES (12, 3, 2, 5);"
             "INSERT INTO archAgingRule (copyId, retentionDays, fullCycles, monthStart) VALUES "
             "(11, 30, 2, 1), (12, 90, 4, 1), (13, 7, 1, 1), (91, 365, 1, 1);"
-            "INSERT INTO archMaterializeSnapshotProp (archGroupId, enabled, sourceCopyId) VALUES (1, 1, 13);"
+            "INSERT INTO archMaterializeSnapshotProp (archGroupId, enabled, sourceCopyId) VALUES (2, 1, 13);"
             "INSERT INTO SMControlHost (ControlHostId, SMHostName) VALUES (7, 'dfm-a');"
-            "INSERT INTO ArchGroupControlHost (ArchGroupId, ControlHostId) VALUES (1, 7);"
+            "INSERT INTO ArchGroupControlHost (ArchGroupId, ControlHostId) VALUES (2, 7);"
             "INSERT INTO APP_Client (id, name) VALUES (101, 'ma-a'), (201, 'fileserver');"
             "INSERT INTO APP_bNYType (type, name) VALUES (1, 'File System');"
             "INSERT INTO APP_InstanceName (id, name) VALUES (1, 'DefaultInstance');"
@@ -63,7 +63,7 @@ class CopyList : public QueryTest {
             std::to_string(30 * kTiB) +
             ");"
             "INSERT INTO JMJobDatastats (jobId, archGrpId, archGrpCopyId, status, disabled, dataType) VALUES "
-            "(1, 1, 12, 1, 0, 1);");
+            "(1, 2, 12, 1, 0, 1);");
     }
 
     struct Reply {
@@ -87,13 +87,13 @@ class CopyList : public QueryTest {
 }  // namespace
 
 TEST_F(CopyList, ThePolicysCopiesAfterItsSummaryPageAndBeforeItsTrailer) {
-    const Reply r = copies(kAdmin, 1);
+    const Reply r = copies(kAdmin, 2);
     ASSERT_EQ(r.frames.size(), 1u);
     EXPECT_EQ(r.frames[0].replyId, 8014u);
     EXPECT_EQ(r.result, 3);
     ASSERT_GE(r.frames[0].items.size(), 2u);
     EXPECT_EQ(r.frames[0].items[0].tag, 9310u);
-    EXPECT_NE(textFrom(r.frames[0].items[0], 0).find("<StoragePolicyDetails id=\"1\""), std::string::npos);
+    EXPECT_NE(textFrom(r.frames[0].items[0], 0).find("<StoragePolicyDetails id=\"2\""), std::string::npos);
     EXPECT_EQ(r.frames[0].items[1].tag, 9311u);
     ASSERT_EQ(r.records.size(), 4u) << "three copies and the trailer";
 
@@ -111,7 +111,7 @@ TEST_F(CopyList, ThePolicysCopiesAfterItsSummaryPageAndBeforeItsTrailer) {
     // The copy record of a 10-byte name is 98 bytes: 21 fields, the name, its NUL and three zero bytes.
     const evreply::Item& record = r.records[0][0];
     ASSERT_EQ(record.value.size(), 98u);
-    const std::vector<int32_t> fields = {7, 1, 11, 1, 0, 1,   0, 0, 1,         1, 100,
+    const std::vector<int32_t> fields = {7, 1, 11, 2, 0, 1,   0, 0, 1,         1, 100,
                                          0, 0, 0,  1, 3, 256, 1, 0, 134217728, 0};
     for (size_t i = 0; i < fields.size(); ++i) EXPECT_EQ(int32At(record, i * 4), fields[i]) << "field " << i;
     EXPECT_EQ(textFrom(record, 84), std::string("Primary-01\0\0\0\0", 14));
@@ -137,7 +137,7 @@ TEST_F(CopyList, ThePolicysCopiesAfterItsSummaryPageAndBeforeItsTrailer) {
     const auto& offsite = r.records[1];
     const evreply::Item& rule = itemOf(offsite, 8315);
     ASSERT_EQ(rule.value.size(), 20u);
-    EXPECT_EQ(int32At(rule, 0), 1);
+    EXPECT_EQ(int32At(rule, 0), 2);
     EXPECT_EQ(int32At(rule, 4), 12);
     EXPECT_EQ(int32At(rule, 8), 3);
     EXPECT_EQ(int32At(rule, 12), 2);
@@ -182,9 +182,9 @@ TEST_F(CopyList, FailuresStopTheWalkEndTheReplyAndLeaveNoTransaction) {
     // Each case keeps the change of the one before.
     const Case cases[] = {
         {"an unknown policy has no copy list", "", 77, 0, 1, evreply::kErrorItemTag, ""},
-        {"the destination policy cannot be read", "UPDATE archGroup SET defaultCopy = 0 WHERE id = 9", 1, 1,
+        {"the destination policy cannot be read", "UPDATE archGroup SET defaultCopy = 0 WHERE id = 9", 2, 1,
          2, 9556, "Error retrieving archGroup info for copy [91] in EvArchMgr::lookupArchiveGroupCopy(): "},
-        {"the SILO subclient cannot be read", "DROP TABLE APP_bNYType", 1, 1, 2, evreply::kErrorItemTag, ""},
+        {"the SILO subclient cannot be read", "DROP TABLE APP_bNYType", 2, 1, 2, evreply::kErrorItemTag, ""},
     };
     for (const Case& c : cases) {
         if (*c.sql) execSql(c.sql);
@@ -205,7 +205,7 @@ TEST_F(CopyList, FailuresStopTheWalkEndTheReplyAndLeaveNoTransaction) {
 
 TEST_F(CopyList, AUserWithoutRightsOnThePolicyGetsNoneOfItsCopies) {
     grantPolicyRights(kOperator, 9);
-    const Reply refused = copies(kOperator, 1);
+    const Reply refused = copies(kOperator, 2);
     ASSERT_EQ(refused.frames.size(), 1u);
     EXPECT_EQ(tagsOf(refused.frames[0]), (std::vector<uint32_t>{evreply::kErrorItemTag}));
     EXPECT_EQ(refused.result, 0);

@@ -19,38 +19,38 @@ const std::vector<uint32_t> kEntryTags = {2231, 2290, 2422, 2232, 2233, 8061, 82
 
 class PolicyList : public QueryTest {
   protected:
-    // Three policies:
-    //   1 "Daily"   copies 11 (primary, follows a global deduplication policy) and 12; a 5,000-byte
+    // Three policies besides the database's own holder of subclients of no policy (1):
+    //   2 "Daily"   copies 11 (primary, follows a global deduplication policy) and 12; a 5,000-byte
     //                description; both snapshot operations on; copy 12 has 10 TiB to copy against its
     //                own alert of 5: fallen behind.
-    //   2 "Weekly"  copy 21 (uses a global aux-copy policy); managed through NAS control hosts 7 and 8;
+    //   3 "Weekly"  copy 21 (uses a global aux-copy policy); managed through NAS control hosts 7 and 8;
     //                30 TiB to copy against its alert of 50: not behind.
-    //   3 "Archive" copy 31 on an NDMP drive pool (type 3); deferred catalog on; 30 TiB to copy and no alert
+    //   4 "Archive" copy 31 on an NDMP drive pool (type 3); deferred catalog on; 30 TiB to copy and no alert
     //                of its own, so the default 25 applies: fallen behind. Its description is empty.
     PolicyList() {
         execSql(
             "INSERT INTO archGroup (id, defaultCopy, name, description, flags, incrSP, logSP) VALUES "
-            "(1, 11, 'Daily', '" +
+            "(2, 11, 'Daily', '" +
             std::string(4100, 'a') + std::string(900, 'b') +
-            "', 0, 3, 2), (2, 21, 'Weekly', 'weekly', 2048, 0, 0), (3, 31, 'Archive', NULL, 0, 0, 0);"
+            "', 0, 4, 3), (3, 21, 'Weekly', 'weekly', 2048, 0, 0), (4, 31, 'Archive', NULL, 0, 0, 0);"
             "INSERT INTO archGroupCopy (id, archGroupId, copy, name, dedupeFlags, extendedFlags) VALUES "
-            "(11, 1, 1, 'Primary', 134217728, 0), (12, 1, 2, 'Offsite', 0, 0), (21, 2, 1, 'Primary', 0, 2), "
-            "(31, 3, 1, 'Primary', 0, 0);"
+            "(11, 2, 1, 'Primary', 134217728, 0), (12, 2, 2, 'Offsite', 0, 0), (21, 3, 1, 'Primary', 0, 2), "
+            "(31, 4, 1, 'Primary', 0, 0);"
             "INSERT INTO MMLibrary (LibraryId, LibraryName, LibraryTypeId) VALUES (1, 'lib', 1);"
             "INSERT INTO MMMasterPool (MasterPoolId, LibraryId) VALUES (1, 1);"
             "INSERT INTO MMDrivePool (DrivePoolId, DrivePoolName, DrivePoolType, MasterPoolId) VALUES "
             "(1, 'tape pool', 1, 1), (3, 'ndmp pool', 3, 1);"
             "INSERT INTO MMDataPath (DataPathId, CopyId, DrivePoolId, Flag) VALUES (1, 11, 1, 7), (2, 31, 3, "
             "7);"
-            "INSERT INTO archMaterializeSnapshotProp (archGroupId, enabled) VALUES (1, 1), (2, 0);"
-            "INSERT INTO ArchDeferredCatalogProp (archGroupId, enabled) VALUES (1, 1), (3, 1);"
+            "INSERT INTO archMaterializeSnapshotProp (archGroupId, enabled) VALUES (2, 1), (3, 0);"
+            "INSERT INTO ArchDeferredCatalogProp (archGroupId, enabled) VALUES (2, 1), (4, 1);"
             "INSERT INTO SMControlHost (ControlHostId, SMHostName) VALUES (7, 'dfm-a'), (8, 'dfm-b');"
-            "INSERT INTO ArchGroupControlHost (ArchGroupId, ControlHostId, ReserveField1) VALUES (2, 7, 8);"
+            "INSERT INTO ArchGroupControlHost (ArchGroupId, ControlHostId, ReserveField1) VALUES (3, 7, 8);"
             "INSERT INTO MMEntityProp (EntityType, EntityId, propertyName, longlongVal) VALUES "
             "(2, 12, 'AuxCopyAlertGB', 5), (2, 21, 'AuxCopyAlertGB', 50);");
-        toCopy(1, 1, 12, 10 * kTiB);
-        toCopy(2, 2, 21, 30 * kTiB);
-        toCopy(3, 3, 31, 30 * kTiB);
+        toCopy(1, 2, 12, 10 * kTiB);
+        toCopy(2, 3, 21, 30 * kTiB);
+        toCopy(3, 4, 31, 30 * kTiB);
     }
     ~PolicyList() override { managers::clearForcedResults(); }
 
@@ -102,17 +102,18 @@ TEST_F(PolicyList, ThreePoliciesWithTheirHeaderAndEveryItemInOrder) {
     const Reply r = list(kAdmin, 1);
     ASSERT_EQ(r.frames.size(), 1u);
     EXPECT_EQ(r.frames[0].replyId, 1013u);
-    EXPECT_EQ(r.result, 4) << "every entry of the manager's list, one per copy";
+    EXPECT_EQ(r.result, 5) << "every entry of the manager's list, one per copy, one for the holder";
     EXPECT_EQ(tagsOf(r.header), (std::vector<uint32_t>{9482, 15305, 9596}));
     EXPECT_EQ(int32At(r.header[0]), 1) << "hidden policies are hidden";
     EXPECT_EQ(int32At(r.header[1]), 1);
     EXPECT_EQ(int32At(r.header[2]), 6);
-    ASSERT_EQ(idsOf(r), (std::vector<long long>{1, 2, 3})) << "the two entries of policy 1 give one record";
+    ASSERT_EQ(idsOf(r), (std::vector<long long>{1, 2, 3, 4})) << "the two entries of policy 2 give one record";
+    EXPECT_EQ(textFrom(r.entries[0][0], 4), "No storage policy");
 
-    // Policy 1: every item, the 5,000-byte description in pieces of 4103 and 897.
+    // Policy 2: every item, the 5,000-byte description in pieces of 4103 and 897.
     std::vector<uint32_t> withTwoPieces = kEntryTags;
     withTwoPieces.insert(withTwoPieces.begin() + 28, 2407);
-    const auto& daily = r.entries[0];
+    const auto& daily = r.entries[1];
     ASSERT_EQ(tagsOf(daily), withTwoPieces);
     EXPECT_EQ(textFrom(daily[0], 4), "Daily");
     EXPECT_EQ(int32At(daily[1], 0), 1) << "drive pool type";
@@ -133,14 +134,14 @@ TEST_F(PolicyList, ThreePoliciesWithTheirHeaderAndEveryItemInOrder) {
     EXPECT_EQ(int32At(itemOf(daily, 9743)), 1) << "10 TiB against its own alert of 5";
     EXPECT_EQ(int32At(itemOf(daily, 9862)), 1) << "copy 11 follows a global deduplication policy";
 
-    const auto& weekly = r.entries[1];
+    const auto& weekly = r.entries[2];
     EXPECT_EQ(tagsOf(weekly).size(), 34u) << "no snapshot mark";
     EXPECT_EQ(textFrom(itemOf(weekly, 9524), 0), std::string("\7\0\0\0dfm-a", 9));
     EXPECT_EQ(textFrom(itemOf(weekly, 9608), 0), std::string("\x8\0\0\0dfm-b", 9));
     EXPECT_EQ(int32At(itemOf(weekly, 9743)), 0) << "30 TiB against its own alert of 50";
     EXPECT_EQ(int32At(itemOf(weekly, 9862)), 1) << "copy 21 uses a global aux-copy policy";
 
-    const auto& archive = r.entries[2];
+    const auto& archive = r.entries[3];
     EXPECT_EQ(int32At(itemOf(archive, 9590)), 2);
     EXPECT_EQ(int32At(itemOf(archive, 9743)), 1) << "30 TiB against the default 25";
     EXPECT_EQ(int32At(itemOf(archive, 9862)), 0);
@@ -153,7 +154,7 @@ TEST_F(PolicyList, SelectorZeroIsHeadedByTheSummaryAndCarriesNoVisibilityValue) 
     const Reply r = list(kAdmin, 0);
     ASSERT_EQ(r.header.size(), 5u);
     EXPECT_EQ(tagsOf(r.header), (std::vector<uint32_t>{9310, 9311, 9482, 15305, 9596}));
-    ASSERT_EQ(r.entries.size(), 3u);
+    ASSERT_EQ(r.entries.size(), 4u);
     for (const auto& e : r.entries) {
         EXPECT_EQ(e[1].tag, 2290u);
         EXPECT_EQ(e[2].tag, 2232u) << "no item 2422";
@@ -161,18 +162,18 @@ TEST_F(PolicyList, SelectorZeroIsHeadedByTheSummaryAndCarriesNoVisibilityValue) 
 }
 
 TEST_F(PolicyList, LeadingIdZeroIsSkippedAndAPolicyWithoutCopiesIsStillListed) {
-    execSql("INSERT INTO archGroup (id, name) VALUES (0, 'zero'), (4, 'Bare')");
+    execSql("INSERT INTO archGroup (id, name) VALUES (0, 'zero'), (5, 'Bare')");
     const Reply r = list(kAdmin, 0);
-    EXPECT_EQ(idsOf(r), (std::vector<long long>{1, 2, 3, 4}));
-    EXPECT_EQ(int32At(itemOf(r.entries[3], 9862)), 0);
+    EXPECT_EQ(idsOf(r), (std::vector<long long>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(int32At(itemOf(r.entries[4], 9862)), 0);
     EXPECT_TRUE(log.contains("Failed to fetch copy details for copyid[0]"));
 }
 
 TEST_F(PolicyList, SelectorRulesChooseWhatEachUserSees) {
-    grantPolicyRights(kOperator, 1);  // rights 0, 4, 18 and 226 on policy 1
+    grantPolicyRights(kOperator, 2);  // rights 0, 4, 18 and 226 on policy 2
     execSql(
         "INSERT INTO secEntityRight (userId, entityType, entityId, permission) VALUES "
-        "(2, 17, 2, 18), (3, 17, 3, 225)");
+        "(2, 17, 3, 18), (3, 17, 4, 225)");
     struct Case {
         const char* name;
         uint32_t user;
@@ -181,14 +182,14 @@ TEST_F(PolicyList, SelectorRulesChooseWhatEachUserSees) {
         long long visible;  // item 2422 of each entry; -1 when the list carries none
     };
     const Case cases[] = {
-        {"the plain list of an administrator", kAdmin, 0, 0, {1, 2, 3}, -1},
-        {"the plain list of a user: the policies with a right of theirs", kOperator, 0, 0, {1, 2}, -1},
-        {"the guest holds one right, on policy 3", kGuest, 0, 0, {3}, -1},
-        {"a filtered list: the user's policies with their capabilities", kOperator, 1, 0, {1, 2}, 1},
-        {"a filtered list of the guest", kGuest, 1, 0, {3}, 1},
-        {"a filtered list of an administrator", kAdmin, 5, 0, {1, 2, 3}, 3},
-        {"2/6 leaves out the NDMP drive pools", kAdmin, 2, 6, {1, 2}, 3},
-        {"2/15 shows the policies with right 4 or 18", kOperator, 2, 15, {1, 2}, 1},
+        {"the plain list of an administrator", kAdmin, 0, 0, {1, 2, 3, 4}, -1},
+        {"the plain list of a user: the policies with a right of theirs", kOperator, 0, 0, {2, 3}, -1},
+        {"the guest holds one right, on policy 4", kGuest, 0, 0, {4}, -1},
+        {"a filtered list: the user's policies with their capabilities", kOperator, 1, 0, {2, 3}, 1},
+        {"a filtered list of the guest", kGuest, 1, 0, {4}, 1},
+        {"a filtered list of an administrator", kAdmin, 5, 0, {1, 2, 3, 4}, 3},
+        {"2/6 leaves out the NDMP drive pools", kAdmin, 2, 6, {1, 2, 3}, 3},
+        {"2/15 shows the policies with right 4 or 18", kOperator, 2, 15, {2, 3}, 1},
         {"2/15 without those rights", kGuest, 2, 15, {}, -1},
     };
     for (const Case& c : cases) {
@@ -222,14 +223,14 @@ TEST_F(PolicyList, FailuresOfTheListAndOfTheSnapshotMarksEndTheReply) {
     EXPECT_EQ(r.result, 0);
     managers::clearForcedResults();
 
-    // A snapshot mark that cannot be read ends the reply after the entry's items so far.
+    // A snapshot mark that cannot be read ends the reply after the entry's items so far: those of the
+    // first entry, the holder's, whose description is one piece.
     managers::forceResult("AMDeferredCatalogProp::lookupProp", 9);
     r = list(kAdmin, 1);
     ASSERT_EQ(r.entries.size(), 1u);
     const auto& cut = r.entries[0];
-    ASSERT_EQ(cut.size(), 31u);
+    ASSERT_EQ(cut.size(), 30u);
     EXPECT_EQ(cut[28].tag, 2407u);
-    EXPECT_EQ(cut[29].tag, 2407u);
     EXPECT_EQ(cut.back().tag, evreply::kErrorItemTag);
     EXPECT_EQ(int32At(cut.back()), 9);
     EXPECT_EQ(textFrom(cut.back(), 4), "Unable to retrieve archive list");
@@ -238,7 +239,7 @@ TEST_F(PolicyList, FailuresOfTheListAndOfTheSnapshotMarksEndTheReply) {
 TEST_F(PolicyList, FallenBehindReadsThatFailAreLoggedAndTheListGoesOn) {
     execSql("DROP TABLE MMEntityProp");
     const Reply r = list(kAdmin, 0);
-    EXPECT_EQ(idsOf(r), (std::vector<long long>{1, 2, 3}));
+    EXPECT_EQ(idsOf(r), (std::vector<long long>{1, 2, 3, 4}));
     for (const auto& e : r.entries) EXPECT_EQ(int32At(itemOf(e, 9743)), 0);
     EXPECT_TRUE(log.contains("Failed to get storage policies has fallen behind aux copy...["));
 }

@@ -34,16 +34,16 @@ TEST_F(SnapOpProps, BothSettingsWithTheirSchedulesSubclientsAndAlert) {
     execSql(
         "INSERT INTO archMaterializeSnapshotProp (archGroupId, enabled, type, flags, startTime, "
         "sourceCopyId, "
-        "deferredDays, numPeriod, dayNumber, calendarId) VALUES (1, 1, 2, 3, 2147483648, 1, 4, 5, 6, 7);"
+        "deferredDays, numPeriod, dayNumber, calendarId) VALUES (2, 1, 2, 3, 2147483648, 1, 4, 5, 6, 7);"
         "INSERT INTO ArchDeferredCatalogProp (archGroupId, enabled, type, startTime, calendarId) VALUES "
-        "(1, 1, 9, 1700000000, 8);"
-        "INSERT INTO archGroupToApp (archGroupId, appId, assocType) VALUES (1, 1, 1);"
-        "INSERT INTO MMEntityProp (EntityType, EntityId, propertyName, intVal) VALUES (1, 1, "
-        "'BackupCopyAlertEnabled', 1), (1, 1, 'BackupCopyAlertDays', 2), (1, 1, 'BackupCopyAlertHours', 12)");
-    const auto response = askFor(1);
+        "(2, 1, 9, 1700000000, 8);"
+        "INSERT INTO archGroupToApp (archGroupId, appId, assocType) VALUES (2, 1, 1);"
+        "INSERT INTO MMEntityProp (EntityType, EntityId, propertyName, intVal) VALUES (1, 2, "
+        "'BackupCopyAlertEnabled', 1), (1, 2, 'BackupCopyAlertDays', 2), (1, 2, 'BackupCopyAlertHours', 12)");
+    const auto response = askFor(2);
     EXPECT_EQ(response.errorInfo.get().outcome.get(), 1);
     const auto& tape = response.snapshotToTape.get();
-    EXPECT_EQ(tape.storagePolicyId.get(), 1);
+    EXPECT_EQ(tape.storagePolicyId.get(), 2);
     EXPECT_EQ(tape.enabled.get(), 1);
     EXPECT_EQ(tape.flags.get(), 3);
     EXPECT_EQ(tape.startTime.get(), -2147483648LL) << "2^31 seconds read as a signed 32-bit number";
@@ -67,8 +67,8 @@ TEST_F(SnapOpProps, BothSettingsWithTheirSchedulesSubclientsAndAlert) {
 
 TEST_F(SnapOpProps, JobsPickedCountOnlyJobsNotDisabledInPickedStates) {
     execSql(
-        "INSERT INTO archMaterializeSnapshotProp (archGroupId, enabled) VALUES (1, 1);"
-        "INSERT INTO ArchDeferredCatalogProp (archGroupId, enabled) VALUES (1, 1)");
+        "INSERT INTO archMaterializeSnapshotProp (archGroupId, enabled) VALUES (2, 1);"
+        "INSERT INTO ArchDeferredCatalogProp (archGroupId, enabled) VALUES (2, 1)");
     struct Case {
         int status, disabled;
         bool picked;
@@ -79,13 +79,13 @@ TEST_F(SnapOpProps, JobsPickedCountOnlyJobsNotDisabledInPickedStates) {
         execSql(
             "DELETE FROM JMJobSnapshotStats; DELETE FROM JMJobSnapDeferredCatalogStats;"
             "INSERT INTO JMJobSnapshotStats (jobId, archGrpId, materializationStatus, disabled) VALUES (1, "
-            "1, " +
+            "2, " +
             std::to_string(c.status) + ", " + std::to_string(c.disabled) +
             ");"
             "INSERT INTO JMJobSnapDeferredCatalogStats (jobId, archGrpId, catalogStatus, disabled) VALUES "
-            "(1, 1, " +
+            "(1, 2, " +
             std::to_string(c.status) + ", " + std::to_string(c.disabled) + ")");
-        const auto response = askFor(1);
+        const auto response = askFor(2);
         EXPECT_EQ(response.snapshotToTape.get().jobsPicked.isSet(), c.picked);
         EXPECT_EQ(response.deferredCatalog.get().jobsPicked.isSet(), c.picked);
         EXPECT_EQ(response.snapshotToTape.get().jobsPicked.get(), c.picked ? 1 : 0);
@@ -93,7 +93,7 @@ TEST_F(SnapOpProps, JobsPickedCountOnlyJobsNotDisabledInPickedStates) {
 }
 
 TEST_F(SnapOpProps, WithoutPropertiesOrWithTheNewViewOnlyWhatIsLeft) {
-    auto response = askFor(1);
+    auto response = askFor(2);
     EXPECT_EQ(response.errorInfo.get().outcome.get(), 1);
     EXPECT_FALSE(response.snapshotToTape.get().enabled.isSet());
     EXPECT_EQ(response.snapshotToTape.get().alertEnabled.get(), 0);
@@ -103,7 +103,7 @@ TEST_F(SnapOpProps, WithoutPropertiesOrWithTheNewViewOnlyWhatIsLeft) {
     execSql(
         "INSERT INTO settingsConfigParam (name, value) VALUES ('MMS2_CONFIG_ENABLE_NEW_APP_COPY_ASSOC_VIEW', "
         "1)");
-    response = askFor(1);
+    response = askFor(2);
     EXPECT_EQ(response.errorInfo.get().outcome.get(), 1);
     EXPECT_TRUE(response.snapshotToTape.get().subclientAssociations.get().empty());
     EXPECT_TRUE(response.deferredCatalog.get().subclientAssociations.get().empty());
@@ -122,21 +122,21 @@ TEST_F(SnapOpProps, FailuresAreToldInTheErrorBlock) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.operation);
         managers::forceResult(c.operation, 2);
-        const auto response = askFor(1);
+        const auto response = askFor(2);
         managers::clearForcedResults();
         EXPECT_EQ(response.errorInfo.get().outcome.get(), 0);
-        EXPECT_EQ(response.errorInfo.get().errorMessage.get(), catalogueText(c.text, 1u));
+        EXPECT_EQ(response.errorInfo.get().errorMessage.get(), catalogueText(c.text, 2u));
         EXPECT_EQ(response.snapshotToTape.isSet(), c.tapeSet);
         EXPECT_EQ(response.deferredCatalog.isSet(), c.catalogSet);
     }
     EXPECT_TRUE(
-        log.contains("Error [2] return from AMMaterializeSnapshotProp::lookupProp for Archive Group [1]."));
+        log.contains("Error [2] return from AMMaterializeSnapshotProp::lookupProp for Archive Group [2]."));
 
     // A subclient list that cannot be read: the snapshot-to-tape part fails and the other is not filled.
     execSql("DROP TABLE archGroupToApp");
-    const auto broken = askFor(1);
+    const auto broken = askFor(2);
     EXPECT_EQ(broken.errorInfo.get().outcome.get(), 0);
-    EXPECT_EQ(broken.errorInfo.get().errorMessage.get(), catalogueText(0x41000053, 1u));
+    EXPECT_EQ(broken.errorInfo.get().errorMessage.get(), catalogueText(0x41000053, 2u));
     EXPECT_FALSE(broken.deferredCatalog.isSet());
 
     const auto unparsed = ask("<GetSnapOpPropsReq storagePolicyId=\"x\"/>");
@@ -149,10 +149,10 @@ TEST_F(SnapOpProps, FailuresAreToldInTheErrorBlock) {
 }
 
 TEST_F(SnapOpProps, AUserWithoutRightsOnThePolicyGetsNoneOfItsSettings) {
-    execSql("INSERT INTO archMaterializeSnapshotProp (archGroupId, enabled) VALUES (1, 1)");
-    const auto response = askFor(1, kOperator);
+    execSql("INSERT INTO archMaterializeSnapshotProp (archGroupId, enabled) VALUES (2, 1)");
+    const auto response = askFor(2, kOperator);
     EXPECT_EQ(response.errorInfo.get().outcome.get(), 0);
-    EXPECT_EQ(response.errorInfo.get().errorMessage.get(), "User [operator] may not see storage policy [1].");
+    EXPECT_EQ(response.errorInfo.get().errorMessage.get(), "User [operator] may not see storage policy [2].");
     EXPECT_FALSE(response.snapshotToTape.isSet());
     EXPECT_FALSE(response.deferredCatalog.isSet());
 }

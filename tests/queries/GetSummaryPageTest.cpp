@@ -14,9 +14,9 @@ class SummaryPage : public QueryTest {
   protected:
     SummaryPage() {
         execSql(
-            "INSERT INTO archGroup (id, name, defaultCopy) VALUES (1, 'Daily', 11), (2, 'Weekly', 21);"
-            "INSERT INTO archGroupCopy (id, archGroupId, copy, name) VALUES (11, 1, 1, 'Primary'), "
-            "(21, 2, 1, 'Primary');");
+            "INSERT INTO archGroup (id, name, defaultCopy) VALUES (2, 'Daily', 11), (3, 'Weekly', 21);"
+            "INSERT INTO archGroupCopy (id, archGroupId, copy, name) VALUES (11, 2, 1, 'Primary'), "
+            "(21, 3, 1, 'Primary');");
     }
 
     // The items a summary adds to a reply begun on a fresh handler object, and the function's result.
@@ -40,7 +40,7 @@ class SummaryPage : public QueryTest {
 }  // namespace
 
 TEST_F(SummaryPage, PolicyListAndPolicyDetailsTravelAsTheXmlThenAZero) {
-    grantPolicyRights(kOperator, 2);
+    grantPolicyRights(kOperator, 3);
     struct Case {
         uint32_t user;
         unsigned long type;
@@ -49,10 +49,11 @@ TEST_F(SummaryPage, PolicyListAndPolicyDetailsTravelAsTheXmlThenAZero) {
         const char* lacks;  // and one it must not hold
     };
     const Case cases[] = {
-        {kAdmin, 1013, 0, "<StoragePolicySummary count=\"2\">", "<StoragePolicyDetails"},
-        {kAdmin, 1013, 2, "<StoragePolicySummary count=\"2\">", "<StoragePolicyDetails"},  // id not read
-        {kAdmin, 8014, 2, "<StoragePolicyDetails id=\"2\" name=\"Weekly\"", "Daily"},
-        {kOperator, 1013, 0, "<StoragePolicySummary count=\"1\"><StoragePolicy id=\"2\"", "Daily"},
+        // The administrator's list holds the holder of subclients of no policy too.
+        {kAdmin, 1013, 0, "<StoragePolicySummary count=\"3\">", "<StoragePolicyDetails"},
+        {kAdmin, 1013, 3, "<StoragePolicySummary count=\"3\">", "<StoragePolicyDetails"},  // id not read
+        {kAdmin, 8014, 3, "<StoragePolicyDetails id=\"3\" name=\"Weekly\"", "Daily"},
+        {kOperator, 1013, 0, "<StoragePolicySummary count=\"1\"><StoragePolicy id=\"3\"", "Daily"},
     };
     for (const Case& c : cases) {
         const Added added = summary(c.user, c.type, c.id);
@@ -72,7 +73,7 @@ TEST_F(SummaryPage, PolicyListAndPolicyDetailsTravelAsTheXmlThenAZero) {
 
 TEST_F(SummaryPage, EmptyTextUnknownTypeAndDatabaseFailureAddNothing) {
     // A policy the user may not see, like one that does not exist, has an empty summary: true, no items.
-    Added added = summary(kOperator, 8014, 1);
+    Added added = summary(kOperator, 8014, 2);
     EXPECT_TRUE(added.result);
     EXPECT_TRUE(added.items.empty());
     added = summary(kAdmin, 8014, 99);

@@ -22,7 +22,7 @@ class MediaLists : public QueryTest {
             "(3, 'V_3', 'DSK003', 7, 1, 0, 0, 1, 0, '');"
             "INSERT INTO archCopyMedia (copyId, streamNum, mediaId, writtenTime, validDataBytes) VALUES "
             "(1, 1, 1, 1000, 100), (1, 2, 2, 1000, 200), (3, 1, 3, 1000, 300);"
-            "INSERT INTO JMJobDatastats (jobId, appId, archGrpId, archGrpCopyId, status) VALUES (1, 1, 1, 2, "
+            "INSERT INTO JMJobDatastats (jobId, appId, archGrpId, archGrpCopyId, status) VALUES (1, 1, 2, 2, "
             "101)");
     }
     void TearDown() override { managers::clearForcedResults(); }
@@ -41,7 +41,7 @@ const std::vector<uint32_t> kMediaRecord = {8274, 2250, 8217, 2254, 9151, 8015, 
 }  // namespace
 
 TEST_F(MediaLists, UncopiedMediaAreTheSourceCopysMediaWhileDataIsToBeCopied) {
-    const auto policyWide = ask<&EvArchMgr::onMsgGetArchiveGroupUncopiedMediaList>("field 12 1\n");
+    const auto policyWide = ask<&EvArchMgr::onMsgGetArchiveGroupUncopiedMediaList>("field 12 2\n");
     ASSERT_EQ(policyWide.size(), 1u);
     EXPECT_EQ(policyWide[0].replyId, 8426u);
     std::vector<uint32_t> expected = kMediaRecord;
@@ -59,7 +59,7 @@ TEST_F(MediaLists, UncopiedMediaAreTheSourceCopysMediaWhileDataIsToBeCopied) {
     EXPECT_EQ(int64At(itemOf(kept, 4160)), 200);
 
     // Copy 4 has nothing to copy: a single record end.
-    const auto none = ask<&EvArchMgr::onMsgGetArchiveGroupCopyUncopiedMediaList>("field 12 2\nfield 16 4\n");
+    const auto none = ask<&EvArchMgr::onMsgGetArchiveGroupCopyUncopiedMediaList>("field 12 3\nfield 16 4\n");
     ASSERT_EQ(none.size(), 1u);
     EXPECT_EQ(none[0].replyId, 8428u);
     EXPECT_EQ(tagsOf(none[0]), std::vector<uint32_t>({2052}));
@@ -67,18 +67,18 @@ TEST_F(MediaLists, UncopiedMediaAreTheSourceCopysMediaWhileDataIsToBeCopied) {
 
 TEST_F(MediaLists, AFailedUncopiedMediaLookupSendsNoItemAtAll) {
     managers::forceResult("ArchiveManagerKH::getUncopiedMedia", 2);
-    const auto frames = ask<&EvArchMgr::onMsgGetArchiveGroupUncopiedMediaList>("field 12 1\n");
+    const auto frames = ask<&EvArchMgr::onMsgGetArchiveGroupUncopiedMediaList>("field 12 2\n");
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_TRUE(frames[0].items.empty());
-    EXPECT_TRUE(log.contains(catalogueText(0x4100003e, 1LL)));
+    EXPECT_TRUE(log.contains(catalogueText(0x4100003e, 2LL)));
 }
 
 TEST_F(MediaLists, RefreshPositionRestartsWhenTheMediaGroupChanges) {
     execSql(
         "INSERT INTO archCopyMediaRefreshProp (copyId, flags, daysAfterWritten) VALUES (1, 1, 1), (3, 1, 1)");
-    execSql("UPDATE archGroupCopy SET archGroupId = 1 WHERE id = 3");
+    execSql("UPDATE archGroupCopy SET archGroupId = 2 WHERE id = 3");
     // Media groups 5, 5, 7 in this order.
-    const auto frames = ask<&EvArchMgr::onMsgGetArchiveGroupMediaForRefreshing>("field 12 1\n");
+    const auto frames = ask<&EvArchMgr::onMsgGetArchiveGroupMediaForRefreshing>("field 12 2\n");
     ASSERT_EQ(frames.size(), 1u);
     std::vector<std::pair<int32_t, int32_t>> groups;
     for (size_t at = 0; at < frames[0].items.size();) {
@@ -91,7 +91,7 @@ TEST_F(MediaLists, RefreshPositionRestartsWhenTheMediaGroupChanges) {
     }
     EXPECT_EQ(groups, (std::vector<std::pair<int32_t, int32_t>>{{5, 1}, {5, 2}, {7, 1}}));
 
-    const auto none = ask<&EvArchMgr::onMsgGetArchiveGroupCopyMediaForRefreshing>("field 12 2\nfield 16 4\n");
+    const auto none = ask<&EvArchMgr::onMsgGetArchiveGroupCopyMediaForRefreshing>("field 12 3\nfield 16 4\n");
     ASSERT_EQ(none.size(), 1u);
     EXPECT_EQ(tagsOf(none[0]), std::vector<uint32_t>({2052}));
 }
@@ -101,7 +101,7 @@ TEST_F(MediaLists, ArchiveCheckSendsEachMediumOnceNamedByWhereItIsKept) {
     execSql(
         "INSERT INTO archCopyMedia (copyId, streamNum, mediaId, writtenTime, validDataBytes) VALUES (2, 1, "
         "1, 0, 0)");
-    const auto frames = ask<&EvArchMgr::onMsgGetMediaListForArchiveCheck>("field 12 1\nfield 16 0\n");
+    const auto frames = ask<&EvArchMgr::onMsgGetMediaListForArchiveCheck>("field 12 2\nfield 16 0\n");
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_EQ(frames[0].replyId, 1124u);
     ASSERT_EQ(tagsOf(frames[0]), std::vector<uint32_t>({2250, 2250, 2052}));
@@ -112,16 +112,16 @@ TEST_F(MediaLists, ArchiveCheckSendsEachMediumOnceNamedByWhereItIsKept) {
 
 TEST_F(MediaLists, ArchiveCheckFailuresReturnFalse) {
     managers::forceResult("ArchiveManagerKH::getArchGroupCopyList", 5);
-    auto frames = ask<&EvArchMgr::onMsgGetMediaListForArchiveCheck>("field 12 1\nfield 16 0\n");
+    auto frames = ask<&EvArchMgr::onMsgGetMediaListForArchiveCheck>("field 12 2\nfield 16 0\n");
     managers::clearForcedResults();
     ASSERT_EQ(frames.size(), 1u);
     ASSERT_EQ(tagsOf(frames[0]), std::vector<uint32_t>({evreply::kErrorItemTag}));
     EXPECT_EQ(int32At(frames[0].items[0]), 5);
-    EXPECT_EQ(textFrom(frames[0].items[0], 4), "Get Archive Group [1] Copy list failed.");
+    EXPECT_EQ(textFrom(frames[0].items[0], 4), "Get Archive Group [2] Copy list failed.");
     EXPECT_EQ(result, 0);
 
     managers::forceResult("ArchiveManagerKH::getMediaListByAGC", 2);
-    frames = ask<&EvArchMgr::onMsgGetMediaListForArchiveCheck>("field 12 1\nfield 16 2\n");
+    frames = ask<&EvArchMgr::onMsgGetMediaListForArchiveCheck>("field 12 2\nfield 16 2\n");
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_TRUE(frames[0].items.empty()) << "no closing record end";
     EXPECT_EQ(result, 0);
@@ -142,13 +142,13 @@ TEST_F(MediaLists, DataPathsOfASubclientEndWithOneRecordEnd) {
 }
 
 TEST_F(MediaLists, EveryListAnswersOnlyAUserWhoSeesThePolicy) {
-    grantPolicyRights(kOperator, 2);
+    grantPolicyRights(kOperator, 3);
     const auto lists = {
-        ask<&EvArchMgr::onMsgGetArchiveGroupUncopiedMediaList>("field 12 1\n", kOperator),
-        ask<&EvArchMgr::onMsgGetArchiveGroupCopyUncopiedMediaList>("field 12 2\nfield 16 2\n", kOperator),
-        ask<&EvArchMgr::onMsgGetArchiveGroupMediaForRefreshing>("field 12 1\n", kOperator),
-        ask<&EvArchMgr::onMsgGetArchiveGroupCopyMediaForRefreshing>("field 12 1\nfield 16 1\n", kOperator),
-        ask<&EvArchMgr::onMsgGetMediaListForArchiveCheck>("field 12 1\n", kOperator),
+        ask<&EvArchMgr::onMsgGetArchiveGroupUncopiedMediaList>("field 12 2\n", kOperator),
+        ask<&EvArchMgr::onMsgGetArchiveGroupCopyUncopiedMediaList>("field 12 3\nfield 16 2\n", kOperator),
+        ask<&EvArchMgr::onMsgGetArchiveGroupMediaForRefreshing>("field 12 2\n", kOperator),
+        ask<&EvArchMgr::onMsgGetArchiveGroupCopyMediaForRefreshing>("field 12 2\nfield 16 1\n", kOperator),
+        ask<&EvArchMgr::onMsgGetMediaListForArchiveCheck>("field 12 2\n", kOperator),
     };
     for (const auto& frames : lists) {
         ASSERT_EQ(frames.size(), 1u);

@@ -38,7 +38,7 @@ TEST_F(PolicyChecks, IncrementalPolicyFitsWhenBothDefaultCopiesShareTheirDrivePo
         SCOPED_TRACE(c.name);
         execSql("UPDATE archGroupCopy SET flags = 512");  // copies whose data paths count
         if (*c.change) execSql(c.change);
-        auto info = request(kAdmin, "field 12 1\nfield 16 2\n");
+        auto info = request(kAdmin, "field 12 2\nfield 16 3\n");
         EXPECT_EQ(send<&EvArchMgr::onMsgIsIncrementalPolicyCompatible>(*info), 1);
         const evreply::Frame f = answer(*info);
         EXPECT_EQ(f.replyId, 9120u);
@@ -49,16 +49,16 @@ TEST_F(PolicyChecks, IncrementalPolicyFitsWhenBothDefaultCopiesShareTheirDrivePo
 }
 
 TEST_F(PolicyChecks, IncrementalPolicyAnswersOnlyAUserWhoSeesBothPolicies) {
-    grantPolicyRights(kOperator, 1);
-    auto info = request(kOperator, "field 12 1\nfield 16 2\n");
+    grantPolicyRights(kOperator, 2);
+    auto info = request(kOperator, "field 12 2\nfield 16 3\n");
     send<&EvArchMgr::onMsgIsIncrementalPolicyCompatible>(*info);
     const evreply::Frame f = answer(*info);
     EXPECT_EQ(f.replyId, 9120u);
     ASSERT_EQ(tagsOf(f), std::vector<uint32_t>({evreply::kErrorItemTag}));
     EXPECT_EQ(static_cast<unsigned long>(int32At(f.items[0])), kQueryNotVisible);
 
-    grantPolicyRights(kOperator, 2);
-    auto allowed = request(kOperator, "field 12 1\nfield 16 2\n");
+    grantPolicyRights(kOperator, 3);
+    auto allowed = request(kOperator, "field 12 2\nfield 16 3\n");
     send<&EvArchMgr::onMsgIsIncrementalPolicyCompatible>(*allowed);
     EXPECT_EQ(tagsOf(answer(*allowed)), std::vector<uint32_t>({9121}));
 }
@@ -79,7 +79,7 @@ TEST_F(PolicyChecks, InlineAuxCopyFollowsTheCopiesOfTheBackupsPolicies) {
         {"backup set covers both policies", "field 16 1\nfield 24 1\n",
          "UPDATE archGroupCopy SET flags = 1024 WHERE id = 4", 1},
         {"incremental of a policy whose incremental policy is inline", "field 20 1\nfield 24 2\n",
-         "UPDATE archGroup SET incrSP = 2 WHERE id = 1; UPDATE archGroupCopy SET flags = 1024 WHERE id = 4",
+         "UPDATE archGroup SET incrSP = 3 WHERE id = 2; UPDATE archGroupCopy SET flags = 1024 WHERE id = 4",
          1},
         // A check that cannot run counts as enabled.
         {"unreadable", "field 20 1\nfield 24 1\n", "DROP TABLE archGroupCopy", 1},

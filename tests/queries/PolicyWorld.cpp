@@ -7,17 +7,17 @@
 
 void seedPolicyWorld() {
     execSql(
-        "INSERT INTO archGroup (id, defaultCopy, name) VALUES (1, 1, 'Daily'), (2, 3, 'Monthly');"
+        "INSERT INTO archGroup (id, defaultCopy, name) VALUES (2, 1, 'Daily'), (3, 3, 'Monthly');"
         "INSERT INTO archGroupCopy (id, archGroupId, copy, name, flags, isActive, type, sourceCopyId) VALUES "
-        "(1, 1, 1, 'Primary', 0, 1, 1, 0), (2, 1, 2, 'Offsite', 0, 1, 1, 1), "
-        "(3, 2, 1, 'Primary', 0, 1, 1, 0), (4, 2, 2, 'Vault', 0, 1, 1, 3);"
+        "(1, 2, 1, 'Primary', 0, 1, 1, 0), (2, 2, 2, 'Offsite', 0, 1, 1, 1), "
+        "(3, 3, 1, 'Primary', 0, 1, 1, 0), (4, 3, 2, 'Vault', 0, 1, 1, 3);"
         "INSERT INTO APP_Client (id, name, net_hostname) VALUES (201, 'fileserver', 'fileserver.lan');"
         "INSERT INTO APP_bNYType (type, name) VALUES (1, 'File System');"
         "INSERT INTO APP_InstanceName (id, name) VALUES (1, 'DefaultInstance');"
         "INSERT INTO APP_BackupSetName (id, name) VALUES (1, 'defaultBackupSet');"
         "INSERT INTO APP_Application (id, clientId, appTypeId, instance, backupSet, dataArchGrpID, "
         "logArchGrpID, "
-        "subclientName) VALUES (1, 201, 1, 1, 1, 1, 0, 'default'), (2, 201, 1, 1, 1, 2, 0, 'documents');"
+        "subclientName) VALUES (1, 201, 1, 1, 1, 2, 0, 'default'), (2, 201, 1, 1, 1, 3, 0, 'documents');"
         "INSERT INTO MMLibrary (LibraryId, LibraryName) VALUES (1, 'DiskLib1');"
         "INSERT INTO MMMasterPool (MasterPoolId, LibraryId) VALUES (1, 1);"
         "INSERT INTO MMDrivePool (DrivePoolId, DrivePoolName, MasterPoolId) VALUES (1, 'pool 1', 1), "

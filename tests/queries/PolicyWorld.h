@@ -1,8 +1,9 @@
 // A small world for the query tests: two storage policies, each with a primary and a secondary copy, and
-// a file server whose two subclients back up to them.
+// a file server whose two subclients back up to them (policy 1 is the database's own holder of subclients
+// of no policy).
 //
-//   policy 1 "Daily"   copies 1 "Primary", 2 "Offsite"     subclient 1 "default"   (client 201)
-//   policy 2 "Monthly" copies 3 "Primary", 4 "Vault"       subclient 2 "documents" (client 201)
+//   policy 2 "Daily"   copies 1 "Primary", 2 "Offsite"     subclient 1 "default"   (client 201)
+//   policy 3 "Monthly" copies 3 "Primary", 4 "Vault"       subclient 2 "documents" (client 201)
 //
 // Both subclients are File System (agent type 1) subclients of instance 1 and backup set 1. Copy 1 writes
 // through drive pool 1 and copy 3 through drive pool 2, both of library 1.

@@ -41,8 +41,8 @@ class DependentJobs : public QueryTest {
             "1, 0);"
             "INSERT INTO JMBkpAtmptStats (jobId, number, phase, zoneraId, copyId, archGrpId, unCompBytes, "
             "compBytes, "
-            "numObjects) VALUES (4001, 1, 4, 2, 1, 1, 600, 300, 10), (4001, 2, 4, 2, 1, 1, 300, 100, 5), "
-            "(4003, 1, 4, 2, 1, 1, 40, 20, 1), (4004, 1, 4, 2, 1, 1, 950, 400, 12)");
+            "numObjects) VALUES (4001, 1, 4, 2, 1, 2, 600, 300, 10), (4001, 2, 4, 2, 1, 2, 300, 100, 5), "
+            "(4003, 1, 4, 2, 1, 2, 40, 20, 1), (4004, 1, 4, 2, 1, 2, 950, 400, 12)");
     }
 
     evreply::Frame ask(const char* records, bool expected, uint32_t user = kAdmin) {
@@ -57,7 +57,7 @@ class DependentJobs : public QueryTest {
 }  // namespace
 
 TEST_F(SiloJobs, EachJobIsARecordAndALoneRecordEndFollowsThem) {
-    const auto frames = ask("field 12 1\nfield 16 2\n");
+    const auto frames = ask("field 12 2\nfield 16 2\n");
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_EQ(frames[0].replyId, 9021u);
     const std::vector<uint32_t> record = {2018, 2180, 4153, 4154, 9154, 4160, 9186, 2758, 9229, 9372, 2052};
@@ -81,13 +81,13 @@ TEST_F(SiloJobs, EachJobIsARecordAndALoneRecordEndFollowsThem) {
 }
 
 TEST_F(SiloJobs, ACopyWithoutSiloJobsAnswersOneRecordEnd) {
-    const auto frames = ask("field 12 1\nfield 16 1\n");
+    const auto frames = ask("field 12 2\nfield 16 1\n");
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_EQ(tagsOf(frames[0]), std::vector<uint32_t>({2052}));
 }
 
 TEST_F(SiloJobs, AUserWithoutRightsOnThePolicyGetsNoJobs) {
-    const auto frames = ask("field 12 1\nfield 16 2\n", kGuest);
+    const auto frames = ask("field 12 2\nfield 16 2\n", kGuest);
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_EQ(tagsOf(frames[0]), std::vector<uint32_t>({evreply::kErrorItemTag}));
 }
@@ -127,7 +127,7 @@ TEST_F(DependentJobs, TheLastJobHasAnEmptyCycleAndAnUnknownJobFails) {
 TEST_F(DependentJobs, OnlyForAUserWhoSeesThePolicyTheJobWroteTo) {
     const evreply::Frame refused = ask("field 8 4001\n", false, kOperator);
     EXPECT_EQ(tagsOf(refused), std::vector<uint32_t>({evreply::kErrorItemTag}));
-    grantPolicyRights(kOperator, 1);
+    grantPolicyRights(kOperator, 2);
     EXPECT_EQ(tagsOf(ask("field 8 4001\n", true, kOperator)).front(), 2051u);
     // A job without attempts tells no policy: administrators only.
     EXPECT_EQ(tagsOf(ask("field 8 4002\n", false, kOperator)),

@@ -41,7 +41,7 @@ class ContentIndexingProps : public XmlPropertyQueries {
         execSql(
             "INSERT INTO CIExtractionEntity (entityId, nameMessageId) VALUES (3, 287454020), (4, 287454021);"
             "INSERT INTO archContentIndexingApp (archGroupId, entryValue, clientId, appTypeId, instanceId, "
-            "backupSetId, subclientId) VALUES (1, 1, 201, 1, 1, 1, 1)");
+            "backupSetId, subclientId) VALUES (2, 1, 201, 1, 1, 1, 1)");
     }
     VUZez::ContentIndexingGetPropsResp askFor(int policyId, uint32_t user = kAdmin) {
         VUZez::ContentIndexingGetPropsResp response;
@@ -55,7 +55,7 @@ class ContentIndexingProps : public XmlPropertyQueries {
         execSql(std::string(
                     "INSERT INTO archContentIndexingProp (archGroupId, enabled, setting3, flags, cloudId, "
                     "startTime, copyId, setting8, setting9, setting10, setting11, setting12, setting16, "
-                    "setting17, secondFilter, firstFilter, thirdFilter, setting21) VALUES (1, 1, 3, ") +
+                    "setting17, secondFilter, firstFilter, thirdFilter, setting21) VALUES (2, 1, 3, ") +
                 std::to_string(flags) + ", 5, 4294967297, 7, 8, -1, 10, 11, 12, 16, 17, " + filters +
                 ", 21)");
     }
@@ -66,13 +66,13 @@ class ContentIndexingProps : public XmlPropertyQueries {
 TEST_F(ContentIndexingProps, StoredRulesMapMemberByMember) {
     storeRules(0x60, "'second', 'first', 'third'");
     execSql(
-        "INSERT INTO MMEntityProp (EntityType, EntityId, propertyName, intVal) VALUES (1, 1, 'CIAlertGB', "
+        "INSERT INTO MMEntityProp (EntityType, EntityId, propertyName, intVal) VALUES (1, 2, 'CIAlertGB', "
         "50), "
-        "(1, 1, 'CIAlertDays', 3)");
-    const auto response = askFor(1);
+        "(1, 2, 'CIAlertDays', 3)");
+    const auto response = askFor(2);
     EXPECT_EQ(response.errorInfo.get().outcome.get(), 1);
     const auto& rules = response.rules.get();
-    EXPECT_EQ(rules.storagePolicyId.get(), 1);
+    EXPECT_EQ(rules.storagePolicyId.get(), 2);
     EXPECT_EQ(rules.type.get(), 3);
     EXPECT_EQ(rules.flags.get(), 0x60);
     EXPECT_EQ(rules.cloudId.get(), 5);
@@ -107,7 +107,7 @@ TEST_F(ContentIndexingProps, FlagChoiceAndTextsWhenTheyAreNotThere) {
         SCOPED_TRACE(c.flags);
         execSql("DELETE FROM archContentIndexingProp");
         storeRules(c.flags, c.filters);
-        const auto rules = askFor(1).rules.get();
+        const auto rules = askFor(2).rules.get();
         EXPECT_EQ(rules.flagChoice.isSet(), c.choiceSet);
         EXPECT_EQ(rules.flagChoice.get(), c.choice);
         EXPECT_TRUE(rules.firstFilter.isSet());
@@ -116,7 +116,7 @@ TEST_F(ContentIndexingProps, FlagChoiceAndTextsWhenTheyAreNotThere) {
 }
 
 TEST_F(ContentIndexingProps, APolicyWithoutRulesStillGetsItsListsAndThresholds) {
-    const auto response = askFor(1);
+    const auto response = askFor(2);
     EXPECT_EQ(response.errorInfo.get().outcome.get(), 1);
     EXPECT_FALSE(response.rules.get().enabled.isSet());
     EXPECT_EQ(response.rules.get().applications.get().size(), 1u);
@@ -134,22 +134,22 @@ TEST_F(ContentIndexingProps, TheAssociationTextBecomesField4) {
             "<EntityExtractionAssoc storagePolicyId=\"1\" contentAnalyzerClientId=\"77\"/>")});
         return 0;
     });
-    const auto response = askFor(1);
+    const auto response = askFor(2);
     EXPECT_EQ(response.entityExtraction.get().contentAnalyzerClientId.get(), 77);
 }
 
 TEST_F(ContentIndexingProps, FailuresKeepWhatWasFilledBefore) {
     managers::forceResult("AMContentIndexingApp::getApplications", 3);
-    auto response = askFor(1);
+    auto response = askFor(2);
     EXPECT_EQ(response.errorInfo.get().outcome.get(), 0);
-    EXPECT_EQ(response.errorInfo.get().errorMessage.get(), catalogueText(0x41000046, 1));
+    EXPECT_EQ(response.errorInfo.get().errorMessage.get(), catalogueText(0x41000046, 2));
     EXPECT_EQ(response.rules.get().extractionEntities.get().size(), 2u);
     managers::clearForcedResults();
 
     managers::forceResult("AMContentIndexingProp::lookupProp", 3);
-    response = askFor(1);
+    response = askFor(2);
     EXPECT_EQ(response.errorInfo.get().outcome.get(), 0);
-    EXPECT_EQ(response.errorInfo.get().errorMessage.get(), catalogueText(0x41000045, 1));
+    EXPECT_EQ(response.errorInfo.get().errorMessage.get(), catalogueText(0x41000045, 2));
     EXPECT_FALSE(response.rules.isSet());
 }
 
@@ -159,7 +159,7 @@ TEST_F(ContentIndexingProps, PolicyZeroReadsNoThresholdsAndOthersOnlyForTheirUse
         "9)");
     EXPECT_EQ(askFor(0).rules.get().alertGB.get(), 0);
 
-    const auto refused = askFor(1, kOperator);
+    const auto refused = askFor(2, kOperator);
     EXPECT_EQ(refused.errorInfo.get().outcome.get(), 0);
     EXPECT_FALSE(refused.rules.isSet());
 }
@@ -211,7 +211,7 @@ TEST_F(XmlPropertyQueries, MediaOfArchiveFilePositionsInTheManagersOrder) {
     EXPECT_EQ(response.media.get()[0].library.get().name.get(), "DiskLib1");
 
     // The media of policies the user may not see stay out.
-    grantPolicyRights(kOperator, 2);
+    grantPolicyRights(kOperator, 3);
     ASSERT_TRUE(ask(0xd00064a, request, response, kOperator));
     media.clear();
     for (const auto& m : response.media.get()) media.push_back(m.media.get().id.get());
@@ -228,24 +228,24 @@ TEST_F(XmlPropertyQueries, MediaOfArchiveFilePositionsInTheManagersOrder) {
 
 TEST_F(XmlPropertyQueries, ClientsWithBackupsOnAPolicy) {
     execSql(
-        "INSERT INTO JMJobDatastats (jobId, appId, archGrpId, archGrpCopyId, status) VALUES (1, 1, 1, 1, "
+        "INSERT INTO JMJobDatastats (jobId, appId, archGrpId, archGrpCopyId, status) VALUES (1, 1, 2, 1, "
         "100), "
-        "(2, 1, 1, 2, 100)");
+        "(2, 1, 2, 2, 100)");
     VUZez::GetClientsOfBackupByAGResp clients;
-    ASSERT_TRUE(ask(0xd00064d, R"(<GetClientsOfBackupByAGReq storagePolicyId="1"/>)", clients)) << answer;
+    ASSERT_TRUE(ask(0xd00064d, R"(<GetClientsOfBackupByAGReq storagePolicyId="2"/>)", clients)) << answer;
     ASSERT_EQ(clients.clients.get().size(), 1u);
     EXPECT_EQ(clients.clients.get()[0].name.get(), "fileserver");
 
-    ASSERT_TRUE(ask(0xd00064d, R"(<GetClientsOfBackupByAGReq storagePolicyId="2"/>)", clients));
+    ASSERT_TRUE(ask(0xd00064d, R"(<GetClientsOfBackupByAGReq storagePolicyId="3"/>)", clients));
     EXPECT_TRUE(clients.clients.get().empty()) << "no backups, no error";
 
     managers::forceResult("ArchiveManagerKH::getClientsOfBackupsByPolicy", 2);
     TWGui::GenericResp error;
-    ASSERT_TRUE(ask(0xd00064d, R"(<GetClientsOfBackupByAGReq storagePolicyId="1"/>)", error));
+    ASSERT_TRUE(ask(0xd00064d, R"(<GetClientsOfBackupByAGReq storagePolicyId="2"/>)", error));
     EXPECT_EQ(error.errorCode.get(), 2);
     EXPECT_EQ(error.errorMessage.get(), catalogueText(0x2300048a));
     managers::clearForcedResults();
 
-    ASSERT_TRUE(ask(0xd00064d, R"(<GetClientsOfBackupByAGReq storagePolicyId="1"/>)", error, kOperator));
+    ASSERT_TRUE(ask(0xd00064d, R"(<GetClientsOfBackupByAGReq storagePolicyId="2"/>)", error, kOperator));
     EXPECT_EQ(error.errorCode.get(), static_cast<int64_t>(kQueryNotVisible));
 }

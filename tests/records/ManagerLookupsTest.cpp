@@ -36,12 +36,12 @@ TEST_F(ManagerLookups, SubclientsOfAPolicyComeInIdOrder) {
     EXPECT_TRUE(ids.empty());
 }
 
-TEST_F(ManagerLookups, MovingSubclientsChangesOnlyTheDataPolicyOfTheSourcesSubclients) {
+TEST_F(ManagerLookups, MovingSubclientsChangesTheDataAndLogPoliciesThatAreTheSource) {
     ApplicationQuery query;
     ASSERT_EQ(query.updateAppIdsSPs(7, 1, nullptr), 0);
     EXPECT_EQ(queryText("SELECT group_concat(id || ':' || dataArchGrpID || ':' || logArchGrpID, ' ') FROM "
                         "(SELECT * FROM APP_Application ORDER BY id)"),
-              "2:1:9 3:8:7 4:1:7");
+              "2:1:9 3:8:1 4:1:1");
 }
 
 TEST_F(ManagerLookups, StoragePoolOfAGlobalPolicy) {

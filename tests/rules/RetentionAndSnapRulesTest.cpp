@@ -129,17 +129,17 @@ TEST_F(ExtendedRetention, GraceDaysByRuleValue) {
     }
 }
 
-// Policy 1 with default snapshot copy 10; snapshot copies 11 (from 10), 12 (from 11) and 13 (from 10); copy
+// Policy 2 with default snapshot copy 10; snapshot copies 11 (from 10), 12 (from 11) and 13 (from 10); copy
 // 14 is not a snapshot copy.
 class SnapCascade : public RulesTest {
   protected:
     void SetUp() override {
-        execSql("INSERT INTO archGroup (id, name, defaultSnapCopy) VALUES (1, 'SP1', 10)");
+        execSql("INSERT INTO archGroup (id, name, defaultSnapCopy) VALUES (2, 'SP1', 10)");
         execSql(
             "INSERT INTO archGroupCopy (id, archGroupId, name, isSnapCopy, sourceCopyId) VALUES "
-            "(10, 1, 'Snap', 1, 0), (11, 1, 'Vault', 1, 10), (12, 1, 'Mirror', 1, 11), (13, 1, 'Other', 1, "
+            "(10, 2, 'Snap', 1, 0), (11, 2, 'Vault', 1, 10), (12, 2, 'Mirror', 1, 11), (13, 2, 'Other', 1, "
             "10), "
-            "(14, 1, 'Primary', 0, 0)");
+            "(14, 2, 'Primary', 0, 0)");
     }
 };
 
@@ -161,7 +161,7 @@ TEST_F(SnapCascade, NoFurtherCascadeLevel) {
         {999, false, 1, true, "no such copy"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(handler.isSnapCopyCreationAllowed(1, c.source, c.mirror, c.type), c.allowed) << c.why;
+        EXPECT_EQ(handler.isSnapCopyCreationAllowed(2, c.source, c.mirror, c.type), c.allowed) << c.why;
 }
 
 }  // namespace

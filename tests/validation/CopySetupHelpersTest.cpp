@@ -54,19 +54,19 @@ TEST_F(CopySetupHelpers, WithoutAnyDiskDrivePoolTheIbmCopyIsRefused) {
 
 TEST_F(CopySetupHelpers, TheOnDemandBackupSetOfASiloCopy) {
     execSql("INSERT INTO APP_Zonera (id, number, clientId) VALUES (2, 2, 2)");
-    execSql("INSERT INTO archGroupCopy (id, archGroupId, name, flags) VALUES (3, 1, 'Silo', 524288)");
+    execSql("INSERT INTO archGroupCopy (id, archGroupId, name, flags) VALUES (3, 2, 'Silo', 524288)");
     int appId = 0;
-    ASSERT_TRUE(handler.createSiloBackupSet(1, 3, appId)) << handler.m_errorText;
+    ASSERT_TRUE(handler.createSiloBackupSet(2, 3, appId)) << handler.m_errorText;
     EXPECT_EQ(appId, queryInt("SELECT MAX(id) FROM APP_Application"));
-    EXPECT_EQ(queryInt("SELECT dataArchGrpID FROM APP_Application WHERE id = " + std::to_string(appId)), 1);
+    EXPECT_EQ(queryInt("SELECT dataArchGrpID FROM APP_Application WHERE id = " + std::to_string(appId)), 2);
 
     const struct {
         const char* name;
         int policy, copy;
         long long code;
     } refusals[] = {
-        {"a copy that has its backup set already", 1, 3, 0x2300051D},
-        {"a copy of another policy", 2, 3, 0x2300051E},
+        {"a copy that has its backup set already", 2, 3, 0x2300051D},
+        {"a copy of another policy", 3, 3, 0x2300051E},
     };
     for (const auto& r : refusals) {
         EvArchMgrXML fresh(0, nullptr);

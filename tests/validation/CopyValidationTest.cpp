@@ -36,11 +36,11 @@ struct Call {
     }
 };
 
-// A new secondary copy of policy 1 on the disk library through ma-north, fed by copy 1: every rule holds.
+// A new secondary copy of policy 2 on the disk library through ma-north, fed by copy 1: every rule holds.
 Call newCopy() {
     Call call;
     call.copy = fromText<App::StoragePolicyCopyInfo>(
-        "<StoragePolicyCopyInfo><copy copyId=\"0\" copyName=\"Copy3\" storagePolicyId=\"1\"/>"
+        "<StoragePolicyCopyInfo><copy copyId=\"0\" copyName=\"Copy3\" storagePolicyId=\"2\"/>"
         "<library libraryId=\"1\" libraryName=\"DiskLib\"/><zorozUdede clientId=\"101\" "
         "clientName=\"ma-north\"/>"
         "<sourceCopy copyId=\"1\"/></StoragePolicyCopyInfo>");
@@ -69,9 +69,9 @@ std::string globalPolicyOfCopy2(int gdspDedupeFlags) {
     return sql;
 }
 
-// Copy 5 of policy 1 lies on the Lumora cloud library.
+// Copy 5 of policy 2 lies on the Lumora cloud library.
 const char* const kLumoraCopy5 =
-    "INSERT INTO archGroupCopy (id, archGroupId, name) VALUES (5, 1, 'Cloud');"
+    "INSERT INTO archGroupCopy (id, archGroupId, name) VALUES (5, 2, 'Cloud');"
     "INSERT INTO MMDataPath (CopyId, DrivePoolId, HostClientId, Flag, SpareGroupId) VALUES (5, 7, 101, 7, 0)";
 
 void runSql(const std::string& statements) {
@@ -118,7 +118,7 @@ TEST_F(CopyValidation, TheFirstBrokenRuleGivesTheError) {
         {"age limit 30", "",
          [](Call& c) { c.copy.dedupeStore.edit().store.edit().oldestEligibleObjArchiveTime.set(30); }, 0, ""},
         {"SILO copy whose source has one, before its cloud data path",
-         "INSERT INTO archGroupCopy (id, archGroupId, name, flags, sourceCopyId) VALUES (3, 1, 'Silo', "
+         "INSERT INTO archGroupCopy (id, archGroupId, name, flags, sourceCopyId) VALUES (3, 2, 'Silo', "
          "524288, 1);"
          "INSERT INTO MMDataPath (CopyId, DrivePoolId, HostClientId, Flag) VALUES (1, 7, 101, 4)",
          [](Call& c) { c.copyFlags = 0x80000; }, 0x23000b2d, "0x23000b2d"},

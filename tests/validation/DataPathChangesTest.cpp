@@ -32,7 +32,7 @@ using Op = App::DataPathOperationType;
 TEST_F(DataPathChanges, CandidatesOfACopyAsDataPathDescriptions) {
     xj::List<App::DataPathProperties> candidates;
     candidates.add().chunkSizeMB.set(1);  // appended to, never cleared
-    ASSERT_TRUE(handler.getCopyFailoverCandidates_XML(1, 0x1000, 1, 2, 0, candidates, nullptr));
+    ASSERT_TRUE(handler.getCopyFailoverCandidates_XML(1, 0x1000, 2, 2, 0, candidates, nullptr));
     // The copy's own data path first, then the paths it could have and has not yet (id -1).
     ASSERT_GE(candidates.get().size(), 3u);
     for (size_t i = 2; i < candidates.get().size(); ++i)
@@ -45,7 +45,7 @@ TEST_F(DataPathChanges, CandidatesOfACopyAsDataPathDescriptions) {
               "dataPathId=\"2\"/></DataPathProperties>");
 
     EvMessageContainer reason;
-    EXPECT_FALSE(handler.getCopyFailoverCandidates_XML(1, 0, 1, 99, 0, candidates, &reason));
+    EXPECT_FALSE(handler.getCopyFailoverCandidates_XML(1, 0, 2, 99, 0, candidates, &reason));
     EXPECT_EQ(reason.GetMessageID(), 0x2300068E);
 }
 
@@ -93,7 +93,7 @@ TEST_F(DataPathChanges, AnAddedDataPathIsCompletedAndApplied) {
     ASSERT_TRUE(handler.startTransaction());
     xj::List<App::DataPathProperties> paths;
     request(paths, 1, 102, {&Op::add, &Op::enable});
-    ASSERT_TRUE(handler.addOrModifyDataPaths(1, 1, paths, true, false, 0)) << handler.m_errorText;
+    ASSERT_TRUE(handler.addOrModifyDataPaths(2, 1, paths, true, false, 0)) << handler.m_errorText;
     handler.commitTransaction();
     EXPECT_EQ(paths.get()[0].drivePool.get().drivePoolId.get(), 2) << "completed in the request";
     EXPECT_EQ(dataPathsOf(1), "1/101/0/7 2/102/0/4");
@@ -108,7 +108,7 @@ TEST_F(DataPathChanges, DriveSettingsLeftOpenComeFromTheDataPath) {
     path.spareGroup.edit().spareGroupId.set(2);
     path.chunkSizeMB.set(1024);
     path.hardwareCompression.set(2);
-    ASSERT_TRUE(handler.addOrModifyDataPaths(1, 2, paths, true, false, 0)) << handler.m_errorText;
+    ASSERT_TRUE(handler.addOrModifyDataPaths(2, 2, paths, true, false, 0)) << handler.m_errorText;
     EXPECT_EQ(path.dataPath.get().dataPathId.get(), 2);
     EXPECT_EQ(path.blockSizeKB.get(), 128);
     EXPECT_EQ(path.hardwareCompression.get(), 1);
@@ -175,7 +175,7 @@ TEST_F(DataPathChanges, RefusalsNameTheZorozUdedeAndTheReason) {
         fresh.m_userId = 1;
         xj::List<App::DataPathProperties> paths;
         c.build(paths);
-        EXPECT_FALSE(fresh.addOrModifyDataPaths(1, 2, paths, false, c.jobsRunning, c.destinationCopy));
+        EXPECT_FALSE(fresh.addOrModifyDataPaths(2, 2, paths, false, c.jobsRunning, c.destinationCopy));
         EXPECT_EQ(fresh.m_errorCode, c.code);
         EXPECT_EQ(fresh.m_errorText, c.text);
     }
@@ -188,15 +188,15 @@ TEST_F(DataPathChanges, WhatMayPassWhileJobsRunOrForADependentCopy) {
     request(paths, 2, 101, {&Op::enable, &Op::makePreferred, &Op::makeActive})
         .spareGroup.edit()
         .spareGroupId.set(2);
-    EXPECT_TRUE(handler.addOrModifyDataPaths(1, 2, paths, false, true, 0)) << handler.m_errorText;
+    EXPECT_TRUE(handler.addOrModifyDataPaths(2, 2, paths, false, true, 0)) << handler.m_errorText;
 
     // A dependent copy adds a data path of its destination copy, with the destination's drive settings.
-    execSql("INSERT INTO archGroupCopy (id, archGroupId, name) VALUES (6, 1, 'Dependent')");
+    execSql("INSERT INTO archGroupCopy (id, archGroupId, name) VALUES (6, 2, 'Dependent')");
     xj::List<App::DataPathProperties> added;
     App::DataPathProperties& path = request(added, 2, 101, {&Op::add});
     path.spareGroup.edit().spareGroupId.set(2);
     path.hardwareCompression.set(0);
-    EXPECT_TRUE(handler.addOrModifyDataPaths(1, 6, added, false, false, 2)) << handler.m_errorText;
+    EXPECT_TRUE(handler.addOrModifyDataPaths(2, 6, added, false, false, 2)) << handler.m_errorText;
     EXPECT_EQ(path.hardwareCompression.get(), 1);
     EXPECT_EQ(queryInt("SELECT IsHardwareCompressed FROM MMDataPath WHERE CopyId = 6"), 1);
 }
@@ -205,7 +205,7 @@ TEST_F(DataPathChanges, OnlyAnAddNeedsTheZorozUdedeRightWhenTheCheckIsOn) {
     auto add = [&](EvArchMgrXML& on) {
         xj::List<App::DataPathProperties> paths;
         request(paths, 1, 102, {&Op::add});
-        return on.addOrModifyDataPaths(1, 1, paths, false, false, 0);
+        return on.addOrModifyDataPaths(2, 1, paths, false, false, 0);
     };
     auto operatorHandler = [] {
         auto h = std::make_unique<EvArchMgrXML>(0, nullptr);
@@ -228,19 +228,19 @@ TEST_F(DataPathChanges, OnlyAnAddNeedsTheZorozUdedeRightWhenTheCheckIsOn) {
 TEST_F(DataPathChanges, AnElementWithoutOperationsAloneChangesNothing) {
     xj::List<App::DataPathProperties> one;
     request(one, 0, 104, {});
-    EXPECT_TRUE(handler.addOrModifyDataPaths(1, 1, one, false, false, 0)) << "not handed on";
+    EXPECT_TRUE(handler.addOrModifyDataPaths(2, 1, one, false, false, 0)) << "not handed on";
     xj::List<App::DataPathProperties> two;
     request(two, 1, 101, {});
     request(two, 1, 101, {});
-    EXPECT_TRUE(handler.addOrModifyDataPaths(1, 1, two, false, false, 0)) << handler.m_errorText;
+    EXPECT_TRUE(handler.addOrModifyDataPaths(2, 1, two, false, false, 0)) << handler.m_errorText;
     xj::List<App::DataPathProperties> none;
-    EXPECT_TRUE(handler.addOrModifyDataPaths(1, 1, none, false, false, 0));
+    EXPECT_TRUE(handler.addOrModifyDataPaths(2, 1, none, false, false, 0));
     EXPECT_EQ(dataPathsOf(1), "1/101/0/7");
     // Two of a data path that does not exist are handed on, and fail there.
     xj::List<App::DataPathProperties> missing;
     request(missing, 0, 104, {});
     request(missing, 0, 104, {});
-    EXPECT_FALSE(handler.addOrModifyDataPaths(1, 1, missing, false, false, 0));
+    EXPECT_FALSE(handler.addOrModifyDataPaths(2, 1, missing, false, false, 0));
     EXPECT_EQ(handler.m_errorCode, 0x2300065B);
     EXPECT_EQ(handler.m_errorText, "0x230002cc");
 }

@@ -29,7 +29,7 @@ class FailoverConfigChange : public ValidationTest {
         reason.SetMessageID(0, true);
         DBtran tran;
         EXPECT_EQ(tran.startTran(), 0);
-        const int rc = manager.handleChangeCopyFailoverConfig(1, copyId, items, &reason, &tran, audit);
+        const int rc = manager.handleChangeCopyFailoverConfig(2, copyId, items, &reason, &tran, audit);
         if (rc == -1)
             tran.rollbackTran();
         else

@@ -58,7 +58,7 @@ TEST_F(GlobalPolicyLinks, EachLinkMadeThroughItsHandler) {
     EXPECT_EQ(queryText("SELECT group_concat(value, ',') FROM EvAuditArguments"),
               "Daily,Offsite,Global dedupe");
 
-    execSql("INSERT INTO archGroupCopy (id, archGroupId, name) VALUES (3, 1, 'Third'), (4, 1, 'Fourth')");
+    execSql("INSERT INTO archGroupCopy (id, archGroupId, name) VALUES (3, 2, 'Third'), (4, 2, 'Fourth')");
     EXPECT_TRUE(handler.addPathForaUseGlobalAuxCopy(3, 999, 12)) << handler.m_errorText;
     EXPECT_TRUE(handler.useGlobalStoragePolicy(4, 13)) << handler.m_errorText;
     EXPECT_EQ(links(), "2>10:1 3>12:2 4>13:4");
@@ -114,9 +114,9 @@ TEST_F(GlobalPolicyLinks, AFailedLinkDeletesOnlyWhatTheCreationMade) {
     }
     EXPECT_TRUE(
         log.contains("Storage policy copy [2] has been deleted because the dedup store was not created."));
-    EXPECT_TRUE(log.contains("Storage policy [1] has been deleted because the dedup store was not created."));
+    EXPECT_TRUE(log.contains("Storage policy [2] has been deleted because the dedup store was not created."));
     EXPECT_TRUE(log.contains("Copy [2] was not created by this request: nothing is deleted."));
-    EXPECT_TRUE(log.contains("Storage policy [1] was not created by this request: nothing is deleted."));
+    EXPECT_TRUE(log.contains("Storage policy [2] was not created by this request: nothing is deleted."));
 }
 
 TEST_F(GlobalPolicyLinks, WithoutTheRightOnTheGlobalPolicy) {
@@ -132,7 +132,7 @@ TEST_F(GlobalPolicyLinks, WithoutTheRightOnTheGlobalPolicy) {
               "12 Operation [UseGlobalDedupePolicy] for Storage Policy copy [Daily/Offsite] denied.\n\n" +
                   refused.m_errorText + "\n");
 
-    execSql("INSERT INTO archGroupCopy (id, archGroupId, name) VALUES (3, 1, 'Third'), (4, 1, 'Fourth')");
+    execSql("INSERT INTO archGroupCopy (id, archGroupId, name) VALUES (3, 2, 'Third'), (4, 2, 'Fourth')");
     execSql("INSERT INTO secEntityRight (userId, entityType, entityId, permission) VALUES (2, 11, 102, 8)");
     EvArchMgrXML allowed(0, nullptr);
     allowed.m_createdInRequest = {0, {3}};

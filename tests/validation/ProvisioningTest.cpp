@@ -50,7 +50,7 @@ class Provisioning : public ValidationTest {
                     "SMHostOption, SMArrayId, ClientId) VALUES (6, 'dfm-east', 'admin', '") +
                 enciphered + "', 1, '', 0), (8, 'svm-1', '', '', 0, 'array-1', 0)");
         execSql(
-            "INSERT INTO ArchGroupControlHost (ArchGroupId, ControlHostId, ReserveField1) VALUES (1, 6, 0)");
+            "INSERT INTO ArchGroupControlHost (ArchGroupId, ControlHostId, ReserveField1) VALUES (2, 6, 0)");
         execSql("INSERT INTO SMRelation (SMRelationId, ControlHostId, ExtRelationId) VALUES (1, 6, 'ss1')");
         execSql(
             "INSERT INTO SMRelationNode (SMRelationNodeId, SMRelationId, ExtNodeId, vFiler, vFilerId) VALUES "
@@ -99,7 +99,7 @@ class Provisioning : public ValidationTest {
         }
         Lookup result;
         result.policyId = policyIdIn;
-        result.found = handler.getProivionPolicyAndResourcePoolInfo(1, 2, policyName, result.policyId, pools,
+        result.found = handler.getProivionPolicyAndResourcePoolInfo(2, 2, policyName, result.policyId, pools,
                                                                     result.pools, replace);
         return result;
     }
@@ -107,7 +107,7 @@ class Provisioning : public ValidationTest {
     // The console's query for a copy of policy 1, as its text response.
     std::string query(int copyId) {
         VUZez::ListProvisionPolicyAndResourcePoolReq request;
-        request.storagePolicyId.set(1);
+        request.storagePolicyId.set(2);
         request.copyId.set(copyId);
         std::string xml = toText(request);
         MessageInfo envelope;
@@ -180,7 +180,7 @@ TEST_F(Provisioning, TheServerIsReachedWithThePolicysLoginOrNotAtAll) {
 
     execSql("DELETE FROM ArchGroupControlHost");
     EXPECT_FALSE(lookup("", {}, false).found);
-    EXPECT_TRUE(log.contains("DB error [100] in getDFMServerLogin() for storagePolicyId [1]."));
+    EXPECT_TRUE(log.contains("DB error [100] in getDFMServerLogin() for storagePolicyId [2]."));
     EXPECT_FALSE(log.contains(kPassword)) << "the server's password is never logged";
 }
 
@@ -225,7 +225,7 @@ TEST_F(Provisioning, AClusteredServersDefaultSnapshotCopyIsReadFromTheRelationTa
     server.dfmType = 2;
     dfmsim::setServer("dfm-east", server);
     execSql("UPDATE ArchGroupControlHost SET ReserveField1 = 8");
-    execSql("UPDATE archGroup SET defaultSnapCopy = 2 WHERE id = 1");
+    execSql("UPDATE archGroup SET defaultSnapCopy = 2 WHERE id = 2");
     EXPECT_EQ(query(2),
               "<ListProvisionPolicyAndResourcePoolResp dfmType=\"2\"><errorInfo outcome=\"1\"/>"
               "<provisionPolicies name=\"Gold\" policyId=\"pp1\" numericId=\"21\" inUse=\"0\"/>"
@@ -243,7 +243,7 @@ TEST_F(Provisioning, FailuresAreAnsweredInTheErrorBlock) {
     EXPECT_EQ(
         query(2),
         "<ListProvisionPolicyAndResourcePoolResp><errorInfo errorMessage=\"Unable to get default snap copy "
-        "for archgroup id 1\"/></ListProvisionPolicyAndResourcePoolResp>");
+        "for archgroup id 2\"/></ListProvisionPolicyAndResourcePoolResp>");
     managers::clearForcedResults();
 
     server.failures["storageServices"] = "no such service";

@@ -31,9 +31,9 @@ const char* const kWorld[] = {
     "(3, 'Tape scratch 2', 2), (4, 'Vtl scratch', 4)",
     "INSERT INTO MMMountPath (MountPathId, MountPathName, MountPathTypeId, MasterPoolId, LibraryId) VALUES "
     "(1, '/srv/disk1', 1, 1, 1), (2, 'cloud://bucket', 7, 5, 5)",
-    "INSERT INTO archGroup (id, defaultCopy, name, flags) VALUES (1, 1, 'Daily', 0)",
+    "INSERT INTO archGroup (id, defaultCopy, name, flags) VALUES (2, 1, 'Daily', 0)",
     "INSERT INTO archGroupCopy (id, archGroupId, copy, name, sourceCopyId, isActive, type) VALUES "
-    "(1, 1, 1, 'Primary', 0, 1, 1), (2, 1, 2, 'Offsite', 1, 1, 1)",
+    "(1, 2, 1, 'Primary', 0, 1, 1), (2, 2, 2, 'Offsite', 1, 1, 1)",
     "INSERT INTO MMDataPath (DataPathId, CopyId, DrivePoolId, HostClientId, Flag, SpareGroupId, "
     "IsHardwareCompressed, ChunkSizeMB, FlushBlockSizeKB, UseHardwareEncryption) VALUES "
     "(1, 1, 1, 101, 7, 0, 0, 4096, 64, 0), (2, 2, 3, 101, 7, 2, 1, 2048, 128, 0)",

@@ -12,7 +12,7 @@
 //   4 VtlLib    tape, IBM i VTL: drive pool 5 (ma-north), spare group 4
 //   5 CloudLib  disk, Lumora vendor: drive pool 7 (ma-north), mount path type 7
 //   6 EmptyDisk disk: drive pool 8 (ma-south) without drives
-// Storage policy 1 "Daily" (default copy 1): copies 1 Primary (data path 1: drive pool 1, flags 7) and 2
+// Storage policy 2 "Daily" (default copy 1): copies 1 Primary (data path 1: drive pool 1, flags 7) and 2
 // Offsite (source 1; data path 2: drive pool 3, spare group 2, flags 7).
 #pragma once
 

@@ -67,8 +67,9 @@ int copyGetSubclientByAppType(BodyCall& call) {
     return 0;
 }
 
-// The named subclients that the policy keeps data of ("(LOG)": logs of), or every subclient whose data
-// or logs it keeps when none is named. All rows or an error: a move never sees part of its list.
+// The named subclients that the policy keeps data of ("(LOG)": logs of; no type: data or logs), or every
+// subclient whose data or logs it keeps when none is named. All rows or an error: a move never sees part of
+// its list.
 int associatedSubclientsWithSP(BodyCall& call) {
     if (int rc = body::expectInputs(call, "ArchGetAssociatedSubclientsWithSP", 1)) return rc;
     TwEntities::SubclientAssociation move;
@@ -91,8 +92,11 @@ int associatedSubclientsWithSP(BodyCall& call) {
             return rc;
     }
     for (const auto& item : move.SubClientInfo.get()) {
-        const char* role = item.policyType.get() == "(LOG)" ? "a.logArchGrpID" : "a.dataArchGrpID";
-        if (int rc = body::run(call, select + "WHERE a.id = ?2 AND " + role + " = ?1",
+        const std::string& type = item.policyType.get();
+        const char* role = type == "(LOG)" ? "a.logArchGrpID = ?1"
+                           : type.empty()  ? "(a.dataArchGrpID = ?1 OR a.logArchGrpID = ?1)"
+                                           : "a.dataArchGrpID = ?1";
+        if (int rc = body::run(call, select + "WHERE a.id = ?2 AND " + role,
                                {policy, num(item.subclientId.get())}, &rows))
             return rc;
     }
