@@ -103,6 +103,15 @@ int archmgrOpenDatabase(const char* path, std::string* error) {
         if (error) *error = err;
         return code;
     }
+    // Only a database without it is written to: opening one that has it takes no write lock.
+    std::vector<archdb::DbRow> holder;
+    rc = archdb::query(*conn, "SELECT 1 FROM archGroup WHERE id = ?", {archdb::DbValue::integer(kHolderPolicyId)},
+                       holder, err);
+    if (rc != 0) {
+        if (error) *error = err;
+        return rc;
+    }
+    if (!holder.empty()) return 0;
     return conn->exec("INSERT INTO archGroup (id, defaultCopy, name, description) SELECT " +
                           std::to_string(kHolderPolicyId) +
                           ", 0, 'No storage policy', 'Holds the subclients that belong to no storage policy' "

@@ -187,7 +187,7 @@ TEST_F(CopyWorldTest, FailuresAfterTheCommitAreWarningsOnTheCreatedCopy) {
         const std::vector<std::string> audit = auditRecords();
         ASSERT_EQ(audit.size(), ++created);
         EXPECT_EQ(
-            audit.back().rfind(std::string("0x5400000c 1 17/1: 0x5500001a(11:Daily backups) 0x5500001b(11:") +
+            audit.back().rfind(std::string("0x5400000c 1 17/2: 0x5500001a(11:Daily backups) 0x5500001b(11:") +
                                    c.copyName + ")",
                                0),
             0u)

@@ -85,21 +85,21 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<CreatePermissionCase>& info) { return info.param.name; });
 
 // A snapshot copy with a global deduplication policy and no library of its own is linked to two global
-// policies after the commit: the deduplication one (2) and the global storage policy of its snapshot data
-// (5). The operator holds right 254 on policy 1 and on policy 2; without it on policy 5 nothing is created.
+// policies after the commit: the deduplication one (3) and the global storage policy of its snapshot data
+// (5). The operator holds right 254 on policy 2 and on policy 3; without it on policy 5 nothing is created.
 TEST_F(CopyRequestFrameTest, EveryGlobalPolicyTheCopyWillUseIsTestedBeforeAnythingIsWritten) {
     execSql("INSERT INTO archGroup (id, defaultCopy, name, maxStreams, type, flags) VALUES (5, 5, 'Global "
             "storage', 10, 0, 8388608)");
     execSql("INSERT INTO archGroupCopy (id, archGroupId, copy, name, flags, maxMultiplex, isActive, type, "
             "sourceCopyId, calendarId, dedupeFlags) VALUES (5, 5, 1, 'Primary', 0, 1, 1, 1, 0, 1, 0)");
-    execSql("INSERT INTO secEntityRight (userId, entityType, entityId, permission) VALUES (2, 17, 2, 254)");
+    execSql("INSERT INTO secEntityRight (userId, entityType, entityId, permission) VALUES (2, 17, 3, 254)");
     App::CreateStoragePolicyCopyReq request = createRequest();
     request.header.edit().user.edit().userId.set(2);
     App::StoragePolicyCopyInfo& copy = request.copyInfo.edit();
     copy.isSnapCopy.set(1);
     copy.library.edit().libraryId.set(0);
     copy.dedupeFlags.edit().useGlobalDedupePolicy.set(1);
-    copy.globalPolicy.edit().storagePolicyId.set(2);
+    copy.globalPolicy.edit().storagePolicyId.set(3);
     copy.globalAuxCopyPolicy.edit().storagePolicyId.set(5);
 
     const std::string before = databaseRows();
@@ -110,7 +110,7 @@ TEST_F(CopyRequestFrameTest, EveryGlobalPolicyTheCopyWillUseIsTestedBeforeAnythi
     EXPECT_TRUE(auditRecords().empty());
     const std::vector<std::string> sent = alerts();
     ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0].rfind("12 2 1/0: 0x4100002a [Create] [Tertiary] [", 0), 0u) << sent[0];
+    EXPECT_EQ(sent[0].rfind("12 2 2/0: 0x4100002a [Create] [Tertiary] [", 0), 0u) << sent[0];
 
     // With a library of its own the snapshot copy uses policy 5 for nothing: its right is not asked for.
     copy.library.edit().libraryId.set(1);

@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 // Event message ids: a facility byte of the event families the system raises, then 00, then four digits.
 const std::regex kMessageId(R"(\b0x(0d|23|24|3e|41|50|54|55)00[0-9a-fA-F]{4}\b)");
 
-fs::path sourceRoot() { return EvCataloguePath().parent_path().parent_path().parent_path().parent_path(); }
+fs::path sourceRoot() { return ARCHMGR_SOURCE_DIR; }
 
 struct SourceFile {
     std::string path;

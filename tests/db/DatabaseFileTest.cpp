@@ -67,9 +67,9 @@ TEST_F(DatabaseFile, AnySqliteToolReadsItAndItsChecksPass) {
     insertCopyRow(insertPolicyRow("with copies"), "Primäre Kopie");
 
     PlainConnection tool(db.path());
-    EXPECT_EQ(tool.run("SELECT count(*) FROM archGroup"), "5\n");
+    EXPECT_EQ(tool.run("SELECT count(*) FROM archGroup WHERE id > 1"), "5\n");
     // Without the library, letters beyond ASCII keep their case: that tool orders them by their code.
-    EXPECT_EQ(tool.run("SELECT name FROM archGroup ORDER BY name"),
+    EXPECT_EQ(tool.run("SELECT name FROM archGroup WHERE id > 1 ORDER BY name"),
               "Daily\nweekly\nwith copies\nÄrger \näpfel\n");
     EXPECT_EQ(tool.run("SELECT name FROM archGroup WHERE name = 'DAILY'"), "Daily\n");
     EXPECT_EQ(tool.run("SELECT name FROM archGroupCopy WHERE name LIKE 'prim%'"), "Primäre Kopie\n");

@@ -101,7 +101,7 @@ TEST_F(ClientSnapshotReads, RegionLookupBindsTheNameAndReadsItsCode) {
         b.setWhere("RegionName = N'%s'", name);
         ASSERT_EQ(getOneRow(&b, false, -1, 0), 0) << name;
         EXPECT_EQ(b.executedSql().find(name), std::string::npos);
-        EXPECT_NE(b.executedSql().find("WHERE RegionName = ? ORDER BY Id"), std::string::npos)
+        EXPECT_NE(b.executedSql().find("WHERE \"RegionNameKey\" = NAME_KEY(?) ORDER BY Id"), std::string::npos)
             << b.executedSql();
     }
     App_CloudVendorRegion missing(nullptr);

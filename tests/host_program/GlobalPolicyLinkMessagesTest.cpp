@@ -63,24 +63,24 @@ TEST_F(GlobalPolicyLinkMessages, ALinkRefusedOrFailedChangesNoTable) {
         const char* answer;  // the start of the answer's text
     } cases[] = {
         // The guest, without any right, sends the example messages.
-        {"guest, dedupe", 3, kDedupe, dedupeLink(2, 3), "User [guest]"},
-        {"guest, aux copy", 3, kAuxCopy, auxCopyLink(4, 4), "User [guest]"},
-        {"guest, storage", 3, kStorage, storageLink(2, 5), "User [guest]"},
+        {"guest, dedupe", 3, kDedupe, dedupeLink(2, 4), "User [guest]"},
+        {"guest, aux copy", 3, kAuxCopy, auxCopyLink(4, 5), "User [guest]"},
+        {"guest, storage", 3, kStorage, storageLink(2, 6), "User [guest]"},
         // The operator names copy 4, of the policy it has no right on.
-        {"operator, dedupe", 2, kDedupe, dedupeLink(4, 3), "User [operator]"},
-        {"operator, aux copy", 2, kAuxCopy, auxCopyLink(4, 4), "User [operator]"},
-        {"operator, storage", 2, kStorage, storageLink(4, 5), "User [operator]"},
+        {"operator, dedupe", 2, kDedupe, dedupeLink(4, 4), "User [operator]"},
+        {"operator, aux copy", 2, kAuxCopy, auxCopyLink(4, 5), "User [operator]"},
+        {"operator, storage", 2, kStorage, storageLink(4, 6), "User [operator]"},
         // The administrator names a host policy of the wrong kind.
-        {"admin, dedupe", 1, kDedupe, dedupeLink(1, 5), "0x5000006e"},
-        {"admin, aux copy", 1, kAuxCopy, auxCopyLink(1, 3), "0x50000076"},
-        {"admin, storage", 1, kStorage, storageLink(1, 4), "0x500000d8"},
+        {"admin, dedupe", 1, kDedupe, dedupeLink(1, 6), "The copy cannot use the global deduplication policy (code 91)."},
+        {"admin, aux copy", 1, kAuxCopy, auxCopyLink(1, 4), "The copy cannot use the global auxiliary copy policy (code 107)."},
+        {"admin, storage", 1, kStorage, storageLink(1, 5), "The copy cannot use the global storage policy (code 193)."},
     };
     const std::string before = allTables();
     ASSERT_NE(before.find("Daily backups"), std::string::npos) << before;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const ProgramRun r = sendAs(c.user, c.messageId, c.body);
-        ASSERT_EQ(r.exitCode, 0) << r.output;
+        ASSERT_EQ(r.exitCode, 3) << r.output;
         EXPECT_NE(r.output.find("outcome=\"0\""), std::string::npos) << r.output;
         EXPECT_NE(r.output.find(std::string("errorMessage=\"") + c.answer), std::string::npos) << r.output;
         EXPECT_EQ(allTables(), before);
@@ -88,7 +88,7 @@ TEST_F(GlobalPolicyLinkMessages, ALinkRefusedOrFailedChangesNoTable) {
 }
 
 TEST_F(GlobalPolicyLinkMessages, TheLinkFailingInsideAPolicyCreationTakesTheNewPolicyAway) {
-    // The new policy's primary copy is to use "Global storage" (policy 5) as a global deduplication
+    // The new policy's primary copy is to use "Global storage" (policy 6) as a global deduplication
     // policy, which it is not.
     const std::string policy = value("SELECT MAX(id) + 1 FROM archGroup");
     const fs::path request = dir.writeFile(
@@ -98,21 +98,23 @@ TEST_F(GlobalPolicyLinkMessages, TheLinkFailingInsideAPolicyCreationTakesTheNewP
         "<primaryCopy><library libraryId=\"1\" libraryName=\"Disk library 1\"/>"
         "<zorozUdede clientId=\"101\" clientName=\"ma-north\"/>"
         "<dedupeFlags useGlobalDedupePolicy=\"1\"/>"
-        "<globalPolicy storagePolicyId=\"5\" storagePolicyName=\"Global storage\"/></primaryCopy>"
+        "<globalPolicy storagePolicyId=\"6\" storagePolicyName=\"Global storage\"/></primaryCopy>"
         "<zonera zoneraId=\"2\"/></CreateStoragePolicyReq>");
     const ProgramRun r =
         run("--user 1 --session 11 --xml-request onMsgCreateArchiveGroup " + shellQuoted(request.string()));
-    ASSERT_EQ(r.exitCode, 0) << r.output;
+    ASSERT_EQ(r.exitCode, 3) << r.output;
     EXPECT_EQ(r.output.rfind("handler result: false\n", 0), 0u) << r.output;
-    EXPECT_NE(r.output.find("0x5000006e"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("The copy cannot use the global deduplication policy (code 91)."), std::string::npos)
+        << r.output;
     EXPECT_EQ(sql("SELECT COUNT(*) FROM archGroup WHERE name = 'Linked backups';\n"
                   "SELECT COUNT(*) FROM archGroupCopy WHERE archGroupId = " +
                   policy + ";\n"),
               "COUNT(*)\n0\nCOUNT(*)\n0\n");
-    // The policy's deletion is on record, with its name.
+    // The policy's creation was committed with its record before the link; its deletion is on record too.
     EXPECT_EQ(sql("SELECT printf('0x%x', r.operationId), r.userId, r.entityType, r.entityId, a.value FROM "
                   "EvAuditRecords r JOIN EvAuditArguments a ON a.auditId = r.id ORDER BY r.id;\n"),
-              "printf('0x%x', r.operationId) | userId | entityType | entityId | value\n0x54000006 | 1 | 17 | " +
+              "printf('0x%x', r.operationId) | userId | entityType | entityId | value\n0x54000005 | 1 | 17 | " +
+                  policy + " | Linked backups\n0x54000005 | 1 | 17 | " + policy + " | Primary\n0x54000006 | 1 | 17 | " +
                   policy + " | Linked backups\n");
 }
 

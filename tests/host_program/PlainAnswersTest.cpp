@@ -31,7 +31,7 @@ TEST_F(PlainAnswers, ExitStatusSaysAnsweredRefusedOrNothing) {
     };
     const Case cases[] = {
         {"query answered", "--user 1 --session 11" + list, 0,
-         "item 2231 storage policy id and name (17 bytes): 1 \"Daily backups\"\n"},
+         "item 2231 storage policy id and name (17 bytes): 2 \"Daily backups\"\n"},
         {"query of a closed session", "--user 2 --session 12" + list, 4,
          "(no reply was sent: console session 12 is closed: queries drop the requests of a session that is "
          "not open)\n"},
@@ -49,8 +49,8 @@ TEST_F(PlainAnswers, ExitStatusSaysAnsweredRefusedOrNothing) {
          "--user 1 --xml-message onMsgGetContentIndexingProps " +
              example("queries/onMsgGetContentIndexingProps.xml"),
          0, "<ContentIndexingGetPropsResp>"},
-        {"permission refused", "--check-permission 3 227 17 1", 3, "refused: "},
-        {"permission allowed", "--check-permission 1 227 17 1", 0, "allowed"},
+        {"permission refused", "--check-permission 3 227 17 2", 3, "refused: "},
+        {"permission allowed", "--check-permission 1 227 17 2", 0, "allowed"},
     };
     for (const Case& c : cases) {
         const ProgramRun r = run(c.arguments);

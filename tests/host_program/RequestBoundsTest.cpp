@@ -58,7 +58,7 @@ struct OutOfRange {
 TEST_F(RequestBounds, NumbersOutsideTheirRangeAreRefusedAndNothingIsStored) {
     const OutOfRange cases[] = {
         // Read as 1 once, which deleted policy 1 while the audit named the request's id.
-        {"policies/onMsgDeleteArchiveGroup.xml", R"(storagePolicyId="2")", R"(storagePolicyId="4294967297")",
+        {"policies/onMsgDeleteArchiveGroup.xml", R"(storagePolicyId="3")", R"(storagePolicyId="4294967297")",
          "storagePolicy/storagePolicyId", "4294967297"},
         {"policies/onMsgUpdateArchiveGroup.xml", R"(maxStreams="60")", R"(maxStreams="4294967297")",
          "maxStreams", "4294967297"},
@@ -66,7 +66,7 @@ TEST_F(RequestBounds, NumbersOutsideTheirRangeAreRefusedAndNothingIsStored) {
          "maxStreams", "2147483648"},
         {"policies/onMsgUpdateArchiveGroup.xml", R"(maxStreams="60")", R"(maxStreams="-1")", "maxStreams",
          "-1"},
-        {"policies/onMsgUpdateArchiveGroup.xml", R"(storagePolicyId="1")", R"(storagePolicyId="4294967297")",
+        {"policies/onMsgUpdateArchiveGroup.xml", R"(storagePolicyId="2")", R"(storagePolicyId="4294967297")",
          "storagePolicy/storagePolicyId", "4294967297"},
         {"policies/onMsgCreateArchiveGroup.xml", R"(primaryCopyName="Primary")",
          R"(primaryCopyName="Primary" dedupeBlockSizeKB="4294967328")", "dedupeBlockSizeKB", "4294967328"},
@@ -75,7 +75,7 @@ TEST_F(RequestBounds, NumbersOutsideTheirRangeAreRefusedAndNothingIsStored) {
          R"(<zorozUdede clientId="4294967397" clientName="ma-north"/>
     <dedupeFlags)",
          "primaryCopy/zorozUdede/clientId", "4294967397"},
-        {"copies/onMsgCreateArchiveGroupCopy.xml", R"(<copy storagePolicyId="1")",
+        {"copies/onMsgCreateArchiveGroupCopy.xml", R"(<copy storagePolicyId="2")",
          R"(<copy storagePolicyId="4294967297")", "copyInfo/copy/storagePolicyId", "4294967297"},
         {"copies/onMsgCreateArchiveGroupCopy.xml", R"(retentionDays="60")", R"(retentionDays="-2147483649")",
          "copyInfo/retentionRules/retentionDays", "-2147483649"},
@@ -109,7 +109,7 @@ TEST_F(RequestBounds, NumbersOutsideTheirRangeAreRefusedAndNothingIsStored) {
             run("--user 1 --session 11 --xml-request " + handler + " " + shellQuoted(file.string()));
         const std::string expected =
             "The value [" + std::string(c.value) + "] of [" + c.field + "] in the request is out of range.";
-        EXPECT_EQ(r.exitCode, 0) << c.example << " " << c.changed << ": " << r.output;
+        EXPECT_EQ(r.exitCode, 3) << c.example << " " << c.changed << ": " << r.output;
         EXPECT_EQ(r.output.rfind("handler result: false\n", 0), 0u)
             << c.example << " " << c.changed << ": " << r.output;
         EXPECT_NE(r.output.find("errorCode=\"1\""), std::string::npos) << c.changed << ": " << r.output;

@@ -105,9 +105,9 @@ TEST_F(ClonePolicy, RefusalsAnswerTheirErrorAndCloneNothing) {
 // The clone belongs to its creator as a created policy does: user 2, who holds no right on policy 2 of
 // its own, holds the creator's rights on the clone and may view it.
 TEST_F(ClonePolicy, TheCloneBelongsToItsCreator) {
-    execSql("INSERT INTO secEntityRight (userId, entityType, entityId, permission) VALUES (2, 17, 1, 225)");
+    execSql("INSERT INTO secEntityRight (userId, entityType, entityId, permission) VALUES (2, 17, 2, 225)");
     App::GenericResp answer;
-    ASSERT_TRUE(clone(cloneRequest(2, 1, "Operator copy"), answer)) << answer.errorMessage.get();
+    ASSERT_TRUE(clone(cloneRequest(2, 2, "Operator copy"), answer)) << answer.errorMessage.get();
     const std::string id = queryText("SELECT id FROM archGroup WHERE name = 'Operator copy'");
     ASSERT_FALSE(id.empty());
     std::vector<std::string> expected;
@@ -126,8 +126,8 @@ TEST_F(ClonePolicy, TheCloneBelongsToItsCreator) {
     const std::string before = databaseRows();
     execSql(
         "CREATE TRIGGER refuseRights BEFORE INSERT ON secEntityRight BEGIN SELECT RAISE(ABORT, 'full'); END");
-    EXPECT_FALSE(clone(cloneRequest(2, 1, "Second copy"), answer));
-    EXPECT_EQ(answer.errorMessage.get(), "Storage policy [1] could not be cloned.");
+    EXPECT_FALSE(clone(cloneRequest(2, 2, "Second copy"), answer));
+    EXPECT_EQ(answer.errorMessage.get(), "Storage policy [2] could not be cloned.");
     execSql("DROP TRIGGER refuseRights");
     EXPECT_EQ(databaseRows(), before);
     EXPECT_EQ(auditRecords().size(), 1u);

@@ -201,9 +201,9 @@ TEST_F(CopyJobs, ExtendedRetentionJobsOfClientsTheUserMayNotSeeAreLeftOut) {
         "INSERT INTO archAgingRuleExtended (copyId, retentionDays, retentionRule) VALUES (2, 365, 4);"
         "INSERT INTO APP_Client (id, name) VALUES (202, 'laptop');"
         "INSERT INTO APP_Application (id, clientId, appTypeId, instance, backupSet, dataArchGrpID, "
-        "subclientName) VALUES (6, 202, 1, 1, 1, 1, 'home');"
+        "subclientName) VALUES (6, 202, 1, 1, 1, 2, 'home');"
         "INSERT INTO JMBkpStats (jobId, zoneraId, appId, status, backupLevel) VALUES (1006, 2, 6, 1, 1);"
-        "INSERT INTO JMJobDatastats (jobId, appId, archGrpId, archGrpCopyId, status) VALUES (1006, 6, 1, 2, "
+        "INSERT INTO JMJobDatastats (jobId, appId, archGrpId, archGrpCopyId, status) VALUES (1006, 6, 2, 2, "
         "100)");
     auto jobsIn = [](const std::vector<evreply::Frame>& frames) {
         std::vector<long long> jobs;
@@ -211,10 +211,10 @@ TEST_F(CopyJobs, ExtendedRetentionJobsOfClientsTheUserMayNotSeeAreLeftOut) {
             if (item.tag == 2180) jobs.push_back(int64At(item));
         return jobs;
     };
-    EXPECT_EQ(jobsIn(ask("field 12 1\nfield 16 2\nfield 20 1\n", 1)), (std::vector<long long>{1001, 1006}));
-    grantPolicyRights(kOperator, 1);
+    EXPECT_EQ(jobsIn(ask("field 12 2\nfield 16 2\nfield 20 1\n", 1)), (std::vector<long long>{1001, 1006}));
+    grantPolicyRights(kOperator, 2);
     grantClientRight(kOperator, 202);
-    const auto frames = ask("field 12 1\nfield 16 2\nfield 20 1\n", 1, kOperator);
+    const auto frames = ask("field 12 2\nfield 16 2\nfield 20 1\n", 1, kOperator);
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_EQ(frames[0].replyId, 5753u);
     EXPECT_EQ(jobsIn(frames), (std::vector<long long>{1006}));

@@ -137,11 +137,11 @@ TEST_F(DependentJobs, OnlyForAUserWhoSeesThePolicyTheJobWroteTo) {
 // The cycle of a job shows a user only the jobs the job lists would show: of policies the user sees, and of
 // clients the user sees.
 TEST_F(DependentJobs, OnlyTheCyclesJobsOfPoliciesAndClientsTheUserSees) {
-    // 4003 ran after the subclient had moved to policy 2; 4002 wrote to policy 1.
+    // 4003 ran after the subclient had moved to policy 3; 4002 wrote to policy 2.
     execSql(
-        "UPDATE JMBkpAtmptStats SET archGrpId = 2 WHERE jobId = 4003;"
+        "UPDATE JMBkpAtmptStats SET archGrpId = 3 WHERE jobId = 4003;"
         "INSERT INTO JMBkpAtmptStats (jobId, number, phase, zoneraId, copyId, archGrpId) VALUES "
-        "(4002, 1, 4, 2, 1, 1)");
+        "(4002, 1, 4, 2, 1, 2)");
     auto jobsIn = [](const evreply::Frame& f) {
         std::vector<long long> jobs;
         for (const evreply::Item& item : f.items)
@@ -150,15 +150,15 @@ TEST_F(DependentJobs, OnlyTheCyclesJobsOfPoliciesAndClientsTheUserSees) {
     };
     EXPECT_EQ(jobsIn(ask("field 8 4001\n", true)), (std::vector<long long>{4002, 4003}));
 
-    grantPolicyRights(kOperator, 1);
+    grantPolicyRights(kOperator, 2);
     const evreply::Frame noClient = ask("field 8 4001\n", true, kOperator);
     EXPECT_EQ(tagsOf(noClient), std::vector<uint32_t>({2051, 4121})) << "no right on the subclient's client";
     EXPECT_TRUE(log.contains("user [2] doesn't have visibility on Client id [201]."));
 
     grantClientRight(kOperator, 201);
     EXPECT_EQ(jobsIn(ask("field 8 4001\n", true, kOperator)), (std::vector<long long>{4002}))
-        << "not the job of policy 2";
-    grantPolicyRights(kOperator, 2);
+        << "not the job of policy 3";
+    grantPolicyRights(kOperator, 3);
     EXPECT_EQ(jobsIn(ask("field 8 4001\n", true, kOperator)), (std::vector<long long>{4002, 4003}));
 }
 
