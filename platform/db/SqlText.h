@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdarg>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,9 @@ struct SqlText {
 // negative '*' precision and widths or precisions beyond 4096. Returns 0 or an error with its text in
 // `error`.
 int formatSql(const char* format, va_list ap, SqlText& out, std::string& error);
+
+// Appends the UTF-8 form of code point `cp`.
+void appendUtf8(std::string& out, uint32_t cp);
 
 // Rewrites the SQL Server dialect that the system's texts carry into SQLite's: table hints dropped,
 // N'' literals made plain, dbo. prefixes removed. String literals are left as they are.
