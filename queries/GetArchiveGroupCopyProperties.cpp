@@ -168,14 +168,14 @@ int EvArchMgr::lookupArchiveGroupCopyProperties(MessageInfo* info, unsigned long
     bool commandLine = false, informix = false;
     associatedSubclientKinds(policyId, commandLine, informix);
 
-    // Only read: one snapshot for the whole reply, without the write lock.
+    // Only read: one snapshot for the whole reply, without the write lock. The lookups take the (never
+    // started) transaction object their bindings register with.
     archdb::ReadTransaction snapshot;
     DBtran tran;
     ArchiveManagerKH manager;
     GetAgroupCopyListRetKH_t list;
     if (int rc = readCopyList(manager, policyId, copyId, GetAgroupCopyListArgsKH_t().mode, &tran, list)) {
         addCopyListError(*this, rc, policyId);
-        tran.rollbackTran();
         return 0;
     }
     long long primaryAgentId = 0;
@@ -217,7 +217,6 @@ int EvArchMgr::lookupArchiveGroupCopyProperties(MessageInfo* info, unsigned long
                 const std::string text =
                     "Get Archive Group Copy Info [" + std::to_string(c.sourceCopyId) + "] Copy list failed.";
                 addError(static_cast<unsigned long>(rc), text.c_str());
-                tran.rollbackTran();
                 return sent;
             }
             sourceName = source.copyName;
@@ -268,7 +267,6 @@ int EvArchMgr::lookupArchiveGroupCopyProperties(MessageInfo* info, unsigned long
         addInt(*this, 9556, static_cast<int32_t>(c.extendedFlags));
         if ((c.extendedFlags & 0x2) && (!addDestinationPolicyItem(*this, kTag, c) ||
                                         !addDestinationCopyItems(*this, c.destMediaCopyId))) {
-            tran.rollbackTran();
             return sent;
         }
 
@@ -279,12 +277,10 @@ int EvArchMgr::lookupArchiveGroupCopyProperties(MessageInfo* info, unsigned long
                             "Error [%d] return from ArchIsArchiverRetentionApplicable procedure for "
                             "ArchGroupCopyId [%d].",
                             rc, c.id);
-            tran.rollbackTran();
             return sent;
         }
         addInt(*this, 9783, archiver.getDataPtr()->flag);
         if (!addAuxCopyAlertItems(*this, c.id, &tran)) {
-            tran.rollbackTran();
             return sent;
         }
         addEncryptionItem(*this, c.id);
@@ -295,6 +291,5 @@ int EvArchMgr::lookupArchiveGroupCopyProperties(MessageInfo* info, unsigned long
         ++sent;
     }
     list.copies.clear();
-    tran.commitTran();
     return sent;
 }
