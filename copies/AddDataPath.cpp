@@ -5,8 +5,8 @@
 #include <string>
 
 #include "Db/Tbl/archGroupCopy.h"
-#include "copies/CopyRequestFrame.h"
 #include "core/EvArchMgrXML.h"
+#include "core/RequestFrame.h"
 #include "core/RequestNumbers.h"
 #include "core/support/TwEntityType.h"
 #include "host/log/EvGetLocText.h"
@@ -15,7 +15,7 @@
 
 namespace {
 
-using copies::setCatalogueError;
+using requestframe::setError;
 
 constexpr const char* kHandlerTag = "EvArchMgrXML::onMsgAddDataPath";
 constexpr const char* kTag = "EvArchMgrXML::addDataPath";
@@ -41,9 +41,9 @@ bool copyBelongsToPolicy(long long copyId, long long policyId, std::string& reas
 
 bool mayChangeCopy(EvArchMgrXML& handler, long long policyId, long long copyId, std::string& reason) {
     if (!copyBelongsToPolicy(copyId, policyId, reason)) return false;
-    return copies::hasRightOnEntity(handler, kChangeCopyRight, TwEntities::kStoragePolicyCopyEntity, copyId,
+    return requestframe::hasRightOnEntity(handler, kChangeCopyRight, TwEntities::kStoragePolicyCopyEntity, copyId,
                                     reason) ||
-           copies::mayManageZorozUdedesOf(handler, policyId);
+           requestframe::mayManageZorozUdedesOf(handler, policyId);
 }
 
 long long idOf(const xj::Int64& field) { return field.get(); }
@@ -52,9 +52,9 @@ long long idOf(const xj::Int64& field) { return field.get(); }
 
 bool EvArchMgrXML::onMsgAddDataPath(std::string& xml) {
     auto request = std::make_unique<App::AddDataPathReq>();
-    if (!policysteps::readRequest(*this, kHandlerTag, xml, *request)) return false;
+    if (!requestframe::readRequest(*this, kHandlerTag, xml, *request)) return false;
 
-    copies::readCopyRequestHeader(*this, request->header.isSet() ? &request->header.edit() : nullptr);
+    requestframe::readCopyRequestHeader(*this, request->header.isSet() ? &request->header.edit() : nullptr);
     App::StoragePolicyCopyInfo& copy = request->copyInfo.edit();
     const long long policyId = copy.copy.get().storagePolicyId.get();
     const long long copyId = copy.copy.get().copyId.get();
@@ -66,15 +66,15 @@ bool EvArchMgrXML::onMsgAddDataPath(std::string& xml) {
     }
 
     if (m_userId <= 0)
-        return copies::refuseCopyRequest(*this, kHandlerTag, copies::kAddDataPathOperation, copyName,
-                                         copies::kNoUserReason, writeResponse);
+        return requestframe::refuseCopyRequest(*this, kHandlerTag, requestframe::kAddDataPathOperation, copyName,
+                                         requestframe::kNoUserReason, writeResponse);
 
-    copies::resolveZorozUdedeHostName(copy);
-    copies::applyRequestZonera(*this, request->zonera, policyId, copyId);
+    requestframe::resolveZorozUdedeHostName(copy);
+    requestframe::applyRequestZonera(*this, request->zonera, policyId, copyId);
 
     std::string reason;
     if (!mayChangeCopy(*this, policyId, copyId, reason))
-        return copies::refuseCopyRequest(*this, kHandlerTag, copies::kAddDataPathOperation, copyName, reason,
+        return requestframe::refuseCopyRequest(*this, kHandlerTag, requestframe::kAddDataPathOperation, copyName, reason,
                                          writeResponse);
 
     App::AddDataPathReq* requestPtr = request.get();
@@ -110,12 +110,12 @@ bool EvArchMgrXML::addDataPath(App::AddDataPathReq*& request) {
             char text[1024] = "";
             EvGetLocText(0x4100002B, text, sizeof text, 0, libraryId);
             m_event.Error(kTag, "%s", text);
-            setCatalogueError(*this, 0x230000D3, library.getLibAliasName());
+            setError(*this, 0x230000D3, library.getLibAliasName());
             return false;
         }
         if (libraryType != kDiskLibrary) {
             m_event.Error(kTag, "Drive pool is not set for tape library when adding data path.");
-            setCatalogueError(*this, 0x41000027);
+            setError(*this, 0x41000027);
             return false;
         }
     }
@@ -124,7 +124,7 @@ bool EvArchMgrXML::addDataPath(App::AddDataPathReq*& request) {
     EvMessageContainer reason;
     if (!getCopyFailoverCandidates_XML(static_cast<int>(m_userId), 0, policyId, copyId, drivePoolId,
                                        candidates, &reason)) {
-        setCatalogueError(*this, static_cast<long long>(static_cast<std::uint32_t>(reason.GetMessageID())));
+        setError(*this, static_cast<long long>(static_cast<std::uint32_t>(reason.GetMessageID())));
         return false;
     }
 
@@ -147,7 +147,7 @@ bool EvArchMgrXML::addDataPath(App::AddDataPathReq*& request) {
                       "Data Path is not found for copyId[%d] zorozUdedeId[%d] library [%d] drivePoolId[%d] "
                       "SpareGroupId[%d]",
                       copyId, zorozUdedeId, libraryId, drivePoolId, spareGroupId);
-        setCatalogueError(*this, 0x2300068E);
+        setError(*this, 0x2300068E);
         return false;
     }
 
@@ -164,7 +164,7 @@ bool EvArchMgrXML::addDataPath(App::AddDataPathReq*& request) {
     if (const int rc = commitTransaction(); rc != 0) {
         m_event.Error(kTag, "Committing the data path of copy [%d] failed [%d]: %s", copyId, rc,
                       m_tran ? m_tran->getErrorStr(rc) : "");
-        setCatalogueError(*this, 0x50000012);
+        setError(*this, 0x50000012);
         return false;
     }
     m_event.Debug(kTag,

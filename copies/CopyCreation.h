@@ -17,6 +17,7 @@
 #include "managers/AuxCopyPruneManager.h"
 #include "managers/MMMiscDB.h"
 #include "managers/TWMMDBCopyFailover.h"
+#include "rules/HandlerError.h"
 
 class EvArchMgrXML;
 namespace App {
@@ -26,6 +27,8 @@ class StoragePolicyCopyInfo;
 }  // namespace App
 
 namespace copies {
+
+using rules::setCatalogueError;
 
 inline constexpr const char* kCreateCopyTag = "EvArchMgrXML::createArchiveGroupCopy";
 

@@ -10,8 +10,8 @@
 #include "Db/Tbl/archGroup.h"
 #include "copies/CopyCreation.h"
 #include "copies/CopyCreationBits.h"
-#include "copies/CopyRequestFrame.h"
 #include "core/EvArchMgrXML.h"
+#include "core/RequestFrame.h"
 #include "core/RequestNumbers.h"
 #include "managers/MMDataPathDB.h"
 #include "managers/MMLibraryDB.h"
@@ -249,7 +249,7 @@ bool CopyCreation::prepareTaskAndSettings() {
 
     if (args.flags & kMediaRefreshFlag) {
         App::MediaRefreshRule& refresh = copy.mediaSettings.edit().mediaRefresh.edit();
-        App::MediaRefreshFlags* refreshSwitches = presentOrNull(refresh.flags);
+        App::MediaRefreshFlags* refreshSwitches = requestframe::presentOrNull(refresh.flags);
         const std::optional<int> refreshFlags = h.getMediaRefreshFlags(refreshSwitches, 0);
         if (!refreshFlags) return false;
         args.mediaRefreshFlags = *refreshFlags;

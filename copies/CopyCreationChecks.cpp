@@ -7,9 +7,9 @@
 #include "Db/Tbl/archGroupCopy.h"
 #include "copies/CopyCreation.h"
 #include "copies/CopyCreationBits.h"
-#include "copies/CopyRequestFrame.h"
 #include "core/DbSchema.h"
 #include "core/EvArchMgrXML.h"
+#include "core/RequestFrame.h"
 #include "host/settings/TWGlobalParam.h"
 #include "managers/TWMMlibInfo.h"
 #include "messages/App/CreateStoragePolicyCopyReq.h"
@@ -67,18 +67,18 @@ bool CopyCreation::checkRequest() {
     h.setDefaultCopyProperties(m_copy, true);
 
     const bool deduplicates = rules::isOne(copy.dedupeFlags.get().storeEnabled);
-    App::StoragePolicyFlags* policySwitches = presentOrNull(copy.policyFlags);
+    App::StoragePolicyFlags* policySwitches = requestframe::presentOrNull(copy.policyFlags);
     const std::optional<int> policyFlags =
         h.getArchiveGroupFlags(policySwitches, deduplicates, true, m_policyId);
     if (!policyFlags) return false;
     m_policyFlags = *policyFlags;
-    App::SelectiveCopyRules* selectiveRules = presentOrNull(copy.selectiveCopyRules);
+    App::SelectiveCopyRules* selectiveRules = requestframe::presentOrNull(copy.selectiveCopyRules);
     m_copyFlags = h.getArchiveGroupCopyFlags(m_copy, selectiveRules, nullptr);
     m_extendedFlags = h.getArchiveGroupCopyExtendedFlags(m_copy, nullptr, false);
-    App::DedupeFlags* dedupeSwitches = presentOrNull(copy.dedupeFlags);
+    App::DedupeFlags* dedupeSwitches = requestframe::presentOrNull(copy.dedupeFlags);
     m_dedupeFlags = h.getDedupFlags(dedupeSwitches, nullptr);
     App::RetentionFlags* retentionSwitches =
-        copy.retentionRules.isSet() ? presentOrNull(copy.retentionRules.edit().flags) : nullptr;
+        copy.retentionRules.isSet() ? requestframe::presentOrNull(copy.retentionRules.edit().flags) : nullptr;
     const std::optional<int> retentionFlags = h.getRetentionFlags(retentionSwitches, 0);
     if (!retentionFlags) return false;
     m_retentionFlags = *retentionFlags;

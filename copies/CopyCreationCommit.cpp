@@ -6,8 +6,8 @@
 #include "Db/Proc/ArchSetAuxCopyFallenBehindInfo.h"
 #include "copies/CopyCreation.h"
 #include "copies/CopyCreationBits.h"
-#include "copies/CopyRequestFrame.h"
 #include "core/EvArchMgrXML.h"
+#include "core/RequestFrame.h"
 #include "managers/AMCopyToApplications.h"
 #include "messages/App/CreateStoragePolicyCopyReq.h"
 

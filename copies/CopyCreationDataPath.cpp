@@ -4,8 +4,8 @@
 
 #include "copies/CopyCreation.h"
 #include "copies/CopyCreationBits.h"
-#include "copies/CopyRequestFrame.h"
 #include "core/EvArchMgrXML.h"
+#include "core/RequestFrame.h"
 #include "messages/App/CreateStoragePolicyCopyReq.h"
 
 namespace copies {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "copies/CopyRequestFrame.h"
 #include "core/EvArchMgrXML.h"
+#include "core/RequestFrame.h"
 #include "core/RequestNumbers.h"
 #include "core/support/TwEntityType.h"
 #include "host/log/EvGetLocText.h"
@@ -16,7 +16,7 @@
 
 namespace {
 
-using copies::setCatalogueError;
+using requestframe::setError;
 
 constexpr const char* kTag = "EvArchMgrXML::onMsgCreateArchiveGroupCopy";
 constexpr int kCreateCopyRight = 254;
@@ -27,20 +27,20 @@ bool exportCopy(EvArchMgrXML& handler, App::CreateStoragePolicyCopyReq& request,
                 long long copyId, const std::string& copyName) {
     if (policyId == 0 || copyId == 0) {
         handler.m_event.Error(kTag, "Failed to get storage policy copy properties.");
-        setCatalogueError(handler, 0x230004D6);
+        setError(handler, 0x230004D6);
         handler.dumpCreateArchiveGroupCopyResp(response, xml);
         return false;
     }
     if (!request.exportPath.isSet()) {
         handler.m_event.Error(kTag, "Failed to generate the XML for copy %s .", copyName.c_str());
-        setCatalogueError(handler, 0x23000C83);
+        setError(handler, 0x23000C83);
         handler.dumpCreateArchiveGroupCopyResp(response, xml);
         return false;
     }
     std::string target = request.exportPath.get();
     if (!handler.generateDuplicateXML(static_cast<int>(policyId), static_cast<int>(copyId), target, false)) {
         handler.m_event.Error(kTag, "Failed to generate the XML for copy %s .", copyName.c_str());
-        setCatalogueError(handler, 0x23000C82);
+        setError(handler, 0x23000C82);
         handler.dumpCreateArchiveGroupCopyResp(response, xml);
         return false;
     }
@@ -77,13 +77,13 @@ bool mayCreateCopy(EvArchMgrXML& handler, const App::StoragePolicyCopyInfo& copy
     std::string globalReason;
     bool globalAllowed = true;
     for (long long globalId : globalPoliciesOf(copy)) {
-        globalAllowed = copies::hasRightOnEntity(handler, kCreateCopyRight, TwEntities::kStoragePolicyEntity,
+        globalAllowed = requestframe::hasRightOnEntity(handler, kCreateCopyRight, TwEntities::kStoragePolicyEntity,
                                                  globalId, globalReason);
         if (!globalAllowed) break;
     }
-    bool policyAllowed = copies::hasRightOnEntity(handler, kCreateCopyRight, TwEntities::kStoragePolicyEntity,
+    bool policyAllowed = requestframe::hasRightOnEntity(handler, kCreateCopyRight, TwEntities::kStoragePolicyEntity,
                                                   policyId, reason);
-    if (!policyAllowed) policyAllowed = copies::mayManageZorozUdedesOf(handler, policyId);
+    if (!policyAllowed) policyAllowed = requestframe::mayManageZorozUdedesOf(handler, policyId);
     if (policyAllowed && !globalAllowed) reason = globalReason;
     return policyAllowed && globalAllowed;
 }
@@ -93,9 +93,9 @@ bool mayCreateCopy(EvArchMgrXML& handler, const App::StoragePolicyCopyInfo& copy
 bool EvArchMgrXML::onMsgCreateArchiveGroupCopy(std::string& xml) {
     auto request = std::make_unique<App::CreateStoragePolicyCopyReq>();
     auto response = std::make_unique<App::CreateStoragePolicyCopyResp>();
-    if (!policysteps::readRequest(*this, kTag, xml, *request)) return false;
+    if (!requestframe::readRequest(*this, kTag, xml, *request)) return false;
 
-    copies::readCopyRequestHeader(*this, request->header.isSet() ? &request->header.edit() : nullptr);
+    requestframe::readCopyRequestHeader(*this, request->header.isSet() ? &request->header.edit() : nullptr);
     App::StoragePolicyCopyInfo& copy = request->copyInfo.edit();
     const long long policyId = copy.copy.get().storagePolicyId.get();
     const long long copyId = copy.copy.get().copyId.get();
@@ -107,17 +107,17 @@ bool EvArchMgrXML::onMsgCreateArchiveGroupCopy(std::string& xml) {
     }
 
     if (m_userId <= 0)
-        return copies::refuseCopyRequest(*this, kTag, copies::kCreateOperation, copyName,
-                                         copies::kNoUserReason, writeResponse);
+        return requestframe::refuseCopyRequest(*this, kTag, requestframe::kCreateOperation, copyName,
+                                         requestframe::kNoUserReason, writeResponse);
     if (request->exportCopy.get() != 0)
         return exportCopy(*this, *request, *response, xml, policyId, copyId, copyName);
 
-    copies::resolveZorozUdedeHostName(copy);
-    copies::applyRequestZonera(*this, request->zonera, policyId, 0);
+    requestframe::resolveZorozUdedeHostName(copy);
+    requestframe::applyRequestZonera(*this, request->zonera, policyId, 0);
 
     std::string reason;
     if (!mayCreateCopy(*this, copy, policyId, reason))
-        return copies::refuseCopyRequest(*this, kTag, copies::kCreateOperation, copyName, reason,
+        return requestframe::refuseCopyRequest(*this, kTag, requestframe::kCreateOperation, copyName, reason,
                                          writeResponse);
 
     App::CreateStoragePolicyCopyReq* requestPtr = request.get();

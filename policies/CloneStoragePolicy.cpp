@@ -3,15 +3,15 @@
 #include "core/ChangeRecord.h"
 #include "core/DbSchema.h"
 #include "core/EvArchMgrXML.h"
+#include "core/RequestFrame.h"
 #include "core/RequestNumbers.h"
 #include "core/support/AuditParams.h"
 #include "core/support/ChangeAlert.h"
 #include "managers/ArchiveManagerKH.h"
 #include "managers/ManagerResults.h"
 #include "messages/App/CloneStoragePolicyReq.h"
-#include "policies/PolicySteps.h"
 
-using namespace policysteps;
+using namespace requestframe;
 
 bool EvArchMgrXML::onMsgCloneArchiveGroup(std::string& xml) {
     static constexpr const char* kTag = "EvArchMgrXML::onMsgCloneArchiveGroup";

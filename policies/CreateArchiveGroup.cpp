@@ -237,7 +237,7 @@ bool createPolicy(PolicyCreation& work) {
     // 17. The alert names the new policy; its creator gets the creator's rights on it.
     handler.m_alert.setStorPolicyId(work.policyId, work.policyName.c_str());
     handler.m_alert.setZoneraId(2, nullptr);
-    if (!policysteps::grantCreatorRights(handler, kWorkerTag, work.security, work.policyId, work.policyName))
+    if (!requestframe::grantCreatorRights(handler, kWorkerTag, work.security, work.policyId, work.policyName))
         return work.refuse(0x230000B8, work.policyName);
 
     // 18. The NAS control host, looked up by name when the request gives no id.

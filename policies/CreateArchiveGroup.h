@@ -8,12 +8,12 @@
 #include <string>
 
 #include "core/EvArchMgrXML.h"
+#include "core/RequestFrame.h"
 #include "host/security/EvSecurityNew.h"
 #include "managers/ArchiveManagerKH.h"
 #include "managers/TWMMDBCopyFailover.h"
 #include "messages/App/CreateStoragePolicyReq.h"
 #include "messages/App/CreateStoragePolicyResp.h"
-#include "policies/PolicySteps.h"
 
 namespace createpolicy {
 
@@ -80,7 +80,7 @@ struct PolicyCreation {
     // locale; the code with a text of its own; the code alone (the response shows the code's text).
     template <class... Args>
     bool refuse(long long code, const Args&... args) {
-        policysteps::setError(handler, code, args...);
+        requestframe::setError(handler, code, args...);
         return false;
     }
     bool refuseWithText(long long code, std::string text) {

@@ -11,6 +11,7 @@
 #include "Db/Tbl/archGroup.h"
 #include "core/EvArchMgrXML.h"
 #include "core/PermissionTest.h"
+#include "core/RequestFrame.h"
 #include "core/RequestNumbers.h"
 #include "core/support/ChangeAlert.h"
 #include "host/clients/TWClient.h"
@@ -20,7 +21,6 @@
 #include "host/settings/TWPlatformInfo.h"
 #include "managers/ArchiveManagerKH.h"
 #include "managers/TWMACMediaConfig.h"
-#include "policies/PolicySteps.h"
 
 namespace createpolicy {
 
@@ -31,7 +31,6 @@ constexpr long long kExportPolicyNotFound = 0x230004d6;
 constexpr long long kExportNotWritten = 0x23000c82;
 constexpr long long kExportNoPath = 0x23000c83;
 constexpr long long kPermissionDenied = 0x230006ed;
-constexpr int kCreateOperation = 1;
 constexpr char kElevenTabs[] = "\t\t\t\t\t\t\t\t\t\t\t";
 
 void logZorozUdedeReasons(EvArchMgrXML& handler, const char* lead, const std::string& zorozUdedeName) {
@@ -169,7 +168,7 @@ bool exportExistingPolicy(EvArchMgrXML& handler, App::CreateStoragePolicyReq& re
     auto refuse = [&](const char* line, long long code) {
         handler.m_event.Error(kTag, line, policyName.c_str());
         // A refused view right stands as the refusal it is.
-        if (handler.m_errorCode != kPermissionDenied) policysteps::setError(handler, code);
+        if (handler.m_errorCode != kPermissionDenied) requestframe::setError(handler, code);
         handler.dumpCreateArchiveGroupResp(response, xml);
         return false;
     };
@@ -216,7 +215,7 @@ void refuseCreate(EvArchMgrXML& handler, const std::string& policyName, const st
                   App::CreateStoragePolicyResp& response, std::string& xml) {
     handler.m_event.Error(kTag, "%s", reason.c_str());
     const std::string text =
-        permissionRefusalText(getDBOperationName(kCreateOperation), policyName.c_str(), reason);
+        permissionRefusalText(getDBOperationName(requestframe::kCreateOperation), policyName.c_str(), reason);
     handler.m_errorCode = kCreateRefused;
     handler.m_errorText = text;
     handler.dumpCreateArchiveGroupResp(response, xml);
@@ -232,11 +231,11 @@ bool EvArchMgrXML::onMsgCreateArchiveGroup(std::string& xml) {
 
     // 1. The request; a text that does not parse is not answered.
     App::CreateStoragePolicyReq request;
-    if (!policysteps::readRequest(*this, kTag, xml, request)) return false;
+    if (!requestframe::readRequest(*this, kTag, xml, request)) return false;
     App::CreateStoragePolicyResp response;
 
     // 2. and 3. Header, the change alert and the policy name.
-    policysteps::readHeader(*this, request.header);
+    requestframe::readHeader(*this, request.header);
     if (!requestNumbersFit(*this, kTag, request)) {
         dumpCreateArchiveGroupResp(response, xml);
         return false;
@@ -245,7 +244,7 @@ bool EvArchMgrXML::onMsgCreateArchiveGroup(std::string& xml) {
     const std::string policyName = request.storagePolicyName.get();
 
     // 5. before 4: the ZorozUdede's host name is looked up in the request's zonera.
-    m_zoneraId = policysteps::zoneraOf(request.zonera);
+    m_zoneraId = requestframe::zoneraOf(request.zonera);
     m_alert.setZoneraId(m_zoneraId, nullptr);
     m_alert.setStorPolicyId(0, nullptr);
 
@@ -272,7 +271,7 @@ bool EvArchMgrXML::onMsgCreateArchiveGroup(std::string& xml) {
                     "Failed to create the Storage Policy [%s]. A Storage Policy with the same name already "
                     "exists.",
                     policyName.c_str());
-                policysteps::setError(*this, kNameTaken, policyName);
+                requestframe::setError(*this, kNameTaken, policyName);
                 dumpCreateArchiveGroupResp(response, xml);
                 return false;
             }

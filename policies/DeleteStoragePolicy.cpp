@@ -8,6 +8,7 @@
 #include "core/ChangeRecord.h"
 #include "core/DbSchema.h"
 #include "core/EvArchMgrXML.h"
+#include "core/RequestFrame.h"
 #include "core/RequestNumbers.h"
 #include "core/events/EvEventArguments.h"
 #include "core/support/AuditParams.h"
@@ -21,9 +22,8 @@
 #include "messages/App/DeleteStoragePolicyReq.h"
 #include "messages/MediaManager/CheckForArchiveJobReq.h"
 #include "messages/VUZez/ConfigureStorageLibraryReq.h"
-#include "policies/PolicySteps.h"
 
-using namespace policysteps;
+using namespace requestframe;
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "core/ChangeRecord.h"
 #include "core/DbSchema.h"
 #include "core/EvArchMgrXML.h"
+#include "core/RequestFrame.h"
 #include "core/RequestNumbers.h"
 #include "core/events/EvEventArguments.h"
 #include "core/support/AuditParams.h"
@@ -26,9 +27,8 @@
 #include "managers/MMResourceToJobDB.h"
 #include "managers/TWManageDBForJM.h"
 #include "messages/App/ReassociateStoragePolicyReq.h"
-#include "policies/PolicySteps.h"
 
-using namespace policysteps;
+using namespace requestframe;
 
 namespace {
 

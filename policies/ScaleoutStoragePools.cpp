@@ -8,6 +8,7 @@
 #include "Db/Tbl/archGroup.h"
 #include "core/ChangeRecord.h"
 #include "core/EvArchMgrXML.h"
+#include "core/RequestFrame.h"
 #include "core/RequestNumbers.h"
 #include "core/support/AuditParams.h"
 #include "core/support/ChangeAlert.h"
@@ -25,9 +26,8 @@
 #include "messages/App/ScaleoutStorageDiskOperationReq.h"
 #include "messages/App/UpdateStoragePolicyReq.h"
 #include "messages/MediaManager/WSPlatformHwInfo.h"
-#include "policies/PolicySteps.h"
 
-using namespace policysteps;
+using namespace requestframe;
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "core/ChangeRecord.h"
 #include "core/DbSchema.h"
 #include "core/EvArchMgrXML.h"
+#include "core/RequestFrame.h"
 #include "core/RequestNumbers.h"
 #include "core/support/AuditParams.h"
 #include "core/support/ChangeAlert.h"
@@ -15,9 +16,8 @@
 #include "managers/ManagerResults.h"
 #include "managers/TWManageDBForJM.h"
 #include "messages/App/UpdateStoragePolicyReq.h"
-#include "policies/PolicySteps.h"
 
-using namespace policysteps;
+using namespace requestframe;
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include "Db/Proc/archCopyAppSubsetForGUI.h"
 #include "Db/Proc/archCopyGetSubclientByAppType.h"
 #include "core/EvArchMgr.h"
+#include "core/RequestFrame.h"
 #include "host/log/EvDebug.h"
 #include "host/log/EvEvent.h"
 #include "host/log/MMDebug.h"
 #include "host/settings/MMConfigsDB.h"
 #include "messages/App/ArchGroupCopySubset.h"
-#include "queries/QueryGates.h"
 #include "queries/QueryReplies.h"
 
 namespace {
@@ -83,7 +83,7 @@ bool EvArchMgr::onMsgGetAGCSubclientAssociations(MessageInfo* info) {
     log.setLocaleId(static_cast<long long>(info->requestHandle()));
     const unsigned long policyId = info->field32(12);
     const unsigned long copyId = info->field32(16);
-    if (!beginPolicyReply(*this, info, kTag, 1131, policyId, copyId)) return true;
+    if (!requestframe::beginPolicyReply(*this, info, kTag, 1131, policyId, copyId)) return true;
 
     MMDebug debug;
     int newView = 0;
@@ -112,7 +112,7 @@ bool EvArchMgr::onMsgGetAGCSubclientAssociationsByAppType(MessageInfo* info) {
     log.setLocaleId(static_cast<long long>(info->requestHandle()));
     const unsigned long policyId = info->field32(12);
     const unsigned long copyId = info->field32(16);
-    if (!beginPolicyReply(*this, info, kTag, 1131, policyId, copyId)) return true;
+    if (!requestframe::beginPolicyReply(*this, info, kTag, 1131, policyId, copyId)) return true;
     lookupCopyAssociationsByAppType(info->field32(8), copyId, policyId, info->field32(20));
     end(0);
     return true;

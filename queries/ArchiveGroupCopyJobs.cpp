@@ -5,13 +5,13 @@
 
 #include "core/EvArchMgr.h"
 #include "core/MessageWalker.h"
+#include "core/RequestFrame.h"
 #include "host/log/EvEvent.h"
 #include "host/security/EvVisibilityCheck.h"
 #include "managers/ArchiveCheckManager.h"
 #include "managers/ArchiveManagerKH.h"
 #include "managers/AuxCopyPruneManager.h"
 #include "queries/JobDisplay.h"
-#include "queries/QueryGates.h"
 #include "queries/QueryReplies.h"
 #include "queries/QueryVisibility.h"
 
@@ -190,7 +190,7 @@ int EvArchMgr::handleGetArchiveGroupCopyJobs(MessageInfo* info, int mode) {
         EvVisibilityCheck visibility(handle);
         begin(9021, handle, &info->socket, true);
         for (const JobInfoListEl_t& job : result.jobs) {
-            if (!jobClientVisible(visibility, kTag, getUserId(), job.clientId)) continue;
+            if (!requestframe::jobClientVisible(visibility, kTag, getUserId(), job.clientId)) continue;
             addJob(*this, log, job);
             ++count;
         }
@@ -207,7 +207,7 @@ int EvArchMgr::handleGetArchiveGroupCopyJobs(MessageInfo* info, int mode) {
         EvVisibilityCheck visibility(handle);
         begin(5753, handle, &info->socket, true);
         for (const ERJobInfoEl_t& job : result.erJobs) {
-            if (!jobVisibleByClient(visibility, kTag, getUserId(), job.jobId)) continue;
+            if (!requestframe::jobVisibleByClient(visibility, kTag, getUserId(), job.jobId)) continue;
             addExtendedRetentionJob(*this, log, job);
             ++count;
         }

@@ -3,13 +3,13 @@
 #include <string>
 
 #include "core/EvArchMgr.h"
+#include "core/RequestFrame.h"
 #include "host/log/EvDebug.h"
 #include "host/log/EvGetLocText.h"
 #include "managers/ArchiveManagerKH.h"
 #include "managers/TWMMDBbase.h"
 #include "managers/TWMMmedInfo.h"
 #include "queries/CopyItems.h"
-#include "queries/QueryGates.h"
 #include "queries/QueryReplies.h"
 
 namespace {
@@ -48,7 +48,7 @@ int EvArchMgr::onMsgGetArchiveGroupCopyMedia(MessageInfo* info) {
     const long long handle = static_cast<long long>(info->requestHandle());
     const unsigned long policyId = info->field32(12);
     const unsigned long copyId = info->field32(16);
-    if (!beginPolicyReply(*this, info, tag, 8027, static_cast<long long>(policyId),
+    if (!requestframe::beginPolicyReply(*this, info, tag, 8027, static_cast<long long>(policyId),
                           static_cast<long long>(copyId)))
         return 0;
     ArchiveManagerKH manager;
@@ -99,7 +99,7 @@ int EvArchMgr::onMsgGetArchiveGroupCopyMedia(MessageInfo* info) {
 int EvArchMgr::onMsgGetArchiveGroupCopyPrecedence(MessageInfo* info) {
     const char* tag = "EvArchMgr::onMsgGetArchiveGroupCopyPrecedence";
     const unsigned long policyId = info->field32(12);
-    if (!beginPolicyReply(*this, info, tag, 8040, static_cast<long long>(policyId), 0)) return 0;
+    if (!requestframe::beginPolicyReply(*this, info, tag, 8040, static_cast<long long>(policyId), 0)) return 0;
     ArchiveManagerKH manager;
     GetAgroupCopyListRetKH_t list;
     if (readCopyList(manager, policyId, 0, GetAgroupCopyListArgsKH_t().mode, nullptr, list) != 0) {
@@ -128,7 +128,7 @@ int EvArchMgr::onMsgGetArchiveGroupCopyActiveVolumes(MessageInfo* info) {
     const char* tag = "EvArchMgr::onMsgGetArchiveGroupCopyActiveVolumes";
     const unsigned long policyId = info->field32(12);
     const unsigned long copyId = info->field32(16);
-    if (!beginPolicyReply(*this, info, tag, 8100, static_cast<long long>(policyId),
+    if (!requestframe::beginPolicyReply(*this, info, tag, 8100, static_cast<long long>(policyId),
                           static_cast<long long>(copyId)))
         return 0;
     ArchiveManagerKH manager;
@@ -168,7 +168,7 @@ int EvArchMgr::onMsgGetArchiveGroupCopyActiveVolumes(MessageInfo* info) {
 int EvArchMgr::onMsgGetArchiveGroupMedia(MessageInfo* info) {
     const char* tag = "EvArchMgr::onMsgGetArchiveGroupMedia";
     const unsigned long policyId = info->field32(12);
-    if (!beginPolicyReply(*this, info, tag, 8303, static_cast<long long>(policyId), 0)) return 1;
+    if (!requestframe::beginPolicyReply(*this, info, tag, 8303, static_cast<long long>(policyId), 0)) return 1;
     ArchiveManagerKH manager;
     GetAgroupCopyListRetKH_t copies;
     if (readCopyList(manager, policyId, 0, GetAgroupCopyListArgsKH_t().mode, nullptr, copies) != 0) {

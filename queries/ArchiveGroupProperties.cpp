@@ -6,10 +6,10 @@
 
 #include "Db/Cursor/archGroupAssociatedClients.h"
 #include "core/EvArchMgr.h"
+#include "core/RequestFrame.h"
 #include "host/log/EvDebug.h"
 #include "managers/ArchiveManagerKH.h"
 #include "queries/PolicyItems.h"
-#include "queries/QueryGates.h"
 #include "queries/QueryReplies.h"
 #include "queries/QueryVisibility.h"
 
@@ -34,7 +34,7 @@ const char* policyTypeName(int policyType) {
 int EvArchMgr::onMsgGetArchiveGroupProperties(MessageInfo* info) {
     const unsigned long scope = info->field32(8);
     const unsigned long policyId = info->field32(12);
-    if (!beginPolicyReply(*this, info, "EvArchMgr::onMsgGetArchiveGroupProperties", 8301,
+    if (!requestframe::beginPolicyReply(*this, info, "EvArchMgr::onMsgGetArchiveGroupProperties", 8301,
                           static_cast<long long>(policyId), 0))
         return 0;
     lookupArchiveGroupProperties(scope, policyId);
@@ -89,7 +89,7 @@ int EvArchMgr::lookupArchiveGroupProperties(unsigned long, unsigned long policyI
 int EvArchMgr::onMsgGetArchiveGroupApplications(MessageInfo* info) {
     const unsigned long scope = info->field32(8);
     const unsigned long policyId = info->field32(12);
-    if (!beginPolicyReply(*this, info, "EvArchMgr::onMsgGetArchiveGroupApplications", 1093,
+    if (!requestframe::beginPolicyReply(*this, info, "EvArchMgr::onMsgGetArchiveGroupApplications", 1093,
                           static_cast<long long>(policyId), 0))
         return 0;
     const int records = lookupArchiveGroupApplications(scope, policyId);

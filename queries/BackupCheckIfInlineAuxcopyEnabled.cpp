@@ -5,8 +5,8 @@
 #include "Db/Cursor/archCheckForInLineAuxCopy.h"
 #include "Db/Tbl/APP_Application.h"
 #include "core/EvArchMgr.h"
+#include "core/RequestFrame.h"
 #include "host/log/EvDebug.h"
-#include "queries/QueryGates.h"
 #include "queries/QueryReplies.h"
 
 namespace {
@@ -51,7 +51,7 @@ bool EvArchMgr::onMsgBackupCheckIfInlineAuxcopyEnabled(MessageInfo* info) {
         EvDebug().Error(kTag, "%s", error.c_str());
         clients = {0};
     }
-    if (!admitClientQuery(*this, info, kTag, 1137, clients)) return true;
+    if (!requestframe::admitClientQuery(*this, info, kTag, 1137, clients)) return true;
     begin(1137, handle, &info->socket, true);
     const bool result = lookupCheckIfInlineAuxcopyEnabled(instanceId, backupSetId, subclientId, backupLevel);
     end(0);

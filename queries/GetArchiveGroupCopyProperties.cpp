@@ -7,6 +7,7 @@
 #include "Db/Tbl/archAgingRule.h"
 #include "Db/Tbl/archGroupCopy.h"
 #include "core/EvArchMgr.h"
+#include "core/RequestFrame.h"
 #include "db/DbConnection.h"
 #include "host/clients/ClientProperties.h"
 #include "host/log/EvEvent.h"
@@ -17,7 +18,6 @@
 #include "managers/IDXSIDBStoreDB.h"
 #include "queries/CopyItems.h"
 #include "queries/PolicyItems.h"
-#include "queries/QueryGates.h"
 #include "queries/QueryReplies.h"
 
 namespace {
@@ -154,7 +154,7 @@ int EvArchMgr::onMsgGetArchiveGroupCopyProperties(MessageInfo* info) {
     const unsigned long scope = info->field32(8);
     const unsigned long policyId = info->field32(12);
     const unsigned long copyId = info->field32(16);
-    if (!beginPolicyReply(*this, info, "EvArchMgr::onMsgGetArchiveGroupCopyProperties", 8311,
+    if (!requestframe::beginPolicyReply(*this, info, "EvArchMgr::onMsgGetArchiveGroupCopyProperties", 8311,
                           static_cast<long long>(policyId), static_cast<long long>(copyId)))
         return 0;
     const int records = lookupArchiveGroupCopyProperties(info, scope, policyId, copyId);

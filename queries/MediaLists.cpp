@@ -6,12 +6,12 @@
 
 #include "Db/Proc/archToBeRefreshedMedia.h"
 #include "core/EvArchMgr.h"
+#include "core/RequestFrame.h"
 #include "db/DBtable.h"
 #include "host/log/EvDebug.h"
 #include "host/log/EvGetLocText.h"
 #include "managers/ArchiveManagerKH.h"
 #include "queries/JobDisplay.h"
-#include "queries/QueryGates.h"
 #include "queries/QueryReplies.h"
 
 namespace {
@@ -60,7 +60,7 @@ template <bool (EvArchMgr::*Lookup)(long long, long long)>
 bool answerMediaList(EvArchMgr& mgr, MessageInfo* info, const char* tag, int replyId, bool oneCopy) {
     const long long policyId = info->field32(12);
     const long long copyId = oneCopy ? info->field32(16) : 0;
-    if (!beginPolicyReply(mgr, info, tag, replyId, policyId, copyId)) return true;
+    if (!requestframe::beginPolicyReply(mgr, info, tag, replyId, policyId, copyId)) return true;
     const bool result = (mgr.*Lookup)(policyId, copyId);
     mgr.end(0);
     return result;
@@ -134,7 +134,7 @@ bool EvArchMgr::lookupArchiveGroupCopyMediaForRefreshing(long long policyId, lon
 bool EvArchMgr::onMsgGetDataPathsForSubClient(MessageInfo* info) {
     constexpr const char* kTag = "EvArchMgr::onMsgGetDataPathsForSubClient";
     const long long clientId = info->field32(16);
-    if (!admitClientQuery(*this, info, kTag, 1112, {clientId})) return true;
+    if (!requestframe::admitClientQuery(*this, info, kTag, 1112, {clientId})) return true;
     begin(1112, static_cast<long long>(info->requestHandle()), &info->socket, true);
     lookupCopyFailoverConfig(info->field32(8), info->field32(12), 0, info->field32(16), info->field32(20),
                              false);
@@ -146,7 +146,7 @@ bool EvArchMgr::onMsgGetDataPathsForSubClient(MessageInfo* info) {
 bool EvArchMgr::onMsgGetMediaListForArchiveCheck(MessageInfo* info) {
     const long long policyId = info->field32(12);
     const long long copyId = info->field32(16);
-    if (!beginPolicyReply(*this, info, "EvArchMgr::onMsgGetMediaListForArchiveCheck", 1124, policyId, copyId))
+    if (!requestframe::beginPolicyReply(*this, info, "EvArchMgr::onMsgGetMediaListForArchiveCheck", 1124, policyId, copyId))
         return true;
     const bool result = lookupMediaListForArchiveCheck(info->field32(8), policyId, copyId);
     end(0);

@@ -5,13 +5,13 @@
 #include "Db/Proc/archViewSILOJobsByCopy.h"
 #include "Db/Tbl/JMBkpAtmptStats.h"
 #include "core/EvArchMgr.h"
+#include "core/RequestFrame.h"
 #include "host/log/EvDebug.h"
 #include "host/log/EvEvent.h"
 #include "host/log/EvGetLocText.h"
 #include "host/security/EvVisibilityCheck.h"
 #include "managers/ArchiveManagerKH.h"
 #include "queries/JobDisplay.h"
-#include "queries/QueryGates.h"
 #include "queries/QueryReplies.h"
 #include "queries/QueryVisibility.h"
 
@@ -47,7 +47,7 @@ bool cycleJobVisible(QueryVisibility& policies, EvVisibilityCheck& clients, cons
                                static_cast<int>(userId), job.jobId, policyId);
             return false;
         }
-    return jobVisibleByClient(clients, tag, userId, job.jobId);
+    return requestframe::jobVisibleByClient(clients, tag, userId, job.jobId);
 }
 
 }  // namespace
@@ -60,7 +60,7 @@ int EvArchMgr::onMsgGetSiloJobsByCopy(MessageInfo* info) {
     const int domainId = static_cast<int>(info->field32(8));
     const int policyId = static_cast<int>(info->field32(12));
     const int copyId = static_cast<int>(info->field32(16));
-    if (!beginPolicyReply(*this, info, kTag, 9021, policyId, copyId)) return 0;
+    if (!requestframe::beginPolicyReply(*this, info, kTag, 9021, policyId, copyId)) return 0;
     ArchViewSILOJobsByCopy silo(nullptr);
     silo.setValues(domainId, policyId, copyId, 0, 0, 0);
     // A read error ends the rows like their end: the console gets the jobs read so far.

@@ -1,0 +1,197 @@
+#include "core/RequestFrame.h"
+
+#include "core/EvArchMgr.h"
+#include "core/EvArchMgrXML.h"
+#include "core/PermissionTest.h"
+#include "core/support/ChangeAlert.h"
+#include "core/util/XmlSecrets.h"
+#include "host/clients/TWClient.h"
+#include "host/log/EvDebug.h"
+#include "host/log/EvGetLocText.h"
+#include "host/security/EvSecurityCheck.h"
+#include "host/security/EvSecurityNew.h"
+#include "host/security/EvVisibilityCheck.h"
+#include "host/services/DBOperationNames.h"
+#include "managers/JMAppMgr.h"
+#include "messages/App/StoragePolicyCopyInfo.h"
+#include "messages/TwEntities/ProcessingInstructionInfo.h"
+#include "messages/TwEntities/ZoneraEntity.h"
+#include "queries/QueryVisibility.h"
+#include "xml/XMLDecoder.h"
+
+namespace requestframe {
+
+bool readRequest(EvArchMgrXML& handler, const char* tag, const std::string& xml, XJMessageBase& request) {
+    // Before the text is masked, logged or parsed: each of those costs a multiple of a huge value's size.
+    if (std::string reason; XMLDecoder::checkValues(xml, &reason) != 0) {
+        handler.m_event.Error(tag, "The request of %zu bytes is refused: %s", xml.size(), reason.c_str());
+        return false;
+    }
+    const std::string shown = maskXmlSecrets(xml);
+    handler.m_event.DebugLvl(7, tag, "Input XML: [%s]", shown.c_str());
+    XMLDecoder decoder;
+    if (decoder.initialize() != 0) {
+        handler.m_event.Error(tag, "Error while Initializing XMLDecoder Object.");
+        return false;
+    }
+    std::string why;
+    if (decoder.unSerialize(&request, xml, &why) != 0) {
+        handler.m_event.Error(tag, "Unserialize Failed.Input XML[%s]", shown.c_str());
+        handler.m_event.Error(tag, "The request cannot be read: %s", why.c_str());
+        return false;
+    }
+    return true;
+}
+
+void readHeader(EvArchMgrXML& handler, xj::Object<TwEntities::ProcessingInstructionInfo>& header) {
+    TwEntities::ProcessingInstructionInfo* info = header.isSet() ? &header.edit() : nullptr;
+    handler.setProcessingInfoFromReq(info);
+}
+
+long long zoneraOf(xj::Object<TwEntities::ZoneraEntity>& zonera) {
+    if (zonera.get().zoneraId.get() == 0) zonera.edit().zoneraId.set(2);
+    return zonera.get().zoneraId.get();
+}
+
+bool holdsPolicyRight(EvArchMgrXML& handler, int right, long long policyId, bool mediaAgentFallback,
+                      std::string& reason) {
+    const auto user = static_cast<unsigned int>(handler.m_userId);
+    if (mediaAgentFallback)
+        return testChangePermission(handler, handler.m_localeId,
+                                    ChangePermission{user, right, TwEntities::kStoragePolicyEntity, policyId,
+                                                     handler.m_zoneraId, policyId},
+                                    reason);
+    EvSecurityNew security(nullptr, static_cast<int>(handler.m_localeId));
+    bool allowed = false;
+    security.hasPermissionForUserOnEntity(allowed, right, user, TwEntities::kStoragePolicyEntity, policyId);
+    reason = allowed ? std::string() : security.getUTF8ErrorMessage();
+    return allowed;
+}
+
+void refusePermission(EvArchMgrXML& handler, const char* tag, const std::string& reason,
+                      const std::string& policyName, const std::function<void()>& respond) {
+    handler.m_event.Error(tag, "%s", reason.c_str());
+    handler.m_errorCode = kPermissionDenied;
+    handler.m_errorText = reason;
+    respond();
+    // After the response's rollback, so that the alert is not undone with the refused work.
+    if (sendRefusalAlert(handler.m_alert,
+                         catalogueText(0x41000018, handler.m_localeId, policyName, reason)) != 0)
+        handler.m_event.Error(tag, "The refusal alert could not be sent.");
+}
+
+bool grantCreatorRights(EvArchMgrXML& handler, const char* tag, EvSecurityNew& security, long long policyId,
+                        const std::string& policyName) {
+    if (security.setStoragePolicyCreatorPermissions(static_cast<unsigned int>(handler.m_userId),
+                                                    static_cast<int>(policyId), handler.doMACheck(),
+                                                    handler.m_tran) == 0)
+        return true;
+    handler.m_event.Error(
+        tag, "Failed to set creator permissions for storage policy [ID - %lu, Name - %s] to the user [%lu].",
+        static_cast<unsigned long>(policyId), policyName.c_str(),
+        static_cast<unsigned long>(handler.m_userId));
+    return false;
+}
+
+namespace {
+
+constexpr unsigned long kCopyRefusalText = 0x4100002a;
+
+}  // namespace
+
+void readCopyRequestHeader(EvArchMgrXML& handler, TwEntities::ProcessingInstructionInfo* header) {
+    handler.setProcessingInfoFromReq(header);
+    startChangeAlert(handler.m_alert, handler.m_userId);
+}
+
+void resolveZorozUdedeHostName(App::StoragePolicyCopyInfo& copy) {
+    const long long clientId = copy.zorozUdede.get().clientId.get();
+    if (clientId <= 0) return;
+    // The name is the lookup's whatever it answers: a client the host does not know has no host name.
+    std::string hostName;
+    TWClient(0LL, clientId).getNetworkHostname(hostName, nullptr);
+    copy.zorozUdede.edit().clientName.set(hostName);
+}
+
+void applyRequestZonera(EvArchMgrXML& handler, xj::Object<TwEntities::ZoneraEntity>& zonera,
+                        long long policyId, long long copyId) {
+    const long long zoneraId = zoneraOf(zonera);
+    handler.m_zoneraId = zoneraId;
+    handler.m_alert.setZoneraId(zoneraId, nullptr);
+    handler.m_alert.setStorPolicyId(policyId, nullptr);
+    if (copyId > 0) handler.m_alert.setCopyId(static_cast<unsigned long long>(copyId));
+}
+
+bool hasRightOnEntity(EvArchMgrXML& handler, int right, int entityType, long long entityId,
+                      std::string& reason) {
+    EvSecurityNew security(nullptr, static_cast<int>(handler.m_localeId));
+    bool allowed = false;
+    security.hasPermissionForUserOnEntity(allowed, right, static_cast<unsigned int>(handler.m_userId),
+                                          entityType, entityId);
+    reason = allowed ? std::string() : security.getUTF8ErrorMessage();
+    return allowed;
+}
+
+bool mayManageZorozUdedesOf(EvArchMgrXML& handler, long long policyId) {
+    if (!handler.doMACheck()) return false;
+    EvSecurityCheck rights(handler.m_localeId);
+    return rights.canManageZorozUdedeForSP(static_cast<unsigned long long>(handler.m_userId),
+                                           static_cast<unsigned long long>(handler.m_zoneraId),
+                                           static_cast<unsigned long long>(policyId));
+}
+
+void setCopyRefusal(EvArchMgrXML& handler, const char* tag, int operation, const std::string& copyName,
+                    const std::string& reason) {
+    handler.m_event.Error(tag, "%s", reason.c_str());
+    char text[1024] = "";
+    EvGetLocText(kCopyRefusalText, text, sizeof text, handler.m_localeId, getDBOperationName(operation), copyName,
+                 reason);
+    handler.m_errorCode = kPermissionDenied;
+    handler.m_errorText = text;
+}
+
+void sendCopyRefusalAlert(EvArchMgrXML& handler, const char* tag) {
+    if (sendRefusalAlert(handler.m_alert, handler.m_errorText) != 0)
+        handler.m_event.Error(tag, "The refusal alert could not be sent.");
+}
+
+bool admitClientQuery(EvArchMgr& mgr, MessageInfo* info, const char* tag, int replyId,
+                      const std::set<long long>& clientIds) {
+    if (!QueryVisibility(*info).sessionIsOpen(tag)) return false;
+    const long long handle = static_cast<long long>(info->requestHandle());
+    EvVisibilityCheck visibility(handle);
+    for (long long client : clientIds) {
+        if (visibility.canSeeClient(info->userId, static_cast<unsigned long long>(client))) continue;
+        const std::string refusal = visibility.getResponseString();
+        EvDebug().Error(tag, "%s", refusal.c_str());
+        mgr.begin(replyId, handle, &info->socket, true);
+        mgr.addError(kQueryNotVisible, refusal.c_str());
+        mgr.end(0);
+        return false;
+    }
+    return true;
+}
+
+bool jobClientVisible(EvVisibilityCheck& visibility, const char* tag, unsigned long long userId,
+                      long long clientId) {
+    if (visibility.canSeeClient(userId, static_cast<unsigned long long>(clientId))) return true;
+    EvDebug().DebugLvl(6, tag, "user [%d] doesn't have visibility on Client id [%lu].",
+                       static_cast<int>(userId), static_cast<unsigned long>(clientId));
+    return false;
+}
+
+bool jobVisibleByClient(EvVisibilityCheck& visibility, const char* tag, unsigned long long userId,
+                        long long jobId) {
+    long long clientId = 0;
+    return JMAppMgr().getClientOfJob(jobId, clientId) == 0 &&
+           jobClientVisible(visibility, tag, userId, clientId);
+}
+
+bool beginPolicyReply(EvArchMgr& mgr, MessageInfo* info, const char* tag, int replyId, long long policyId,
+                      long long copyId) {
+    if (!admitPolicyQuery(mgr, info, tag, replyId, policyId, copyId)) return false;
+    mgr.begin(replyId, static_cast<long long>(info->requestHandle()), &info->socket, true);
+    return true;
+}
+
+}  // namespace requestframe

@@ -1,0 +1,158 @@
+// The steps every request handler folder takes: reading the request and logging it masked, the header,
+// the zonera, the rights tests with the media-agent rule, the answer to a refused request, errors with
+// their catalogue texts, and the gates of the binary queries.
+#pragma once
+
+#include <functional>
+#include <set>
+#include <string>
+
+#include "core/EvArchMgrXML.h"
+#include "host/log/EvGetLocText.h"
+#include "host/security/EvSecurityNew.h"
+#include "messages/TwEntities/ProcessingInstructionInfo.h"
+#include "messages/TwEntities/ZoneraEntity.h"
+#include "xml/XJFields.h"
+#include "xml/XJMessage.h"
+
+class EvArchMgr;
+class EvVisibilityCheck;
+class MessageInfo;
+namespace App {
+class StoragePolicyCopyInfo;
+}
+
+namespace requestframe {
+
+// Rights on a storage policy (entity type 17).
+inline constexpr int kViewRight = 4;
+inline constexpr int kCreateRight = 225;
+inline constexpr int kUpdateRight = 226;
+inline constexpr int kDeleteRight = 227;
+inline constexpr long long kPermissionDenied = 0x230006ed;
+
+// Operation codes of the copy requests, as refusal texts name them.
+inline constexpr int kCreateOperation = 1;
+inline constexpr int kUpdateOperation = 3;
+inline constexpr int kAddDataPathOperation = 168;
+
+// The refusal reason of a request whose header names no user: user 0 is nobody, and a request must not
+// run with whatever rights that id might hold.
+inline constexpr const char* kNoUserReason = "The request does not name the user it comes from.";
+
+// ---- Reading the request ----
+
+// Logs the request text at level 7 with its secrets masked and reads it into `request`. False, after
+// logging why, when a value is longer than a request's values may be (refused before the text is logged),
+// the parser is not ready or the text does not parse; nothing is answered then.
+bool readRequest(EvArchMgrXML& handler, const char* tag, const std::string& xml, XJMessageBase& request);
+
+// User, locale and option flag from the request header when the request has one; the logger's locale.
+void readHeader(EvArchMgrXML& handler, xj::Object<TwEntities::ProcessingInstructionInfo>& header);
+
+// The header as readHeader reads it, then the change alert (4001, condition 7, the user).
+void readCopyRequestHeader(EvArchMgrXML& handler, TwEntities::ProcessingInstructionInfo* header);
+
+// A request's nested message as the converters take it: null when the request leaves it out.
+template <class C>
+C* presentOrNull(xj::Object<C>& field) {
+    return field.isSet() ? &field.edit() : nullptr;
+}
+
+// The request's zonera id; 0 becomes 2, also in the request.
+long long zoneraOf(xj::Object<TwEntities::ZoneraEntity>& zonera);
+
+// The request's zonera (as zoneraOf reads it) becomes the handler's and the alert's; the alert also gets
+// the policy and, when above 0, the copy.
+void applyRequestZonera(EvArchMgrXML& handler, xj::Object<TwEntities::ZoneraEntity>& zonera,
+                        long long policyId, long long copyId);
+
+// Replaces the host name of the copy's media agent by the network host name of that client, when the
+// request names one (client id above 0).
+void resolveZorozUdedeHostName(App::StoragePolicyCopyInfo& copy);
+
+// ---- Rights ----
+
+// Whether the handler's user holds `right` on the policy. With the fallback, and the media-agent setting
+// on, the user's rights on the policy's media agents may stand in. On refusal `reason` says why.
+bool holdsPolicyRight(EvArchMgrXML& handler, int right, long long policyId, bool mediaAgentFallback,
+                      std::string& reason);
+
+// Whether the user holds the right on the entity; on refusal `reason` holds the checker's text.
+bool hasRightOnEntity(EvArchMgrXML& handler, int right, int entityType, long long entityId,
+                      std::string& reason);
+
+// The media-agent fallback of a refused right: with the media-agent check on, a user who may manage the
+// media agents of the policy may change it.
+bool mayManageZorozUdedesOf(EvArchMgrXML& handler, long long policyId);
+
+// The requesting user gets the creator's rights on a new storage policy (created or cloned), written in
+// the transaction in use. False, after logging why, when they cannot be written.
+bool grantCreatorRights(EvArchMgrXML& handler, const char* tag, EvSecurityNew& security, long long policyId,
+                        const std::string& policyName);
+
+// ---- Errors and refusals ----
+
+// The catalogue text of an id with its arguments, in a locale.
+template <class... Args>
+std::string catalogueText(unsigned long id, long long locale, const Args&... args) {
+    char text[1025] = "";
+    EvGetLocText(id, text, sizeof text, locale, args...);
+    return text;
+}
+
+// The handler's error: the id and its catalogue text in the request's locale.
+template <class... Args>
+void setError(EvArchMgrXML& handler, long long id, const Args&... args) {
+    handler.m_errorCode = id;
+    handler.m_errorText = catalogueText(static_cast<unsigned long>(id), handler.m_localeId, args...);
+}
+
+// A refused policy request: error 0x230006ed with the checker's text (logged), the response that
+// `respond` writes (it rolls the transaction back), then the alert with condition 12 whose comment is
+// catalogue text 0x41000018 with the policy name and the reason.
+void refusePermission(EvArchMgrXML& handler, const char* tag, const std::string& reason,
+                      const std::string& policyName, const std::function<void()>& respond);
+
+// A refused copy request: logs the reason, sets error 0x230006ed with catalogue text 0x4100002a (the
+// operation's name, the copy name, the reason), has the response written (which ends any transaction)
+// and then sends the alert with condition 12 and that text, so that the alert is not rolled back.
+template <class WriteResponse>
+bool refuseCopyRequest(EvArchMgrXML& handler, const char* tag, int operation, const std::string& copyName,
+                       const std::string& reason, WriteResponse writeResponse);
+
+// The parts of refuseCopyRequest before and after the response.
+void setCopyRefusal(EvArchMgrXML& handler, const char* tag, int operation, const std::string& copyName,
+                    const std::string& reason);
+void sendCopyRefusalAlert(EvArchMgrXML& handler, const char* tag);
+
+template <class WriteResponse>
+bool refuseCopyRequest(EvArchMgrXML& handler, const char* tag, int operation, const std::string& copyName,
+                       const std::string& reason, WriteResponse writeResponse) {
+    setCopyRefusal(handler, tag, operation, copyName, reason);
+    writeResponse();
+    sendCopyRefusalAlert(handler, tag);
+    return false;
+}
+
+// ---- Gates of the binary queries (beside the policy gate of queries/QueryVisibility.h) ----
+
+// The session must be open and the user must see every client the answer tells about. True to go on.
+// A closed session gets no reply at all; a client the user may not see gets reply
+// `replyId` holding only the error item kQueryNotVisible with the reason, begun and ended here.
+bool admitClientQuery(EvArchMgr& mgr, MessageInfo* info, const char* tag, int replyId,
+                      const std::set<long long>& clientIds);
+
+// Whether a job list shows the user a job of the client; a job left out is logged at level 6 under `tag`.
+bool jobClientVisible(EvVisibilityCheck& visibility, const char* tag, unsigned long long userId,
+                      long long clientId);
+// The same for a job known by its id; a job whose client cannot be read is left out.
+bool jobVisibleByClient(EvVisibilityCheck& visibility, const char* tag, unsigned long long userId,
+                        long long jobId);
+
+// The policy gate of queries/QueryVisibility.h, then the reply `replyId` begun on the request's socket.
+// True when the reply is begun; the caller ends it.
+bool beginPolicyReply(EvArchMgr& mgr, MessageInfo* info, const char* tag, int replyId, long long policyId,
+                      long long copyId);
+
+}  // namespace requestframe
