@@ -189,9 +189,11 @@ int EvArchMgr::handleGetArchiveGroupCopyJobs(MessageInfo* info, int mode) {
         }
         EvVisibilityCheck visibility(handle);
         begin(9021, handle, &info->socket, true);
+        queryreply::ListSizer sizer(*this, result.jobs.size());
         for (const JobInfoListEl_t& job : result.jobs) {
             if (!requestframe::jobClientVisible(visibility, kTag, getUserId(), job.clientId)) continue;
             addJob(*this, log, job);
+            sizer.entryWritten();
             ++count;
         }
     } else {

@@ -155,6 +155,7 @@ int EvArchMgr::handleGetArchiveGroupJobs(MessageInfo* info) {
     begin(9218, handle, &info->socket, true);
     if (flags != 0) queryreply::addInt(*this, 9590, flags);
     int count = 0;
+    queryreply::ListSizer sizer(*this, result.jobs.size());
     for (const BkpInfoListEl_t& job : result.jobs) {
         if (!visibility.canSeeClient(getUserId(), static_cast<unsigned long long>(job.clientId))) {
             log.DebugLvl(6, kTag, "user [%d] doesn't have visibility on Client id [%lu].",
@@ -162,6 +163,7 @@ int EvArchMgr::handleGetArchiveGroupJobs(MessageInfo* info) {
             continue;
         }
         addJob(*this, log, job);
+        sizer.entryWritten();
         ++count;
     }
     end(0);

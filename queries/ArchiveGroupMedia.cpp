@@ -49,7 +49,7 @@ int EvArchMgr::onMsgGetArchiveGroupCopyMedia(MessageInfo* info) {
     const unsigned long policyId = info->field32(12);
     const unsigned long copyId = info->field32(16);
     if (!requestframe::beginPolicyReply(*this, info, tag, 8027, static_cast<long long>(policyId),
-                          static_cast<long long>(copyId)))
+                                        static_cast<long long>(copyId)))
         return 0;
     ArchiveManagerKH manager;
     GetMediaListByAGCArgs_t args;
@@ -63,6 +63,7 @@ int EvArchMgr::onMsgGetArchiveGroupCopyMedia(MessageInfo* info) {
         return 0;
     }
     int sent = 0;
+    queryreply::ListSizer sizer(*this, list.media.size());
     for (const MMS2GetMediaListByMediaGroup_t& m : list.media) {
         TWMMmedInfo medium(m.mediaId, 1);
         addInt(*this, 8274, static_cast<int32_t>(m.attributes));
@@ -89,6 +90,7 @@ int EvArchMgr::onMsgGetArchiveGroupCopyMedia(MessageInfo* info) {
             }
         }
         queryreply::addRecordEnd(*this);
+        sizer.entryWritten();
         medium.deleteSideInfo();
         ++sent;
     }
@@ -99,7 +101,8 @@ int EvArchMgr::onMsgGetArchiveGroupCopyMedia(MessageInfo* info) {
 int EvArchMgr::onMsgGetArchiveGroupCopyPrecedence(MessageInfo* info) {
     const char* tag = "EvArchMgr::onMsgGetArchiveGroupCopyPrecedence";
     const unsigned long policyId = info->field32(12);
-    if (!requestframe::beginPolicyReply(*this, info, tag, 8040, static_cast<long long>(policyId), 0)) return 0;
+    if (!requestframe::beginPolicyReply(*this, info, tag, 8040, static_cast<long long>(policyId), 0))
+        return 0;
     ArchiveManagerKH manager;
     GetAgroupCopyListRetKH_t list;
     if (readCopyList(manager, policyId, 0, GetAgroupCopyListArgsKH_t().mode, nullptr, list) != 0) {
@@ -129,7 +132,7 @@ int EvArchMgr::onMsgGetArchiveGroupCopyActiveVolumes(MessageInfo* info) {
     const unsigned long policyId = info->field32(12);
     const unsigned long copyId = info->field32(16);
     if (!requestframe::beginPolicyReply(*this, info, tag, 8100, static_cast<long long>(policyId),
-                          static_cast<long long>(copyId)))
+                                        static_cast<long long>(copyId)))
         return 0;
     ArchiveManagerKH manager;
     GetActiveVolListForCopyArgs_t args;
@@ -168,7 +171,8 @@ int EvArchMgr::onMsgGetArchiveGroupCopyActiveVolumes(MessageInfo* info) {
 int EvArchMgr::onMsgGetArchiveGroupMedia(MessageInfo* info) {
     const char* tag = "EvArchMgr::onMsgGetArchiveGroupMedia";
     const unsigned long policyId = info->field32(12);
-    if (!requestframe::beginPolicyReply(*this, info, tag, 8303, static_cast<long long>(policyId), 0)) return 1;
+    if (!requestframe::beginPolicyReply(*this, info, tag, 8303, static_cast<long long>(policyId), 0))
+        return 1;
     ArchiveManagerKH manager;
     GetAgroupCopyListRetKH_t copies;
     if (readCopyList(manager, policyId, 0, GetAgroupCopyListArgsKH_t().mode, nullptr, copies) != 0) {

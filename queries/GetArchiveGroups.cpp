@@ -80,48 +80,44 @@ int EvArchMgr::onMsgGetArchiveGroups(MessageInfo* info) {
     // The list and its thousands of lookups read one snapshot under one lock. The rights questions of
     // the filtered lists run in transactions of their own, which end it.
     archdb::ReadTransaction snapshot;
-    const int rc = onlyTheUsers ? manager.getArchGroupListForUserId(&args, &list, static_cast<int>(userId))
-                                : manager.getArchGroupList(&args, &list);
-    if (rc != 0) {
-        addError(static_cast<unsigned long>(rc), kListFailed);
-        end(0);
-        return static_cast<int>(list.policies.size());
-    }
-
-    addInt(*this, 9482, showHiddenArchiveGroups() ? 0 : 1);
-    addInt(*this, 15305, selectiveCopyModifyPeriod() ? 1 : 0);
-    addInt(*this, 9596, getMaxSubStoresToConfigure());
-
+    // The settings that head the list, before its first policy.
+    bool headerSent = false;
+    auto addListHeader = [&] {
+        addInt(*this, 9482, showHiddenArchiveGroups() ? 0 : 1);
+        addInt(*this, 15305, selectiveCopyModifyPeriod() ? 1 : 0);
+        addInt(*this, 9596, getMaxSubStoresToConfigure());
+        headerSent = true;
+    };
     const std::set<long long> fallenBehind = fallenBehindPolicies(kTag);
     EvSecurityNew security(nullptr, static_cast<int>(EvReturnData::returnLocaleId(handle)));
     AMMaterializeSnapshotProp materialize(nullptr);
     AMDeferredCatalogProp deferred(nullptr);
     ArchGroupCopy copyRow(nullptr);
-    long long lastSent = 0;
-    for (const ArchGroupListEl_t& e : list.policies) {
-        if (e.archGroupId == lastSent) continue;
-
+    // Each policy is answered as the manager reads it: the list is never held whole.
+    args.onPolicy = [&](const ArchGroupListEl_t& e) {
+        if (!headerSent) addListHeader();
+        // A policy of id 0 is not one the console can name.
+        if (e.archGroupId == 0) return true;
         unsigned long long visible = 0;
         if (selector != 0) {
-            if (selector == 2 && subSelector == 6 && e.drivePoolType == 3) continue;
+            if (selector == 2 && subSelector == 6 && e.drivePoolType == 3) return true;
             if (selector == 2 && subSelector == 15) {
                 bool allowed = false;
                 security.hasPermissionForUserOnEntity(allowed, 4, userId, kPolicyEntity, e.archGroupId);
                 if (!allowed)
                     security.hasPermissionForUserOnEntity(allowed, 18, userId, kPolicyEntity, e.archGroupId);
-                if (!allowed) continue;
+                if (!allowed) return true;
                 visible = 1;
             } else {
                 unsigned long long a = 0, b = 0, bits = 0;
                 if (visibility.canUserSeeNonBnyNode(userId, a, b, scope, 2231,
                                                     static_cast<unsigned long long>(e.archGroupId)) != 1)
-                    continue;
+                    return true;
                 visibility.GetCapabilityBitsToLook(selector, subSelector, a, b, bits);
-                if (bits == 0) continue;
+                if (bits == 0) return true;
                 visible = bits & 0xffffffffull;
             }
         }
-
         addIdText(*this, 2231, e.archGroupId, e.name);
         queryreply::addIntIn8(*this, 2290, e.drivePoolType);
         if (selector != 0)
@@ -158,15 +154,23 @@ int EvArchMgr::onMsgGetArchiveGroups(MessageInfo* info) {
         int flags = 0;
         if (int failed = snapshotFlags(materialize, deferred, static_cast<int>(e.archGroupId), flags)) {
             addError(static_cast<unsigned long>(failed), kListFailed);
-            break;
+            return false;
         }
         if (flags != 0) addInt(*this, 9590, flags);
         addControlHostItems(*this, e.archGroupId, e.flags);
         addInt(*this, 9743, fallenBehind.count(e.archGroupId) ? 1 : 0);
         addInt(*this, 9862, deduplicationMark(copyRow, e.copyId));
         queryreply::addRecordEnd(*this);
-        lastSent = e.archGroupId;
+        return true;
+    };
+    const int rc = onlyTheUsers ? manager.getArchGroupListForUserId(&args, &list, static_cast<int>(userId))
+                                : manager.getArchGroupList(&args, &list);
+    if (rc != 0) {
+        addError(static_cast<unsigned long>(rc), kListFailed);
+        end(0);
+        return static_cast<int>(list.entriesRead);
     }
+    if (!headerSent) addListHeader();
     end(0);
-    return static_cast<int>(list.policies.size());
+    return static_cast<int>(list.entriesRead);
 }

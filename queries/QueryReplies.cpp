@@ -68,4 +68,15 @@ void FixedRecord::addTo(EvReturnData& reply, unsigned int tag) const {
     reply.add(tag, m_bytes.data(), static_cast<unsigned int>(m_bytes.size()));
 }
 
+ListSizer::ListSizer(EvReturnData& reply, size_t entries)
+    : m_reply(reply), m_entries(entries), m_start(reply.itemBytes()) {}
+
+void ListSizer::entryWritten() {
+    if (m_sized) return;
+    m_sized = true;
+    if (m_entries < 2) return;
+    const size_t first = m_reply.itemBytes() - m_start;
+    m_reply.reserve(first * (m_entries - 1) / 4 * 5);
+}
+
 }  // namespace queryreply

@@ -26,6 +26,21 @@ void addIdText(EvReturnData& reply, unsigned int tag, long long id, std::string_
 void addLongText(EvReturnData& reply, unsigned int tag, std::string_view text);
 void addRecordEnd(EvReturnData& reply);
 
+// Sizes a reply of `entries` entries once, when the first is written: room for the others at the first
+// one's size and a quarter more (texts differ in length). A list that outgrows it still grows.
+class ListSizer {
+  public:
+    ListSizer(EvReturnData& reply, size_t entries);
+    // After each entry.
+    void entryWritten();
+
+  private:
+    EvReturnData& m_reply;
+    size_t m_entries;
+    size_t m_start;
+    bool m_sized = false;
+};
+
 // A fixed-width record, zero-filled, whose fields are written at their offsets; nothing of a field
 // travels beyond its width.
 class FixedRecord {

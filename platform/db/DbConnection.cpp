@@ -1,8 +1,7 @@
 #include "db/DbConnection.h"
 
-#include "db/SqlText.h"
-
 #include <locale.h>
+#include <strings.h>
 
 #include <algorithm>
 #include <atomic>
@@ -10,11 +9,12 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
 #include <ctime>
 #include <cwctype>
 #include <memory>
 #include <mutex>
+
+#include "db/SqlText.h"
 
 namespace archdb {
 namespace {
@@ -169,8 +169,11 @@ int openConnection(const std::string& path, std::unique_ptr<Connection>& out, st
     sqlite3_busy_timeout(db, busyTimeoutMs());
     out = std::make_unique<Connection>(db, path);
     // journal_mode=WAL writes only when the file is not in WAL mode yet; reading it takes no write lock.
+    // The page cache holds what the console's lists read row after row (a list of ten thousand policies
+    // reads some ten megabytes of pages): the default two megabytes would read them again for every row's
+    // lookups. It grows only as far as it is used.
     rc = out->exec(std::string("PRAGMA journal_mode=WAL; PRAGMA synchronous=") + synchronousMode() +
-                       "; PRAGMA foreign_keys=OFF;",
+                       "; PRAGMA foreign_keys=OFF; PRAGMA cache_size=-32768;",
                    &error);
     if (rc != SQLITE_OK) return rc;
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
@@ -323,7 +326,8 @@ constexpr char kIfNotExists[] = "IF NOT EXISTS ";
 int registerNameCollation(sqlite3* db) {
     int rc = sqlite3_create_collation_v2(db, kNameCollation, SQLITE_UTF8, nullptr, compareNames, nullptr);
     if (rc == SQLITE_OK)
-        rc = sqlite3_create_collation_v2(db, kLegacyNameCollation, SQLITE_UTF8, nullptr, compareNames, nullptr);
+        rc = sqlite3_create_collation_v2(db, kLegacyNameCollation, SQLITE_UTF8, nullptr, compareNames,
+                                         nullptr);
     if (rc == SQLITE_OK)
         rc = sqlite3_create_function(db, kNameKeyFunction, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                                      fnNameKey, nullptr, nullptr);
@@ -366,8 +370,8 @@ std::string tableDdl(const TableDecl& table, const std::vector<std::string>& key
             ddl += sqlType(c.letter);
     }
     for (const std::string& name : keyedNames)
-        ddl += ", \"" + nameKeyColumn(name) + "\" TEXT GENERATED ALWAYS AS (" + kNameKeyFunction + "(\"" + name +
-               "\")) STORED";
+        ddl += ", \"" + nameKeyColumn(name) + "\" TEXT GENERATED ALWAYS AS (" + kNameKeyFunction + "(\"" +
+               name + "\")) STORED";
     ddl += ")";
     return ddl;
 }
@@ -436,7 +440,8 @@ std::string indexName(const IndexDecl& index) {
 
 std::string indexDdl(const IndexDecl& index) {
     std::string columns;
-    for (const std::string& column : indexColumns(index)) columns += (columns.empty() ? "" : ", ") + quoted(column);
+    for (const std::string& column : indexColumns(index))
+        columns += (columns.empty() ? "" : ", ") + quoted(column);
     return "CREATE INDEX IF NOT EXISTS " + quoted(indexName(index)) + " ON " + quoted(index.table) + " (" +
            columns + ")";
 }
@@ -568,7 +573,8 @@ std::string conditionForSqlite(const std::string& table, const std::string& cond
                                                 sql[i - 1] == '_' || sql[i - 1] == '"');
             if (startsWord && sql.compare(at, name.size(), name) == 0 &&
                 (at + name.size() == sql.size() ||
-                 !(std::isalnum(static_cast<unsigned char>(sql[at + name.size()])) || sql[at + name.size()] == '_'))) {
+                 !(std::isalnum(static_cast<unsigned char>(sql[at + name.size()])) ||
+                   sql[at + name.size()] == '_'))) {
                 size_t j = at + name.size();
                 if (quotedName) {
                     if (j >= sql.size() || sql[j] != '"') {
@@ -659,26 +665,45 @@ DbValue columnValue(sqlite3_stmt* stmt, int column) {
     }
 }
 
-int query(Connection& conn, const std::string& sql, const std::vector<DbValue>& binds,
-          std::vector<DbRow>& rows, std::string& error) {
-    sqlite3_stmt* stmt = nullptr;
-    int rc = conn.acquire(sql, &stmt, error);
-    if (rc != SQLITE_OK) return rc;
+std::string_view RowView::text(int column) const {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
+    if (!text) return {};
+    return {text, static_cast<size_t>(sqlite3_column_bytes(m_stmt, column))};
+}
+
+int stepRows(Connection& conn, sqlite3_stmt* stmt, const std::vector<DbValue>& binds, std::string& error,
+             bool (*onRow)(void*, const RowView&), void* context) {
+    int rc = SQLITE_OK;
     for (size_t i = 0; i < binds.size() && rc == SQLITE_OK; ++i)
         rc = bindValue(stmt, static_cast<int>(i + 1), binds[i]);
-    const int n = sqlite3_column_count(stmt);
+    const RowView row(stmt);
     while (rc == SQLITE_OK || rc == SQLITE_ROW) {
         rc = sqlite3_step(stmt);
         if (rc != SQLITE_ROW) break;
-        DbRow row;
-        row.reserve(static_cast<size_t>(n));  // one allocation per row, not one per doubling
-        for (int c = 0; c < n; ++c) row.push_back(columnValue(stmt, c));
-        rows.push_back(std::move(row));
+        if (!onRow(context, row)) {
+            rc = SQLITE_DONE;
+            break;
+        }
     }
     if (rc == SQLITE_DONE) rc = SQLITE_OK;
     if (rc != SQLITE_OK) error = sqlite3_errmsg(conn.handle());
     conn.release(stmt);
     return rc;
+}
+
+int query(Connection& conn, const std::string& sql, const std::vector<DbValue>& binds,
+          std::vector<DbRow>& rows, std::string& error) {
+    return forEachRow(
+        conn, sql, binds,
+        [&rows](const RowView& view) {
+            sqlite3_stmt* stmt = view.statement();
+            const int n = sqlite3_column_count(stmt);
+            DbRow& row = rows.emplace_back();
+            row.reserve(static_cast<size_t>(n));  // one allocation per row, not one per doubling
+            for (int c = 0; c < n; ++c) row.push_back(columnValue(stmt, c));
+            return true;
+        },
+        error);
 }
 
 }  // namespace archdb

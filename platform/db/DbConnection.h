@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -149,5 +150,40 @@ DbValue columnValue(sqlite3_stmt* stmt, int column);
 // Runs a query with bound values and collects its rows.
 int query(Connection& conn, const std::string& sql, const std::vector<DbValue>& binds,
           std::vector<DbRow>& rows, std::string& error);
+
+// The current row of a running statement, read in place: nothing is copied until the reader asks.
+class RowView {
+  public:
+    explicit RowView(sqlite3_stmt* stmt) : m_stmt(stmt) {}
+    long long integer(int column) const { return sqlite3_column_int64(m_stmt, column); }
+    bool isNull(int column) const { return sqlite3_column_type(m_stmt, column) == SQLITE_NULL; }
+    // The column's text ("" for NULL); valid until the next row.
+    std::string_view text(int column) const;
+    sqlite3_stmt* statement() const { return m_stmt; }
+
+  private:
+    sqlite3_stmt* m_stmt;
+};
+
+// Runs a query with bound values and hands each row to `onRow` as the statement reaches it, so that a
+// long list is never held twice. `onRow` answering false stops the query (not an error).
+template <class OnRow>
+int forEachRow(Connection& conn, const std::string& sql, const std::vector<DbValue>& binds, OnRow&& onRow,
+               std::string& error);
+int stepRows(Connection& conn, sqlite3_stmt* stmt, const std::vector<DbValue>& binds, std::string& error,
+             bool (*onRow)(void*, const RowView&), void* context);
+
+template <class OnRow>
+int forEachRow(Connection& conn, const std::string& sql, const std::vector<DbValue>& binds, OnRow&& onRow,
+               std::string& error) {
+    sqlite3_stmt* stmt = nullptr;
+    if (int rc = conn.acquire(sql, &stmt, error); rc != SQLITE_OK) return rc;
+    return stepRows(
+        conn, stmt, binds, error,
+        [](void* context, const RowView& row) -> bool {
+            return (*static_cast<std::remove_reference_t<OnRow>*>(context))(row);
+        },
+        &onRow);
+}
 
 }  // namespace archdb

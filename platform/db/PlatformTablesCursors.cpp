@@ -41,6 +41,13 @@ const archdb::PlatformTable jobDataStats(
     "zoneraId INTEGER NOT NULL DEFAULT 0, SIDBStoreId INTEGER NOT NULL DEFAULT 0, "
     "isIndexBackup INTEGER NOT NULL DEFAULT 0, pinned INTEGER NOT NULL DEFAULT 0, "
     "pinUntil INTEGER NOT NULL DEFAULT 0, pickedForRefresh INTEGER NOT NULL DEFAULT 0)");
+// The job lists and the copies' facts read a policy's or a copy's job data, and a job's.
+const archdb::PlatformTable jobDataByCopy(
+    "CREATE INDEX IF NOT EXISTS JMJobDatastats_archGrpCopyId ON JMJobDatastats (archGrpCopyId)");
+const archdb::PlatformTable jobDataByPolicy(
+    "CREATE INDEX IF NOT EXISTS JMJobDatastats_archGrpId ON JMJobDatastats (archGrpId)");
+const archdb::PlatformTable jobDataByJob(
+    "CREATE INDEX IF NOT EXISTS JMJobDatastats_jobId ON JMJobDatastats (jobId)");
 
 // Streams of a copy.
 const archdb::PlatformTable streams("CREATE TABLE IF NOT EXISTS archStream (archGroupCopyId INTEGER)");

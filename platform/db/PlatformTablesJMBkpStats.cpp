@@ -7,4 +7,6 @@ const archdb::PlatformTable table(
     "CREATE TABLE IF NOT EXISTS JMBkpStats (jobId INTEGER, zoneraId INTEGER, appId INTEGER, status INTEGER, "
     "servStartDate INTEGER, servEndDate INTEGER, totalUncompBytes INTEGER, totalCompBytes INTEGER, "
     "userName TEXT, backupLevel INTEGER NOT NULL DEFAULT 1, jobFlags INTEGER NOT NULL DEFAULT 0)");
+// Every job list joins the jobs by id.
+const archdb::PlatformTable byJob("CREATE INDEX IF NOT EXISTS JMBkpStats_jobId ON JMBkpStats (jobId)");
 }  // namespace

@@ -5,4 +5,6 @@ namespace {
 const archdb::PlatformTable table(
     "CREATE TABLE IF NOT EXISTS archCopyMedia (copyId INTEGER, streamNum INTEGER, mediaId INTEGER, "
     "writtenTime INTEGER, validDataBytes INTEGER)");
+// The media lists read a copy's media.
+const archdb::PlatformTable byCopy("CREATE INDEX IF NOT EXISTS archCopyMedia_copyId ON archCopyMedia (copyId)");
 }  // namespace

@@ -29,49 +29,52 @@ const char* const kJobJoins =
     "LEFT JOIN APP_bNYType t ON t.type = a.appTypeId LEFT JOIN APP_InstanceName i ON i.id = a.instance "
     "LEFT JOIN APP_BackupSetName b ON b.id = a.backupSet LEFT JOIN APP_Zonera z ON z.id = j.zoneraId ";
 
-// One row of kJobColumns, followed by the columns a list adds.
+// One row of kJobColumns, followed by the columns a list adds, read in place: its texts are valid while
+// the statement stays on the row.
 struct JobRow {
-    explicit JobRow(const DbRow& r)
-        : zoneraId(r[0].asInt()),
-          zoneraName(r[1].asText()),
-          jobId(r[2].asInt()),
-          clientId(r[3].asInt()),
-          clientName(r[4].asText()),
-          clientDisplayName(r[5].asText()),
-          appTypeId(r[6].asInt()),
-          appTypeName(r[7].asText()),
-          instanceId(r[8].asInt()),
-          instanceName(r[9].asText()),
-          backupSetId(r[10].asInt()),
-          backupSetName(r[11].asText()),
-          subclientId(r[12].asInt()),
-          subclientName(r[13].asText()),
-          startTime(r[14].asInt()),
-          endTime(r[15].asInt()),
-          backupLevel(r[16].asInt()),
-          jobFlags(r[17].asInt()),
-          uncompressedBytes(r[18].asInt()),
-          compressedBytes(r[19].asInt()),
-          userName(r[20].asText()) {}
-    static constexpr size_t kColumns = 21;
+    explicit JobRow(const archdb::RowView& r)
+        : zoneraId(r.integer(0)),
+          zoneraName(r.text(1)),
+          jobId(r.integer(2)),
+          clientId(r.integer(3)),
+          clientName(r.text(4)),
+          clientDisplayName(r.text(5)),
+          appTypeId(r.integer(6)),
+          appTypeName(r.text(7)),
+          instanceId(r.integer(8)),
+          instanceName(r.text(9)),
+          backupSetId(r.integer(10)),
+          backupSetName(r.text(11)),
+          subclientId(r.integer(12)),
+          subclientName(r.text(13)),
+          startTime(r.integer(14)),
+          endTime(r.integer(15)),
+          backupLevel(r.integer(16)),
+          jobFlags(r.integer(17)),
+          uncompressedBytes(r.integer(18)),
+          compressedBytes(r.integer(19)),
+          userName(r.text(20)),
+          added(r.integer(kColumns)) {}
+    static constexpr int kColumns = 21;
 
     long long duration() const { return endTime > startTime ? endTime - startTime : 0; }
 
     long long zoneraId;
-    std::string zoneraName;
+    std::string_view zoneraName;
     long long jobId;
     long long clientId;
-    std::string clientName, clientDisplayName;
+    std::string_view clientName, clientDisplayName;
     long long appTypeId;
-    std::string appTypeName;
+    std::string_view appTypeName;
     long long instanceId;
-    std::string instanceName;
+    std::string_view instanceName;
     long long backupSetId;
-    std::string backupSetName;
+    std::string_view backupSetName;
     long long subclientId;
-    std::string subclientName;
+    std::string_view subclientName;
     long long startTime, endTime, backupLevel, jobFlags, uncompressedBytes, compressedBytes;
-    std::string userName;
+    std::string_view userName;
+    long long added;  // the first column a list adds (the job's status)
 };
 
 // A condition keeping the jobs of the listed clients; none when the list is empty.
@@ -114,30 +117,28 @@ void fillJob(JobInfoListEl_t& job, const JobRow& r, long long copyStatus) {
     job.userName = r.userName;
 }
 
-// The copy's jobs, each with its state on the copy: 0, else the database's code with its text.
-int readCopyJobs(const GetJobListByAGCArgs_t& args, bool extendedOnly,
-                 std::vector<std::pair<DbRow, long long>>& rows, std::string& error) {
+// Hands each of the copy's jobs to `onJob` with its state on the copy (the row's added column): 0, else
+// the database's code with its text.
+template <class OnJob>
+int readCopyJobs(const GetJobListByAGCArgs_t& args, bool extendedOnly, OnJob onJob, std::string& error) {
     // A copy keeps full backups longer when it has extended retention rules.
     const std::string extended =
         extendedOnly
             ? " AND j.backupLevel = 1 AND EXISTS (SELECT 1 FROM archAgingRuleExtended x WHERE x.copyId = "
               "d.archGrpCopyId)"
             : "";
-    std::vector<DbRow> found;
-    const int rc = hostdb::query(
+    return hostdb::forEachRow(
         std::string("SELECT ") + kJobColumns +
             ", d.status FROM JMJobDatastats d JOIN JMBkpStats j ON j.jobId = d.jobId " + kJobJoins +
             "WHERE d.archGrpId = ?1 AND d.archGrpCopyId = ?2 AND (d.disabled & 1) = 0 "
             "AND d.dataType = 1" +
             clientCondition(args.ids) + extended + " ORDER BY j.jobId",
-        {DbValue::integer(args.archGroupId), DbValue::integer(args.copyId)}, found, error);
-    if (rc) return rc;
-    rows.clear();
-    for (DbRow& r : found) {
-        const long long status = r[JobRow::kColumns].asInt();
-        rows.emplace_back(std::move(r), status);
-    }
-    return 0;
+        {DbValue::integer(args.archGroupId), DbValue::integer(args.copyId)},
+        [&](const archdb::RowView& row) {
+            onJob(JobRow(row));
+            return true;
+        },
+        error);
 }
 
 // The call's arguments in the service log, for whoever follows a console's filter to the job list.
@@ -156,12 +157,11 @@ int ArchiveManagerKH::getJobListByAGC(GetJobListByAGCArgs_t* args, GetJobListByA
     if (!args || !ret) return fail(amresult::kInvalidArgument, "No argument or result record");
     logCopyJobArguments("ArchiveManagerKH::getJobListByAGC", *args);
     if (int forced; managers::forcedManagerResult("getJobListByAGC", forced)) return forced;
-    std::vector<std::pair<DbRow, long long>> rows;
     std::string error;
-    if (int rc = readCopyJobs(*args, false, rows, error))
-        return dbFail("Reading the copy's jobs failed", rc, error.c_str());
     ret->jobs.clear();
-    for (const auto& [row, status] : rows) fillJob(ret->jobs.emplace_back(), JobRow(row), status);
+    if (int rc = readCopyJobs(
+            *args, false, [&](const JobRow& r) { fillJob(ret->jobs.emplace_back(), r, r.added); }, error))
+        return dbFail("Reading the copy's jobs failed", rc, error.c_str());
     return amresult::kOk;
 }
 
@@ -169,23 +169,23 @@ int ArchiveManagerKH::getERJobsByAGC(GetJobListByAGCArgs_t* args, GetERJobsByAGC
     if (!args || !ret) return fail(amresult::kInvalidArgument, "No argument or result record");
     logCopyJobArguments("ArchiveManagerKH::getERJobsByAGC", *args);
     if (int forced; managers::forcedManagerResult("getERJobsByAGC", forced)) return forced;
-    std::vector<std::pair<DbRow, long long>> rows;
     std::string error;
-    if (int rc = readCopyJobs(*args, true, rows, error))
-        return dbFail("Reading the copy's jobs failed", rc, error.c_str());
     ret->erJobs.clear();
-    for (const auto& [row, status] : rows) {
-        const JobRow r(row);
-        ERJobInfoEl_t& job = ret->erJobs.emplace_back();
-        job.jobId = static_cast<int>(r.jobId);
-        job.startTime = r.startTime;
-        job.endTime = r.endTime;
-        job.jobStatus = status;
-        job.id2231 = static_cast<int>(args->archGroupId);
-        job.jobFlags = r.jobFlags;
-        job.sizeOnMedia = r.compressedBytes;
-        job.userName = r.userName;
-    }
+    const int rc = readCopyJobs(
+        *args, true,
+        [&](const JobRow& r) {
+            ERJobInfoEl_t& job = ret->erJobs.emplace_back();
+            job.jobId = static_cast<int>(r.jobId);
+            job.startTime = r.startTime;
+            job.endTime = r.endTime;
+            job.jobStatus = r.added;
+            job.id2231 = static_cast<int>(args->archGroupId);
+            job.jobFlags = r.jobFlags;
+            job.sizeOnMedia = r.compressedBytes;
+            job.userName = r.userName;
+        },
+        error);
+    if (rc) return dbFail("Reading the copy's jobs failed", rc, error.c_str());
     return amresult::kOk;
 }
 
@@ -197,43 +197,44 @@ int ArchiveManagerKH::getJobListByPolicy(GetJobListByPolicyArgs_t* args, GetJobL
         args->archGroupId, args->selectorD, args->selectorE, args->selectorF, args->selectorG,
         args->selectorH, args->selectorI, args->selectorJ, idsText(args->ids).c_str(), args->userId);
     if (int forced; managers::forcedManagerResult("getJobListByPolicy", forced)) return forced;
-    std::vector<DbRow> found;
     std::string error;
-    const int rc = hostdb::query(
+    ret->jobs.clear();
+    const int rc = hostdb::forEachRow(
         std::string("SELECT ") + kJobColumns + ", IFNULL(j.status, 0) FROM JMBkpStats j " + kJobJoins +
             "WHERE j.jobId IN (SELECT jobId FROM JMJobDatastats WHERE archGrpId = ?1 AND "
             "(disabled & 1) = 0)" +
             clientCondition(args->ids) + " ORDER BY j.jobId",
-        {DbValue::integer(args->archGroupId)}, found, error);
+        {DbValue::integer(args->archGroupId)},
+        [&](const archdb::RowView& row) {
+            const JobRow r(row);
+            BkpInfoListEl_t& job = ret->jobs.emplace_back();
+            job.zoneraId = static_cast<int>(r.zoneraId);
+            job.jobId = static_cast<int>(r.jobId);
+            job.flags = r.jobFlags;
+            job.zoneraName = r.zoneraName;
+            job.clientId = r.clientId;
+            job.clientName = r.clientName;
+            job.clientText9797 = r.clientDisplayName;
+            job.appTypeId = r.appTypeId;
+            job.appTypeName = r.appTypeName;
+            job.backupSetId = r.backupSetId;
+            job.backupSetName = r.backupSetName;
+            job.subclientId = r.subclientId;
+            job.subclientName = r.subclientName;
+            job.instanceId = r.instanceId;
+            job.instanceName = r.instanceName;
+            job.startTime = r.startTime;
+            job.endTime = r.endTime;
+            job.jobStatus = r.added;
+            job.backupLevel = r.backupLevel;
+            job.duration = r.duration();
+            job.backupSize = r.uncompressedBytes;
+            job.sizeOnMedia = r.compressedBytes;
+            job.userName = r.userName;
+            return true;
+        },
+        error);
     if (rc) return dbFail("Reading the policy's jobs failed", rc, error.c_str());
-    ret->jobs.clear();
-    for (const DbRow& row : found) {
-        const JobRow r(row);
-        BkpInfoListEl_t& job = ret->jobs.emplace_back();
-        job.zoneraId = static_cast<int>(r.zoneraId);
-        job.jobId = static_cast<int>(r.jobId);
-        job.flags = r.jobFlags;
-        job.zoneraName = r.zoneraName;
-        job.clientId = r.clientId;
-        job.clientName = r.clientName;
-        job.clientText9797 = r.clientDisplayName;
-        job.appTypeId = r.appTypeId;
-        job.appTypeName = r.appTypeName;
-        job.backupSetId = r.backupSetId;
-        job.backupSetName = r.backupSetName;
-        job.subclientId = r.subclientId;
-        job.subclientName = r.subclientName;
-        job.instanceId = r.instanceId;
-        job.instanceName = r.instanceName;
-        job.startTime = r.startTime;
-        job.endTime = r.endTime;
-        job.jobStatus = row[JobRow::kColumns].asInt();
-        job.backupLevel = r.backupLevel;
-        job.duration = r.duration();
-        job.backupSize = r.uncompressedBytes;
-        job.sizeOnMedia = r.compressedBytes;
-        job.userName = r.userName;
-    }
     return amresult::kOk;
 }
 

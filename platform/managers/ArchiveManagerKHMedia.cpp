@@ -2,6 +2,7 @@
 // copied to a copy, the subclient that wrote an archive file and the media that hold positions of archive
 // files (archFile, archFileMedia).
 #include <cstdio>
+#include <string_view>
 
 #include "Db/Tbl/archGroupCopy.h"
 #include "host/settings/HostTableAccess.h"
@@ -16,8 +17,8 @@ using archdb::DbRow;
 using archdb::DbValue;
 
 template <size_t N>
-void copyText(char (&field)[N], const std::string& text) {
-    std::snprintf(field, N, "%s", text.c_str());
+void copyText(char (&field)[N], std::string_view text) {
+    std::snprintf(field, N, "%.*s", static_cast<int>(text.size()), text.data());
 }
 
 // A medium's columns: id, unique id, barcode, library id and name, location type, id and name,
@@ -32,38 +33,39 @@ const char* const kMediaColumns =
 int ArchiveManagerKH::getMediaListByAGC(GetMediaListByAGCArgs_t* args, GetMediaListByAGCRet_t* ret, int) {
     if (!args || !ret) return fail(amresult::kInvalidArgument, "No argument or result record");
     if (int forced; managers::forcedManagerResult("getMediaListByAGC", forced)) return forced;
-    std::vector<DbRow> found;
     std::string error;
-    const int rc =
-        hostdb::query(std::string("SELECT DISTINCT ") + kMediaColumns +
-                          ", cm.streamNum FROM archCopyMedia cm JOIN archGroupCopy c ON c.id = cm.copyId "
-                          "JOIN MMMedia m ON m.MediaId = cm.mediaId "
-                          "LEFT JOIN MMLibrary l ON l.LibraryId = m.LibraryId "
-                          "WHERE c.archGroupId = ?1 AND (?2 = 0 OR c.id = ?2) "
-                          "ORDER BY c.id, cm.streamNum, m.MediaId",
-                      {DbValue::integer(args->archGroupId), DbValue::integer(args->copyId)}, found, error);
-    if (rc) return dbFail("Reading the copy's media failed", rc, error.c_str());
     ret->media.clear();
-    for (const DbRow& r : found) {
-        MMS2GetMediaListByMediaGroup_t& m = ret->media.emplace_back();
-        m.mediaId = static_cast<int>(r[0].asInt());
-        copyText(m.uniqueId, r[1].asText());
-        copyText(m.barcode, r[2].asText());
-        m.libraryId = static_cast<int>(r[3].asInt());
-        copyText(m.libraryName, r[4].asText());
-        m.locationType = static_cast<int>(r[5].asInt());
-        if (m.locationType >= 1 && m.locationType <= 3)
-            m.locationIds[m.locationType - 1] = static_cast<int>(r[6].asInt());
-        copyText(m.locationName, r[7].asText());
-        // A medium in no library is named by where it is kept instead.
-        if (m.libraryId == 0) {
-            m.secondId = static_cast<int>(r[6].asInt());
-            copyText(m.secondName, r[7].asText());
-        }
-        m.attributes = static_cast<unsigned int>(r[8].asInt());
-        m.mediaGroupId = static_cast<int>(r[9].asInt());
-        m.streamNumber = static_cast<int>(r[10].asInt());
-    }
+    const int rc = hostdb::forEachRow(
+        std::string("SELECT DISTINCT ") + kMediaColumns +
+            ", cm.streamNum FROM archCopyMedia cm JOIN archGroupCopy c ON c.id = cm.copyId "
+            "JOIN MMMedia m ON m.MediaId = cm.mediaId "
+            "LEFT JOIN MMLibrary l ON l.LibraryId = m.LibraryId "
+            "WHERE c.archGroupId = ?1 AND (?2 = 0 OR c.id = ?2) "
+            "ORDER BY c.id, cm.streamNum, m.MediaId",
+        {DbValue::integer(args->archGroupId), DbValue::integer(args->copyId)},
+        [&](const archdb::RowView& r) {
+            MMS2GetMediaListByMediaGroup_t& m = ret->media.emplace_back();
+            m.mediaId = static_cast<int>(r.integer(0));
+            copyText(m.uniqueId, r.text(1));
+            copyText(m.barcode, r.text(2));
+            m.libraryId = static_cast<int>(r.integer(3));
+            copyText(m.libraryName, r.text(4));
+            m.locationType = static_cast<int>(r.integer(5));
+            if (m.locationType >= 1 && m.locationType <= 3)
+                m.locationIds[m.locationType - 1] = static_cast<int>(r.integer(6));
+            copyText(m.locationName, r.text(7));
+            // A medium in no library is named by where it is kept instead.
+            if (m.libraryId == 0) {
+                m.secondId = static_cast<int>(r.integer(6));
+                copyText(m.secondName, r.text(7));
+            }
+            m.attributes = static_cast<unsigned int>(r.integer(8));
+            m.mediaGroupId = static_cast<int>(r.integer(9));
+            m.streamNumber = static_cast<int>(r.integer(10));
+            return true;
+        },
+        error);
+    if (rc) return dbFail("Reading the copy's media failed", rc, error.c_str());
     return amresult::kOk;
 }
 
@@ -73,9 +75,9 @@ int ArchiveManagerKH::getUncopiedMedia(long long archGroupId, long long copyId,
     if (int forced; managers::forcedManagerResult("getUncopiedMedia", forced)) return forced;
     // A secondary copy has data still to copy while it has job data not yet copied (status other than
     // 100); that data lies on the media of its source copy (the policy's default copy when it names none).
-    std::vector<DbRow> found;
     std::string error;
-    const int rc = hostdb::query(
+    ret->media.clear();
+    const int rc = hostdb::forEachRow(
         std::string("SELECT ") + kMediaColumns +
             ", cm.streamNum, src.id, IFNULL(src.name, ''), IFNULL(cm.validDataBytes, 0) "
             "FROM archGroupCopy c JOIN archGroup g ON g.id = c.archGroupId "
@@ -86,26 +88,27 @@ int ArchiveManagerKH::getUncopiedMedia(long long archGroupId, long long copyId,
             "WHERE g.id = ?1 AND (?2 = 0 OR c.id = ?2) AND EXISTS (SELECT 1 FROM JMJobDatastats d WHERE "
             "d.archGrpCopyId = c.id AND d.status <> 100 AND (d.disabled & 1) = 0) "
             "GROUP BY m.MediaId, src.id ORDER BY src.id, cm.streamNum, m.MediaId",
-        {DbValue::integer(archGroupId), DbValue::integer(copyId)}, found, error);
+        {DbValue::integer(archGroupId), DbValue::integer(copyId)},
+        [&](const archdb::RowView& r) {
+            GetMediaListByJobCopyEl_t& m = ret->media.emplace_back();
+            m.mediaId = r.integer(0);
+            m.uniqueId = r.text(1);
+            m.barcode = r.text(2);
+            m.libraryId = r.integer(3);
+            m.libraryName = r.text(4);
+            m.locationType = r.integer(5);
+            m.locationId = r.integer(6);
+            m.locationName = r.text(7);
+            m.attributes = r.integer(8);
+            m.mediaGroupId = r.integer(9);
+            m.streamNumber = r.integer(10);
+            m.copyId = r.integer(11);
+            m.copyName = r.text(12);
+            m.validDataBytes = r.integer(13);
+            return true;
+        },
+        error);
     if (rc) return dbFail("Reading the uncopied media failed", rc, error.c_str());
-    ret->media.clear();
-    for (const DbRow& r : found) {
-        GetMediaListByJobCopyEl_t& m = ret->media.emplace_back();
-        m.mediaId = r[0].asInt();
-        m.uniqueId = r[1].asText();
-        m.barcode = r[2].asText();
-        m.libraryId = r[3].asInt();
-        m.libraryName = r[4].asText();
-        m.locationType = r[5].asInt();
-        m.locationId = r[6].asInt();
-        m.locationName = r[7].asText();
-        m.attributes = r[8].asInt();
-        m.mediaGroupId = r[9].asInt();
-        m.streamNumber = r[10].asInt();
-        m.copyId = r[11].asInt();
-        m.copyName = r[12].asText();
-        m.validDataBytes = r[13].asInt();
-    }
     return amresult::kOk;
 }
 

@@ -42,68 +42,107 @@ constexpr const char* kPolicyListSql =
     "LEFT JOIN MMDataPath dp ON dp.DataPathId = (SELECT d.DataPathId FROM MMDataPath d WHERE d.CopyId = "
     "g.defaultCopy AND (d.Flag & 1) <> 0 ORDER BY d.DataPathId LIMIT 1) "
     "LEFT JOIN MMDrivePool p ON p.DrivePoolId = dp.DrivePoolId ";
-constexpr const char* kVisibleToUserSql =
-    "WHERE EXISTS (SELECT 1 FROM secAdministrator WHERE userId = ?1) OR EXISTS (SELECT 1 FROM "
-    "secEntityRight r WHERE r.userId = ?1 AND r.entityType = 17 AND r.entityId = g.id) ";
+constexpr const char* kVisibleToUserCondition =
+    "(EXISTS (SELECT 1 FROM secAdministrator WHERE userId = ?1) OR EXISTS (SELECT 1 FROM "
+    "secEntityRight r WHERE r.userId = ?1 AND r.entityType = 17 AND r.entityId = g.id)) ";
 constexpr const char* kPolicyListOrder = "ORDER BY g.id, c.copy, c.id";
 
 std::string text(const DbValue& v) { return v.isNull() ? std::string() : v.asText(); }
 // The value's text, moved out when it is one.
 std::string takeText(DbValue& v) { return v.type == DbValue::Type::Text ? std::move(v.s) : text(v); }
 
-// The policy list from the rows of kPolicyListSql, which come grouped by policy: values of the whole policy
-// go into each of its entries. The rows' texts are moved into the entries.
-void fillPolicyList(std::vector<DbRow>& rows, std::vector<ArchGroupListEl_t>& list) {
-    std::map<long long, std::vector<unsigned long long>>
-        usedBy;  // policy -> policies taking it as incremental
-    for (size_t i = 0; i < rows.size(); ++i)
-        if ((i == 0 || rows[i][0].asInt() != rows[i - 1][0].asInt()) && rows[i][4].asInt() > 0)
-            usedBy[rows[i][4].asInt()].push_back(static_cast<unsigned long long>(rows[i][0].asInt()));
+// Fills the policy values of a row of kPolicyListSql into its entry; the values of the whole policy
+// (its copies, deduplication, the policies that take it as incremental) come after its last row.
+void fillPolicyEntry(const archdb::RowView& r, ArchGroupListEl_t& e) {
+    e.archGroupId = r.integer(0);
+    e.name = r.text(1);
+    e.value2232 = r.integer(2);
+    e.value9398 = r.integer(3) > 0;
+    e.copyId = r.integer(16);
+    e.value9399 = r.integer(4) > 0;
+    e.drivePoolType = static_cast<int>(r.integer(20));
+    e.value8104 = r.integer(5);
+    e.value8298 = r.integer(6);
+    e.flags = r.integer(7);
+    e.value8317 = r.integer(8);
+    e.value8299 = r.integer(9);
+    e.drivePoolId = r.integer(19);
+    e.value9170 = r.integer(10);
+    e.linkedPolicyId = r.integer(4);
+    e.linkedPolicyName = r.text(14);
+    e.value9238 = r.integer(3);
+    e.value9303 = r.integer(2);
+    e.keyProviderType = r.integer(18);
+    e.longText = r.text(11);
+    e.value4003 = r.integer(12);
+    e.secondLinkedId = r.integer(13);
+    e.secondLinkedName = r.text(15);
+}
+
+// The policies that take each policy of the list as their incremental policy, in id order: those the
+// condition (when not empty) keeps.
+int readIncrementalUsers(const std::string& condition, const std::vector<DbValue>& binds,
+                         std::map<long long, std::vector<unsigned long long>>& usedBy, std::string& error) {
+    return hostdb::forEachRow(
+        "SELECT g.id, g.incrSP FROM archGroup g WHERE g.incrSP > 0 " +
+            (condition.empty() ? std::string() : "AND " + condition) + "ORDER BY g.id",
+        binds,
+        [&](const archdb::RowView& r) {
+            usedBy[r.integer(1)].push_back(static_cast<unsigned long long>(r.integer(0)));
+            return true;
+        },
+        error);
+}
+
+// The policy list from kPolicyListSql, its rows kept by `condition` (when not empty), read row by row.
+// The rows come grouped by policy; the values of a whole policy are known after its last row. Collected
+// into `list` (one entry per row), or, with `onPolicy`, handed over one policy at a time.
+int readPolicyList(const std::string& condition, const std::vector<DbValue>& binds,
+                   const std::function<bool(const ArchGroupListEl_t&)>& onPolicy,
+                   std::vector<ArchGroupListEl_t>& list, long long& entries, std::string& error) {
     list.clear();
-    list.reserve(rows.size());
-    size_t group = 0;
-    while (group < rows.size()) {
-        const long long id = rows[group][0].asInt();
-        size_t end = group;
-        long long copies = 0;
-        bool dedupe = false;
-        for (; end < rows.size() && rows[end][0].asInt() == id; ++end) {
-            if (rows[end][16].asInt() > 0) ++copies;
-            if (rows[end][17].asInt() & kDedupeStoreEnabled) dedupe = true;
+    entries = 0;
+    std::map<long long, std::vector<unsigned long long>> usedBy;
+    if (int rc = readIncrementalUsers(condition, binds, usedBy, error)) return rc;
+    size_t group = 0;  // the first entry of the policy being read
+    long long copies = 0;
+    bool dedupe = false;
+    bool stopped = false;
+    auto closeGroup = [&] {
+        if (group == list.size()) return;
+        const auto used = usedBy.find(list[group].archGroupId);
+        for (size_t i = group; i < list.size(); ++i) {
+            list[i].value2233 = copies;
+            list[i].value9491 = dedupe;
+            if (used != usedBy.end()) list[i].linkedPolicyIds = used->second;
         }
-        const auto used = usedBy.find(id);
-        for (size_t i = group; i < end; ++i) {
-            DbRow& r = rows[i];
-            ArchGroupListEl_t& e = list.emplace_back();
-            e.archGroupId = id;
-            e.name = takeText(r[1]);
-            e.value2232 = r[2].asInt();
-            e.value2233 = copies;
-            e.value9398 = r[3].asInt() > 0;
-            e.value9491 = dedupe;
-            e.copyId = r[16].asInt();
-            e.value9399 = r[4].asInt() > 0;
-            e.drivePoolType = static_cast<int>(r[20].asInt());
-            e.value8104 = r[5].asInt();
-            e.value8298 = r[6].asInt();
-            e.flags = r[7].asInt();
-            e.value8317 = r[8].asInt();
-            e.value8299 = r[9].asInt();
-            e.drivePoolId = r[19].asInt();
-            e.value9170 = r[10].asInt();
-            e.linkedPolicyId = r[4].asInt();
-            e.linkedPolicyName = takeText(r[14]);
-            if (used != usedBy.end()) e.linkedPolicyIds = used->second;
-            e.value9238 = r[3].asInt();
-            e.value9303 = r[2].asInt();
-            e.keyProviderType = r[18].asInt();
-            e.longText = takeText(r[11]);
-            e.value4003 = r[12].asInt();
-            e.secondLinkedId = r[13].asInt();
-            e.secondLinkedName = takeText(r[15]);
+        copies = 0;
+        dedupe = false;
+        if (!onPolicy) {
+            group = list.size();
+            return;
         }
-        group = end;
-    }
+        stopped = !onPolicy(list[group]);
+        list.clear();
+        group = 0;
+    };
+    const std::string sql = std::string(kPolicyListSql) +
+                            (condition.empty() ? std::string() : "WHERE " + condition) + kPolicyListOrder;
+    int rc = hostdb::forEachRow(
+        sql, binds,
+        [&](const archdb::RowView& r) {
+            if (group < list.size() && list[group].archGroupId != r.integer(0)) closeGroup();
+            if (stopped) return false;
+            ++entries;
+            // Handed over one policy at a time, a policy's later rows only add to its values.
+            if (!onPolicy || group == list.size()) fillPolicyEntry(r, list.emplace_back());
+            if (r.integer(16) > 0) ++copies;
+            if (r.integer(17) & kDedupeStoreEnabled) dedupe = true;
+            return true;
+        },
+        error);
+    if (rc == 0 && !stopped) closeGroup();
+    return rc;
 }
 
 }  // namespace
@@ -112,13 +151,11 @@ int ArchiveManagerKH::getArchGroupList(GetAgroupListByZoneraArgsKH_t* args,
                                        GetAgroupListByZoneraRetKH_t* ret) {
     if (int forced; managers::forcedManagerResult("getArchGroupList", forced)) return forced;
     if (!args || !ret) return fail(amresult::kInvalidArgument, "No argument or result record");
-    std::vector<DbRow> rows;
     std::string error;
-    if (int rc = hostdb::query(std::string(kPolicyListSql) + kPolicyListOrder, {}, rows, error)) {
+    if (int rc = readPolicyList("", {}, args->onPolicy, ret->policies, ret->entriesRead, error)) {
         ret->errorText = error;
         return dbFail("Reading the storage policies failed", rc, error.c_str());
     }
-    fillPolicyList(rows, ret->policies);
     return amresult::kOk;
 }
 
@@ -126,31 +163,28 @@ int ArchiveManagerKH::getArchGroupListForUserId(GetAgroupListByZoneraArgsKH_t* a
                                                 GetAgroupListByZoneraRetKH_t* ret, int userId) {
     if (int forced; managers::forcedManagerResult("getArchGroupListForUserId", forced)) return forced;
     if (!args || !ret) return fail(amresult::kInvalidArgument, "No argument or result record");
-    std::vector<DbRow> rows;
     std::string error;
-    if (int rc = hostdb::query(std::string(kPolicyListSql) + kVisibleToUserSql + kPolicyListOrder,
-                               {DbValue::integer(userId)}, rows, error)) {
+    if (int rc = readPolicyList(kVisibleToUserCondition, {DbValue::integer(userId)}, args->onPolicy,
+                                ret->policies, ret->entriesRead, error)) {
         ret->errorText = error;
         return dbFail("Reading the storage policies failed", rc, error.c_str());
     }
-    fillPolicyList(rows, ret->policies);
     return amresult::kOk;
 }
 
 int ArchiveManagerKH::getArchGroupInfo(GetAgroupInfoArgs_t* args, GetAgroupInfoRet_t* ret) {
     if (int forced; managers::forcedManagerResult("getArchGroupInfo", forced)) return forced;
     if (int rc = getArchGroupInfoWithoutMM(args, ret)) return rc;
-    std::vector<DbRow> rows;
     std::string error;
-    int rc = hostdb::query(std::string(kPolicyListSql) + "WHERE g.id = ?1 " + kPolicyListOrder,
-                           {DbValue::integer(args->archGroupId)}, rows, error);
+    std::vector<ArchGroupListEl_t> entries;
+    long long entriesRead = 0;
+    int rc = readPolicyList("g.id = ?1 ", {DbValue::integer(args->archGroupId)}, nullptr, entries,
+                            entriesRead, error);
     std::vector<DbRow> users;
     if (rc == 0)
         rc = hostdb::query("SELECT id FROM archGroup WHERE incrSP = ? ORDER BY id",
                            {DbValue::integer(args->archGroupId)}, users, error);
     if (rc) return dbFail("Reading the storage policy failed", rc, error.c_str());
-    std::vector<ArchGroupListEl_t> entries;
-    fillPolicyList(rows, entries);
     if (!entries.empty()) {
         const ArchGroupListEl_t& e = entries.front();
         ret->drivePoolType = e.drivePoolType;

@@ -3,6 +3,7 @@
 // Members the caller always fills before use start at 0.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -157,9 +158,14 @@ struct GetAgroupInfoRet_t {
     std::string logPolicyName;
 };
 
+struct ArchGroupListEl_t;
 struct GetAgroupListByZoneraArgsKH_t {
     bool includeAll = true;
     long long reserved = 0;
+    // When set, the list is not collected: each policy is handed to it as soon as its rows are read (the
+    // entry of its first copy, with the values of the whole policy), and false stops the list. A list of
+    // tens of thousands of policies is then never held whole.
+    std::function<bool(const ArchGroupListEl_t&)> onPolicy;
 };
 
 // One policy of the policy list.
@@ -204,6 +210,7 @@ struct ArchGroupListEl_t {
 struct GetAgroupListByZoneraRetKH_t {
     std::vector<ArchGroupListEl_t> policies;
     std::string errorText;
+    long long entriesRead = 0;  // one per policy and copy, also when handed over one policy at a time
 };
 
 struct id_name_t {

@@ -66,19 +66,21 @@ TEST(SchemaOfAnEarlierDatabase, GetsTheHolderOfSubclientsOfNoPolicyWhenIdOneIsFr
     {
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(db,
-                               "CREATE TABLE archGroup (id INTEGER PRIMARY KEY, name TEXT); INSERT INTO archGroup "
-                               "(id, name) VALUES (2, 'Daily'), (9, 'Weekly');",
-                               nullptr, nullptr, nullptr),
-                  SQLITE_OK);
+        ASSERT_EQ(
+            sqlite3_exec(db,
+                         "CREATE TABLE archGroup (id INTEGER PRIMARY KEY, name TEXT); INSERT INTO archGroup "
+                         "(id, name) VALUES (2, 'Daily'), (9, 'Weekly');",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
         sqlite3_close(db);
     }
     std::string error;
     for (int opening = 0; opening < 2; ++opening) {
         ASSERT_EQ(archmgrOpenDatabase(path.c_str(), &error), 0) << error;
-        EXPECT_EQ(queryText("SELECT group_concat(id || ':' || name, ' ') FROM (SELECT * FROM archGroup ORDER BY "
-                            "id)"),
-                  "1:No storage policy 2:Daily 9:Weekly");
+        EXPECT_EQ(
+            queryText("SELECT group_concat(id || ':' || name, ' ') FROM (SELECT * FROM archGroup ORDER BY "
+                      "id)"),
+            "1:No storage policy 2:Daily 9:Weekly");
     }
     EXPECT_GT(insertPolicyRow("next"), 9);
     archdb::closeThreadConnection();
@@ -153,6 +155,20 @@ std::string lookupSql(const char* condition, Values... values) {
     return b.executedSql();
 }
 
+// The steps of the statement's query plan, one per line.
+std::string queryPlan(const std::string& sql, const std::vector<archdb::DbValue>& values) {
+    int code = 0;
+    std::string error;
+    archdb::Connection* conn = archdb::threadConnection(code, error);
+    EXPECT_NE(conn, nullptr) << error;
+    std::vector<archdb::DbRow> plan;
+    if (!conn || archdb::query(*conn, "EXPLAIN QUERY PLAN " + sql, values, plan, error) != 0)
+        ADD_FAILURE() << error << " in " << sql;
+    std::string steps;
+    for (const auto& row : plan) steps += row.back().asText() + "\n";
+    return steps;
+}
+
 TEST_F(Schema, NameLookupsSearchAnIndex) {
     using archdb::DbValue;
     struct Case {
@@ -170,18 +186,69 @@ TEST_F(Schema, NameLookupsSearchAnIndex) {
          lookupSql<App_CloudVendorRegion>("RegionName = N'%s'", "x"),
          {DbValue::text("x")}},
     };
+    for (const Case& c : cases) {
+        const std::string steps = queryPlan(c.sql, c.values);
+        EXPECT_NE(steps.find(c.index), std::string::npos) << c.sql << "\n" << steps;
+    }
+}
+
+// The console's lists look up a copy's or a policy's job data, a job and a copy's media once per listed
+// row: without an index each lookup reads the whole table, and a list costs the square of its length.
+TEST_F(Schema, TheListsLookupsOfJobsAndMediaSearchAnIndex) {
+    struct Case {
+        const char* index;
+        const char* sql;
+    };
+    const Case cases[] = {
+        {"JMJobDatastats_archGrpCopyId", "SELECT 1 FROM JMJobDatastats WHERE archGrpCopyId = 7"},
+        {"JMJobDatastats_archGrpId", "SELECT jobId FROM JMJobDatastats WHERE archGrpId = 7"},
+        {"JMJobDatastats_jobId", "SELECT status FROM JMJobDatastats WHERE jobId = 7"},
+        {"JMBkpStats_jobId", "SELECT zoneraId FROM JMBkpStats WHERE jobId = 7"},
+        {"archCopyMedia_copyId", "SELECT mediaId FROM archCopyMedia WHERE copyId = 7"},
+    };
+    for (const Case& c : cases) {
+        const std::string steps = queryPlan(c.sql, {});
+        EXPECT_NE(steps.find(c.index), std::string::npos) << c.sql << "\n" << steps;
+    }
+}
+
+// Rows handed over as the statement reaches them: every row in order, a stop that is no error and leaves
+// the statement ready for the next query, and a failing statement's error text.
+TEST_F(Schema, RowsAreHandedOverInPlaceAndAStopIsNoError) {
+    execSql("DELETE FROM archGroup; INSERT INTO archGroup (id, name) VALUES (3, 'c'), (1, 'a'), (2, NULL)");
     int code = 0;
     std::string error;
     archdb::Connection* conn = archdb::threadConnection(code, error);
     ASSERT_NE(conn, nullptr) << error;
-    for (const Case& c : cases) {
-        std::vector<archdb::DbRow> plan;
-        ASSERT_EQ(archdb::query(*conn, "EXPLAIN QUERY PLAN " + c.sql, c.values, plan, error), 0)
-            << error << " in " << c.sql;
-        std::string steps;
-        for (const auto& row : plan) steps += row.back().asText() + "\n";
-        EXPECT_NE(steps.find(c.index), std::string::npos) << c.sql << "\n" << steps;
-    }
+    const std::string sql = "SELECT id, name FROM archGroup WHERE id >= ? ORDER BY id";
+    std::vector<std::string> seen;
+    auto collect = [&](size_t stopAfter) {
+        seen.clear();
+        return archdb::forEachRow(
+            *conn, sql, {archdb::DbValue::integer(1)},
+            [&](const archdb::RowView& r) {
+                seen.push_back(std::to_string(r.integer(0)) +
+                               (r.isNull(1) ? "=null" : "=" + std::string(r.text(1))));
+                return seen.size() < stopAfter;
+            },
+            error);
+    };
+    EXPECT_EQ(collect(99), 0);
+    EXPECT_EQ(seen, (std::vector<std::string>{"1=a", "2=null", "3=c"}));
+    EXPECT_EQ(collect(1), 0) << "a stop is not an error";
+    EXPECT_EQ(seen, (std::vector<std::string>{"1=a"}));
+    // The stopped statement was given back reset: the same text runs again from its first row, and a
+    // writer is not held off by a read left open.
+    EXPECT_EQ(collect(99), 0);
+    EXPECT_EQ(seen.size(), 3u);
+    execSql("UPDATE archGroup SET name = 'b' WHERE id = 2");
+
+    error.clear();
+    EXPECT_NE(archdb::forEachRow(
+                  *conn, "SELECT missingColumn FROM archGroup", {},
+                  [](const archdb::RowView&) { return true; }, error),
+              0);
+    EXPECT_NE(error.find("no such column"), std::string::npos) << error;
 }
 
 TEST(RowTexts, ATextLongerThanItsBufferIsCutBeforeTheLastCharacterThatDoesNotFit) {

@@ -2,6 +2,7 @@
 // of one policy, its stored properties and a clone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -239,4 +240,60 @@ TEST_F(PolicyManager, LookupsOfAMissingPolicySayNoRow) {
     args.archGroupId = 404;
     GetAgroupInfoRet_t info;
     EXPECT_EQ(client.getArchGroupInfoWithoutMM(&args, &info), amresult::kNoRow);
+}
+
+// The policy list collected whole (an entry per policy and copy) and handed over one policy at a time (the
+// entry of its first copy) carries the same values of each policy, counted over all of its rows; the
+// handler stops the list when it answers false.
+TEST_F(PolicyManager, ThePolicyListHandedOverPolicyByPolicyCarriesTheWholePolicysValues) {
+    const int daily = makePolicy("Daily");
+    makeCopy(daily, "Offsite");
+    makeCopy(daily, "Vault");
+    const int bare = makePolicy("Bare");
+    const int incremental = makePolicy("Incremental");
+    execSql("UPDATE archGroup SET incrSP = " + std::to_string(incremental) + " WHERE id IN (" +
+            std::to_string(daily) + ", " + std::to_string(bare) + ")");
+
+    GetAgroupListByZoneraArgsKH_t args;
+    GetAgroupListByZoneraRetKH_t whole;
+    ASSERT_EQ(client.getArchGroupList(&args, &whole), 0);
+    std::vector<const ArchGroupListEl_t*> firsts;
+    for (const ArchGroupListEl_t& e : whole.policies)
+        if (firsts.empty() || firsts.back()->archGroupId != e.archGroupId) firsts.push_back(&e);
+
+    std::vector<ArchGroupListEl_t> handed;
+    args.onPolicy = [&](const ArchGroupListEl_t& e) {
+        handed.push_back(e);
+        return true;
+    };
+    GetAgroupListByZoneraRetKH_t streamed;
+    ASSERT_EQ(client.getArchGroupList(&args, &streamed), 0);
+    EXPECT_TRUE(streamed.policies.empty());
+    EXPECT_EQ(streamed.entriesRead, static_cast<long long>(whole.policies.size()));
+    ASSERT_EQ(handed.size(), firsts.size());
+    for (size_t i = 0; i < handed.size(); ++i) {
+        SCOPED_TRACE(handed[i].name);
+        EXPECT_EQ(handed[i].archGroupId, firsts[i]->archGroupId);
+        EXPECT_EQ(handed[i].copyId, firsts[i]->copyId);
+        EXPECT_EQ(handed[i].value2233, firsts[i]->value2233);
+        EXPECT_EQ(handed[i].linkedPolicyIds, firsts[i]->linkedPolicyIds);
+    }
+    const auto dailyEntry = std::find_if(handed.begin(), handed.end(),
+                                         [&](const ArchGroupListEl_t& e) { return e.archGroupId == daily; });
+    ASSERT_NE(dailyEntry, handed.end());
+    EXPECT_EQ(dailyEntry->value2233, 2) << "both copies, one row each";
+    const auto used = std::find_if(handed.begin(), handed.end(),
+                                   [&](const ArchGroupListEl_t& e) { return e.archGroupId == incremental; });
+    ASSERT_NE(used, handed.end());
+    EXPECT_EQ(used->linkedPolicyIds,
+              (std::vector<unsigned long long>{static_cast<unsigned long long>(daily),
+                                               static_cast<unsigned long long>(bare)}));
+
+    handed.clear();
+    args.onPolicy = [&](const ArchGroupListEl_t& e) {
+        handed.push_back(e);
+        return false;
+    };
+    ASSERT_EQ(client.getArchGroupList(&args, &streamed), 0);
+    EXPECT_EQ(handed.size(), 1u) << "a handler answering false ends the list";
 }

@@ -34,6 +34,11 @@ int EvReturnData::add(unsigned int tag, const void* value, unsigned int length) 
     return 0;
 }
 
+void EvReturnData::reserve(size_t moreBytes) {
+    if (m_frame.empty()) m_frame.resize(evreply::kFrameHeaderSize);
+    m_frame.reserve(m_frame.size() + moreBytes);
+}
+
 int EvReturnData::addError(unsigned long messageId, const char* text) {
     uint32_t id = static_cast<uint32_t>(messageId);
     std::vector<unsigned char> value(sizeof id);

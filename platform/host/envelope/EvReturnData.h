@@ -4,6 +4,7 @@
 // items costs no allocation per item.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -29,6 +30,11 @@ class EvReturnData {
     int end(long long requestHandle);
     // Sends a complete message body together with the items added so far. 0, or -1 without a socket.
     int send(unsigned int messageId, const void* body, unsigned int length);
+
+    // The bytes of the reply's items so far, and room for `moreBytes` more: a long list sized once, when
+    // its length is known, is not copied again and again as it grows.
+    size_t itemBytes() const { return m_frame.size(); }
+    void reserve(size_t moreBytes);
 
     void setUserId(unsigned int userId) { m_userId = userId; }
     unsigned int getUserId() const { return m_userId; }

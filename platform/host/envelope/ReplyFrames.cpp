@@ -55,8 +55,13 @@ void appendFrameHeader(std::vector<unsigned char>& out, const Frame& f, uint32_t
 }
 
 void appendItem(std::vector<unsigned char>& out, uint32_t tag, const void* value, uint32_t length) {
-    put(out, tag);
-    putBytes(out, value, length);
+    // One growth per item: replies of hundreds of thousands of small items are built item by item.
+    const size_t at = out.size();
+    out.resize(at + 2 * sizeof(uint32_t) + length);
+    unsigned char* p = out.data() + at;
+    std::memcpy(p, &tag, sizeof tag);
+    std::memcpy(p + sizeof tag, &length, sizeof length);
+    if (length) std::memcpy(p + 2 * sizeof(uint32_t), value, length);
 }
 
 void appendBody(std::vector<unsigned char>& out, const void* body, uint32_t length) {
