@@ -27,14 +27,7 @@ constexpr unsigned long long kTimeFlagBit = 0x8000;
 constexpr unsigned long long kLowWord = 0xFFFFFFFFull;
 constexpr long long kThirtyDays = 2592000;
 
-// Flag bits audited when the word changes, in the order they are audited; `inAlert`: the parameter's
-// text is also a line of the alert.
-struct AuditedFlag {
-    unsigned long long bit;
-    int setId;
-    int clearedId;
-    bool inAlert;
-};
+// Flag bits audited when the word changes, in the order they are audited.
 constexpr AuditedFlag kAuditedFlags[] = {
     {0x20000, 0x550003f3, 0x550003f4, true},       {0x400000, 0x5500058a, 0x5500058b, true},
     {0x1, 0x550000e0, 0x550000e1, true},           {0x2, 0x550000e2, 0x550000e3, true},

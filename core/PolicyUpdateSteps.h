@@ -15,6 +15,15 @@ class EvArchMgrXML;
 void setPolicyUpdateError(EvArchMgrXML& handler, int code, const std::string& explanation,
                           const std::string& policyName, const char* tag);
 
+// A flag bit of a policy that an update audits when it changes: the parameter when the new word has it
+// and when it has not; `inAlert`: the parameter's text is also a line of the alert.
+struct AuditedFlag {
+    unsigned long long bit;
+    int setId;
+    int clearedId;
+    bool inAlert;
+};
+
 // Appends a line to the alert's comment: one change a line.
 void appendAlertLine(EvAlertEx& alert, const std::string& text);
 

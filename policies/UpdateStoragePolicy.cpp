@@ -28,12 +28,6 @@ constexpr unsigned long long kExtensionBit = 0x10000;
 constexpr unsigned long long kTimeFlagBit = 0x8000;
 
 // Flag bits audited when the word changes, in the order they are audited.
-struct AuditedFlag {
-    unsigned long long bit;
-    int setId;
-    int clearedId;
-    bool inAlert;
-};
 constexpr AuditedFlag kAuditedFlags[] = {
     {0x20000, 0x550003f3, 0x550003f4, false}, {0x1, 0x550000e0, 0x550000e1, true},
     {0x2, 0x550000e2, 0x550000e3, true},      {0x4, 0x550000e6, 0x550000e7, true},
