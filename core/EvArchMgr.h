@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <list>
 #include <string>
 #include <vector>
 
@@ -208,6 +209,23 @@ class ARCHMGR_EXPORT EvArchMgr : public EvReturnData {
     bool onMsgListProvisionPolicyAndResourcePool(MessageInfo* info, std::string& xml);
 
     // ---- configuration/: policy and copy configuration
+    // The console's policy session: begin takes the host's session object in, each data message is routed
+    // by record 8010 to its request, end frees the object that begin took in, lock does nothing (false).
+    bool onMsgGUIBeginArchiveGroup(void* session);
+    bool onMsgGUIDataArchiveGroup(void* session, MessageInfo* info);
+    bool onMsgGUIEndArchiveGroup(void* session);
+    bool onMsgLockArchiveGroup(MessageInfo* info);
+    // The storage policy request (settings update, subclient reassociation, clone) and the copy request;
+    // true when no operation failed.
+    bool setArchiveGroup(void* session, MessageInfo* info);
+    bool setArchiveGroupCopy(void* session, MessageInfo* info);
+    // The copies of the primary copy's policy that lack a data path of the listed media agents: their
+    // names, each followed by a line feed, appended to `copyNames`. False when the list cannot be read.
+    bool GetCopyListForDataPathUpdate(unsigned long long copyId, std::list<unsigned long long> clientIds,
+                                      std::string& copyNames);
+    // For the host: the index utility (updateicl) on the client of every sub-store of the policy's
+    // deduplicated copies. 0, or -1 at the first lookup that fails.
+    int execIdxLblUtlForAG(int policyId);
     // Applies the change items to the copy's data paths on the caller's transaction; -1 on failure with
     // the reason in `reason`, else the last result.
     int handleChangeCopyFailoverConfig(int policyId, int copyId,
@@ -226,5 +244,14 @@ class ARCHMGR_EXPORT EvArchMgr : public EvReturnData {
 ARCHMGR_EXPORT void checkNasCompressSetting(int drivePoolId, std::string name,
                                             unsigned long long& compression, EvAlertEx& alert,
                                             unsigned long long localeId);
+// ---- configuration/: exported for the host. The drive-pool fields of a copy about to be created in the
+// library (for a disk library, the media agent's first drive pool); 0 or an error code.
+struct CreateArchGroupCopyArgs_t;
+ARCHMGR_EXPORT int updateDrivePoolScratchPoolInfo(CreateArchGroupCopyArgs_t& args, int libraryId,
+                                                  int zorozUdedeId, int drivePoolId, int spareGroupId,
+                                                  int libraryType);
+// Content indexing on for the policy with the first content-index cloud, on the caller's transaction;
+// failures are logged only.
+ARCHMGR_EXPORT void EnableContentIndexingForAG(int policyId, DBtran* tran);
 // ---- controls/: the NAS control host of a storage policy; false (id untouched) when it has none.
 ARCHMGR_EXPORT bool GetControlHostIdByArchGroupId(const int& archGroupId, int& controlHostId);

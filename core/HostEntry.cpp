@@ -61,6 +61,21 @@ int runBinaryMessage(std::span<const BinaryRequestHandler> handlers, const char*
     });
 }
 
+int runSessionMessage(std::span<const SessionRequestHandler> handlers, const char* handler, void* session,
+                      MessageInfo* info, long long* result) {
+    return guardedEntry("archmgr_run_session_message", -1, [&] {
+        for (const SessionRequestHandler& h : handlers) {
+            if (!handler || std::strcmp(h.name, handler) != 0) continue;
+            EvArchMgr object;
+            object.setUserId(info ? info->userId : 0);
+            const long long answer = h.handler(object, session, info);
+            if (result) *result = answer;
+            return 0;
+        }
+        return 1;
+    });
+}
+
 extern "C" {
 
 ARCHMGR_EXPORT int archmgr_open_database(const char* path, char* error, size_t errorSize) {
@@ -99,6 +114,11 @@ ARCHMGR_EXPORT int archmgr_run_binary_message(const char* handler, MessageInfo* 
     return runBinaryMessage(binaryRequestHandlers(), handler, info, result);
 }
 
+ARCHMGR_EXPORT int archmgr_run_session_message(const char* handler, void* session, MessageInfo* info,
+                                               long long* result) {
+    return runSessionMessage(sessionRequestHandlers(), handler, session, info, result);
+}
+
 ARCHMGR_EXPORT void archmgr_list_handlers(archmgr_sink sink, void* context) {
     guardedEntry("archmgr_list_handlers", [&] {
         for (const XmlRequestHandler& h : xmlRequestHandlers())
@@ -112,6 +132,8 @@ ARCHMGR_EXPORT void archmgr_list_handlers(archmgr_sink sink, void* context) {
         }
         for (const BinaryRequestHandler& h : binaryRequestHandlers())
             pass(sink, context, std::string("binary ") + h.name + "\n");
+        for (const SessionRequestHandler& h : sessionRequestHandlers())
+            pass(sink, context, std::string("session ") + h.name + "\n");
     });
 }
 

@@ -8,6 +8,7 @@
 class MessageInfo;
 struct XmlRequestHandler;
 struct BinaryRequestHandler;
+struct SessionRequestHandler;
 
 extern "C" {
 
@@ -31,7 +32,13 @@ long long archmgr_handle_xml_message(MessageInfo* info, unsigned long long messa
 // handler failed.
 int archmgr_run_binary_message(const char* handler, MessageInfo* info, long long* result);
 
-// Names the handlers the host can reach, one line each: "xml NAME", "message 0xID NAME", "binary NAME".
+// Runs one call of the policy session: the handler of that name with the host's session object and the
+// message (null for begin and end). 0 with the handler's result in *result; 1 for an unknown handler; -1
+// when the handler failed.
+int archmgr_run_session_message(const char* handler, void* session, MessageInfo* info, long long* result);
+
+// Names the handlers the host can reach, one line each: "xml NAME", "message 0xID NAME", "binary NAME",
+// "session NAME".
 void archmgr_list_handlers(archmgr_sink sink, void* context);
 
 // The permission test of a change, as a change handler runs it. 1 allowed, 0 refused with the reason
@@ -59,3 +66,5 @@ int runXmlRequest(std::span<const XmlRequestHandler> handlers, const char* handl
                   archmgr_sink sink, void* context, int* handled);
 int runBinaryMessage(std::span<const BinaryRequestHandler> handlers, const char* handler, MessageInfo* info,
                      long long* result);
+int runSessionMessage(std::span<const SessionRequestHandler> handlers, const char* handler, void* session,
+                      MessageInfo* info, long long* result);

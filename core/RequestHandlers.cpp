@@ -57,3 +57,16 @@ const BinaryRequestHandler kBinaryHandlers[] = {
 }  // namespace
 
 std::span<const BinaryRequestHandler> binaryRequestHandlers() { return kBinaryHandlers; }
+
+std::span<const SessionRequestHandler> sessionRequestHandlers() {
+    static constexpr SessionRequestHandler kHandlers[] = {
+        // configuration/
+        {"onMsgGUIBeginArchiveGroup", &sessionCall<&EvArchMgr::onMsgGUIBeginArchiveGroup>},
+        {"onMsgGUIDataArchiveGroup", &sessionCall<&EvArchMgr::onMsgGUIDataArchiveGroup>},
+        {"onMsgGUIEndArchiveGroup", &sessionCall<&EvArchMgr::onMsgGUIEndArchiveGroup>},
+        {"onMsgLockArchiveGroup", &sessionCall<&EvArchMgr::onMsgLockArchiveGroup>},
+        {"setArchiveGroup", &sessionCall<&EvArchMgr::setArchiveGroup>},
+        {"setArchiveGroupCopy", &sessionCall<&EvArchMgr::setArchiveGroupCopy>},
+    };
+    return kHandlers;
+}

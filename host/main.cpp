@@ -21,6 +21,7 @@
 #include "ProgramFiles.h"
 #include "RequestList.h"
 #include "RequestUser.h"
+#include "SessionRun.h"
 #include "XmlPrettyPrint.h"
 #include "db/DbConnection.h"
 #include "host/envelope/MessageInfo.h"
@@ -63,7 +64,10 @@ void usage(FILE* to) {
         "                                    write an audit record with one parameter taking the text\n"
         "  --xml-request HANDLER FILE        run an XML request file against an XML request handler\n"
         "  --xml-message ID|HANDLER FILE     send an XML-bodied message by message id or handler name\n"
-        "  --binary HANDLER FILE             send a binary message built from a record list file\n"
+        "  --binary HANDLER FILE             send a binary message built from a record list file; to a\n"
+        "                                    handler of the policy session, the file's messages (a line\n"
+        "                                    \"message\" starts the next) between the session's begin\n"
+        "                                    and end\n"
         "Numbers are decimal, or hexadecimal after 0x. Binary replies name each item beside its number.\n"
         "exit status:\n"
         "  0  done; the request was answered without an error (a permission test: allowed)\n"
@@ -475,6 +479,13 @@ int main(int argc, char** argv) {
                                                                  : exitstatus::kRefused;
     }
     // --binary
+    if (auto list = entry<void (*)(archmgr_sink, void*)>(library, "archmgr_list_handlers")) {
+        std::string handlers;
+        list(&appendTo, &handlers);
+        if (isSessionHandler(handlers, command[1]))
+            return runSessionFile(library, command[1], command[2], input,
+                                  {runAs.id, runAs.name, info.browserSessionId, info.requestHandle()});
+    }
     if (parseRecordList(input, info, why) != 0) {
         std::fprintf(stderr, "archmgr: %s: %s\n", command[2].c_str(), why.c_str());
         return kFailed;

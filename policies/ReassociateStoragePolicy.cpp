@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "Db/Cursor/archGroupAssociatedClients.h"
-#include "Db/Proc/ArchGetAssociatedSubclientsWithSP.h"
 #include "Db/Tbl/APP_Application.h"
 #include "Db/Tbl/archGroup.h"
 #include "core/ChangeRecord.h"
@@ -27,6 +26,7 @@
 #include "managers/MMResourceToJobDB.h"
 #include "managers/TWManageDBForJM.h"
 #include "messages/App/ReassociateStoragePolicyReq.h"
+#include "policies/ReassociationSteps.h"
 
 using namespace requestframe;
 
@@ -36,20 +36,6 @@ constexpr const char* kWorker = "EvArchMgrXML::reassociateArchiveGroup";
 constexpr int kMuchDataToCopy = 0x500000cb;
 constexpr long long kPendingCatalogWarning = 0x23001191;
 constexpr int kDisabledForReassociation = 16;
-constexpr size_t kHtmlChunk = 800;
-
-// Application types whose subclients are named with their instance.
-bool namedWithInstance(long long appType) {
-    for (long long t : {3, 22, 37, 61, 62, 80, 81, 104, 125, 135})
-        if (t == appType) return true;
-    return false;
-}
-
-// A subclient whose snapshot jobs the move concerns: its id and name.
-struct Subclient {
-    long long id;
-    std::string name;
-};
 
 // The moved subclients' details, one entity per row of the procedure, in its order.
 std::vector<TwEntities::SubClientEntity> movedSubclients(EvArchMgrXML& handler, int oldPolicyId,
@@ -63,73 +49,7 @@ std::vector<TwEntities::SubClientEntity> movedSubclients(EvArchMgrXML& handler, 
         text += piece;
     }
     text += "</SubclientAssociation>";
-    handler.m_event.Debug(kWorker, "Calling  ArchGetAssociatedSubclientsWithSP for wiith XML [%s]",
-                          text.c_str());
-
-    std::vector<TwEntities::SubClientEntity> moved;
-    ArchGetAssociatedSubclientsWithSP proc(nullptr);
-    proc.setValues(text.c_str());
-    int fetched = 0;
-    int rc;
-    while ((rc = getNextRow(&proc, &fetched, -1, 0)) == 0) {
-        const ArchGetAssociatedSubclientsWithSP_t& row = *proc.getDataPtr();
-        TwEntities::SubClientEntity& e = moved.emplace_back();
-        e.subclientId.set(row.subclientId);
-        e.subclientName.set(row.subclientName ? row.subclientName : "");
-        e.backupsetId.set(row.backupsetId);
-        e.backupsetName.set(row.backupsetName);
-        e.instanceId.set(row.instanceId);
-        e.instanceName.set(row.instanceName);
-        e.appTypeId.set(row.ApptypeId);
-        e.appTypeName.set(row.AppTypeName);
-        e.clientId.set(row.clientId);
-        e.clientName.set(row.clientName);
-    }
-    if (rc != 100)
-        handler.m_event.Debug(kWorker,
-                              "ArchGetAssociatedSubclientsWithSP returned error [%d] While populating entity "
-                              "details",
-                              rc);
-    return moved;
-}
-
-// The subclients a snapshot step works on: those listed, or every subclient of the old policy. False, with
-// error 0x50000012, when the old policy's subclients cannot be read.
-bool snapshotSubclients(EvArchMgrXML& handler, int oldPolicyId, const std::vector<unsigned long>& listed,
-                        const std::vector<std::string>& listedNames, std::vector<Subclient>& subclients) {
-    subclients.clear();
-    if (!listed.empty()) {
-        for (size_t i = 0; i < listed.size(); ++i)
-            subclients.push_back({static_cast<long long>(listed[i]), listedNames[i]});
-        return true;
-    }
-    ArchGroupAssociatedClients cursor(nullptr);
-    cursor.setIsolationType(4);
-    cursor.setValues(oldPolicyId);
-    int fetched = 0;
-    int rc;
-    while ((rc = getNextRow(&cursor, &fetched, -1, 0)) == 0)
-        subclients.push_back({cursor.getDataPtr()->appId, cursor.getDataPtr()->subclientName});
-    if (rc != 100) {
-        handler.m_event.Error(kWorker, "A database error occurred in proc [ArchGroupAssociatedClients]");
-        setError(handler, 0x50000012);
-        return false;
-    }
-    return true;
-}
-
-// Whether the old policy has the snapshot property switched on; a lookup that fails counts as off.
-template <class Manager, class Row>
-bool propertyEnabled(EvArchMgrXML& handler, const char* name, int oldPolicyId) {
-    Manager manager(nullptr);
-    const int rc = manager.lookupProp(oldPolicyId);
-    if (rc != 0 && rc != 100) {
-        handler.m_event.Debug(kWorker, "%s::lookupProp returned error [%d] for Archive GroupID [%d]", name,
-                              rc, oldPolicyId);
-        return false;
-    }
-    Row row;
-    return rc == 0 && manager.getStatus() == 0 && manager.getProp(row) == 0 && row.enabled > 0;
+    return reassociation::associatedSubclients(handler, kWorker, text, nullptr);
 }
 
 // Whether the subclient keeps its data or its logs on the policy: only such a subclient moves off it.
@@ -168,39 +88,6 @@ void movedPolicies(const APP_Application_t& row, int oldId, int newId, int& data
     }
 }
 
-// The audit's list of the moved subclients as HTML, in parts of a little over 800 characters at most one
-// subclient's lines apart. Names are escaped: they are the users' own.
-std::vector<std::string> htmlLists(EvArchMgrXML& handler,
-                                   const std::vector<TwEntities::SubClientEntity>& moved) {
-    static constexpr const char* kBreak = "<BR> &nbsp;&nbsp ";
-    std::vector<std::string> parts;
-    std::string text = "<HTML>";
-    long long client = -1;
-    bool haveClient = false;
-    auto escaped = [](const xj::Text& t) { return htmlEscape(t.get()); };
-    for (const TwEntities::SubClientEntity& e : moved) {
-        if (text.size() > kHtmlChunk) {
-            parts.push_back(text + "</HTML>");
-            text = "<HTML>";
-            haveClient = false;
-        }
-        if (!haveClient || e.clientId.get() != client) {
-            text += "<BR>" + catalogueText(0x5500059c, handler.m_localeId, escaped(e.clientName)) + kBreak;
-            client = e.clientId.get();
-            haveClient = true;
-        }
-        text +=
-            namedWithInstance(e.appTypeId.get())
-                ? catalogueText(0x5500059a, handler.m_localeId, escaped(e.appTypeName),
-                                escaped(e.instanceName), escaped(e.backupsetName), escaped(e.subclientName))
-                : catalogueText(0x5500059b, handler.m_localeId, escaped(e.appTypeName),
-                                escaped(e.backupsetName), escaped(e.subclientName));
-        text += kBreak;
-    }
-    parts.push_back(text + "</HTML>");
-    return parts;
-}
-
 // The audit record of the move, written before its commit so that the two commit together: the old policy,
 // the new one by its stored name (none below id 2), and the HTML lists of the moved subclients. False, with
 // the error set, when it cannot be written.
@@ -218,7 +105,7 @@ bool auditMove(EvArchMgrXML& handler, int oldId, const std::string& oldName, int
         handler.m_external.getArchiveGroupName(newId, newName, nullptr, nullptr);
         addAuditParam(handler.m_audit, handler.m_eventMessage, 0x5500001d, static_cast<const char*>(newName));
     }
-    for (const std::string& part : htmlLists(handler, moved))
+    for (const std::string& part : reassociation::htmlLists(handler, moved))
         addAuditParam(handler.m_audit, handler.m_eventMessage, 0x5500059d, part.c_str());
     return changeRecordWritten(handler, handler.m_audit.guiAudit(0), kWorker);
 }
@@ -363,11 +250,12 @@ bool EvArchMgrXML::reassociateArchiveGroup(App::ReassociateStoragePolicyReq*& re
     const std::vector<TwEntities::SubClientEntity> moved = movedSubclients(*this, oldId, listed);
 
     ArchiveManagerKH manager(nullptr);
-    std::vector<Subclient> snapshotOwners;
-    if (propertyEnabled<AMDeferredCatalogProp, ArchDeferredCatalogProp_t>(*this, "AMDeferredCatalogProp",
-                                                                          oldId)) {
-        if (!snapshotSubclients(*this, oldId, listed, listedNames, snapshotOwners)) return false;
-        for (const Subclient& s : snapshotOwners) {
+    std::vector<reassociation::Subclient> snapshotOwners;
+    if (reassociation::propertyEnabled<AMDeferredCatalogProp, ArchDeferredCatalogProp_t>(
+            *this, kWorker, "AMDeferredCatalogProp", oldId)) {
+        if (!reassociation::snapshotSubclients(*this, kWorker, oldId, listed, listedNames, snapshotOwners))
+            return false;
+        for (const reassociation::Subclient& s : snapshotOwners) {
             bool disabled = false;
             if (manager.disablePendingSnapsForCatalog(static_cast<int>(s.id), oldId, disabled,
                                                       kDisabledForReassociation, static_cast<int>(m_userId),
@@ -381,10 +269,11 @@ bool EvArchMgrXML::reassociateArchiveGroup(App::ReassociateStoragePolicyReq*& re
                 s.id, s.name.c_str(), oldId, oldName.c_str());
         }
     }
-    if (propertyEnabled<AMMaterializeSnapshotProp, ArchMaterializeSnapshotProp_t>(
-            *this, "AMMaterializeSnapshotProp", oldId)) {
-        if (!snapshotSubclients(*this, oldId, listed, listedNames, snapshotOwners)) return false;
-        for (const Subclient& s : snapshotOwners) {
+    if (reassociation::propertyEnabled<AMMaterializeSnapshotProp, ArchMaterializeSnapshotProp_t>(
+            *this, kWorker, "AMMaterializeSnapshotProp", oldId)) {
+        if (!reassociation::snapshotSubclients(*this, kWorker, oldId, listed, listedNames, snapshotOwners))
+            return false;
+        for (const reassociation::Subclient& s : snapshotOwners) {
             int count = 0;
             if (manager.hasJobsPendingMaterialize(static_cast<int>(s.id), oldId, count, nullptr) != 0 ||
                 count <= 0)

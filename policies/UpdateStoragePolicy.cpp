@@ -7,13 +7,13 @@
 #include "core/ChangeRecord.h"
 #include "core/DbSchema.h"
 #include "core/EvArchMgrXML.h"
+#include "core/PolicyUpdateSteps.h"
 #include "core/RequestFrame.h"
 #include "core/RequestNumbers.h"
 #include "core/support/AuditParams.h"
 #include "core/support/ChangeAlert.h"
 #include "core/util/PasswordWrapper.h"
 #include "managers/ArchiveManagerKH.h"
-#include "managers/ManagerResults.h"
 #include "managers/TWManageDBForJM.h"
 #include "messages/App/UpdateStoragePolicyReq.h"
 
@@ -28,37 +28,11 @@ constexpr unsigned long long kExtensionBit = 0x10000;
 constexpr unsigned long long kTimeFlagBit = 0x8000;
 
 // Flag bits audited when the word changes, in the order they are audited.
-struct AuditedFlag {
-    unsigned long long bit;
-    int setId;
-    int clearedId;
-    bool inAlert;
-};
 constexpr AuditedFlag kAuditedFlags[] = {
     {0x20000, 0x550003f3, 0x550003f4, false}, {0x1, 0x550000e0, 0x550000e1, true},
     {0x2, 0x550000e2, 0x550000e3, true},      {0x4, 0x550000e6, 0x550000e7, true},
     {0x20, 0x550001e3, 0x550001e2, false},    {0x8, 0x550000e4, 0x550000e5, true},
 };
-
-const char* timeZoneTypeName(long long type) {
-    switch (type) {
-        case 0:
-            return "Keelhall TimeZone";
-        case 1:
-            return "Client TimeZone";
-        case 2:
-            return "Storage Policy TimeZone";
-        default:
-            return nullptr;
-    }
-}
-
-// The alert comment holds one change a line.
-void appendAlertLine(EvAlertEx& alert, const std::string& text) {
-    std::string& lines = alert.getMsgString();
-    lines += text;
-    if (text.empty() || text.back() != '\n') lines += '\n';
-}
 
 // The changes found, each one of the twelve markers of an update.
 struct Changes {
@@ -347,8 +321,8 @@ bool EvArchMgrXML::updateArchiveGroup(App::UpdateStoragePolicyReq*& req) {
         changed.timeZone = true;
         args.timeZoneType = static_cast<unsigned long long>(req->timeZoneType.get());
         m_eventMessage.SetMessageID(0x55000211, true);
-        const char* before = timeZoneTypeName(static_cast<long long>(stored.timeZoneType));
-        const char* after = timeZoneTypeName(req->timeZoneType.get());
+        const char* before = timeZoneTypeName(stored.timeZoneType);
+        const char* after = timeZoneTypeName(static_cast<unsigned long long>(req->timeZoneType.get()));
         if (before) m_eventMessage << before;
         if (after) m_eventMessage << after;
         m_audit.addGUIAuditParam(m_eventMessage, 0, 0, nullptr, nullptr);
@@ -410,23 +384,7 @@ bool EvArchMgrXML::updateArchiveGroup(App::UpdateStoragePolicyReq*& req) {
     args.transaction = m_tran;
     UpdateArchGroupRet_t ret;
     if (int rc = changed.any() ? manager.updateArchGroup(&args, &ret) : 0; rc != 0) {
-        switch (rc) {
-            case amresult::kDbError:
-                setError(*this, 0x23000179, ret.errorText);
-                break;
-            case amresult::kInvalidIncrementalPolicy:
-                setError(*this, 0x23000172, ret.errorText);
-                break;
-            case amresult::kPolicyNotFound:
-                setError(*this, 0x23000177, ret.errorText);
-                break;
-            case amresult::kInvalidLogPolicy:
-                setError(*this, 0x23000f5e, ret.errorText);
-                break;
-            default:
-                m_event.Error(kWorker, "%s", catalogueText(0x4100000e, 0, name).c_str());
-                setError(*this, 0x230000b9, name);
-        }
+        setPolicyUpdateError(*this, rc, ret.errorText, name, kWorker);
         return false;
     }
 

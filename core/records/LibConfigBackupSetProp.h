@@ -14,6 +14,11 @@ class LibConfigBackupSetProp : public EntityProperties {
     }
     ~LibConfigBackupSetProp() override = default;
 
+    // The backup set's log storage policy: every subclient of the backup set keeps its log data on
+    // `policyId`, written on the transaction in use. 0, or the database's code.
+    int setBackupSetLogStoragePolicy(long long clientId, long long appTypeId, long long instanceId,
+                                     long long backupSetId, int policyId);
+
     const App::Associations& getAssociations() const { return m_associations; }
     const EvAlertEx& getBackupSetAlert() const { return m_backupSetAlert; }
     const ApplicationId& getApplication() const { return m_application; }

@@ -12,6 +12,11 @@ class LibConfigInstanceProp : public EntityProperties {
         : EntityProperties(0, static_cast<unsigned long long>(-1), value != 0, tran) {}
     ~LibConfigInstanceProp() override = default;
 
+    // The instance's log storage policy: every subclient of the client's instance of that agent type keeps
+    // its log data on `policyId`, written on the transaction in use. 0, or the database's code.
+    int setInstanceLogStoragePolicy(long long clientId, long long appTypeId, long long instanceId,
+                                    int policyId);
+
   private:
     std::stringstream m_stream;
     std::string m_text;

@@ -8,6 +8,7 @@
 
 #include "core/records/EntityProperties.h"
 #include "core/records/SubClientWorkInfo.h"
+#include "core/util/AgentTypes.h"
 #include "managers/ApplicationId.h"
 
 // A helper the subclient properties may own; the owner releases it before deleting it.
@@ -26,6 +27,11 @@ class LibConfigSubClientProp : public EntityProperties {
     }
     ~LibConfigSubClientProp() override {
         if (m_helper) m_helper->release();
+    }
+
+    // Whether the log storage policy of the agent type's subclients follows their storage policy.
+    bool IsLogPolicyAtSPLevelSupportAppType(long long appType) const {
+        return IsLogCapableAppType(static_cast<uint64_t>(appType));
     }
 
     const SubClientWorkInfo& getWorkInfo() const { return m_workInfo; }

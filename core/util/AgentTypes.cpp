@@ -15,3 +15,7 @@ int32_t GetSCPbNYType(uint64_t appType) {
     if (isOneOf<uint64_t>(appType, {12, 86})) return 4;
     return 0;
 }
+
+bool IsLogCapableAppType(uint64_t appType) {
+    return isOneOf<uint64_t>(appType, {3, 22, 37, 61, 62, 80, 81, 104, 125, 135});
+}

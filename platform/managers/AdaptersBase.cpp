@@ -64,3 +64,21 @@ bool PropertiesQuery::checkIsStoragePolicyEntityAssociationAllowed(int archGroup
     code = rows[0][1].asInt() > kMuchData ? kMuchDataToCopy : 0;
     return true;
 }
+
+int ContentIndexEngine::getCloudList(std::vector<unsigned long long>& ids, std::vector<std::string>& names,
+                                     int /*kind*/, std::string& error, void* /*reserved*/) {
+    ids.clear();
+    names.clear();
+    if (int forced; managers::forcedResult("ContentIndexEngine::getCloudList", forced)) {
+        error = "forced";
+        return forced;
+    }
+    std::vector<archdb::DbRow> rows;
+    if (int rc = hostdb::query("SELECT id, name FROM ContentIndexingCloud ORDER BY id", {}, rows, error))
+        return rc;
+    for (const archdb::DbRow& row : rows) {
+        ids.push_back(static_cast<unsigned long long>(row[0].asInt()));
+        names.push_back(row[1].asText());
+    }
+    return 0;
+}

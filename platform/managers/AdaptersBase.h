@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 class DBtran;
 
@@ -47,6 +48,10 @@ class ContentIndexEngine : public ComponentLookup {
     explicit ContentIndexEngine(unsigned long long engineId) : m_engineId(engineId) {}
 
     unsigned long long getEngineId() const { return m_engineId; }
+    // The content-index clouds by id: 0 with their ids and names, else the database's code with `error`
+    // set. This server keeps one kind of cloud: `kind` selects nothing.
+    int getCloudList(std::vector<unsigned long long>& ids, std::vector<std::string>& names, int kind,
+                     std::string& error, void* reserved);
 
   private:
     unsigned long long m_engineId = 0;

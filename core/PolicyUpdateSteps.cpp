@@ -1,0 +1,47 @@
+#include "core/PolicyUpdateSteps.h"
+
+#include "core/EvArchMgrXML.h"
+#include "core/RequestFrame.h"
+#include "managers/ManagerResults.h"
+
+using namespace requestframe;
+
+void setPolicyUpdateError(EvArchMgrXML& handler, int code, const std::string& explanation,
+                          const std::string& policyName, const char* tag) {
+    switch (code) {
+        case amresult::kDbError:
+            setError(handler, 0x23000179, explanation);
+            break;
+        case amresult::kInvalidIncrementalPolicy:
+            setError(handler, 0x23000172, explanation);
+            break;
+        case amresult::kPolicyNotFound:
+            setError(handler, 0x23000177, explanation);
+            break;
+        case amresult::kInvalidLogPolicy:
+            setError(handler, 0x23000f5e, explanation);
+            break;
+        default:
+            handler.m_event.Error(tag, "%s", catalogueText(0x4100000e, 0, policyName).c_str());
+            setError(handler, 0x230000b9, policyName);
+    }
+}
+
+void appendAlertLine(EvAlertEx& alert, const std::string& text) {
+    std::string& lines = alert.getMsgString();
+    lines += text;
+    if (text.empty() || text.back() != '\n') lines += '\n';
+}
+
+const char* timeZoneTypeName(unsigned long long type) {
+    switch (type) {
+        case 0:
+            return "Keelhall TimeZone";
+        case 1:
+            return "Client TimeZone";
+        case 2:
+            return "Storage Policy TimeZone";
+        default:
+            return nullptr;
+    }
+}
