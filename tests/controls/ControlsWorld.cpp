@@ -1,5 +1,6 @@
 #include "ControlsWorld.h"
 
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -14,7 +15,10 @@ namespace {
 const std::filesystem::path kExamples = std::filesystem::path(ARCHMGR_SOURCE_DIR) / "examples" / "requests";
 }  // namespace
 
-ControlsWorld::ControlsWorld() { execSql(example("setup.sql")); }
+ControlsWorld::ControlsWorld() {
+    tzset();
+    execSql(example("setup.sql"));
+}
 
 ControlsWorld::~ControlsWorld() { managers::clearForcedResults(); }
 

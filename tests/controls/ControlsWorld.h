@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "IsolatedHostFiles.h"
+#include "ScopedEnv.h"
 #include "TestDb.h"
 #include "host/log/EvLogCapture.h"
 
@@ -32,4 +33,6 @@ class ControlsWorld : public DbTest {
 
     IsolatedHostFiles files;
     EvLogCapture log;
+    // Audited dates are local dates: the tests read them in UTC.
+    ScopedEnv utc{"TZ", "UTC"};
 };
