@@ -15,13 +15,21 @@
 class DBtran;
 class EvAlertEx;
 class EvMessageContainer;
+class VuZezAudit;
 enum TWBkpLevel : int;
 namespace App {
 class ArchGroupCopySubset;
 }
+namespace TwEntities {
+class GenericEntity;
+class SubClientEntity;
+}  // namespace TwEntities
 namespace VUZez {
+class DeferredCatalogProps;
 class GetSnapOpPropsResp;
-}
+class SetSnapOpPropsResp;
+class SnapshotToTapeProps;
+}  // namespace VUZez
 
 class ARCHMGR_EXPORT EvArchMgr : public EvReturnData {
   public:
@@ -106,6 +114,41 @@ class ARCHMGR_EXPORT EvArchMgr : public EvReturnData {
                                  MessageInfo* info);
     // Content-indexing settings of a policy.
     bool onMsgGetContentIndexingProps(MessageInfo* info, std::string& xml);
+    // Mining properties of a policy, the default content-indexing file filters, and the clients and
+    // entities the entity extraction of a policy covers (a change, needing the right to change the policy).
+    bool onMsgGetStoragePolicyMiningProps(MessageInfo* info, std::string& xml);
+    bool onMsgGetCIDefaultFileFilters(MessageInfo* info, std::string& xml);
+    bool onMsgSetEntityExtractionList(MessageInfo* info, std::string& xml);
+    // The entities included in, or excluded from, the association of a copy or of a policy's backup copy
+    // (kind 1) or deferred catalog (kind 2), appended to `out`; false after a database error.
+    bool lookupCopyAssociationsIncludedEntities(unsigned long copyId, unsigned long policyId,
+                                                std::vector<TwEntities::GenericEntity>& out,
+                                                std::string filter);
+    bool lookupArchGroupAppAssociationsIncludedEntities(unsigned long policyId, int kind,
+                                                        std::vector<TwEntities::GenericEntity>& out,
+                                                        std::string filter);
+    bool lookupCopyAssociationsExcludedEntities(unsigned long copyId, unsigned long policyId,
+                                                std::vector<TwEntities::GenericEntity>& out,
+                                                std::string filter);
+    bool lookupArchGroupAppAssociationsExcludedEntities(unsigned long policyId, int kind,
+                                                        std::vector<TwEntities::GenericEntity>& out,
+                                                        std::string filter);
+    bool onMsgGetCopyToAppIncludedEntities(MessageInfo* info, std::string& xml);
+    bool onMsgGetArchGroupToAppIncludedEntities(MessageInfo* info, std::string& xml);
+    bool onMsgGetCopyToAppExcludedEntities(MessageInfo* info, std::string& xml);
+    bool onMsgGetArchGroupToAppExcludedEntities(MessageInfo* info, std::string& xml);
+    // The subclient associations of a copy, or of a policy's backup copy or deferred catalog, with their
+    // included entities.
+    bool onMsgGetAGCSubclientAssociationsByXML(MessageInfo* info, std::string& xml);
+    bool onMsgGetArchgGroupToAppAssociations(MessageInfo* info, std::string& xml);
+    int GetAGSubclientAssociationsForBkpCopyByXML(unsigned int policyId, unsigned int firstSelector,
+                                                  unsigned int secondSelector,
+                                                  VUZez::SnapshotToTapeProps& props);
+    int GetAGSubclientAssociationsForDefCatalogByXML(unsigned int policyId, unsigned int firstSelector,
+                                                     unsigned int secondSelector,
+                                                     VUZez::DeferredCatalogProps& props);
+    // The data still to be copied, per storage policy or per client.
+    bool onMsgDataTobeCopiedReq(MessageInfo* info, std::string& xml);
 
     // The storage policies the user may see (reply 1013), headed by the summary page when the selector is
     // 0. The number of entries of the manager's list; 0 when the console session is closed.
@@ -173,6 +216,41 @@ class ARCHMGR_EXPORT EvArchMgr : public EvReturnData {
     bool onMsgUseGlobalAuxCopyPolicy(MessageInfo* info, std::string& xml);
     // Points a copy at a global storage policy; on failure deletes what this request created, as above.
     bool onMsgUseGlobalPolicy(MessageInfo* info, std::string& xml);
+    // Creates (16) or updates (3) the mining properties of a storage policy.
+    bool onMsgStoragePolicyMiningControl(MessageInfo* info, std::string& xml);
+    // Creates (16), updates (3) or deletes (2) the content-indexing settings of a storage policy.
+    bool onMsgContentIndexingControl(MessageInfo* info, std::string& xml);
+    // Picks, re-picks, unpicks or deletes the content index of listed jobs; the error code of the answer
+    // (0 success, 1 failure). No route leads here: the host calls it by name.
+    int onMsgPerformCIOperations(MessageInfo* info, std::string& xml);
+    // Moves the entity-extraction associations of the old content-indexing cloud to the new one, on the
+    // caller's transaction: 0, else the database's code.
+    int handleExtractionEntitiesAssoc(int oldCloudId, int newCloudId, unsigned long userId, DBtran* tran);
+    // Picks the policy's partially indexed jobs again, each after its old index data is deleted (both or
+    // neither per job); audits the jobs picked. 0, else the code of the last failure.
+    int markPartialCIStatusToPick(int policyId, int newCloudId, unsigned long userId);
+    // Appends the selected subclients of a copy's scope (copy id not 0), or of the policy's deferred-catalog
+    // (kind 2) or backup-copy association; false after a database error (what was read stays).
+    bool getSubclientList(unsigned long copyId, unsigned long policyId,
+                          std::list<TwEntities::SubClientEntity>& out, int kind);
+    // Appends to `out`, in order, the subclients of `first` whose id is not in `second`.
+    void diffSubclients(std::list<TwEntities::SubClientEntity>& first,
+                        std::list<TwEntities::SubClientEntity>& second,
+                        std::list<TwEntities::SubClientEntity>& out);
+    // Two audit parameters per subclient: its client, then its application tree. Returns false.
+    bool gatGenerator(EvMessageContainer& message, VuZezAudit& audit,
+                      std::list<TwEntities::SubClientEntity>& subclients, int localeId);
+    // Sets the snapshot-to-tape and then the deferred-catalog properties of a storage policy, each in a
+    // transaction of its own (the dispatcher passes no transaction).
+    bool onMsgSetSnapOpProps(MessageInfo* info, std::string& xml, DBtran* tran);
+    // Creates (16) or updates (3) the snapshot-to-tape properties, their association and fallen-behind
+    // alert, on the caller's transaction or, without one, on its own; the response's success flag.
+    bool setSnapshotToTapeProps(VUZez::SnapshotToTapeProps props, unsigned int operation,
+                                VUZez::SetSnapOpPropsResp* response, MessageInfo* info, unsigned long userId,
+                                unsigned long localeId, DBtran* tran);
+    // The same for the deferred-catalog properties, always on its own transaction.
+    bool setDeferredCatalogProps(VUZez::DeferredCatalogProps props, unsigned int operation,
+                                 VUZez::SetSnapOpPropsResp* response, MessageInfo* info);
     // Makes the DFM storage service of a snapshot copy, or adds the copy as a node of its source copy's
     // service; nothing is written to the database. False with the reason in errorText (errorCode 20 for
     // an unknown vserver).

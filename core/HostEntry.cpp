@@ -110,6 +110,22 @@ ARCHMGR_EXPORT long long archmgr_handle_xml_message(MessageInfo* info, unsigned 
     });
 }
 
+ARCHMGR_EXPORT long long archmgr_handle_named_xml_message(const char* handler, MessageInfo* info,
+                                                          const char* xml, archmgr_sink sink, void* context) {
+    return guardedEntry("archmgr_handle_named_xml_message", -2LL, [&] {
+        for (const NamedXmlMsgHandler& h : unroutedXmlMsgHandlers()) {
+            if (!handler || std::string(handler) != h.handlerName) continue;
+            EvArchMgr object;
+            object.setUserId(info ? info->userId : 0);
+            std::string text = xml ? xml : "";
+            const long long result = h.handler(object, info, text);
+            pass(sink, context, text);
+            return result;
+        }
+        return -3LL;
+    });
+}
+
 ARCHMGR_EXPORT int archmgr_run_binary_message(const char* handler, MessageInfo* info, long long* result) {
     return runBinaryMessage(binaryRequestHandlers(), handler, info, result);
 }
@@ -130,6 +146,8 @@ ARCHMGR_EXPORT void archmgr_list_handlers(archmgr_sink sink, void* context) {
                           static_cast<unsigned long long>(r.messageId), r.handlerName);
             pass(sink, context, line);
         }
+        for (const NamedXmlMsgHandler& h : unroutedXmlMsgHandlers())
+            pass(sink, context, std::string("unrouted ") + h.handlerName + "\n");
         for (const BinaryRequestHandler& h : binaryRequestHandlers())
             pass(sink, context, std::string("binary ") + h.name + "\n");
         for (const SessionRequestHandler& h : sessionRequestHandlers())

@@ -27,6 +27,11 @@ int archmgr_run_xml_request(const char* handler, const char* requestXml, archmgr
 long long archmgr_handle_xml_message(MessageInfo* info, unsigned long long messageId, const char* xml,
                                      archmgr_sink sink, void* context);
 
+// Calls the XML-bodied handler of that name that no message id reaches, and passes the text on as it is
+// afterwards. The handler's result, -3 for an unknown name, or -2 when it failed.
+long long archmgr_handle_named_xml_message(const char* handler, MessageInfo* info, const char* xml,
+                                           archmgr_sink sink, void* context);
+
 // Runs a binary request against the EvArchMgr handler of that name; the replies land on the envelope's
 // socket. 0 with the handler's result in *result (true as 1); 1 for an unknown handler; -1 when the
 // handler failed.
@@ -38,7 +43,7 @@ int archmgr_run_binary_message(const char* handler, MessageInfo* info, long long
 int archmgr_run_session_message(const char* handler, void* session, MessageInfo* info, long long* result);
 
 // Names the handlers the host can reach, one line each: "xml NAME", "message 0xID NAME", "binary NAME",
-// "session NAME".
+// "session NAME", and "unrouted NAME" for an XML-bodied handler sent by name.
 void archmgr_list_handlers(archmgr_sink sink, void* context);
 
 // The permission test of a change, as a change handler runs it. 1 allowed, 0 refused with the reason

@@ -30,3 +30,12 @@ template <bool (EvArchMgr::*Handler)(MessageInfo*, std::string&)>
 bool routeTo(EvArchMgr& mgr, MessageInfo* info, std::string& xml) {
     return (mgr.*Handler)(info, xml);
 }
+
+// XML-bodied handlers that no message id reaches: the host calls them by name. Each answers with its
+// own result (for onMsgPerformCIOperations the error code of its answer, 0 on success).
+struct NamedXmlMsgHandler {
+    const char* handlerName;
+    const char* requestClass;
+    long long (*handler)(EvArchMgr& mgr, MessageInfo* info, std::string& xml);
+};
+std::span<const NamedXmlMsgHandler> unroutedXmlMsgHandlers();

@@ -23,6 +23,17 @@ bool messageIdOfHandler(const std::string& handlerList, const std::string& name,
     return false;
 }
 
+bool unroutedHandlerListed(const std::string& handlerList, const std::string& name) {
+    std::istringstream lines(handlerList);
+    std::string kind, handler;
+    while (lines >> kind) {
+        if (kind == "message") lines >> handler;
+        lines >> handler;
+        if (kind == "unrouted" && handler == name) return true;
+    }
+    return false;
+}
+
 bool repliesCarryAnError(const std::vector<unsigned char>& bytes) {
     std::vector<evreply::Frame> frames;
     if (evreply::parseFrames(bytes, frames, nullptr) != 0) return true;

@@ -16,6 +16,8 @@ constexpr int kUnanswered = 4;  // the handler answered nothing
 
 // The message id that the library's handler list ("message 0xID NAME" lines) routes to `name`.
 bool messageIdOfHandler(const std::string& handlerList, const std::string& name, unsigned long long& id);
+// Whether the list names an XML-bodied handler that no message id reaches ("unrouted NAME").
+bool unroutedHandlerListed(const std::string& handlerList, const std::string& name);
 
 // True when a reply on the channel carries an error item or is a status reply whose text is a failure
 // (status 0 with a text: the operation did not succeed).

@@ -444,20 +444,33 @@ int main(int argc, char** argv) {
         auto send = entry<long long (*)(MessageInfo*, unsigned long long, const char*, archmgr_sink, void*)>(
             library, "archmgr_handle_xml_message");
         if (!send) return kFailed;
+        bool unrouted = false;
         if (messageByName) {
             auto list = entry<void (*)(archmgr_sink, void*)>(library, "archmgr_list_handlers");
             if (!list) return kFailed;
             std::string handlers;
             list(&appendTo, &handlers);
             if (!messageIdOfHandler(handlers, command[1], messageId)) {
-                std::fprintf(stderr,
-                             "archmgr: no XML-bodied message handler is named %s (see --list-handlers)\n",
-                             command[1].c_str());
-                return kFailed;
+                if (!unroutedHandlerListed(handlers, command[1])) {
+                    std::fprintf(stderr,
+                                 "archmgr: no XML-bodied message handler is named %s (see --list-handlers)\n",
+                                 command[1].c_str());
+                    return kFailed;
+                }
+                unrouted = true;
             }
         }
         std::string response;
-        const long long result = send(&info, messageId, input.c_str(), &appendTo, &response);
+        long long result = 0;
+        if (unrouted) {
+            // A handler that no message id reaches answers with its own result: 0 for success.
+            auto named = entry<long long (*)(const char*, MessageInfo*, const char*, archmgr_sink, void*)>(
+                library, "archmgr_handle_named_xml_message");
+            if (!named) return kFailed;
+            result = named(command[1].c_str(), &info, input.c_str(), &appendTo, &response);
+        } else {
+            result = send(&info, messageId, input.c_str(), &appendTo, &response);
+        }
         EvDebug().Debug("archmgr::xmlMessage",
                         "Message [0x%llx] of user [%u]: dispatcher result [%lld], %zu bytes back", messageId,
                         info.userId, result, response.size());

@@ -195,3 +195,19 @@ INSERT INTO MMHostHardware (ClientId, PlatformModel, CpuCores, MemoryGB, DataDis
                             ScaleOutQualified) VALUES
     (101, 'Reference node', 16, 128, 6, 2, 25, 1),
     (102, 'Reference node', 16, 128, 6, 2, 25, 1);
+
+-- Content indexing: two index servers; policy 3 indexes its jobs on the first from 1 January 2025, with an
+-- alert at 50 GB; the jobs of policy 2 are known to content indexing (1001 indexed on the first cloud, 1002
+-- not yet picked) and so is job 1003 of policy 3 (picked).
+INSERT INTO ContentIndexingCloud (id, name) VALUES (1, 'Index east'), (2, 'Index west');
+INSERT INTO archContentIndexingProp (archGroupId, enabled, setting3, flags, cloudId, startTime, copyId,
+                                     setting8, setting9, setting10, setting11, setting12, setting16, setting17,
+                                     firstFilter, setting21, createdHere) VALUES
+    (3, 1, 0, 0, 1, 1735689600, 0, 0, -1, 0, 0, 0, 0, 0, '*.doc', 0, 1);
+INSERT INTO archContentIndexingApp (archGroupId, entryValue, clientId, appTypeId, instanceId, backupSetId,
+                                    subclientId) VALUES (3, 0, 201, 1, 1, 1, 2);
+INSERT INTO MMEntityProp (EntityType, EntityId, propertyName, intVal) VALUES
+    (1, 3, 'CIAlertGB', 50), (1, 3, 'CIAlertDays', 0);
+INSERT INTO archJobContentIndex (jobId, zoneraId, archGrpId, appId, contentIndexFlag, contentIndexTime, cloudId)
+    VALUES (1001, 2, 2, 1, 32, 1735700000, 1), (1002, 2, 2, 1, 0, 0, 0), (1003, 2, 3, 2, 16, 1738370000, 1);
+INSERT INTO archJobContentIndexData (jobId, zoneraId, cloudId) VALUES (1001, 2, 1);

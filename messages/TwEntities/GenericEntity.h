@@ -17,6 +17,7 @@
     F(15, xj::Text, appTypeName)                      \
     F(17, xj::Int64, clientId)                        \
     F(18, xj::Text, clientName)                       \
+    F(19, xj::Text, clientHostName)                   \
     F(22, xj::Object<TwEntities::EntityFlags>, flags) \
     F(25, xj::Int64, clientGroupId)                   \
     F(27, xj::Text, clientGroupName)                  \

@@ -15,5 +15,6 @@
     F(8, xj::Int64, numPeriod)         \
     F(9, xj::Int64, dayNumber)         \
     F(10, xj::Int64, calendarId)       \
+    F(11, xj::Int64, numOfReaders)     \
     F(12, xj::Int64, jobsPicked)       \
     F(13, xj::List<VUZez::archGroupToAppInfo>, subclientAssociations)

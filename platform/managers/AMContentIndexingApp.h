@@ -21,6 +21,13 @@ class AMContentIndexingApp : public ArchBaseError {
 
     // The policy's subclients, by client and subclient: 0, else the database's code.
     int getApplications(std::vector<ArchContentIndexingApp_t>& applications, DBtran* tran);
+    // Adds the subclients to the policy's; one the policy indexes already stays as it is. 0, else the
+    // database's code.
+    int setApplications(const std::vector<ArchContentIndexingApp_t>& applications, DBtran* tran);
+    // Removes one subclient from the policy's: 0, 100 when the policy does not index it, else the
+    // database's code.
+    int deleteApplications(int clientId, int appTypeId, int instanceId, int backupSetId, int subclientId,
+                           DBtran* tran);
 
   private:
     EvEvent m_log;

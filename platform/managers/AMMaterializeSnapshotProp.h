@@ -7,5 +7,6 @@
 class AMMaterializeSnapshotProp : public SnapOpPropManager<ArchMaterializeSnapshotProp> {
   public:
     explicit AMMaterializeSnapshotProp(DBtran* tran = nullptr)
-        : SnapOpPropManager("AMMaterializeSnapshotProp", tran) {}
+        : SnapOpPropManager("AMMaterializeSnapshotProp", tran, "archMaterializeSnapshotProp",
+                            "JMJobSnapshotStats", "materializationStatus") {}
 };

@@ -20,6 +20,11 @@
 
 class DBtran;
 
+namespace TMMsg {
+// Operations on a schedule: 1 enables it.
+enum TaskOpType : int { kEnableTask = 1 };
+}  // namespace TMMsg
+
 class ArchiveManagerKH : public ArchBaseError {
   public:
     // The session is the sender of the request; the handlers build the client without one.
@@ -191,6 +196,17 @@ class ArchiveManagerKH : public ArchBaseError {
     int getArchFileInfo(GetArchFileInfoArgs_t* args, GetArchFileInfoRet_t* ret);
     // The media holding each position of archive files, in the positions' order.
     int getMediaByAfileOffset(GetMediaByAfileOffsetArgs_t* args, GetMediaByAfileOffsetRet_t* ret);
+
+    // ---- the default snapshot-to-tape (backup copy) schedule of a policy ----
+
+    // 0 when the policy has its default backup-copy schedule, with its id, whether it is enabled and
+    // whether the policy's schedules are left alone (managed elsewhere); kNoRow when it has none (the
+    // last flag then says the same of the policy).
+    int GetDefaultSnapToTapeScheduleStatus(int archGroupId, int& scheduleId, bool& enabled, bool& leaveAlone,
+                                           DBtran* tran);
+    // Operation 1 enables the schedule: 0, kNoRow for no such schedule, kInvalidArgument for another
+    // operation.
+    int PerformOpOnSchedule(int scheduleId, TMMsg::TaskOpType operation);
 
     // ---- time and retries ----
 

@@ -27,3 +27,28 @@ int MMEntityPropDB::getIntValue(int entityId, int entityType, const char* name, 
     clearError();
     return 0;
 }
+
+int MMEntityPropDB::setIntValue(int entityId, int entityType, const char* name, int value, DBtran*, int) {
+    if (int code; forced("MMEntityPropDB::setIntValue", code)) return code;
+    const std::vector<archdb::DbValue> keys = {
+        archdb::DbValue::integer(entityType), archdb::DbValue::integer(entityId),
+        archdb::DbValue::text(name ? name : ""), archdb::DbValue::integer(value)};
+    std::string error;
+    int rc = hostdb::execute(
+        "UPDATE MMEntityProp SET intVal = ?4 WHERE EntityType = ?1 AND EntityId = ?2 AND propertyName = ?3",
+        keys, error);
+    if (rc == 0)
+        rc = hostdb::execute(
+            "INSERT INTO MMEntityProp (EntityType, EntityId, propertyName, intVal) SELECT ?1, ?2, ?3, ?4 "
+            "WHERE "
+            "NOT EXISTS (SELECT 1 FROM MMEntityProp WHERE EntityType = ?1 AND EntityId = ?2 AND propertyName "
+            "= "
+            "?3)",
+            keys, error);
+    if (rc) {
+        setError(rc, rc, error);
+        return rc;
+    }
+    clearError();
+    return 0;
+}

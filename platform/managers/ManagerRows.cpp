@@ -102,7 +102,8 @@ const std::vector<const char*> kCopyHangingRows = {
 
 int deletePolicyHangingRows(int archGroupId, std::string& error) {
     // The rights on the policy, its properties and actions (entity type 1), its subclient, content
-    // indexing, entity extraction and schedule associations; a storage pool built on it keeps its disks.
+    // indexing, mining, entity extraction and schedule associations and its default backup-copy schedule; a
+    // storage pool built on it keeps its disks.
     static const std::vector<const char*> kPolicyHangingRows = {
         "DELETE FROM secEntityRight WHERE entityType = 17 AND entityId = ?1",
         "DELETE FROM MMEntityProp WHERE EntityType = 1 AND EntityId = ?1",
@@ -114,6 +115,8 @@ int deletePolicyHangingRows(int archGroupId, std::string& error) {
         "DELETE FROM archEntityExtractionClient WHERE archGroupId = ?1",
         "DELETE FROM archEntityExtractionEntity WHERE archGroupId = ?1",
         "DELETE FROM ArchSPEEAssoc WHERE archGroupId = ?1",
+        "DELETE FROM archMiningProp WHERE archGroupId = ?1",
+        "DELETE FROM SnapToTapeSchedule WHERE archGroupId = ?1",
         "DELETE FROM ERArchiveGroup WHERE archGroupId = ?1",
         "DELETE FROM TM_AssocEntity WHERE policyId = ?1",
         "DELETE FROM SMDataSetToSubClientMap WHERE ArchGroupId = ?1",

@@ -112,6 +112,9 @@ const std::vector<FormattingCall>& formattingCalls() {
         {std::regex(R"(\banswerError\()"), 0, 0, "policies/ScaleoutStoragePools"},
         {std::regex(R"(\bcatalogueText\()"), 0, 1, "policies/"},
         {std::regex(R"(\baddAuditParam\()"), 2, 0, ""},
+        {std::regex(R"(\bnote\()"), 0, 0, "controls/"},
+        {std::regex(R"(\bpolicycontrols::text\()"), 0, 1, "controls/"},
+        {std::regex(R"([^.>]\bfail\()"), 0, 0, "controls/ContentIndexingControl"},
     };
     return calls;
 }

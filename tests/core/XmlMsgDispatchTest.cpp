@@ -11,7 +11,11 @@ namespace {
 
 // The ids whose handlers are built; this list grows as handlers are added to the routing table.
 const std::set<uint64_t> kRoutedIds = {0xd000409, 0xd000643, 0xd000645, 0xd000647, 0xd00064a, 0xd00064d,
-                                       0xd0f2a3b, 0xd29c942, 0xdf0e64f, 0xdfc11c6, 0xdfee1dd};
+                                       0xd0f2a3b, 0xd29c942, 0xdf0e64f, 0xdfc11c6, 0xdfee1dd,
+                                       // content indexing, mining, snapshot operations, associations
+                                       0xd000407, 0xd000832, 0xd000834, 0xd36bd1a, 0xdd5e0f4, 0xdad9e26,
+                                       0xdbef78e, 0xdb6ec58, 0xdc845c0, 0xd404dd8, 0xd1e7279, 0xdd3ddab,
+                                       0xde74e5b};
 
 struct Call {
     uint64_t id;

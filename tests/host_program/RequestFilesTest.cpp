@@ -65,6 +65,13 @@ uint64_t routedMessageId(const std::string& handler) {
     return 0;
 }
 
+// A handler that no message id reaches, which the host sends by its name.
+bool sentByName(const std::string& handler) {
+    for (const NamedXmlMsgHandler& h : unroutedXmlMsgHandlers())
+        if (handler == h.handlerName) return true;
+    return false;
+}
+
 // A request file made ready to send: the program's arguments on a fresh copy of the world in its own
 // folder, or why it cannot be sent.
 struct PreparedRequest {
@@ -110,6 +117,10 @@ PreparedRequest prepareRequestFile(const fs::path& root, const fs::path& relativ
             break;
         case Kind::kXmlMessage: {
             const uint64_t id = routedMessageId(handler);
+            if (id == 0 && sentByName(handler)) {
+                arguments += "--xml-message " + handler + " " + file;
+                break;
+            }
             if (id == 0) {
                 prepared.verdict = "no XML-bodied message id is routed to " + handler;
                 return prepared;
@@ -237,11 +248,11 @@ TEST(RequestFiles, AGoodRequestPassesAndEachFaultIsCaught) {
         {"queries/onMsgGetContentIndexingProps.second.xml",
          "<ContentIndexingGetPropsReq storagePolicyId=\"1\"/>", ""},
         // A text no handler takes comes back as it went, well-formed or not, and is not printed back.
-        {"controls/onMsgContentIndexingControl.xml",
-         "<ContentIndexingControlReq><policy storagePolicyId=\"1\"/></ContentIndexingControlReq>",
+        {"queries/onMsgGetResourcePoolInfoOC6.xml",
+         "<GetResourcePoolInfoOC6Req><policy storagePolicyId=\"1\"/></GetResourcePoolInfoOC6Req>",
          "empty answer"},
-        {"controls/onMsgContentIndexingControl.xml",
-         "<ContentIndexingControlReq><policy storagePolicyId=\"1\"></ContentIndexingControlReq>",
+        {"queries/onMsgGetResourcePoolInfoOC6.xml",
+         "<GetResourcePoolInfoOC6Req><policy storagePolicyId=\"1\"></GetResourcePoolInfoOC6Req>",
          "empty answer"},
         {"queries/onMsgGetResourcePoolInfoOC6.xml", "", "empty answer"},
         {"policies/onMsgCreateStoragePolicy.xml", "<CreateStoragePolicyReq/>", "transport error (exit 1)"},

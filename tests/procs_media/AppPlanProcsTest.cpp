@@ -118,7 +118,7 @@ class EntityExtraction : public MediaWorldTest {
     }
 };
 
-const std::string kTwoApps = " SELECT 2, 10, 1, 33, 41, 51 UNION ALL  SELECT 2, 11, 5, 22, 40, 52";
+const std::string kTwoApps = "2,10,1,33,41,51;2,11,5,22,40,52";
 
 TEST_F(EntityExtraction, StoredAssociationsReadBackAsTheUserSeesThem) {
     ASSERT_EQ(set(kAdmin, kDaily, kTwoApps, "4, 9", kMa1), 0);
@@ -145,13 +145,13 @@ TEST_F(EntityExtraction, StoredAssociationsReadBackAsTheUserSeesThem) {
     EXPECT_EQ(get(kWeekly, 0, kAdmin), "100");
 }
 
-// The application rows are read as numbers and never run: any other text is refused and changes nothing.
+// The application rows are rows of numbers: any other text, SQL included, is refused and changes nothing.
 TEST_F(EntityExtraction, RowsOfAnyOtherShapeAreRefused) {
     ASSERT_EQ(set(kAdmin, kDaily, kTwoApps, "4", kMa1), 0);
     const std::string refused[][2] = {
-        {" SELECT 2, 10, 1, 33, 41, 51; DELETE FROM archGroup", "4"},
-        {" SELECT 2, 10, 1, 33, 41", "4"},
-        {" SELECT 2, 10, 1, 33, 41, 51 UNION SELECT 1, 1, 1, 1, 1, 1", "4"},
+        {"2,10,1,33,41,51; DELETE FROM archGroup", "4"},
+        {"2,10,1,33,41", "4"},
+        {" SELECT 2, 10, 1, 33, 41, 51 UNION ALL  SELECT 2, 11, 5, 22, 40, 52", "4"},
         {kTwoApps, "4; DROP TABLE archGroup"},
         {kTwoApps, "4,, 9"},
     };

@@ -139,7 +139,7 @@ TEST_P(ProcSecrets, NoSecretReachesTheServiceLog) {
     runXmlProc<ArchGetStoragePolicyCopySizeInfo>(0, 0, "<GetStoragePolicyCopySizeInfoReq/>");
     runProc<ArchSetCopyAppRegionMap>(kDailyPrimary, "<StoragePolicyCopyInfo/>");
     runProc<AppCreateOnDemandBackupSet>(onDemandBackupSetRequest(kDaily, kDailyOffsite).c_str());
-    runProc<AppSetEntityClientAssoc>(kAdmin, kDaily, " SELECT 2, 10, 1, 33, 41, 51", "4", kMa1);
+    runProc<AppSetEntityClientAssoc>(kAdmin, kDaily, "2,10,1,33,41,51", "4", kMa1);
     runProc<AppGetEntityClientAssoc>(kDaily, 0, kAdmin);
     runProc<AppPlanGetEntityPlanName>("Storage policy , Log storage policy", kDaily);
     runProc<Sec_isUserAdminCheck>(kAdmin);

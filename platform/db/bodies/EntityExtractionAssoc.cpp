@@ -37,13 +37,12 @@ bool readWord(const std::string& text, size_t& p, const char* word) {
     return true;
 }
 
-// The application rows come as " SELECT 2, c, i, t, b, s" joined by " UNION ALL ". They are read as numbers,
-// never run: a text of any other shape is refused.
+// The application rows come as six numbers each, separated by commas, the rows by semicolons
+// ("2,10,1,33,41,51;2,11,5,22,40,52"). A text of any other shape is refused.
 bool parseApplications(const std::string& text, std::vector<ApplicationRow>& rows) {
     size_t p = 0;
     while (p < text.size()) {
-        if (!rows.empty() && !readWord(text, p, "UNION ALL")) return false;
-        if (!readWord(text, p, "SELECT")) return false;
+        if (!rows.empty() && !readWord(text, p, ";")) return false;
         ApplicationRow row{};
         for (int i = 0; i < 6; ++i)
             if ((i > 0 && !readWord(text, p, ",")) || !readNumber(text, p, row.values[i])) return false;
@@ -72,7 +71,7 @@ int setAssociations(BodyCall& call) {
     std::vector<ApplicationRow> applications;
     std::vector<int64_t> entities;
     if (!parseApplications(textInput(call, 2), applications))
-        return refuse(call, "The application rows are not a list of SELECT rows of six numbers.");
+        return refuse(call, "The application rows are not rows of six numbers.");
     if (!parseIds(textInput(call, 3), entities))
         return refuse(call, "The entity ids are not a list of numbers.");
     int64_t policy = 0;
