@@ -181,13 +181,9 @@ bool EvArchMgr::UpdateStorageServiceNode(int copyId, bool remove, std::string pr
             // leaves the copy with the volume it had.
             std::string alias;
             if (localZoneraAlias(tran, alias) != 0) return fail(kDbErrorText);
-            std::string volume =
-                "ZN_" + shortName(alias) + "_vserver_" + vserverName + "_copy_" + std::to_string(copyId);
-            std::vector<ResourcePoolInfo> pools(resourcePools.size());
-            for (std::size_t i = 0; i < resourcePools.size(); ++i)
-                pools[i].resourcePoolName = resourcePools[i];
-            if (!CreateDestinationVolumeNOSB(volume, vserverName, pools, client.get(), errorText, errorCode,
-                                             copyId))
+            std::string volume = destinationVolumeName(alias, vserverName, copyId);
+            if (!CreateDestinationVolumeNOSB(volume, vserverName, poolsNamed(resourcePools), client.get(),
+                                             errorText, errorCode, copyId))
                 return fail(errorText.empty() ? std::string("Volume Create Failed") : errorText);
             // Takes the new volume away again after a later failure, naming it when that fails too.
             auto undoVolume = [&](std::string text) {
@@ -228,9 +224,7 @@ bool EvArchMgr::UpdateStorageServiceNode(int copyId, bool remove, std::string pr
             if (node.nodeKey != nodeKey) continue;
             node.provisioningPolicyKey = provisioningPolicy;
             node.provisioningPolicyName.clear();
-            node.resourcePools.assign(resourcePools.size(), ResourcePoolInfo());
-            for (std::size_t i = 0; i < resourcePools.size(); ++i)
-                node.resourcePools[i].resourcePoolName = resourcePools[i];
+            node.resourcePools = poolsNamed(resourcePools);
             changed.push_back(node);
         }
     }

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
+#include "managers/NetAppRecords.h"
 #include "rules/DfmConnection.h"
 
 class DBtran;
@@ -24,6 +26,10 @@ std::string connectFailure(const std::string& host);
 std::string shortName(const std::string& alias);
 // The local Zonera's alias name: 0, or the read's code.
 int localZoneraAlias(DBtran* tran, std::string& alias);
+// The destination volume of a cluster's primary snapshot copy on a vserver.
+std::string destinationVolumeName(const std::string& alias, const std::string& vserver, int copyId);
+// One pool record per name, the name alone set.
+std::vector<ResourcePoolInfo> poolsNamed(const std::vector<std::string>& names);
 // The DFM login of a policy or copy, or of a control host when one is given; the password is wiped on
 // failure.
 bool readDfmLogin(int policyId, int copyId, int controlHostId, rules::DfmLogin& login, DBtran* tran);

@@ -62,6 +62,16 @@ bool readDfmLogin(int policyId, int copyId, int controlHostId, rules::DfmLogin& 
     return false;
 }
 
+std::string destinationVolumeName(const std::string& alias, const std::string& vserver, int copyId) {
+    return "ZN_" + shortName(alias) + "_vserver_" + vserver + "_copy_" + std::to_string(copyId);
+}
+
+std::vector<ResourcePoolInfo> poolsNamed(const std::vector<std::string>& names) {
+    std::vector<ResourcePoolInfo> pools(names.size());
+    for (std::size_t i = 0; i < names.size(); ++i) pools[i].resourcePoolName = names[i];
+    return pools;
+}
+
 int nodeTypeOf(bool mirror, bool primary) { return mirror ? 2 : primary ? 3 : 1; }
 
 const char* recordDfmType(int controlHostId, int dfmType, DBtran* tran) {
@@ -238,13 +248,13 @@ bool EvArchMgr::CreateStorageServiceNode(int policyId, const char* policyName, i
                 errorCode = kUnknownVserverCode;
                 return false;
             }
-            // Destination volumes on a vserver are not made from this server: refuse rather than record a
-            // node without its volume.
-            volumeName.clear();
-            log.Error(kTag, "Destination volume of copy [%d] on vserver [%s] cannot be created.", copyId,
-                      vserverName.c_str());
-            errorText = "Volume Create Failed";
-            return false;
+            volumeName = destinationVolumeName(alias, vserverName, copyId);
+            if (!CreateDestinationVolumeNOSB(volumeName, vserverName, poolsNamed(resourcePools), client.get(),
+                                             errorText, errorCode, copyId)) {
+                if (errorText.empty()) errorText = "Volume Create Failed";
+                return false;
+            }
+            return true;
         }
         if (!client->createStorageService(storageServiceKey, nodeKey, nodeType, provisioningPolicy,
                                           resourcePools, storageServiceName, "", "", "", comment)) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <mutex>
 
+#include "peers/OntapClusters.h"
+
 namespace dfmsim {
 namespace {
 
@@ -60,6 +62,7 @@ ManageONTAPDFMBase* ManageONTAPDFMBase::getInstance(const std::string& server, c
                                                     const std::string& password, long long, int& dfmType,
                                                     bool, unsigned long long routingClientId) {
     if (!logIn(server, user, password, routingClientId, dfmType)) return nullptr;
+    if (dfmType == 2) return new ManageONTAPDFMCMode(server);
     return new ManageONTAPDFMBase(server);
 }
 
@@ -365,4 +368,77 @@ bool ManageONTAPDFMBase::deleteDataset(const DataSetReference& dataSet, bool) {
     }
     setLastError(-1, "Dataset [" + dataSet.dataSetKey + "] does not exist");
     return false;
+}
+
+bool ManageONTAPDFMBase::DFMVserverList(std::vector<std::string>& vservers,
+                                        const std::vector<std::string>& poolNames) {
+    std::lock_guard<std::mutex> lock(servers().mutex);
+    dfmsim::DfmServer* server = answering("vservers");
+    if (!server) return false;
+    for (const std::string& pool : poolNames) {
+        auto it = server->vserversByPool.find(pool);
+        if (it != server->vserversByPool.end())
+            vservers.insert(vservers.end(), it->second.begin(), it->second.end());
+    }
+    if (vservers.empty()) setLastError(-1, "No vserver found for the resource pools");
+    return true;
+}
+
+bool ManageONTAPDFMBase::DFMVFilerList(std::vector<DFMHostInfo2>& vFilers, const std::string& storageSystem,
+                                       bool) {
+    std::lock_guard<std::mutex> lock(servers().mutex);
+    vFilers.clear();
+    dfmsim::DfmServer* server = answering("vFilers");
+    if (!server) return false;
+    auto it = server->vFilersByStorageSystem.find(storageSystem);
+    if (it == server->vFilersByStorageSystem.end()) {
+        setLastError(-1, "Storage system [" + storageSystem + "] is not known");
+        return false;
+    }
+    for (const std::string& name : it->second) {
+        DFMHostInfo2 vFiler;
+        vFiler.hostName = name;
+        vFiler.vfiler.name = name;
+        vFiler.vfiler.hostingFiler = storageSystem;
+        vFilers.push_back(vFiler);
+    }
+    return true;
+}
+
+bool ManageONTAPDFMBase::createVolume(const std::string& volumeName, int sizeGB,
+                                      const std::string& vserverName, const std::vector<ResourcePoolInfo>&,
+                                      bool, bool, bool, bool) {
+    {
+        std::lock_guard<std::mutex> lock(servers().mutex);
+        if (!answering("createVolume")) return false;
+    }
+    std::string error;
+    if (sizeGB <= 0 ||
+        !ontapsim::createVolume(vserverName, volumeName, static_cast<long long>(sizeGB) << 30, error)) {
+        setLastError(-1, sizeGB <= 0 ? "Invalid volume size" : error);
+        return false;
+    }
+    return true;
+}
+
+bool ManageONTAPDFMCMode::DFMGetResourceKeyForObject(const std::string& objectName, const std::string&,
+                                                     std::string& key) {
+    {
+        std::lock_guard<std::mutex> lock(dfmsim::servers().mutex);
+        if (!answering("resourceKey")) return false;
+    }
+    if (ontapsim::aggregateKey(objectName, key)) return true;
+    setLastError(-1, "No object [" + objectName + "]");
+    return false;
+}
+
+bool ManageONTAPDFMCMode::DFMAggregateList(std::vector<MOAggregateInfo>& aggregates, const std::string& key) {
+    aggregates.clear();
+    {
+        std::lock_guard<std::mutex> lock(dfmsim::servers().mutex);
+        if (!answering("aggregateList")) return false;
+    }
+    MOAggregateInfo aggregate;
+    if (ontapsim::aggregateByKey(key, aggregate)) aggregates.push_back(aggregate);
+    return true;
 }

@@ -70,6 +70,14 @@ class ManageONTAPDFMBase : public ManageONTAP {
     bool datasetAction(const std::string& dataSetId, int, int action, int, int);
     // Removes the dataset named by the reference's key from its storage service.
     bool deleteDataset(const DataSetReference& dataSet, bool);
+    // The vservers the named pools offer (a clustered-ONTAP server), appended to the list.
+    bool DFMVserverList(std::vector<std::string>& vservers, const std::vector<std::string>& poolNames);
+    // The vFilers hosted on the named storage system.
+    bool DFMVFilerList(std::vector<DFMHostInfo2>& vFilers, const std::string& storageSystem, bool);
+    // A new volume of `sizeGB` GiB on the vserver, on an aggregate of the vserver's cluster (the pools and
+    // the four flags do not choose it here).
+    bool createVolume(const std::string& volumeName, int sizeGB, const std::string& vserverName,
+                      const std::vector<ResourcePoolInfo>& pools, bool, bool, bool, bool);
 
   protected:
     explicit ManageONTAPDFMBase(std::string server) : m_server(std::move(server)) {}
@@ -96,6 +104,16 @@ class ManageONTAPDFMBase : public ManageONTAP {
     bool m_loginRefused = false;
 };
 
+// The client of a clustered-ONTAP server (type 2), which also finds the aggregates of the clusters.
+class ManageONTAPDFMCMode : public ManageONTAPDFMBase {
+  public:
+    explicit ManageONTAPDFMCMode(std::string server) : ManageONTAPDFMBase(std::move(server)) {}
+    // The resource key of an object, here an aggregate named "<node or vserver>:<aggregate>".
+    bool DFMGetResourceKeyForObject(const std::string& objectName, const std::string& type, std::string& key);
+    // The aggregate of a resource key.
+    bool DFMAggregateList(std::vector<MOAggregateInfo>& aggregates, const std::string& key);
+};
+
 namespace dfmsim {
 
 // What one simulated DFM server holds.
@@ -106,10 +124,13 @@ struct DfmServer {
     std::vector<ProvisioningPolicyInfo> provisioningPolicies;
     std::vector<ResourcePoolInfo> resourcePools;
     std::vector<StorageServiceInfo> storageServices;
+    // The vservers each resource pool (by name) offers, and the vFilers each storage system hosts.
+    std::map<std::string, std::vector<std::string>> vserversByPool;
+    std::map<std::string, std::vector<std::string>> vFilersByStorageSystem;
     // An operation named here fails with the text: the listings "storageServices", "provisioningPolicies",
-    // "resourcePools", and "createStorageService", "addStorageServiceNode", "deleteStorageService",
-    // "modifyStorageService", "deleteStorageServiceNode", "createDataset", "setNodeVfiler",
-    // "datasetAction", "deleteDataset".
+    // "resourcePools", "vservers", "vFilers", and "createStorageService", "addStorageServiceNode",
+    // "deleteStorageService", "modifyStorageService", "deleteStorageServiceNode", "createDataset",
+    // "setNodeVfiler", "datasetAction", "deleteDataset", "createVolume", "resourceKey", "aggregateList".
     std::map<std::string, std::string> failures;
     // The last action given to each dataset (datasetAction).
     std::map<std::string, int> dataSetActions;
