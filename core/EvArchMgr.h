@@ -19,7 +19,8 @@ class EvMessageContainer;
 enum TWBkpLevel : int;
 namespace App {
 class ArchGroupCopySubset;
-}
+class RetentionRules;
+}  // namespace App
 namespace VUZez {
 class GetSnapOpPropsResp;
 }
@@ -239,6 +240,22 @@ class ARCHMGR_EXPORT EvArchMgr : public EvReturnData {
     // ---- queries/: the console's queries
     // The provisioning policies and resource pools of the policy's DFM server, those of the copy marked.
     bool onMsgListProvisionPolicyAndResourcePool(MessageInfo* info, std::string& xml);
+    // One resource pool of a control host's DFM server with its members, the pool by numeric id.
+    bool onMsgGetResourcePoolInfo(MessageInfo* info, std::string& xml);
+    // The same, the pool by its id text.
+    bool onMsgGetResourcePoolInfoOC6(MessageInfo* info, std::string& xml);
+    // The vservers or vFilers that chosen resource pools of a DFM server offer.
+    bool onMsgGetVFilerList(MessageInfo* info, std::string& xml);
+    // The copies depending on a library or storage pool, of the policies the user may see.
+    bool onMsgGetDependentCopyList(MessageInfo* info, std::string& xml);
+    // Fills the three extended rules of a copy's retention; false when they cannot be read.
+    bool getExtendedRetentionForCopy(App::RetentionRules& rules, int copyId);
+    // The global deduplication policies the user may use (by right, or by managing their media agents).
+    bool onMsgGetGlobalDedupePolicyList(MessageInfo* info, std::string& xml);
+    // The global secondary-copy policies the user may see, with the asking policy's stream limit.
+    bool onMsgGetGlobalAuxCopyPolicyList(MessageInfo* info, std::string& xml);
+    // The global storage policies without deduplication the user may see.
+    bool onMsgGetGlobalPolicyList(MessageInfo* info, std::string& xml);
 
     // ---- configuration/: policy and copy configuration
     // Applies the change items to the copy's data paths on the caller's transaction; -1 on failure with

@@ -51,6 +51,11 @@ bool ManageONTAPDFMBase::logIn(const std::string& server, const std::string& use
                                int& dfmType) {
     std::lock_guard<std::mutex> lock(servers().mutex);
     auto it = servers().byName.find(server);
+    if (it == servers().byName.end()) {
+        dfmsim::DfmServer stated;
+        if (dfmsim::loadServer(server, stated))
+            it = servers().byName.emplace(server, std::move(stated)).first;
+    }
     if (it == servers().byName.end() || it->second.user != user || it->second.password != password)
         return false;
     servers().connections.push_back({server, routingClientId});

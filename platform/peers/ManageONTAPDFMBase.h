@@ -145,6 +145,9 @@ struct Connection {
 };
 
 void setServer(const std::string& name, DfmServer server);
+// The server the database states (tables simDfm*), for a process where no test states servers; false when
+// the database states none of that name.
+bool loadServer(const std::string& name, DfmServer& server);
 void clearServers();
 // What the named server holds now (an empty server when nobody stated it).
 DfmServer serverState(const std::string& name);

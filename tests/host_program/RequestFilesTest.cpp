@@ -243,7 +243,7 @@ TEST(RequestFiles, AGoodRequestPassesAndEachFaultIsCaught) {
         {"controls/onMsgContentIndexingControl.xml",
          "<ContentIndexingControlReq><policy storagePolicyId=\"1\"></ContentIndexingControlReq>",
          "empty answer"},
-        {"queries/onMsgGetResourcePoolInfoOC6.xml", "", "empty answer"},
+        {"queries/onMsgGetCIDefaultFileFilters.xml", "", "empty answer"},
         {"policies/onMsgCreateStoragePolicy.xml", "<CreateStoragePolicyReq/>", "transport error (exit 1)"},
         {"policies/onMsgCreateStoragePolicy.xml", "<CreateStoragePolicyReq>", "transport error (exit 1)"},
         {"configuration/onMsgCopyJobOperation.records", "record 8010 int 1\n", "transport error (exit 1)"},
