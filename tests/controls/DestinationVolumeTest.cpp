@@ -117,7 +117,7 @@ class DestinationVolumeTest : public DbTest {
     }
     bool updateCopy(bool remove, const std::string& vserver, std::string& error, int& code) {
         EvArchMgr mgr;
-        std::vector<std::string> pools{"pool-b", "pool-c"};
+        std::vector<std::string> pools{"pool-b", "pool'c"};  // a quote is stored as it is
         return mgr.UpdateStorageServiceNode(1, remove, "", pools, error, code, true, vserver, nullptr);
     }
     static std::vector<std::string> relationRows() {
@@ -322,7 +322,7 @@ TEST_F(DestinationVolumeTest, PrimaryCopyMovesToAnotherVserverBeforeAnyJob) {
     EXPECT_EQ(state.volumes[0].vserver, "vs2");
     EXPECT_EQ(queryRows("SELECT vFiler, vFilerId FROM SMRelationNode"),
               (std::vector<std::string>{std::string(kNewVolume) + "|21"}));
-    EXPECT_EQ(queryText("SELECT ResourcePools FROM SMRelationNodeInfo"), "pool-b;pool-c");
+    EXPECT_EQ(queryText("SELECT ResourcePools FROM SMRelationNodeInfo"), "pool-b;pool'c");
 }
 
 TEST_F(DestinationVolumeTest, SameVserverRewritesOnlyThePools) {
@@ -330,7 +330,7 @@ TEST_F(DestinationVolumeTest, SameVserverRewritesOnlyThePools) {
     int code = 0;
     ASSERT_TRUE(updateCopy(false, "vs1", error, code)) << error;
     EXPECT_EQ(now().volumes[0].name, kOldVolume);
-    EXPECT_EQ(queryText("SELECT ResourcePools FROM SMRelationNodeInfo"), "pool-b;pool-c");
+    EXPECT_EQ(queryText("SELECT ResourcePools FROM SMRelationNodeInfo"), "pool-b;pool'c");
 }
 
 struct MoveRefusal {
