@@ -11,7 +11,9 @@ namespace {
 
 // The ids whose handlers are built; this list grows as handlers are added to the routing table.
 const std::set<uint64_t> kRoutedIds = {0xd000409, 0xd000643, 0xd000645, 0xd000647, 0xd00064a, 0xd00064d,
-                                       0xd0f2a3b, 0xd29c942, 0xdf0e64f, 0xdfc11c6, 0xdfee1dd};
+                                       0xd0f2a3b, 0xd29c942, 0xdf0e64f, 0xdfc11c6, 0xdfee1dd,
+                                       0xd3c03ca, 0xd484b4e, 0xd4d6f95, 0xd695550, 0xd83e9ee, 0xda7ae4a,
+                                       0xdb219c2};
 
 struct Call {
     uint64_t id;
