@@ -13,8 +13,6 @@
 #include "Db/Proc/archCopyUseGlobalDedupe.h"
 #include "Db/Proc/archCopyUseGlobalPolicy.h"
 #include "Db/Proc/archUpdateGlobalDependentEncryption.h"
-#include "Db/Tbl/IdxSIDBSubStore.h"
-#include "Db/Tbl/MMDataPath.h"
 #include "Db/Tbl/archGroup.h"
 #include "core/EvArchMgr.h"
 #include "core/support/AuditParams.h"
@@ -32,6 +30,7 @@
 #include "messages/VUZez/UseGlobalDedupePolicyResp.h"
 #include "messages/VUZez/UseGlobalPolicyReq.h"
 #include "messages/VUZez/UseGlobalPolicyResp.h"
+#include "rules/PolicyZorozUdedes.h"
 #include "xml/XMLDecoder.h"
 
 namespace {
@@ -41,7 +40,6 @@ constexpr int kChangeCopyRight = 226;
 constexpr int kPolicyDeletedAudit = 0x54000006;
 constexpr int kCopyDeletedAudit = 0x5400000d;
 constexpr int kZonera = 2;
-constexpr int kActiveStoreLink = 4;
 
 // What differs between the three links: their texts, their link procedure and the error ids of its codes.
 struct LinkTexts {
@@ -184,8 +182,8 @@ class GlobalLink {
         const bool wholePolicy = row.defaultCopy == copyId;
         if (wholePolicy && row.id != m_created.policyId) {
             // The default copy of a policy this request did not create: the policy stays.
-            m_log.Error(m_texts.tag, "Storage policy [%d] was not created by this request: nothing is deleted.",
-                        row.id);
+            m_log.Error(m_texts.tag,
+                        "Storage policy [%d] was not created by this request: nothing is deleted.", row.id);
             return true;
         }
         char policyName[288] = "", copyName[200] = "";
@@ -322,30 +320,12 @@ bool zorozUdedeFallbackRefuses(GlobalLink& link, EvSecurityNew& security, VUZez:
                                int hostPolicyId, EvAlert& alert) {
     const char* const tag = kDedupeTexts.tag;
     std::set<std::uint32_t> zorozUdedes;
-    IdxSIDBSubStore partitions(nullptr);
-    partitions.setIsolationType(4);
-    partitions.setWhere(
-        "SIDBStoreId IN (select ACS.SIDBStoreId from archGroupCopy AGC WITH(READUNCOMMITTED), "
-        "archCopySIDBStore ACS WITH(READUNCOMMITTED) where AGC.id = ACS.copyId AND AGC.archGroupId = "
-        "%d AND ACS.flags & %d > 0 )",
-        hostPolicyId, kActiveStoreLink);
-    int fetched = 0, rc;
-    while ((rc = getNextRow(&partitions, &fetched, -1, 0)) == 0)
-        zorozUdedes.insert(static_cast<std::uint32_t>(partitions.getDataPtr()->ClientId));
-    if (rc != 100) {
-        link.m_log.Error(tag, "Unable to get partition information for Storage policy [Id - %d]. ",
-                         hostPolicyId);
-        link.failWith(error, 0x3e000041);
-        return true;
-    }
-    MMDataPath paths(nullptr);
-    paths.setIsolationType(4);
-    paths.setWhere("CopyId IN (Select id from archGroupCopy where archGroupId = %d)", hostPolicyId);
-    fetched = 0;
-    while ((rc = getNextRow(&paths, &fetched, -1, 0)) == 0)
-        zorozUdedes.insert(static_cast<std::uint32_t>(paths.getDataPtr()->HostClientId));
-    if (rc != 100) {
-        link.m_log.Error(tag, "Unable to get data path information for Storage policy [Id - %d]. ",
+    const rules::PolicyZorozUdedesRead read = rules::readPolicyZorozUdedes(hostPolicyId, zorozUdedes);
+    if (read != rules::PolicyZorozUdedesRead::kRead) {
+        link.m_log.Error(tag,
+                         read == rules::PolicyZorozUdedesRead::kPartitionsFailed
+                             ? "Unable to get partition information for Storage policy [Id - %d]. "
+                             : "Unable to get data path information for Storage policy [Id - %d]. ",
                          hostPolicyId);
         link.failWith(error, 0x3e000041);
         return true;

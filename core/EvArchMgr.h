@@ -14,12 +14,15 @@
 
 class DBtran;
 class EvAlertEx;
+class ManageONTAPDFMBase;
+struct ResourcePoolInfo;
 class EvMessageContainer;
 class VuZezAudit;
 enum TWBkpLevel : int;
 namespace App {
 class ArchGroupCopySubset;
-}
+class RetentionRules;
+}  // namespace App
 namespace TwEntities {
 class GenericEntity;
 class SubClientEntity;
@@ -271,6 +274,37 @@ class ARCHMGR_EXPORT EvArchMgr : public EvReturnData {
     // Deletes a storage service on the DFM server of the control host; true when the host has no server.
     bool DeleteStorageService(int controlHostId, std::string storageServiceKey, std::string& errorText,
                               DBtran* tran);
+    // The same, for a service the older id-keyed client knows by its id.
+    bool DeleteStorageService(int controlHostId, int storageServiceId, std::string& errorText, DBtran* tran);
+    // The id-keyed creation: the service or node by numbers (provisioning policy and pools by id).
+    bool CreateStorageServiceNode(int policyId, const char* policyName, int copyId, const char* copyName,
+                                  bool mirror, bool primary, int sourceCopyId, int provisioningPolicyId,
+                                  std::vector<int>& resourcePoolIds, int& relationId, int& controlHostId,
+                                  int& storageServiceId, std::string& storageServiceName, int& nodeId,
+                                  std::string& errorText, DBtran* tran);
+    // Records a service made by the id-keyed creation: relation, node and the copy's map row.
+    bool SetStorageServiceNode(int copyId, int relationId, int controlHostId, int storageServiceId,
+                               const std::string& storageServiceName, int nodeId, std::string& errorText,
+                               DBtran* tran);
+    // Changes the copy's node (provisioning policy, resource pools; a cluster primary copy's vserver) or
+    // removes it, the whole service with its last node. True for a copy without a service (with a text
+    // when the service has no key); errorCode 20 for an unknown vserver.
+    bool UpdateStorageServiceNode(int copyId, bool remove, std::string provisioningPolicy,
+                                  std::vector<std::string>& resourcePools, std::string& errorText,
+                                  int& errorCode, bool primary, std::string vserverName, DBtran* tran);
+    // The id-keyed change or removal, on the given transaction only.
+    bool UpdateStorageServiceNode(int copyId, bool remove, int provisioningPolicyId,
+                                  std::vector<int>& resourcePoolIds, std::string& errorText, DBtran* tran);
+    // Removes the storage service nodes of all the policy's snapshot copies, cascaded copies first.
+    bool DeleteStorageServiceNode(int policyId, std::string& errorText, DBtran* tran);
+    // Makes, sizes, mounts and exports (to the copy's media agents) a cluster destination volume; the name
+    // is normalised in place. Undoes what it made when a step fails; errorCode 20 for an unknown vserver.
+    bool CreateDestinationVolumeNOSB(std::string& volumeName, const std::string& vserverName,
+                                     const std::vector<ResourcePoolInfo>& resourcePools,
+                                     ManageONTAPDFMBase* client, std::string& errorText, int& errorCode,
+                                     int copyId);
+    // Unexports and destroys a destination volume on the vserver of the array-management host.
+    bool deleteVolume(int hostId, std::string volumeName, std::string& errorText, DBtran* tran);
     // Adds the copy as a node of the storage service with its datasets pointed at the vserver.
     bool applyTargetForDataSets(int policyId, int copyId, int relationId, int controlHostId,
                                 const std::string& storageServiceKey, bool firstNode, bool secondNode,
@@ -285,6 +319,22 @@ class ARCHMGR_EXPORT EvArchMgr : public EvReturnData {
     // ---- queries/: the console's queries
     // The provisioning policies and resource pools of the policy's DFM server, those of the copy marked.
     bool onMsgListProvisionPolicyAndResourcePool(MessageInfo* info, std::string& xml);
+    // One resource pool of a control host's DFM server with its members, the pool by numeric id.
+    bool onMsgGetResourcePoolInfo(MessageInfo* info, std::string& xml);
+    // The same, the pool by its id text.
+    bool onMsgGetResourcePoolInfoOC6(MessageInfo* info, std::string& xml);
+    // The vservers or vFilers that chosen resource pools of a DFM server offer.
+    bool onMsgGetVFilerList(MessageInfo* info, std::string& xml);
+    // The copies depending on a library or storage pool, of the policies the user may see.
+    bool onMsgGetDependentCopyList(MessageInfo* info, std::string& xml);
+    // Fills the three extended rules of a copy's retention; false when they cannot be read.
+    bool getExtendedRetentionForCopy(App::RetentionRules& rules, int copyId);
+    // The global deduplication policies the user may use (by right, or by managing their media agents).
+    bool onMsgGetGlobalDedupePolicyList(MessageInfo* info, std::string& xml);
+    // The global secondary-copy policies the user may see, with the asking policy's stream limit.
+    bool onMsgGetGlobalAuxCopyPolicyList(MessageInfo* info, std::string& xml);
+    // The global storage policies without deduplication the user may see.
+    bool onMsgGetGlobalPolicyList(MessageInfo* info, std::string& xml);
 
     // ---- configuration/: policy and copy configuration
     // The console's policy session: begin takes the host's session object in, each data message is routed

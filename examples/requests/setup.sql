@@ -211,3 +211,23 @@ INSERT INTO MMEntityProp (EntityType, EntityId, propertyName, intVal) VALUES
 INSERT INTO archJobContentIndex (jobId, zoneraId, archGrpId, appId, contentIndexFlag, contentIndexTime, cloudId)
     VALUES (1001, 2, 2, 1, 32, 1735700000, 1), (1002, 2, 2, 1, 0, 0, 0), (1003, 2, 3, 2, 16, 1738370000, 1);
 INSERT INTO archJobContentIndexData (jobId, zoneraId, cloudId) VALUES (1001, 2, 1);
+
+-- The NetApp DFM servers the resource pool and vFiler queries read (control hosts 40 and 41, logins without
+-- a password): "dfm-demo" manages 7-mode storage, "dfm-cluster" clustered storage. Their simulated state:
+-- pool 17 "gold" with a storage system and two of its aggregates, pool 18 "silver"; the vFilers of filer1;
+-- the vservers the clustered server's pools offer.
+INSERT INTO SMControlHost (ControlHostId, SMHostName, SMHostUserName, SMHostPassword, SMHostOption, ClientId) VALUES
+    (40, 'dfm-demo', 'dfmadmin', '', 1, 0),
+    (41, 'dfm-cluster', 'dfmadmin', '', 2, 0);
+INSERT INTO simDfmServer (name, userName, dfmType) VALUES ('dfm-demo', 'dfmadmin', 1), ('dfm-cluster', 'dfmadmin', 2);
+INSERT INTO simDfmResourcePool (server, poolId, poolKey, name, totalSize, usedSize) VALUES
+    ('dfm-demo', 17, '17', 'gold', 5000, 2000), ('dfm-demo', 18, '18', 'silver', 800, 100),
+    ('dfm-cluster', 21, '21', 'cluster-gold', 9000, 1000);
+INSERT INTO simDfmPoolMember (server, poolKey, name, kind, totalSize, usedSize, status) VALUES
+    ('dfm-demo', '17', 'filer1', 1, 3000, 1200, 'normal'),
+    ('dfm-demo', '17', 'filer1:aggr0', 2, 1500, 500, 'normal'),
+    ('dfm-demo', '17', 'filer2:aggr1', 2, 500, 300, 'normal');
+INSERT INTO simDfmVFiler (server, storageSystem, vFiler) VALUES
+    ('dfm-demo', 'filer1', 'vfiler-a'), ('dfm-demo', 'filer1', 'vfiler-b'), ('dfm-demo', 'filer2', 'vfiler-c');
+INSERT INTO simDfmPoolVserver (server, poolName, vserver) VALUES
+    ('dfm-cluster', 'cluster-gold', 'vs-gold'), ('dfm-cluster', 'cluster-gold', 'vs-shared');

@@ -9,7 +9,8 @@
     F(2, xj::Int64, ruleValue)              \
     F(3, xj::Int64, retentionDays)          \
     F(4, xj::Int64, graceDays)              \
-    F(5, xj::Int64, everyXHours)
+    F(5, xj::Int64, everyXHours)            \
+    F(6, xj::Text, ruleName)
 
 namespace App {
 XJ_MESSAGE(ExtendedRetentionRule, 314, 0, APP_EXTENDEDRETENTIONRULE_FIELDS)

@@ -26,6 +26,7 @@
 #include "messages/TwEntities/StoragePolicyEntity.h"
 #include "messages/TwEntities/TWDate.h"
 #include "messages/TwEntities/ZorozUdedeEntity.h"
+#include "messages/TwEntities/StoragePoolEntity.h"
 #include "xml/XJMessage.h"
 
 // The copy description of policy and copy requests. Switches are 1 on, 0 off, 2 unchanged; handlers write
@@ -83,6 +84,7 @@
     F(50, xj::Object<TwEntities::ZorozUdedeEntity>, snapZorozUdede)           \
     F(51, xj::Object<TwEntities::DrivePoolEntity>, snapDrivePool)             \
     F(52, xj::Object<TwEntities::SpareMediaGroupEntity>, snapSpareMediaGroup) \
+    F(54, xj::Object<TwEntities::StoragePoolEntity>, storagePool)             \
     F(55, xj::Text, managerCreateText)                                        \
     F(56, xj::Int64, partitionFigure)                                         \
     F(57, xj::Object<TwEntities::TWDate>, endTime)                            \

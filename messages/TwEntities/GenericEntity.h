@@ -21,7 +21,9 @@
     F(22, xj::Object<TwEntities::EntityFlags>, flags) \
     F(25, xj::Int64, clientGroupId)                   \
     F(27, xj::Text, clientGroupName)                  \
-    F(39, xj::Int64, storagePolicyId)
+    F(39, xj::Int64, storagePolicyId)                 \
+    F(41, xj::Int64, libraryId)                       \
+    F(42, xj::Int64, storagePoolId)
 
 namespace TwEntities {
 XJ_MESSAGE(GenericEntity, 46, 0, TWENTITIES_GENERICENTITY_FIELDS)

@@ -15,7 +15,10 @@ const std::set<uint64_t> kRoutedIds = {0xd000409, 0xd000643, 0xd000645, 0xd00064
                                        // content indexing, mining, snapshot operations, associations
                                        0xd000407, 0xd000832, 0xd000834, 0xd36bd1a, 0xdd5e0f4, 0xdad9e26,
                                        0xdbef78e, 0xdb6ec58, 0xdc845c0, 0xd404dd8, 0xd1e7279, 0xdd3ddab,
-                                       0xde74e5b};
+                                       0xde74e5b,
+                                       // resource pools, vFilers, dependent copies, global policy lists
+                                       0xd3c03ca, 0xd484b4e, 0xd4d6f95, 0xd695550, 0xd83e9ee, 0xda7ae4a,
+                                       0xdb219c2};
 
 struct Call {
     uint64_t id;

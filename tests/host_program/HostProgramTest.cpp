@@ -68,7 +68,7 @@ TEST_P(HostProgramFailures, SayWhatIsWrongAndExitNonZero) {
 INSTANTIATE_TEST_SUITE_P(
     Host, HostProgramFailures,
     ::testing::Values(
-        FailureCase{"MissingRequestFile", "--db {db} --xml-message 0xda7ae4a {dir}/absent.xml", 1, "cannot read"},
+        FailureCase{"MissingRequestFile", "--db {db} --xml-message 0xd000001 {dir}/absent.xml", 1, "cannot read"},
         FailureCase{"UnreadableDatabase", "--db {dir}/not-a-database.db --list-tables", 1, "cannot open database"},
         FailureCase{"DatabaseInAMissingFolder", "--db {dir}/no/such/folder/x.db --list-tables", 1,
                     "cannot open database"},
@@ -78,10 +78,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "no binary request handler is named onMsgNoSuchThing"},
         FailureCase{"LibraryThatDoesNotLoad", "--db {db} --lib {dir}/absent.so --list-tables", 1, "cannot load"},
         FailureCase{"NoDatabase", "--list-tables", 2, "usage:"},
-        FailureCase{"WrongOperandCount", "--db {db} --xml-message 0xda7ae4a", 2, "usage:"},
+        FailureCase{"WrongOperandCount", "--db {db} --xml-message 0xd000001", 2, "usage:"},
         FailureCase{"MessageHandlerNameUnknown", "--db {db} --xml-message seven {file}", 1,
                     "no XML-bodied message handler is named seven"},
-        FailureCase{"FolderAsRequestFile", "--db {db} --xml-message 0xda7ae4a {dir}", 1, "Is a directory"},
+        FailureCase{"FolderAsRequestFile", "--db {db} --xml-message 0xd000001 {dir}", 1, "Is a directory"},
         FailureCase{"FolderAsSqlFile", "--db {db} --sql {dir}", 1, "Is a directory"},
         FailureCase{"RequestThatIsNotWellFormed", "--db {db} --xml-request onMsgAnything {records}", 1,
                     "is not well-formed XML, so it is not sent"},
@@ -138,7 +138,7 @@ TEST_F(HostProgram, DeeplyNestedUnansweredTextIsReadAndNotPrintedBack) {
     std::string deep;
     for (size_t i = 0; i < kLevels; ++i) deep += "<a>";
     for (size_t i = 0; i < kLevels; ++i) deep += "</a>";
-    const ProgramRun r = run("--db " + db() + " --xml-message 0xda7ae4a " + file("deep.xml", deep));
+    const ProgramRun r = run("--db " + db() + " --xml-message 0xd000001 " + file("deep.xml", deep));
     EXPECT_EQ(r.exitCode, 4) << r.output.substr(0, 400);
     EXPECT_EQ(r.output,
               "(console session 1 opened for user 0)\n"
@@ -158,7 +158,7 @@ TEST_F(HostProgram, UnroutedXmlBodiedMessageIsNotPrintedBack) {
         file("ci.xml",
              "<ContentIndexingControlReq policyId=\"5\" newMediaPassword=\"PWmediaDDDD4444\">"
              "<rules enabled=\"1\"/></ContentIndexingControlReq>");
-    const ProgramRun r = run("--db " + db() + " --user 2 --xml-message 0xda7ae4a " + request);
+    const ProgramRun r = run("--db " + db() + " --user 2 --xml-message 0xd000001 " + request);
     EXPECT_EQ(r.exitCode, 4) << r.output;
     EXPECT_EQ(r.output,
               "(console session 1 opened for user 2)\n"
@@ -166,11 +166,11 @@ TEST_F(HostProgram, UnroutedXmlBodiedMessageIsNotPrintedBack) {
               "(no answer: no handler took the message; its text is not shown back)\n");
     std::ifstream log(dir.path().string() + "/Pelgrith.log");
     std::string lines((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
-    EXPECT_NE(lines.find("Message [0xda7ae4a] of user [2]: dispatcher result [0]"), std::string::npos)
+    EXPECT_NE(lines.find("Message [0xd000001] of user [2]: dispatcher result [0]"), std::string::npos)
         << lines;
 
     const ProgramRun empty =
-        run("--db " + db() + " --user 2 --xml-message 0xda7ae4a " + file("empty.xml", ""));
+        run("--db " + db() + " --user 2 --xml-message 0xd000001 " + file("empty.xml", ""));
     EXPECT_EQ(empty.exitCode, 4);
     EXPECT_EQ(empty.output, "dispatcher result: -1\n(empty text: nothing to send)\n");
 }

@@ -254,7 +254,7 @@ TEST(RequestFiles, AGoodRequestPassesAndEachFaultIsCaught) {
         {"queries/onMsgGetResourcePoolInfoOC6.xml",
          "<GetResourcePoolInfoOC6Req><policy storagePolicyId=\"1\"></GetResourcePoolInfoOC6Req>",
          "empty answer"},
-        {"queries/onMsgGetResourcePoolInfoOC6.xml", "", "empty answer"},
+        {"queries/onMsgGetCIDefaultFileFilters.xml", "", "empty answer"},
         {"policies/onMsgCreateStoragePolicy.xml", "<CreateStoragePolicyReq/>", "transport error (exit 1)"},
         {"policies/onMsgCreateStoragePolicy.xml", "<CreateStoragePolicyReq>", "transport error (exit 1)"},
         {"configuration/onMsgCopyJobOperation.records", "record 8010 int 1\n", "transport error (exit 1)"},
