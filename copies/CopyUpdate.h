@@ -26,6 +26,7 @@
 #include "messages/TwEntities/SpareMediaGroupEntity.h"
 #include "rules/HandlerError.h"
 
+class AMAgingRuleExtended;
 class EvArchMgrXML;
 class VuZezAudit;
 namespace App {
@@ -36,6 +37,8 @@ class CopyChangeDescription;
 }
 
 namespace copies {
+
+using rules::setCatalogueError;
 
 inline constexpr const char* kUpdateCopyTag = "EvArchMgrXML::updateArchiveGroupCopy";
 
@@ -86,7 +89,7 @@ class CopyUpdate {
   private:
     bool readStoredRow();
     bool wormGuard();
-    bool storeExtendedRetention();
+    bool storeExtendedRetention(AMAgingRuleExtended& extended, int lookup);
     bool runningJobsAllowDataPaths(bool& jobsRunning);
     bool checkNasSource(const MMDataPath_t& defaultPath);
     void warnOnIncrementalPolicies();

@@ -230,10 +230,8 @@ bool CopyUpdate::fillArguments() {
 
     args.startTime = copy.startTime.isSet() ? keepOrTake(copy.startTime.get().time, m_old.startTime)
                                             : m_old.startTime;
-    // An end time is a 32-bit time; a stored value beyond it means no end.
-    const long long endTime =
-        copy.endTime.isSet() ? keepOrTake(copy.endTime.get().time, m_old.endTime) : m_old.endTime;
-    args.endTime = endTime > 0x7FFFFFFF || endTime < -0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int>(endTime);
+    // A stored end time stays whole when the request leaves it.
+    args.endTime = copy.endTime.isSet() ? keepOrTake(copy.endTime.get().time, m_old.endTime) : m_old.endTime;
     args.flags = static_cast<unsigned int>(m_copyFlags);
 
     const long long requestedSource = copy.sourceCopy.get().copyId.get();

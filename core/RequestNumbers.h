@@ -9,6 +9,8 @@
 //   if (!numbers.ok()) return numbers.refuse(*this, kTag);
 #pragma once
 
+#include <set>
+
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -73,3 +75,7 @@ class BoundedNumbers {
 // width the handlers keep them in. False, with the handler's error set as BoundedNumbers::refuse sets it
 // (the field named by its path, "storagePolicy/storagePolicyId"), at the first that does not fit.
 bool requestNumbersFit(EvArchMgrXML& handler, const char* tag, const XJMessageBase& request);
+// The same, except for the fields named by their path in `wholeNumbers`: settings that are stored in 64
+// bits (a size threshold), which every 64-bit value fits.
+bool requestNumbersFit(EvArchMgrXML& handler, const char* tag, const XJMessageBase& request,
+                       const std::set<std::string>& wholeNumbers);
