@@ -15,6 +15,7 @@
 #include "Db/Tbl/archCopyMediaRefreshProp.h"
 #include "Db/Tbl/archGroup.h"
 #include "Db/Tbl/archGroupCopy.h"
+#include "Db/Tbl/archSelectiveCopy.h"
 #include "host/log/MMDebug.h"
 #include "managers/ArchiveManagerKH.h"
 #include "managers/AuxCopyPruneManager.h"
@@ -141,6 +142,7 @@ class CopyUpdate {
     TwEntities::DrivePoolEntity m_oldDrivePool;
     std::string m_oldLibraryName;
     App::SparseCopyHeader m_oldSelective;
+    ArchSelectiveCopy_t m_oldSelectiveRow;  // as stored before the update
     struct AgingValues {
         bool read = false;
         long long days = 0;

@@ -322,6 +322,12 @@ bool CopyUpdate::readStoredSettings() {
         h.m_event.Error(kUpdateCopyTag, "Lookup aging rule failed");
     }
 
+    // The selective schedule before the update: the core call rewrites the row.
+    ArchSelectiveCopy selective(nullptr);
+    selective.setIsolationType(4);
+    selective.setWhere("copyId = %d", m_copyId);
+    if (getOneRow(&selective, false, -1, 0) == 0) m_oldSelectiveRow = *selective.getDataPtr();
+
     if ((rc = m_manager.lookupArchTask(m_old.sealStoreTaskId, m_sealStoreTask)) != 0) {
         h.m_event.Error(kUpdateCopyTag,
                         "Error retrieving Arch Task info for AGC [%d] sealStoreTaskId[%d], error [%s]", m_copyId,

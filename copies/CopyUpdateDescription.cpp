@@ -256,7 +256,7 @@ void CopyUpdate::describeGeneralSettings(CopyChangeDescription& text) {
         text.calendarRows(before.calendarId, copy.retentionRules.get().ruleStart.get().calendarId.get());
 
     if (before.type == kSelectiveCopy) {
-        const ArchSelectiveCopy_t& selective = m_ret.selectiveCopy;
+        const ArchSelectiveCopy_t& selective = m_oldSelectiveRow;
         m_oldSelective.copy.edit().storagePolicyId.set(m_policyId);
         m_oldSelective.copy.edit().copyId.set(selective.copyId);
         m_oldSelective.dayNumber.set(selective.dayNumber);
