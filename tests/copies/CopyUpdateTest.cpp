@@ -291,6 +291,21 @@ TEST_F(CopyUpdateTest, StoredExtendedRulesStayWhenTheRequestSaysNothingOfThem) {
               std::vector<std::string>{"365|8"});
 }
 
+TEST_F(CopyUpdateTest, AFallenBehindSizeBeyond32BitsIsStoredWhole) {
+    EXPECT_EQ(update(request([](auto& r) {
+                  App::AuxCopyFallenBehind& alert = copyOf(r).fallenBehindAlert.edit();
+                  alert.alert.set(1);
+                  alert.amountState.set(1);
+                  alert.amountGB.set(5000000000LL);
+              })),
+              "0|0||");
+    EXPECT_EQ(rows("SELECT IFNULL(intVal, '') || IFNULL(longlongVal, '') FROM MMEntityProp WHERE EntityId = 2 AND "
+                   "propertyName = 'AuxCopyAlertGB'"),
+              std::vector<std::string>{"5000000000"});
+    EXPECT_NE(alerts().at(0).find("To be copied data is changed from [ 0 ]TB to [ 5000000000 ]TB."), std::string::npos)
+        << alerts().at(0);
+}
+
 // ---- The change description ----
 
 TEST_F(CopyUpdateTest, AnUpdateOfManySettingsIsDescribedLineByLineAndParameterByParameter) {
