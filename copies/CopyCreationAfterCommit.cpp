@@ -29,7 +29,8 @@ bool isPassingError(int rc) { return rc == 1000 || rc == 1011 || rc == 1012 || r
 
 }  // namespace
 
-int selectJobsWithRetries(EvEvent& log, int maxAttempts, const std::function<int()>& select, const char* tag) {
+int selectJobsWithRetries(EvEvent& log, int maxAttempts, const std::function<int()>& select,
+                          const char* tag) {
     // A selection that succeeded is a success, whatever the maximum says.
     const int attempts = std::max(1, maxAttempts);
     for (int attempt = 1;; ++attempt) {

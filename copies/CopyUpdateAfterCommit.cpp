@@ -40,26 +40,29 @@ bool CopyUpdate::auditMediaRefresh() {
     const bool refreshBefore = m_ret.oldCopy.flags & kMediaRefreshFlag;
     const UpdateArchGroupCopyArgs_t& args = m_args;
     if (refreshAfter && !refreshBefore) {
-        h.m_event.Debug(kUpdateCopyTag,
-                        "Created media refresh copy [%s:%s]. Days after the media were written: [%d], Days before "
-                        "media is aged: [%d], Percentage of media capacity: [%d%%], Media retirement threshold is "
-                        "exceeded: [%s].",
-                        policyName.c_str(), copyName.c_str(), args.mediaRefreshDaysAfterWritten,
-                        args.mediaRefreshDaysBeforeAged, args.mediaRefreshPercentage,
-                        (args.mediaRefreshFlags & 0x1) ? "True" : "False");
+        h.m_event.Debug(
+            kUpdateCopyTag,
+            "Created media refresh copy [%s:%s]. Days after the media were written: [%d], Days before "
+            "media is aged: [%d], Percentage of media capacity: [%d%%], Media retirement threshold is "
+            "exceeded: [%s].",
+            policyName.c_str(), copyName.c_str(), args.mediaRefreshDaysAfterWritten,
+            args.mediaRefreshDaysBeforeAged, args.mediaRefreshPercentage,
+            (args.mediaRefreshFlags & 0x1) ? "True" : "False");
         addAuditParam(record, message, 0x550003A6);
         addAuditParam(record, message, 0x550003A8, args.mediaRefreshDaysAfterWritten);
         addAuditParam(record, message, 0x550003A9, args.mediaRefreshDaysBeforeAged);
         addAuditParam(record, message, 0x550003AA, args.mediaRefreshPercentage);
         addAuditParam(record, message, 0x550003AB, args.mediaRefreshFlags);
     } else if (refreshAfter && m_mediaRefreshRowRead) {
-        h.m_event.Debug(kUpdateCopyTag, "Modified media refresh configuration on copy [%s:%s].", policyName.c_str(),
-                        copyName.c_str());
+        h.m_event.Debug(kUpdateCopyTag, "Modified media refresh configuration on copy [%s:%s].",
+                        policyName.c_str(), copyName.c_str());
         const ArchCopyMediaRefreshProp_t& old = m_oldMediaRefresh;
         if (old.daysAfterWritten != args.mediaRefreshDaysAfterWritten) {
-            h.m_event.Debug(kUpdateCopyTag, "Days after the media were written value modifed from [%d] to [%d].",
+            h.m_event.Debug(kUpdateCopyTag,
+                            "Days after the media were written value modifed from [%d] to [%d].",
                             old.daysAfterWritten, args.mediaRefreshDaysAfterWritten);
-            addAuditParam(record, message, 0x550003AC, old.daysAfterWritten, args.mediaRefreshDaysAfterWritten);
+            addAuditParam(record, message, 0x550003AC, old.daysAfterWritten,
+                          args.mediaRefreshDaysAfterWritten);
         }
         if (old.daysBeforeAged != args.mediaRefreshDaysBeforeAged) {
             h.m_event.Debug(kUpdateCopyTag, "Days before media is aged value modified from [%d] to [%d].",
@@ -67,17 +70,19 @@ bool CopyUpdate::auditMediaRefresh() {
             addAuditParam(record, message, 0x550003AD, old.daysBeforeAged, args.mediaRefreshDaysBeforeAged);
         }
         if (old.percentage != args.mediaRefreshPercentage) {
-            h.m_event.Debug(kUpdateCopyTag, "Percentage of media capacity modifed from [%d%%] to [%d%%].", old.percentage,
-                            args.mediaRefreshPercentage);
+            h.m_event.Debug(kUpdateCopyTag, "Percentage of media capacity modifed from [%d%%] to [%d%%].",
+                            old.percentage, args.mediaRefreshPercentage);
             addAuditParam(record, message, 0x550003AE, old.percentage, args.mediaRefreshPercentage);
         }
         if (old.flags != args.mediaRefreshFlags) {
-            h.m_event.Debug(kUpdateCopyTag, "Media retirement threshold is exceeded modifed from [%d] to [%d].",
-                            old.flags, args.mediaRefreshFlags);
+            h.m_event.Debug(kUpdateCopyTag,
+                            "Media retirement threshold is exceeded modifed from [%d] to [%d].", old.flags,
+                            args.mediaRefreshFlags);
             addAuditParam(record, message, 0x550003AF, old.flags, args.mediaRefreshFlags);
         }
     } else if (!refreshAfter && refreshBefore) {
-        h.m_event.Debug(kUpdateCopyTag, "Disabled media refresh on copy [%s:%s]", policyName.c_str(), copyName.c_str());
+        h.m_event.Debug(kUpdateCopyTag, "Disabled media refresh on copy [%s:%s]", policyName.c_str(),
+                        copyName.c_str());
         addAuditParam(record, message, 0x550003A7);
     }
     if (record.numParam() <= 2) return true;
@@ -89,7 +94,8 @@ bool CopyUpdate::switchPrimary() {
     const App::StoragePolicyCopyInfo& copy = *m_copy;
     const bool snapshot = copy.isSnapCopy.get() == 1;
     const ArchGroup_t& policy = m_ret.archGroup;
-    if (copy.isPrimary.get() != 1 || (snapshot ? policy.defaultSnapCopy : policy.defaultCopy) == m_copyId) return true;
+    if (copy.isPrimary.get() != 1 || (snapshot ? policy.defaultSnapCopy : policy.defaultCopy) == m_copyId)
+        return true;
     SetPrimaryCopyArgs_t args;
     args.archGroupId = static_cast<unsigned long long>(m_policyId);
     args.currentPrimaryCopyId = static_cast<unsigned long long>(policy.defaultCopy);
@@ -98,7 +104,8 @@ bool CopyUpdate::switchPrimary() {
     args.userId = static_cast<unsigned long long>(h.m_userId);
     // The switch works in a transaction of its own, nested in the update's: a refused switch takes back
     // only itself, and the rest of the update is committed with a warning.
-    const int rc = snapshot ? m_manager.setPrimarySnapCopy(&args, nullptr) : m_manager.setPrimaryCopy(&args, nullptr);
+    const int rc =
+        snapshot ? m_manager.setPrimarySnapCopy(&args, nullptr) : m_manager.setPrimaryCopy(&args, nullptr);
     if (rc == 0) {
         m_primarySwitched = true;
         return true;
@@ -110,8 +117,9 @@ bool CopyUpdate::switchPrimary() {
         h.m_event.Error(kUpdateCopyTag, "Update Archive Group Copy failed due to running jobs");
         setCatalogueError(h, 0x2300066B, m_oldCopyName);
     } else if (rc == 141) {
-        h.m_event.Error(kUpdateCopyTag,
-                        "Update Archive Group Copy failed because copy promotion for migrated policy is not allowed.");
+        h.m_event.Error(
+            kUpdateCopyTag,
+            "Update Archive Group Copy failed because copy promotion for migrated policy is not allowed.");
         setCatalogueError(h, 0x23000934);
     } else {
         h.m_event.Error(kUpdateCopyTag, "Update Archive Group default copy failed");
@@ -133,16 +141,18 @@ bool CopyUpdate::auditAndCommit() {
 
     std::string& alertText = h.m_alert.getMsgString();
     const std::string kind = m_oldDescription.copyType.get() == kSelectiveCopy ? "selective"
-                             : m_ret.archGroup.defaultCopy == m_copyId       ? "primary"
-                                                                              : "synchronous";
+                             : m_ret.archGroup.defaultCopy == m_copyId         ? "primary"
+                                                                               : "synchronous";
     char opening[1025] = "";
-    std::snprintf(opening, sizeof opening, "Updated %s storage policy copy [%s].\n", kind.c_str(), m_oldCopyName.c_str());
+    std::snprintf(opening, sizeof opening, "Updated %s storage policy copy [%s].\n", kind.c_str(),
+                  m_oldCopyName.c_str());
     alertText += opening;
     char policyName[1024] = "";
     h.m_external.getArchiveGroupName(m_policyId, policyName, nullptr, nullptr);
     VuZezAudit record(nullptr);
     EvMessageContainer message;
-    openRecord(record, message, m_policyId, h.m_userId, policyName, m_oldDescription.copy.get().copyName.get());
+    openRecord(record, message, m_policyId, h.m_userId, policyName,
+               m_oldDescription.copy.get().copyName.get());
     if (m_dataPathsWhileJobsRun) addAuditParam(record, message, 0x55000422);
     const int opened = record.numParam();
 
@@ -151,11 +161,13 @@ bool CopyUpdate::auditAndCommit() {
     describeRetention(text);
     describeWindowFlagsAndAssociations(text);
     // The record is written when a change follows its opening parameters, inside the update's transaction.
-    if (record.numParam() > opened && !changeRecordWritten(h, record.guiAudit(0), kUpdateCopyTag)) return false;
+    if (record.numParam() > opened && !changeRecordWritten(h, record.guiAudit(0), kUpdateCopyTag))
+        return false;
 
     if (const int rc = h.commitTransaction(); rc != 0) {
-        h.m_event.Error(kUpdateCopyTag, "Committing the update of copy [%s] of storage policy [%s] failed [%d]: %s",
-                        m_oldCopyName.c_str(), m_policyName.c_str(), rc, h.m_tran ? h.m_tran->getErrorStr(rc) : "");
+        h.m_event.Error(
+            kUpdateCopyTag, "Committing the update of copy [%s] of storage policy [%s] failed [%d]: %s",
+            m_oldCopyName.c_str(), m_policyName.c_str(), rc, h.m_tran ? h.m_tran->getErrorStr(rc) : "");
         // What the description wrote belongs to an update that was not made.
         alertText.clear();
         setCatalogueError(h, 0x50000012);
@@ -190,9 +202,13 @@ bool CopyUpdate::reselectJobs() {
     EvArchMgrXML& h = m_handler;
     if (!reselectionWanted()) return true;
     // The selection follows the copy's calendar as stored, also when the request names none.
-    const int rc = selectJobsWithRetries(h.m_event, ArchiveManagerKH::getArchiveDBMaxRetryTimes(), [&] {
-        return m_pruneManager.updateAuxCopyPrune(m_policyId, m_copyId, m_copyFlags, m_args.calendarId, nullptr);
-    }, kUpdateCopyTag);
+    const int rc = selectJobsWithRetries(
+        h.m_event, ArchiveManagerKH::getArchiveDBMaxRetryTimes(),
+        [&] {
+            return m_pruneManager.updateAuxCopyPrune(m_policyId, m_copyId, m_copyFlags, m_args.calendarId,
+                                                     nullptr);
+        },
+        kUpdateCopyTag);
     if (rc == 0) return true;
     h.m_event.Debug(kUpdateCopyTag, "Could not select jobs for the copy due to error [%d]", rc);
     h.m_errorCode = 2;
@@ -206,29 +222,33 @@ bool CopyUpdate::updateDedupStores() {
     EvArchMgrXML& h = m_handler;
     if (!m_copy->dedupeStore.isSet() || (!(m_dedupeFlags & kDedupeFlag) && !m_storeUpdateMarker)) return true;
     App::UpdateStoragePolicyCopyReq* request = &m_request;
-    if (h.updateParallelDedupStoresForCopy(request, m_copyId, m_oldCopyName, m_policyName, m_storeUpdateMarker))
+    if (h.updateParallelDedupStoresForCopy(request, m_copyId, m_oldCopyName, m_policyName,
+                                           m_storeUpdateMarker))
         return true;
-    h.m_event.Error(kUpdateCopyTag, "Failed to update deduplication settings for copy [%s]", m_oldCopyName.c_str());
+    h.m_event.Error(kUpdateCopyTag, "Failed to update deduplication settings for copy [%s]",
+                    m_oldCopyName.c_str());
     return false;
 }
 
 void CopyUpdate::warnAfterCommit() {
-    const std::string done = m_warning.empty()
-                                 ? "Copy [" + m_oldCopyName + "] of storage policy [" + m_policyName + "] was updated."
-                                 : m_warning;
+    const std::string done = m_warning.empty() ? "Copy [" + m_oldCopyName + "] of storage policy [" +
+                                                     m_policyName + "] was updated."
+                                               : m_warning;
     warnOnCommittedChange(m_handler, done, CommittedWarning::kWarningText, kUpdateCopyTag);
     m_warning = m_handler.m_errorText;
 }
 
 bool CopyUpdate::run() {
     EvArchMgrXML& h = m_handler;
-    if (!checkRequest() || !fillArguments() || !readStoredSettings() || !guardChange() || !startAndProvision() ||
-        !completeArguments() || !updateCopy() || !storeRetention() || !applyDataPaths() || !storeAssociations() ||
-        !storeAlertSettings() || !storeKeysAndRegionMap() || !auditAndCommit())
+    if (!checkRequest() || !fillArguments() || !readStoredSettings() || !guardChange() ||
+        !startAndProvision() || !completeArguments() || !updateCopy() || !storeRetention() ||
+        !applyDataPaths() || !storeAssociations() || !storeAlertSettings() || !storeKeysAndRegionMap() ||
+        !auditAndCommit())
         return false;
     // A finding of the data paths that let the update commit is part of every later warning.
     if (h.m_errorType == EvArchMgrXML::kWarningOnly && !h.m_errorText.empty())
-        m_warning = "Copy [" + m_oldCopyName + "] of storage policy [" + m_policyName + "] was updated. " + h.m_errorText;
+        m_warning = "Copy [" + m_oldCopyName + "] of storage policy [" + m_policyName + "] was updated. " +
+                    h.m_errorText;
     if (m_switchFailed) {
         h.m_errorCode = m_switchErrorCode;
         h.m_errorText = m_switchErrorText;

@@ -42,8 +42,8 @@ bool CopyUpdate::completeArguments() {
     silo.setValues(m_copyId);
     int rc = getOneRow(&silo, false, -1, 0);
     if (rc != 0 && rc != 100) {
-        h.m_event.Error(kUpdateCopyTag, "Failed to get copy silo appId for copy [%d] with error [%d]: %s]", m_copyId,
-                        rc, silo.getErrorStr(rc));
+        h.m_event.Error(kUpdateCopyTag, "Failed to get copy silo appId for copy [%d] with error [%d]: %s]",
+                        m_copyId, rc, silo.getErrorStr(rc));
         setCatalogueError(h, 0x230004D6);
         return false;
     }
@@ -88,7 +88,8 @@ bool CopyUpdate::completeArguments() {
             args.task.percentCorruptLimit = static_cast<int>(threshold);
         } else if (stored >= 1 && stored <= kMaxResiliencyThreshold) {
             args.task.percentCorruptLimit = stored;
-            h.m_event.Error(kUpdateCopyTag, "Invalid Resiliency threshold value[%lu] for copy[%lu,%s]. Retain old value [%d]",
+            h.m_event.Error(kUpdateCopyTag,
+                            "Invalid Resiliency threshold value[%lu] for copy[%lu,%s]. Retain old value [%d]",
                             static_cast<unsigned long>(threshold), static_cast<unsigned long>(m_copyId),
                             args.name.c_str(), stored);
         } else {
@@ -107,7 +108,8 @@ bool CopyUpdate::completeArguments() {
 
     if (args.type == kSelectiveCopy) {
         if (args.startTime <= 0) {
-            h.m_event.Error(kUpdateCopyTag, "\"Backup on and After\" date must be specified for selective copies");
+            h.m_event.Error(kUpdateCopyTag,
+                            "\"Backup on and After\" date must be specified for selective copies");
             setCatalogueError(h, 0x23000EEC);
             return false;
         }
@@ -127,7 +129,8 @@ bool CopyUpdate::completeArguments() {
     const bool refreshAfter = m_copyFlags & kMediaRefreshFlag;
     const App::MediaRefreshRule& refresh = copy.mediaSettings.get().mediaRefresh.get();
     auto requestedRefreshFlags = [&]() -> std::optional<int> {
-        App::MediaRefreshFlags* switches = requestframe::presentOrNull(copy.mediaSettings.edit().mediaRefresh.edit().flags);
+        App::MediaRefreshFlags* switches =
+            requestframe::presentOrNull(copy.mediaSettings.edit().mediaRefresh.edit().flags);
         return h.getMediaRefreshFlags(switches, m_copyId);
     };
     if (!refreshBefore && refreshAfter) {
@@ -143,7 +146,8 @@ bool CopyUpdate::completeArguments() {
         stored.setWhere("copyId = %d", m_copyId);
         rc = getOneRow(&stored, false, -1, 0);
         if (rc != 0) {
-            h.m_event.Error(kUpdateCopyTag, "Failed to get copy media refresh properties for copy [%d] with error [%d]: [%s]",
+            h.m_event.Error(kUpdateCopyTag,
+                            "Failed to get copy media refresh properties for copy [%d] with error [%d]: [%s]",
                             m_copyId, rc, stored.getErrorStr(rc));
             setCatalogueError(h, 0x230004D6);
             return false;
@@ -156,26 +160,28 @@ bool CopyUpdate::completeArguments() {
             if (!flags) return false;
             args.mediaRefreshFlags = *flags;
         }
-        args.mediaRefreshDaysAfterWritten =
-            refresh.afterWritten.isSet() ? daysOf(refresh.afterWritten.get()) : m_oldMediaRefresh.daysAfterWritten;
+        args.mediaRefreshDaysAfterWritten = refresh.afterWritten.isSet() ? daysOf(refresh.afterWritten.get())
+                                                                         : m_oldMediaRefresh.daysAfterWritten;
         args.mediaRefreshDaysBeforeAged =
             refresh.beforeAged.isSet() ? daysOf(refresh.beforeAged.get()) : m_oldMediaRefresh.daysBeforeAged;
         args.mediaRefreshPercentage =
             static_cast<int>(keepOrTake(refresh.percentage, m_oldMediaRefresh.percentage));
     }
 
-    args.spareGroupId =
-        static_cast<int>(keepOrTake(copy.spareMediaGroup.get().spareMediaGroupId, m_oldSpareGroup.spareMediaGroupId.get()));
+    args.spareGroupId = static_cast<int>(
+        keepOrTake(copy.spareMediaGroup.get().spareMediaGroupId, m_oldSpareGroup.spareMediaGroupId.get()));
     const App::RetentionRules& rules = copy.retentionRules.get();
-    args.calendarId = rules.ruleStart.isSet() ? static_cast<int>(rules.ruleStart.get().calendarId.get()) : m_old.calendarId;
-    args.maxMultiplex = static_cast<int>(keepOrTake(copy.mediaSettings.get().multiplexingFactor, m_old.maxMultiplex));
+    args.calendarId =
+        rules.ruleStart.isSet() ? static_cast<int>(rules.ruleStart.get().calendarId.get()) : m_old.calendarId;
+    args.maxMultiplex =
+        static_cast<int>(keepOrTake(copy.mediaSettings.get().multiplexingFactor, m_old.maxMultiplex));
 
     if (rules.dataAgingEnable1.isSet() && rules.dataAgingEnable2.isSet()) {
         // A failed store keeps the texts empty, so the change description reports nothing it did not do.
         MMEntityActionDB::setOrUpdateEnableTime(m_copyId, kCopyEntityKind, kDataAgingEnableAction,
                                                 rules.dataAgingEnable1.get(), rules.dataAgingEnable2.get(),
-                                                m_enableTimeTexts[0], m_enableTimeTexts[1], m_enableTimeTexts[2],
-                                                m_enableTimeTexts[3], h.m_tran);
+                                                m_enableTimeTexts[0], m_enableTimeTexts[1],
+                                                m_enableTimeTexts[2], m_enableTimeTexts[3], h.m_tran);
     }
     return true;
 }
@@ -222,12 +228,14 @@ bool CopyUpdate::updateCopy() {
             return false;
     }
 
-    if ((m_old.dedupeFlags & kStoreAvailabilityFlag) != (static_cast<long long>(m_args.dedupeFlags) & kStoreAvailabilityFlag)) {
+    if ((m_old.dedupeFlags & kStoreAvailabilityFlag) !=
+        (static_cast<long long>(m_args.dedupeFlags) & kStoreAvailabilityFlag)) {
         IDXSIDBSubStoreDB subStores(m_mmLog);
         if (subStores.resetSIDBSubStoreSnapInfoByCopy(m_old.id, h.m_tran) != 0) {
             char text[1025] = "";
             subStores.getErrorStringForCode(subStores.getErrorCode(), text, sizeof text, 0);
-            h.m_event.Error(kUpdateCopyTag, "Error while resetting SIDB Snap Info for copy[%d] error[%d, %s] dbErr[%d]",
+            h.m_event.Error(kUpdateCopyTag,
+                            "Error while resetting SIDB Snap Info for copy[%d] error[%d, %s] dbErr[%d]",
                             m_copyId, subStores.getErrorCode(), text, subStores.getDBError());
             setCatalogueError(h, 0x230000C1, m_oldCopyName);
             return false;

@@ -37,7 +37,9 @@ long long keepOrTake(const xj::Int64& field, long long stored) {
     return field.isSet() ? static_cast<long long>(static_cast<std::int32_t>(field.get())) : stored;
 }
 // The same for a value that stays a whole 64-bit number.
-long long keepOrTake64(const xj::Int64& field, long long stored) { return field.isSet() ? field.get() : stored; }
+long long keepOrTake64(const xj::Int64& field, long long stored) {
+    return field.isSet() ? field.get() : stored;
+}
 
 long long secondsOf(const App::TimeOfDay& time) {
     return time.hours.get() * 3600 + time.minutes.get() * 60 + time.seconds.get();
@@ -102,10 +104,11 @@ bool CopyUpdate::checkRequest() {
         int fetched = 0;
         const int rc = getNextRow(&clash, &fetched, -1, 0);
         if (rc == 0) {
-            h.m_event.Error(kUpdateCopyTag,
-                            "Cannot change copy [%s] name to [%s]. A copy with the same name already exists for "
-                            "storage policy [%s]",
-                            m_oldCopyName.c_str(), m_newCopyName.c_str(), m_policyName.c_str());
+            h.m_event.Error(
+                kUpdateCopyTag,
+                "Cannot change copy [%s] name to [%s]. A copy with the same name already exists for "
+                "storage policy [%s]",
+                m_oldCopyName.c_str(), m_newCopyName.c_str(), m_policyName.c_str());
             setCatalogueError(h, 0x41000032);
             return false;
         }
@@ -142,9 +145,10 @@ bool CopyUpdate::checkRequest() {
     const App::DedupeFlags& dedupe = copy.dedupeFlags.get();
     if (m_policy.defaultCopy != m_old.id && copy.isPrimary.get() != 1 && rules::isOne(dedupe.velloFull) &&
         rules::isOne(dedupe.clientSide)) {
-        h.m_event.Error(kUpdateCopyTag,
-                        "Invalid dedup flags combination, cannot enable Client Side Dedup and network optimized "
-                        "dedup at the same time");
+        h.m_event.Error(
+            kUpdateCopyTag,
+            "Invalid dedup flags combination, cannot enable Client Side Dedup and network optimized "
+            "dedup at the same time");
         setCatalogueError(h, 0x23000C0B);
         return false;
     }
@@ -163,7 +167,8 @@ bool CopyUpdate::checkRequest() {
         if (m_dedupeStoreMarker) m_extendedFlags &= ~kEncryptOnStoreFlag;
     }
     const App::StoragePolicyCopyFlags& switches = copy.copyFlags.get();
-    const bool cipherCleared = rules::isOne(switches.encryptionMode100000) || rules::isOne(switches.encryptionMode200000) ||
+    const bool cipherCleared = rules::isOne(switches.encryptionMode100000) ||
+                               rules::isOne(switches.encryptionMode200000) ||
                                (copy.extendedFlags.get().extendedFlag12.isSet() &&
                                 copy.extendedFlags.get().extendedFlag12.get() == 0);
     if (cipherCleared && !(m_copyFlags & (kEncryptionQualifier | kSourceEncryptionMode)) &&
@@ -180,8 +185,8 @@ bool CopyUpdate::checkRequest() {
                               ? static_cast<int>(settled.keyLength.get())
                               : m_old.encKeyLen;
     const int copyType = copy.copyType.get() >= 1 ? static_cast<int>(copy.copyType.get()) : m_old.type;
-    if (!h.validateStoragePolicyCopyInfo(m_copy, m_copyFlags, static_cast<int>(m_extendedFlags), m_dedupeFlags,
-                                         m_policyFlags, cipher, keyLength, copyType, &m_old)) {
+    if (!h.validateStoragePolicyCopyInfo(m_copy, m_copyFlags, static_cast<int>(m_extendedFlags),
+                                         m_dedupeFlags, m_policyFlags, cipher, keyLength, copyType, &m_old)) {
         h.m_event.Error(kUpdateCopyTag, "Validation failed for storage policy copy info.");
         return false;
     }
@@ -228,8 +233,8 @@ bool CopyUpdate::fillArguments() {
         copy.isPrimary.set(notPrimary ? 0 : 1);
     }
 
-    args.startTime = copy.startTime.isSet() ? keepOrTake(copy.startTime.get().time, m_old.startTime)
-                                            : m_old.startTime;
+    args.startTime =
+        copy.startTime.isSet() ? keepOrTake(copy.startTime.get().time, m_old.startTime) : m_old.startTime;
     // A stored end time stays whole when the request leaves it.
     args.endTime = copy.endTime.isSet() ? keepOrTake(copy.endTime.get().time, m_old.endTime) : m_old.endTime;
     args.flags = static_cast<unsigned int>(m_copyFlags);
@@ -248,8 +253,8 @@ bool CopyUpdate::fillArguments() {
     const App::TimeOfDayPair& waits = copy.waitTimes.get();
     args.waitForIfBusy =
         waits.busyWait.isSet() ? static_cast<int>(secondsOf(waits.busyWait.get())) : m_old.waitForIfBusy;
-    args.waitForIfOffline =
-        waits.offlineWait.isSet() ? static_cast<int>(secondsOf(waits.offlineWait.get())) : m_old.waitForIfOffline;
+    args.waitForIfOffline = waits.offlineWait.isSet() ? static_cast<int>(secondsOf(waits.offlineWait.get()))
+                                                      : m_old.waitForIfOffline;
 
     const App::DataVerificationSettings& verification = copy.dataVerification.get();
     args.archCheckStartTime = verification.startTime.isSet()
@@ -257,7 +262,8 @@ bool CopyUpdate::fillArguments() {
                                   : m_old.archCheckStartTime;
     constexpr int kValidPeriodAloneUnit = 3;
     if (verification.validPeriod.isSet() || verification.validPeriodType.isSet()) {
-        args.archCheckValidPeriod = static_cast<int>(keepOrTake(verification.validPeriod, m_old.archCheckValidPeriod));
+        args.archCheckValidPeriod =
+            static_cast<int>(keepOrTake(verification.validPeriod, m_old.archCheckValidPeriod));
         args.archCheckValidPeriodType =
             static_cast<int>(keepOrTake(verification.validPeriodType, m_old.archCheckValidPeriodType));
     } else if (verification.validPeriodAlone.isSet() &&
@@ -270,7 +276,8 @@ bool CopyUpdate::fillArguments() {
     }
     args.nDataInstance = m_old.nDataInstance;
     args.NWWriteSpeed = static_cast<int>(keepOrTake(copy.networkWriteSpeed, m_old.NWWriteSpeed));
-    args.blockCacheValidDays = static_cast<int>(keepOrTake(copy.blockCacheValidDays, m_old.blockCacheValidDays));
+    args.blockCacheValidDays =
+        static_cast<int>(keepOrTake(copy.blockCacheValidDays, m_old.blockCacheValidDays));
     args.maxCacheDBSizeMB = static_cast<int>(keepOrTake(copy.maxCacheDBSizeMB, m_old.maxCacheDBSizeMB));
     return true;
 }
@@ -280,7 +287,8 @@ bool CopyUpdate::readStoredSettings() {
     App::ArchiveTask rules;
     App::ArchiveTask* rulesPtr = &rules;
     if (!h.getCreateNewDDBRules(m_copy, m_copyId, rulesPtr)) {
-        h.m_event.Error(kUpdateCopyTag, "Invalid options for new DDB creation for copy [%s] and storage policy [%s]",
+        h.m_event.Error(kUpdateCopyTag,
+                        "Invalid options for new DDB creation for copy [%s] and storage policy [%s]",
                         m_oldCopyName.c_str(), m_policyName.c_str());
         setCatalogueError(h, 0x23000C0A, m_oldCopyName, m_policyName);
         return false;
@@ -294,7 +302,8 @@ bool CopyUpdate::readStoredSettings() {
     if (rc != 0) {
         h.m_event.Error(kUpdateCopyTag, "Error retrieving data path info for AGC [%d], error [%s]", m_copyId,
                         dataPath.getErrorStr(rc));
-        h.m_errorText = "Get data path info for Archive Group Copy [" + std::to_string(m_copyId) + "] failed.";
+        h.m_errorText =
+            "Get data path info for Archive Group Copy [" + std::to_string(m_copyId) + "] failed.";
         h.m_errorCode = rc;
         return false;
     }
@@ -330,9 +339,10 @@ bool CopyUpdate::readStoredSettings() {
 
     if ((rc = m_manager.lookupArchTask(m_old.sealStoreTaskId, m_sealStoreTask)) != 0) {
         h.m_event.Error(kUpdateCopyTag,
-                        "Error retrieving Arch Task info for AGC [%d] sealStoreTaskId[%d], error [%s]", m_copyId,
-                        m_old.sealStoreTaskId, m_manager.getErrorText().c_str());
-        h.m_errorText = "Get Arch Task info for Archive Group Copy [" + std::to_string(m_copyId) + "] failed.";
+                        "Error retrieving Arch Task info for AGC [%d] sealStoreTaskId[%d], error [%s]",
+                        m_copyId, m_old.sealStoreTaskId, m_manager.getErrorText().c_str());
+        h.m_errorText =
+            "Get Arch Task info for Archive Group Copy [" + std::to_string(m_copyId) + "] failed.";
         h.m_errorCode = rc;
         return false;
     }
@@ -345,9 +355,10 @@ bool CopyUpdate::wormGuard() {
     if (!(m_copyFlags & kWormCopyFlag) || !copy.retentionRules.isSet()) return true;
     // Without the stored rule a reduction cannot be told from a raise: a WORM copy is not changed blind.
     if (!m_oldAging.read) {
-        h.m_event.Error(kUpdateCopyTag,
-                        "The retention of worm storage copy [%d] cannot be read: its retention is not changed.",
-                        m_copyId);
+        h.m_event.Error(
+            kUpdateCopyTag,
+            "The retention of worm storage copy [%d] cannot be read: its retention is not changed.",
+            m_copyId);
         setCatalogueError(h, 0x23000663);
         return false;
     }
@@ -355,13 +366,15 @@ bool CopyUpdate::wormGuard() {
     auto reduces = [](const xj::Int64& requested, long long stored) {
         return requested.isSet() && requested.get() > 0 && (stored < 0 || stored > requested.get());
     };
-    if (!reduces(rules.retentionDays, m_oldAging.days) && !reduces(rules.retentionCycles, m_oldAging.cycles) &&
+    if (!reduces(rules.retentionDays, m_oldAging.days) &&
+        !reduces(rules.retentionCycles, m_oldAging.cycles) &&
         !reduces(rules.archiverRetentionDays, m_oldAging.archiverDays))
         return true;
 
     int allowed = 0;
     MMConfigsDB configs(&m_mmLog);
-    if (configs.getConfigParamValue("DA_CONFIG_ALLOW_JOB_RETENTION_CHANGE_ON_WORM_COPY", allowed, nullptr) != 0)
+    if (configs.getConfigParamValue("DA_CONFIG_ALLOW_JOB_RETENTION_CHANGE_ON_WORM_COPY", allowed, nullptr) !=
+        0)
         allowed = 0;
     Sec_isUserAdminCheck admin(h.m_tran);
     admin.setValues(static_cast<int>(h.m_userId));
@@ -375,7 +388,8 @@ bool CopyUpdate::wormGuard() {
     if (allowed == 1 && administrator && m_request.wormRetentionOverride.isSet() &&
         m_request.wormRetentionOverride.get() != 0)
         return true;
-    h.m_event.Error(kUpdateCopyTag, "Reducing basic retention days or cycles for a worm storage copy [%d] is not allowed.",
+    h.m_event.Error(kUpdateCopyTag,
+                    "Reducing basic retention days or cycles for a worm storage copy [%d] is not allowed.",
                     m_copyId);
     setCatalogueError(h, 0x23000663);
     return false;
@@ -399,8 +413,9 @@ bool CopyUpdate::guardChange() {
     m_keyProviderChanged = info.o_errorCode == 0 && info.o_KeyProviderId != info.o_NewKeyProviderId &&
                            !(m_dedupeFlags & kGlobalDedupePolicyFlag);
 
-    const bool modeChanges = (m_old.flags & kEncryptionNibble) != (static_cast<long long>(m_args.flags) & kEncryptionNibble) &&
-                             !(m_old.dedupeFlags & kDedupeFlag);
+    const bool modeChanges =
+        (m_old.flags & kEncryptionNibble) != (static_cast<long long>(m_args.flags) & kEncryptionNibble) &&
+        !(m_old.dedupeFlags & kDedupeFlag);
     const bool promotes = copy.isPrimary.get() == 1 && !m_isPrimary;
     if (m_args.sourceCopyId == m_old.sourceCopyId && !promotes && !modeChanges) return true;
 
@@ -427,10 +442,11 @@ bool CopyUpdate::guardChange() {
         return false;
     }
     if (running) {
-        h.m_event.Debug(kUpdateCopyTag,
-                        "Error: Cannot modify properties when jobs are running for copy [%d] of storage policy [%d]. "
-                        "Running jobs [%s]",
-                        m_copyId, m_policyId, runningJobs.c_str());
+        h.m_event.Debug(
+            kUpdateCopyTag,
+            "Error: Cannot modify properties when jobs are running for copy [%d] of storage policy [%d]. "
+            "Running jobs [%s]",
+            m_copyId, m_policyId, runningJobs.c_str());
         h.m_errorCode = 0x230007EE;
         return false;
     }

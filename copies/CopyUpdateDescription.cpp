@@ -18,12 +18,12 @@ namespace {
 
 using rules::CopyChangeDescription;
 
-constexpr long long kSoftwareCompression = 0x10;     // extended flag word
+constexpr long long kSoftwareCompression = 0x10;          // extended flag word
 constexpr long long kOverrideGlobalEncryption = 0x10000;  // extended flag word
-constexpr long long kCombineStreams = 0x4;           // copy flag word
-constexpr long long kOfflineAlternatePaths = 0x8;    // copy flag word
-constexpr long long kBusyAlternatePaths = 0x10;      // copy flag word
-constexpr long long kLoadBalancedPaths = 0x200;      // copy flag word
+constexpr long long kCombineStreams = 0x4;                // copy flag word
+constexpr long long kOfflineAlternatePaths = 0x8;         // copy flag word
+constexpr long long kBusyAlternatePaths = 0x10;           // copy flag word
+constexpr long long kLoadBalancedPaths = 0x200;           // copy flag word
 
 // The catalogue id of an extended rule's kind; 0 for a kind without one.
 int extendedRuleId(unsigned long long rule) {
@@ -52,8 +52,8 @@ int extendedRuleId(unsigned long long rule) {
 bool sameRules(const std::list<EXTENDED_Rule_t>& a, const std::list<EXTENDED_Rule_t>& b) {
     if (a.size() != b.size()) return false;
     for (auto i = a.begin(), j = b.begin(); i != a.end(); ++i, ++j)
-        if (i->getDays() != j->getDays() || i->getRule() != j->getRule() || i->getGraceDays() != j->getGraceDays() ||
-            i->getEveryXHours() != j->getEveryXHours())
+        if (i->getDays() != j->getDays() || i->getRule() != j->getRule() ||
+            i->getGraceDays() != j->getGraceDays() || i->getEveryXHours() != j->getEveryXHours())
             return false;
     return true;
 }
@@ -122,14 +122,16 @@ void CopyUpdate::describeGeneralSettings(CopyChangeDescription& text) {
 
     const std::string oldName = m_oldDescription.copy.get().copyName.get();
     if (oldName != args.name) {
-        text.line("Storage policy copy name was changed from [%s] to [%s].\n", oldName.c_str(), args.name.c_str());
+        text.line("Storage policy copy name was changed from [%s] to [%s].\n", oldName.c_str(),
+                  args.name.c_str());
         text.param(0x55000011, args.name.c_str());
     }
     if (m_siloBackupSetCreated) {
         text.line("Created on demand backupset for SILO.\n");
         text.param(0x55000055);
     }
-    if (args.NWWriteSpeed != before.NWWriteSpeed) text.param(0x5500033A, before.NWWriteSpeed, args.NWWriteSpeed);
+    if (args.NWWriteSpeed != before.NWWriteSpeed)
+        text.param(0x5500033A, before.NWWriteSpeed, args.NWWriteSpeed);
     if (before.type == 1 && copy.copyType.get() == kSelectiveCopy) {
         text.loggedLine("Storage Policy Copy type modified from Sync to Selective");
         text.param(0x5500058C, 0x550001D7UL, 0x550001D8UL);
@@ -138,7 +140,8 @@ void CopyUpdate::describeGeneralSettings(CopyChangeDescription& text) {
         text.param(0x5500058C, 0x550001D8UL, 0x550001D7UL);
     }
     if (args.maxMultiplex != before.maxMultiplex) {
-        text.line("Multiplexing factor was changed from [%d] to [%d].\n", before.maxMultiplex, args.maxMultiplex);
+        text.line("Multiplexing factor was changed from [%d] to [%d].\n", before.maxMultiplex,
+                  args.maxMultiplex);
         text.param(0x55000057, before.maxMultiplex, args.maxMultiplex);
     }
     text.flagRow(before.extendedFlags, m_extendedFlags, kSoftwareCompression,
@@ -150,20 +153,22 @@ void CopyUpdate::describeGeneralSettings(CopyChangeDescription& text) {
         text.param(0x550003BB, before.maxStreamNum, static_cast<unsigned long>(args.maxStreamNum));
     }
     text.flagRow(before.extendedFlags, after.extendedFlags, kOverrideGlobalEncryption,
-                 "Override global encryption was enabled", "Override global encryption was disabled", 0x5500069A,
-                 0x55000699, true);
+                 "Override global encryption was enabled", "Override global encryption was disabled",
+                 0x5500069A, 0x55000699, true);
     const bool protectedFromEncryption =
-        (before.dedupeFlags & kGlobalDedupePolicyFlag) || (before.extendedFlags & (kGlobalAuxCopyPolicyFlag | kGlobalStoragePolicyFlag));
+        (before.dedupeFlags & kGlobalDedupePolicyFlag) ||
+        (before.extendedFlags & (kGlobalAuxCopyPolicyFlag | kGlobalStoragePolicyFlag));
     if (!protectedFromEncryption || (after.extendedFlags & kOverrideGlobalEncryption))
         text.encryptionRows(m_manager.isDataEncEnabledForCopyInfo(before, m_isPrimary),
-                            m_manager.isDataEncEnabledForCopyInfo(after, m_isPrimary), before.flags, after.flags,
-                            m_dedupeStoreMarker || !m_isPrimary, before.encType, after.encType, before.encKeyLen,
-                            after.encKeyLen, false);
+                            m_manager.isDataEncEnabledForCopyInfo(after, m_isPrimary), before.flags,
+                            after.flags, m_dedupeStoreMarker || !m_isPrimary, before.encType, after.encType,
+                            before.encKeyLen, after.encKeyLen, false);
     const long long oldCompression = m_oldDescription.hardwareCompression.get();
     if (oldCompression == 0 && copy.hardwareCompression.get() != 0) {
         text.line("'Hardware Compression' is on.\n");
         text.param(0x5500002A);
-    } else if (oldCompression != 0 && copy.hardwareCompression.isSet() && copy.hardwareCompression.get() == 0) {
+    } else if (oldCompression != 0 && copy.hardwareCompression.isSet() &&
+               copy.hardwareCompression.get() == 0) {
         text.line("'Hardware Compression' is off.\n");
         text.param(0x5500002B);
     }
@@ -172,26 +177,32 @@ void CopyUpdate::describeGeneralSettings(CopyChangeDescription& text) {
         const ArchGetAuxCopyFallenBehindInfo_t& stored = m_oldFallenBehind;
         if (alert.alert.get() != 2 && alert.alert.get() != stored.auxCopyAlertEnabled) {
             const bool on = alert.alert.get() == 1;
-            text.line("%s", on ? "Auxiliary copy fallen behind alert enabled.\n" : "Auxiliary copy fallen behind alert disabled.\n");
+            text.line("%s", on ? "Auxiliary copy fallen behind alert enabled.\n"
+                               : "Auxiliary copy fallen behind alert disabled.\n");
             text.param(on ? 0x55000424 : 0x55000428);
         }
         if (alert.alert.get() != 0) {
             if (alert.daysState.get() != 2 && alert.days.get() != stored.auxCopyAlertDays) {
                 const int days = static_cast<int>(alert.days.get());
-                text.line("Jobs that are over X days old and have not yet been fully copied .changed from [ %d ]days to [ %d ]days.\n",
-                          stored.auxCopyAlertDays, days);
+                text.line(
+                    "Jobs that are over X days old and have not yet been fully copied .changed from [ %d "
+                    "]days to [ %d ]days.\n",
+                    stored.auxCopyAlertDays, days);
                 text.param(0x5500042A, stored.auxCopyAlertDays, days);
             }
             if (alert.hoursState.get() != 2 && alert.hours.get() != stored.auxCopyAlertHours) {
                 const int hours = static_cast<int>(alert.hours.get());
-                text.line("More than X hours required to copy all data is changed from [ %d ]hours to [ %d ]hours.\n",
-                          stored.auxCopyAlertHours, hours);
+                text.line(
+                    "More than X hours required to copy all data is changed from [ %d ]hours to [ %d "
+                    "]hours.\n",
+                    stored.auxCopyAlertHours, hours);
                 text.param(0x5500042B, stored.auxCopyAlertHours, hours);
             }
             // The threshold is stored whole; it is shown whole.
             if (alert.amountState.get() != 2 && alert.amountGB.get() != stored.auxCopyAlertGB) {
                 const long long amount = alert.amountGB.get();
-                text.line("To be copied data is changed from [ %lld ]TB to [ %lld ]TB.\n", stored.auxCopyAlertGB, amount);
+                text.line("To be copied data is changed from [ %lld ]TB to [ %lld ]TB.\n",
+                          stored.auxCopyAlertGB, amount);
                 text.param(0x55000429, stored.auxCopyAlertGB, amount);
             }
         }
@@ -210,14 +221,16 @@ void CopyUpdate::describeGeneralSettings(CopyChangeDescription& text) {
     }
     text.dedupeOptionRows(before.dedupeFlags, m_dedupeFlags, (before.flags & kSiloCopyFlag) != 0, true);
     const xj::Int64& threshold = copy.newDDBTask.get().resiliencyThreshold;
-    if ((m_dedupeFlags & kResiliencyFlag) && threshold.isSet() && threshold.get() != m_sealStoreTask.percentCorruptLimit) {
+    if ((m_dedupeFlags & kResiliencyFlag) && threshold.isSet() &&
+        threshold.get() != m_sealStoreTask.percentCorruptLimit) {
         IDXSIDBStoreDB stores(m_mmLog);
         IdxSIDBStore_t store;
         if (stores.getActiveSIDBStoreInfoForCopy(before.id, store, nullptr) != 0) {
             h.m_event.Error(kUpdateCopyTag, "Error while getting store Info for copy[%d]", m_copyId);
         } else {
             const auto wanted = static_cast<unsigned long>(threshold.get());
-            text.line("Changed resiliency threshold from %d to %lu.\n", m_sealStoreTask.percentCorruptLimit, wanted);
+            text.line("Changed resiliency threshold from %d to %lu.\n", m_sealStoreTask.percentCorruptLimit,
+                      wanted);
             text.param(0x550003A0, store.numSubStores - m_sealStoreTask.percentCorruptLimit,
                        static_cast<unsigned long>(store.numSubStores) - wanted);
         }
@@ -225,7 +238,8 @@ void CopyUpdate::describeGeneralSettings(CopyChangeDescription& text) {
     if (copy.sourceCopy.isSet() && copy.sourceCopy.get().copyId.get() != before.sourceCopyId) {
         char oldSource[1024] = "N/A";
         char newSource[1024] = "N/A";
-        if (before.sourceCopyId > 0) h.m_external.getArchGroupCopyName(before.sourceCopyId, oldSource, nullptr, nullptr);
+        if (before.sourceCopyId > 0)
+            h.m_external.getArchGroupCopyName(before.sourceCopyId, oldSource, nullptr, nullptr);
         const auto wanted = static_cast<int>(copy.sourceCopy.get().copyId.get());
         if (wanted > 0) h.m_external.getArchGroupCopyName(wanted, newSource, nullptr, nullptr);
         text.line("Source copy changed from %s to %s.\n", oldSource, newSource);
@@ -246,12 +260,12 @@ void CopyUpdate::describeGeneralSettings(CopyChangeDescription& text) {
         text.line("'Active' flag was on.\n");
         text.param(0x5500002D);
     }
-    text.verificationExpiryRow(before.archCheckValidPeriod, before.archCheckValidPeriodType, after.archCheckValidPeriod,
-                               after.archCheckValidPeriodType);
+    text.verificationExpiryRow(before.archCheckValidPeriod, before.archCheckValidPeriodType,
+                               after.archCheckValidPeriod, after.archCheckValidPeriodType);
     // Only a task the update stores is a change of the new-store rules.
     text.newStoreRows(before.sealStoreTaskId > 0 && args.task.type == 1, m_sealStoreTask.numPeriod,
-                      m_sealStoreTask.periodType, args.task.numPeriod, args.task.periodType, m_sealStoreTask.dataSizeGB,
-                      args.task.dataSizeGB, args.task.nextEvent.toString(false));
+                      m_sealStoreTask.periodType, args.task.numPeriod, args.task.periodType,
+                      m_sealStoreTask.dataSizeGB, args.task.dataSizeGB, args.task.nextEvent.toString(false));
     if (copy.retentionRules.get().ruleStart.isSet())
         text.calendarRows(before.calendarId, copy.retentionRules.get().ruleStart.get().calendarId.get());
 
@@ -294,34 +308,40 @@ void CopyUpdate::describeRetention(CopyChangeDescription& text) {
         }
     }
     if (days != old.days)
-        text.line("'Retention Time' was changed from [%s] to [%s].\n", rules::retentionValueText(old.days, "day(s)").c_str(),
+        text.line("'Retention Time' was changed from [%s] to [%s].\n",
+                  rules::retentionValueText(old.days, "day(s)").c_str(),
                   rules::retentionValueText(days, "day(s)").c_str());
     if (cycles != old.cycles)
         text.line("'Retention Cycles' were changed from [%s] to [%s].\n",
                   rules::retentionValueText(old.cycles, "cycle(s)").c_str(),
                   rules::retentionValueText(cycles, "cycle(s)").c_str());
     if (jobs != old.jobs)
-        text.line("'Retention Jobs' were changed from [%s] to [%s].\n", rules::retentionValueText(old.jobs, "job(s)").c_str(),
+        text.line("'Retention Jobs' were changed from [%s] to [%s].\n",
+                  rules::retentionValueText(old.jobs, "job(s)").c_str(),
                   rules::retentionValueText(jobs, "job(s)").c_str());
 
     // Starts the request leaves out are not changes.
     const App::RetentionRuleStart& start = rules.ruleStart.get();
     const bool hasStart = rules.ruleStart.isSet();
     const long long weekStart = start.weekStart.get();
-    if (hasStart && start.weekStart.isSet() && weekStart != old.weekStart && weekStart >= 0 && weekStart <= 6) {
-        text.line("For weekly full rule the week start on changed from %s to %s.\n", rules::weekdayNameOf(old.weekStart),
-                  rules::weekdayNameOf(weekStart));
-        const int oldId = old.weekStart >= 0 && old.weekStart <= 6 ? static_cast<int>(0x55000007 + old.weekStart) : 0;
+    if (hasStart && start.weekStart.isSet() && weekStart != old.weekStart && weekStart >= 0 &&
+        weekStart <= 6) {
+        text.line("For weekly full rule the week start on changed from %s to %s.\n",
+                  rules::weekdayNameOf(old.weekStart), rules::weekdayNameOf(weekStart));
+        const int oldId =
+            old.weekStart >= 0 && old.weekStart <= 6 ? static_cast<int>(0x55000007 + old.weekStart) : 0;
         text.param(0x55000039, oldId, static_cast<int>(0x55000007 + weekStart));
     }
     if (hasStart && start.monthStart.get() != old.monthStart) {
-        text.line("For monthly full rule the month start on changed from %ld to %ld.\n", static_cast<long>(old.monthStart),
-                  static_cast<long>(start.monthStart.get()));
+        text.line("For monthly full rule the month start on changed from %ld to %ld.\n",
+                  static_cast<long>(old.monthStart), static_cast<long>(start.monthStart.get()));
         text.param(0x5500003A, static_cast<long>(old.monthStart), static_cast<long>(start.monthStart.get()));
     }
-    if (hasStart && start.minutesSinceDayStarts.isSet() && start.minutesSinceDayStarts.get() != old.minutesSinceDayStarts) {
+    if (hasStart && start.minutesSinceDayStarts.isSet() &&
+        start.minutesSinceDayStarts.get() != old.minutesSinceDayStarts) {
         text.line("For daily full rule the minutes since day starts  changed from %ld to %ld.\n",
-                  static_cast<long>(old.minutesSinceDayStarts), static_cast<long>(start.minutesSinceDayStarts.get()));
+                  static_cast<long>(old.minutesSinceDayStarts),
+                  static_cast<long>(start.minutesSinceDayStarts.get()));
         text.param(0x5500038A, static_cast<long>(old.minutesSinceDayStarts),
                    static_cast<long>(start.minutesSinceDayStarts.get()));
     }
@@ -333,13 +353,16 @@ void CopyUpdate::describeRetention(CopyChangeDescription& text) {
             text.line("Extended Aging rule flag was changed from [%s] to [%s].\n", last ? "First" : "Last",
                       last ? "Last" : "First");
         }
-        text.flagRow(old.flags, m_retentionFlags, 0x4, "Data aging is disabled for copy.", "Data aging is enabled for copy.",
-                     0x5500003B, 0x5500003C);
-        text.flagRow(old.flags, m_retentionFlags, 0x8, "Managed disk space for magnetic data is enabled for copy.",
+        text.flagRow(old.flags, m_retentionFlags, 0x4, "Data aging is disabled for copy.",
+                     "Data aging is enabled for copy.", 0x5500003B, 0x5500003C);
+        text.flagRow(old.flags, m_retentionFlags, 0x8,
+                     "Managed disk space for magnetic data is enabled for copy.",
                      "Managed disk space for magnetic data is disabled for copy.", 0x5500003D, 0x5500003E);
-        text.flagRow(old.flags, m_retentionFlags, 0x10, "Ignore Job Dependency Check option is enabled for copy.",
+        text.flagRow(old.flags, m_retentionFlags, 0x10,
+                     "Ignore Job Dependency Check option is enabled for copy.",
                      "Ignore Job Dependency Check option is disabled for copy.", 0x55000189, 0x5500018A);
-        text.flagRow(old.flags, m_retentionFlags, 0x20, "Select jobs from previous tier option is enabled for copy.",
+        text.flagRow(old.flags, m_retentionFlags, 0x20,
+                     "Select jobs from previous tier option is enabled for copy.",
                      "Select jobs from previous tier option is disabled for copy.", 0x55000269, 0x5500026A);
     }
     const std::vector<std::string>& enable = m_enableTimeTexts;
@@ -400,17 +423,23 @@ void CopyUpdate::describeWindowFlagsAndAssociations(CopyChangeDescription& text)
     const long long oldStart = m_oldDescription.startTime.get().time.get();
     const long long oldEnd = static_cast<std::int32_t>(before.endTime);
 
-    if (m_oldDescription.isPrimary.get() == 1 && copy.isPrimary.get() != 1) text.line("'Primary Copy' is off.\n");
-    const long long newStart = copy.startTime.isSet() ? static_cast<std::int32_t>(copy.startTime.get().time.get()) : oldStart;
-    const long long newEnd = copy.endTime.isSet() ? static_cast<std::int32_t>(copy.endTime.get().time.get()) : oldEnd;
+    if (m_oldDescription.isPrimary.get() == 1 && copy.isPrimary.get() != 1)
+        text.line("'Primary Copy' is off.\n");
+    const long long newStart =
+        copy.startTime.isSet() ? static_cast<std::int32_t>(copy.startTime.get().time.get()) : oldStart;
+    const long long newEnd =
+        copy.endTime.isSet() ? static_cast<std::int32_t>(copy.endTime.get().time.get()) : oldEnd;
     if ((copy.startTime.isSet() && newStart != oldStart) || (copy.endTime.isSet() && newEnd != oldEnd))
         text.windowRow(oldStart, oldEnd, newStart, newEnd);
     if (copy.dataVerification.isSet()) {
-        const long long checkStart = static_cast<std::int32_t>(copy.dataVerification.get().startTime.get().time.get());
+        const long long checkStart =
+            static_cast<std::int32_t>(copy.dataVerification.get().startTime.get().time.get());
         if (checkStart != before.archCheckStartTime && checkStart != -1) {
-            const std::string oldText = before.archCheckStartTime > 0 ? rules::dateText(before.archCheckStartTime) : "N/A";
+            const std::string oldText =
+                before.archCheckStartTime > 0 ? rules::dateText(before.archCheckStartTime) : "N/A";
             const std::string newText = checkStart > 0 ? rules::dateText(checkStart) : "N/A";
-            text.line("Archive check start time was changed from [%s] to [%s].\n", oldText.c_str(), newText.c_str());
+            text.line("Archive check start time was changed from [%s] to [%s].\n", oldText.c_str(),
+                      newText.c_str());
             text.param(0x55000044, oldText.c_str(), newText.c_str());
         }
     }
@@ -422,11 +451,12 @@ void CopyUpdate::describeWindowFlagsAndAssociations(CopyChangeDescription& text)
     text.optionRow(oldFlags, m_copyFlags, 0x2000, "Last full wait", 0x5500006F, 0x55000070);
     text.optionRow(oldFlags, m_copyFlags, 0x400, "Inline aux copy", 0x5500006B, 0x5500006C);
     text.optionRow(oldFlags, m_copyFlags, 0x800, "Enable parallel copy", 0x550006DF, 0x550006DE);
-    text.optionRow(before.extendedFlags, m_extendedFlags, 0x8000, "Pick data from running backup jobs", 0x550005C5,
-                   0x550005C4);
+    text.optionRow(before.extendedFlags, m_extendedFlags, 0x8000, "Pick data from running backup jobs",
+                   0x550005C5, 0x550005C4);
     text.optionRow(oldFlags, m_copyFlags, kLoadBalancedPaths, "Switch load balanced", 0x55000069, 0x5500006A);
     text.verificationBackupsRow(oldFlags, m_copyFlags);
-    text.optionRow(oldFlags, m_copyFlags, 0x40, "Mark media to be erased after recycling", 0x55000066, 0x55000067);
+    text.optionRow(oldFlags, m_copyFlags, 0x40, "Mark media to be erased after recycling", 0x55000066,
+                   0x55000067);
     text.optionRow(oldFlags, m_copyFlags, 0x20, "Demultiplexing", 0x55000064, 0x55000065);
 
     struct Wait {
@@ -437,24 +467,32 @@ void CopyUpdate::describeWindowFlagsAndAssociations(CopyChangeDescription& text)
         std::int32_t onId, waitId, offId;
     };
     const App::TimeOfDayPair& waits = copy.waitTimes.get();
-    for (const Wait& wait :
-         {Wait{kOfflineAlternatePaths, waits.offlineWait, before.waitForIfOffline, "offline", 0x550001F5, 0x550001F4, 0x550001F6},
-          Wait{kBusyAlternatePaths, waits.busyWait, before.waitForIfBusy, "busy", 0x550001F8, 0x550001F7, 0x550001F9}}) {
+    for (const Wait& wait : {Wait{kOfflineAlternatePaths, waits.offlineWait, before.waitForIfOffline,
+                                  "offline", 0x550001F5, 0x550001F4, 0x550001F6},
+                             Wait{kBusyAlternatePaths, waits.busyWait, before.waitForIfBusy, "busy",
+                                  0x550001F8, 0x550001F7, 0x550001F9}}) {
         const bool on = m_copyFlags & wait.bit;
         if (on && copy.waitTimes.isSet() && wait.requested.isSet()) {
             if (!(oldFlags & wait.bit)) {
-                text.line("Use Alternate Data Paths when Resources are %s flag changed from '[OFF]' to '[ON]'.\n", wait.name);
+                text.line(
+                    "Use Alternate Data Paths when Resources are %s flag changed from '[OFF]' to '[ON]'.\n",
+                    wait.name);
                 text.param(wait.onId);
             }
             const App::TimeOfDay& time = wait.requested.get();
-            const auto seconds = static_cast<int>(time.hours.get() * 3600 + time.minutes.get() * 60 + time.seconds.get());
+            const auto seconds =
+                static_cast<int>(time.hours.get() * 3600 + time.minutes.get() * 60 + time.seconds.get());
             if (seconds != wait.stored) {
-                text.line("Use Alternate Data Paths when Resources are %s wait time changed from '[%d]' to '[%d]'.\n",
-                          wait.name, wait.stored, seconds);
-                text.param(wait.waitId, wait.stored / 3600, wait.stored % 3600 / 60, seconds / 3600, seconds % 3600 / 60);
+                text.line(
+                    "Use Alternate Data Paths when Resources are %s wait time changed from '[%d]' to "
+                    "'[%d]'.\n",
+                    wait.name, wait.stored, seconds);
+                text.param(wait.waitId, wait.stored / 3600, wait.stored % 3600 / 60, seconds / 3600,
+                           seconds % 3600 / 60);
             }
         } else if (!on && (oldFlags & wait.bit)) {
-            text.line("Use Alternate Data Paths when Resources are %s flag changed from '[ON]' to '[OFF]'.\n", wait.name);
+            text.line("Use Alternate Data Paths when Resources are %s flag changed from '[ON]' to '[OFF]'.\n",
+                      wait.name);
             text.param(wait.offId);
         }
     }
@@ -470,8 +508,10 @@ void CopyUpdate::describeWindowFlagsAndAssociations(CopyChangeDescription& text)
     }
     text.optionRow(oldFlags, m_copyFlags, kCombineStreams, "Combine Streams", 0x55000058, 0x55000059);
     text.optionRow(oldFlags, m_copyFlags, 0x1000000, "WORM Copy", 0x55000707, 0x55000706);
-    text.optionRow(before.extendedFlags, m_extendedFlags, 0x4, "Dynamic Stream Allocation", 0x55000384, 0x55000385);
-    text.optionRow(before.extendedFlags, m_extendedFlags, 0x20000, "Space Optimized AuxCopy", 0x5500066D, 0x5500066C);
+    text.optionRow(before.extendedFlags, m_extendedFlags, 0x4, "Dynamic Stream Allocation", 0x55000384,
+                   0x55000385);
+    text.optionRow(before.extendedFlags, m_extendedFlags, 0x20000, "Space Optimized AuxCopy", 0x5500066D,
+                   0x5500066C);
     text.optionRow(oldFlags, m_copyFlags, 0x1000, "Select last full", 0x5500005A, 0x5500005B);
 
     if (m_associationsChanged) {
@@ -491,24 +531,30 @@ void CopyUpdate::describeWindowFlagsAndAssociations(CopyChangeDescription& text)
     if (copy.spareMediaGroup.isSet() &&
         copy.spareMediaGroup.get().spareMediaGroupId.get() != m_oldSpareGroup.spareMediaGroupId.get()) {
         const std::string oldGroup = m_oldSpareGroup.spareMediaGroupName.get();
-        text.line("Spare Media Group was changed from [%s] to [%s].\n", oldGroup.c_str(), m_requestedSpareGroupName.c_str());
-        text.param(0x55000045, oldGroup.c_str(), m_oldLibraryName.c_str(), m_requestedSpareGroupName.c_str(), "");
+        text.line("Spare Media Group was changed from [%s] to [%s].\n", oldGroup.c_str(),
+                  m_requestedSpareGroupName.c_str());
+        text.param(0x55000045, oldGroup.c_str(), m_oldLibraryName.c_str(), m_requestedSpareGroupName.c_str(),
+                   "");
     }
     const App::SparseCopyHeader& header = copy.selectiveCopyHeader.get();
     const long long shift = copy.selectiveCopyRules.get().periodShift.get();
     if (copy.copyType.get() == kSelectiveCopy &&
-        (m_oldSelective.dayNumber.get() != header.dayNumber.get() || m_oldSelective.numPeriod.get() != header.numPeriod.get() ||
-         shift != 0 || m_oldSelective.selectionType.get() != header.selectionType.get())) {
+        (m_oldSelective.dayNumber.get() != header.dayNumber.get() ||
+         m_oldSelective.numPeriod.get() != header.numPeriod.get() || shift != 0 ||
+         m_oldSelective.selectionType.get() != header.selectionType.get())) {
         const auto locale = static_cast<unsigned long>(h.m_localeId);
         std::string oldSchedule, newSchedule;
         rules::getSelectiveCopyBackupFrequencyChangesAuditText(
-            static_cast<unsigned long>(m_oldSelective.selectionType.get()), static_cast<unsigned long>(m_oldSelective.numPeriod.get()),
+            static_cast<unsigned long>(m_oldSelective.selectionType.get()),
+            static_cast<unsigned long>(m_oldSelective.numPeriod.get()),
             static_cast<unsigned long>(m_oldSelective.dayNumber.get()), 0, locale, oldSchedule);
         rules::getSelectiveCopyBackupFrequencyChangesAuditText(
-            static_cast<unsigned long>(header.selectionType.get()), static_cast<unsigned long>(header.numPeriod.get()),
+            static_cast<unsigned long>(header.selectionType.get()),
+            static_cast<unsigned long>(header.numPeriod.get()),
             static_cast<unsigned long>(header.dayNumber.get()), static_cast<int>(shift), locale, newSchedule);
         if (m_oldDescription.copyType.get() == kSelectiveCopy) {
-            text.line("Selective copy schedule was changed from [%s] to [%s].\n", oldSchedule.c_str(), newSchedule.c_str());
+            text.line("Selective copy schedule was changed from [%s] to [%s].\n", oldSchedule.c_str(),
+                      newSchedule.c_str());
             text.param(0x55000046, oldSchedule.c_str());
         }
         text.param(0x55000047, newSchedule.c_str());

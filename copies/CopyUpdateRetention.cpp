@@ -36,9 +36,11 @@ bool CopyUpdate::storeRetention() {
             if (rules.retentionCycles.isSet()) rule.setCycles(rules.retentionCycles.get());
             if (rules.ruleStart.isSet()) {
                 const App::RetentionRuleStart& start = rules.ruleStart.get();
-                if (start.weekStart.isSet()) rule.setWeekStart(static_cast<std::uint32_t>(start.weekStart.get()));
+                if (start.weekStart.isSet())
+                    rule.setWeekStart(static_cast<std::uint32_t>(start.weekStart.get()));
                 if (start.monthStart.isSet()) rule.setMonthStart(start.monthStart.get());
-                if (start.yearStart.isSet()) rule.setYearStart(static_cast<std::uint32_t>(start.yearStart.get()));
+                if (start.yearStart.isSet())
+                    rule.setYearStart(static_cast<std::uint32_t>(start.yearStart.get()));
                 if (start.minutesSinceDayStarts.isSet())
                     rule.setMinutesSinceDayStarts(start.minutesSinceDayStarts.get());
             }
@@ -48,10 +50,11 @@ bool CopyUpdate::storeRetention() {
                 rule.setFlags(m_retentionFlags);
             }
             if (rules.archiverRetentionDays.isSet())
-                rule.setArchiverRetDays(rules.archiverRetentionDays.get() < 0 ? kInfinite
-                                                                              : rules.archiverRetentionDays.get());
+                rule.setArchiverRetDays(
+                    rules.archiverRetentionDays.get() < 0 ? kInfinite : rules.archiverRetentionDays.get());
             if (rule.updateAgingRule() != 0) {
-                h.m_event.Error(kUpdateCopyTag, "Can not Update Aging Rule, Archive Group Copy [%d]", m_copyId);
+                h.m_event.Error(kUpdateCopyTag, "Can not Update Aging Rule, Archive Group Copy [%d]",
+                                m_copyId);
                 setCatalogueError(h, 0x230000C5, m_copyId);
                 return false;
             }
@@ -71,10 +74,11 @@ bool CopyUpdate::storeRetention() {
             rule.setYearStart(static_cast<std::uint32_t>(start.yearStart.get()));
             rule.setMinutesSinceDayStarts(start.minutesSinceDayStarts.get());
             if (rules.flags.isSet()) rule.setFlags(m_retentionFlags);
-            rule.setArchiverRetDays(rules.archiverRetentionDays.get() < 0 ? kInfinite
-                                                                          : rules.archiverRetentionDays.get());
+            rule.setArchiverRetDays(
+                rules.archiverRetentionDays.get() < 0 ? kInfinite : rules.archiverRetentionDays.get());
             if (rule.createAgingRule() != 0) {
-                h.m_event.Debug(kUpdateCopyTag, "Can not Creat Aging Rule, Archive Group Copy [%d]", m_copyId);
+                h.m_event.Debug(kUpdateCopyTag, "Can not Creat Aging Rule, Archive Group Copy [%d]",
+                                m_copyId);
                 setCatalogueError(h, 0x230000C4, m_copyId);
                 return false;
             }
@@ -95,8 +99,9 @@ bool CopyUpdate::storeRetention() {
         App::RetentionRules empty;
         App::RetentionRules* validated = copy.retentionRules.isSet() ? &copy.retentionRules.edit() : &empty;
         if (!h.validateExtendedRetentionRules(validated)) {
-            h.m_event.Error(kUpdateCopyTag,
-                            "Invalid extended retention rules are specified, please check the order of rules specified.");
+            h.m_event.Error(
+                kUpdateCopyTag,
+                "Invalid extended retention rules are specified, please check the order of rules specified.");
             setCatalogueError(h, 0x23000C0F);
             return false;
         }
@@ -105,7 +110,7 @@ bool CopyUpdate::storeRetention() {
 
     App::RetentionRules& request = copy.retentionRules.edit();
     xj::Object<App::ExtendedRetentionRule>* requested[] = {&request.extendedRule1, &request.extendedRule2,
-                                                             &request.extendedRule3};
+                                                           &request.extendedRule3};
     // A rule the request leaves out is kept as stored, not dropped with the rules after it.
     if (lookup == 0)
         for (xj::Object<App::ExtendedRetentionRule>* rule : requested)
@@ -142,7 +147,9 @@ bool CopyUpdate::storeExtendedRetention(AMAgingRuleExtended& extended, int looku
     App::RetentionRules empty;
     App::RetentionRules* validated = rules ? rules : &empty;
     if (!h.validateExtendedRetentionRules(validated)) {
-        h.m_event.Error(kUpdateCopyTag, "Invalid extended retention rules are specified, please check the order of rules specified.");
+        h.m_event.Error(
+            kUpdateCopyTag,
+            "Invalid extended retention rules are specified, please check the order of rules specified.");
         setCatalogueError(h, 0x23000C0F);
         return false;
     }
@@ -167,19 +174,26 @@ bool CopyUpdate::storeExtendedRetention(AMAgingRuleExtended& extended, int looku
 
     if (lookup == 0) {
         if (inForce(request.extendedRule1)) append(request.extendedRule1.get());
-        if (inForce(request.extendedRule2) && m_newExtendedRules.size() == 1) append(request.extendedRule2.get());
-        if (inForce(request.extendedRule3) && m_newExtendedRules.size() == 2) append(request.extendedRule3.get());
+        if (inForce(request.extendedRule2) && m_newExtendedRules.size() == 1)
+            append(request.extendedRule2.get());
+        if (inForce(request.extendedRule3) && m_newExtendedRules.size() == 2)
+            append(request.extendedRule3.get());
         if (extended.setRules(m_newExtendedRules) != 0)
-            return fail("Failed in AMAgingRuleSelective::setRules() for Extended Retention, Copy ID " + copyId, 0x230000C5);
+            return fail(
+                "Failed in AMAgingRuleSelective::setRules() for Extended Retention, Copy ID " + copyId,
+                0x230000C5);
         switch (extended.updateAgingRule()) {
             case 0:
                 return true;
             case AM_RULE_WORM_REDUCED:
-                return fail("Can not reduce Extended Retention for a worm copy, Copy ID " + copyId, 0x23000663);
+                return fail("Can not reduce Extended Retention for a worm copy, Copy ID " + copyId,
+                            0x23000663);
             case AM_RULE_WORM_REMOVED:
-                return fail("Can not remove an Extended Retention rule for a worm copy, Copy ID " + copyId, 0x23000664);
+                return fail("Can not remove an Extended Retention rule for a worm copy, Copy ID " + copyId,
+                            0x23000664);
             default:
-                return fail("Can not Update Aging Rule for Selective Pruning, Archive Group Copy " + copyId, 0x230000C5);
+                return fail("Can not Update Aging Rule for Selective Pruning, Archive Group Copy " + copyId,
+                            0x230000C5);
         }
     }
     if (lookup == AM_RULE_NOT_FOUND) {
@@ -188,10 +202,13 @@ bool CopyUpdate::storeExtendedRetention(AMAgingRuleExtended& extended, int looku
         if (inForce(request.extendedRule2)) append(request.extendedRule2.get());
         if (inForce(request.extendedRule3)) append(request.extendedRule3.get());
         if (extended.setRules(m_newExtendedRules) != 0)
-            return fail("Failed in AMAgingRuleSelective::setRules() for Selective Pruning, Archive Group Copy " + copyId,
-                        0x230000C5);
+            return fail(
+                "Failed in AMAgingRuleSelective::setRules() for Selective Pruning, Archive Group Copy " +
+                    copyId,
+                0x230000C5);
         if (extended.createAgingRule() != 0)
-            return fail("Can not Create Aging Rule for Selective Pruning, Archive Group Copy " + copyId, 0x230000C5);
+            return fail("Can not Create Aging Rule for Selective Pruning, Archive Group Copy " + copyId,
+                        0x230000C5);
         return true;
     }
     return fail("Failed to lookup aging rule for Archive Group Copy " + copyId, 0x230000C5);

@@ -34,7 +34,7 @@ constexpr int kNasDrivePool = 3;
 constexpr long long kPartlyRefused = AMCopyToApplications::kPartlyRefused;
 constexpr int kCopyEntityType = 2;
 constexpr long long kDependsOnGlobalPolicy = kGlobalAuxCopyPolicyFlag;  // extended flag word
-constexpr long long kOwnRetentionFlag = kOverrideGlobalRetentionFlag;  // extended flag word
+constexpr long long kOwnRetentionFlag = kOverrideGlobalRetentionFlag;   // extended flag word
 constexpr int kNothingToDo = 172;
 
 // Whether the copy depends on a global policy, for its keys.
@@ -56,8 +56,8 @@ bool CopyUpdate::runningJobsAllowDataPaths(bool& jobsRunning) {
     bool answered = true;
     const long long wasPrimary = m_oldDescription.isPrimary.get();
     if (wasPrimary == 1)
-        answered = jobs.areBackupJobsRunningForArchGroup(static_cast<unsigned long>(m_policyId), jobsRunning, nullptr,
-                                                         true, 2, nullptr);
+        answered = jobs.areBackupJobsRunningForArchGroup(static_cast<unsigned long>(m_policyId), jobsRunning,
+                                                         nullptr, true, 2, nullptr);
     if (answered && wasPrimary != 0)
         answered = jobs.areAdminJobsRunningForArchGroupCopy(static_cast<unsigned long>(m_policyId),
                                                             static_cast<unsigned long>(m_copyId), jobsRunning,
@@ -84,15 +84,16 @@ bool CopyUpdate::checkNasSource(const MMDataPath_t& defaultPath) {
     const long long requestedSource = copy.sourceCopy.get().copyId.get();
     if (requestedSource == m_ret.oldCopy.sourceCopyId) return true;
     int sourceCopyId = static_cast<int>(requestedSource);
-    if (sourceCopyId == 0) sourceCopyId = copy.isSnapCopy.get() == 1 ? m_policy.defaultSnapCopy : m_policy.defaultCopy;
+    if (sourceCopyId == 0)
+        sourceCopyId = copy.isSnapCopy.get() == 1 ? m_policy.defaultSnapCopy : m_policy.defaultCopy;
 
     MMS2getCopyFailOverConfig source(nullptr);
     source.setIsolationType(4);
     source.setValues(0, sourceCopyId, 0, 1, 0);
     int rc = getOneRow(&source, false, -1, 0);
     if (rc != 0) {
-        h.m_event.Error(kUpdateCopyTag, "Error retrieving drive pool type for AGC [%d], error [%s]", sourceCopyId,
-                        source.getErrorStr(rc));
+        h.m_event.Error(kUpdateCopyTag, "Error retrieving drive pool type for AGC [%d], error [%s]",
+                        sourceCopyId, source.getErrorStr(rc));
         setCatalogueError(h, 0x5000002C);
         return false;
     }
@@ -102,13 +103,14 @@ bool CopyUpdate::checkNasSource(const MMDataPath_t& defaultPath) {
     pool.setValues(defaultPath.DrivePoolId);
     rc = getOneRow(&pool, false, -1, 0);
     if (rc != 0) {
-        h.m_event.Debug("", "Error retrieving Drive Pool info for Drive Pool %d, error = %s", defaultPath.DrivePoolId,
-                        pool.getErrorStr(rc));
+        h.m_event.Debug("", "Error retrieving Drive Pool info for Drive Pool %d, error = %s",
+                        defaultPath.DrivePoolId, pool.getErrorStr(rc));
         setCatalogueError(h, 0x5000002C);
         return false;
     }
     if (pool.getDataPtr()->o_drivePoolType == kNasDrivePool) {
-        h.m_event.Debug(kUpdateCopyTag, "Select a source copy that has a NAS attached Library as its data path.");
+        h.m_event.Debug(kUpdateCopyTag,
+                        "Select a source copy that has a NAS attached Library as its data path.");
         h.m_errorCode = 0x23000819;
         return false;
     }
@@ -134,10 +136,11 @@ void CopyUpdate::warnOnIncrementalPolicies() {
     if (!names.empty()) {
         char text[1024] = "";
         EvGetLocText(0x230002AF, text, sizeof text, h.m_localeId, names);
-        h.m_event.Error(kUpdateCopyTag,
-                        "The storage policies [%s] use this storage policy (id: %d) as an incremental policy and the "
-                        "datapath configuration is incompatible.",
-                        names.c_str(), m_policyId);
+        h.m_event.Error(
+            kUpdateCopyTag,
+            "The storage policies [%s] use this storage policy (id: %d) as an incremental policy and the "
+            "datapath configuration is incompatible.",
+            names.c_str(), m_policyId);
         h.m_errorType = EvArchMgrXML::kWarningOnly;
         h.m_errorText = text;
         return;
@@ -150,10 +153,11 @@ void CopyUpdate::warnOnIncrementalPolicies() {
     if (getOneRow(&compatible, false, -1, 0) == 0 && compatible.getDataPtr()->bCompatibility == 0) {
         char text[1024] = "";
         EvGetLocText(0x230002B0, text, sizeof text, h.m_localeId);
-        h.m_event.Error(kUpdateCopyTag,
-                        "This storage policy's (id: %d) datapaths are incompatible with those of the configured "
-                        "incremental policy (id: %d)",
-                        m_policyId, policy.incrSP);
+        h.m_event.Error(
+            kUpdateCopyTag,
+            "This storage policy's (id: %d) datapaths are incompatible with those of the configured "
+            "incremental policy (id: %d)",
+            m_policyId, policy.incrSP);
         h.m_errorType = EvArchMgrXML::kWarningOnly;
         h.m_errorText = text;
     }
@@ -168,11 +172,11 @@ bool CopyUpdate::applyDataPaths() {
     int fetched = 0;
     const int rc = getNextRow(&policy, &fetched, -1, 0);
     if (rc != 0) {
-        h.m_event.Debug(kUpdateCopyTag, "Failed to get information for storage policy[%d] with error[%d, %s]", m_policyId,
-                        rc, policy.getErrorStr(rc));
+        h.m_event.Debug(kUpdateCopyTag, "Failed to get information for storage policy[%d] with error[%d, %s]",
+                        m_policyId, rc, policy.getErrorStr(rc));
         h.m_errorCode = 2;
-        h.m_errorText =
-            "Failed to get information for storage policy [" + std::to_string(m_policyId) + "] due to database error.";
+        h.m_errorText = "Failed to get information for storage policy [" + std::to_string(m_policyId) +
+                        "] due to database error.";
         return false;
     }
     m_policy = *policy.getDataPtr();
@@ -180,7 +184,8 @@ bool CopyUpdate::applyDataPaths() {
 
     bool jobsRunning = false;
     if (!runningJobsAllowDataPaths(jobsRunning)) return false;
-    if (!h.addOrModifyDataPaths(m_policyId, m_copyId, copy.dataPaths, true, jobsRunning, m_ret.oldCopy.destMediaCopyId))
+    if (!h.addOrModifyDataPaths(m_policyId, m_copyId, copy.dataPaths, true, jobsRunning,
+                                m_ret.oldCopy.destMediaCopyId))
         return false;
 
     MMDataPathDB dataPaths(m_mmLog);
@@ -200,13 +205,14 @@ bool CopyUpdate::applyDataPaths() {
         TWMMDBCopyFailover failover;
         if (failover.getDataPathId(m_copyId, static_cast<int>(copy.drivePool.get().drivePoolId.get()),
                                    static_cast<int>(scratchPool), nullptr) >= 1) {
-            h.m_event.Error(kUpdateCopyTag, "Datapath with the scratch pool[%d] already exists for Archive Group Copy [%d].",
+            h.m_event.Error(kUpdateCopyTag,
+                            "Datapath with the scratch pool[%d] already exists for Archive Group Copy [%d].",
                             static_cast<int>(scratchPool), m_copyId);
             setCatalogueError(h, 0x230006B1, m_oldCopyName);
             return false;
         }
-        if (const int code = failover.updateCFSpareGroupIdByDPId(defaultPath.DataPathId, static_cast<int>(scratchPool),
-                                                                 h.m_tran);
+        if (const int code = failover.updateCFSpareGroupIdByDPId(defaultPath.DataPathId,
+                                                                 static_cast<int>(scratchPool), h.m_tran);
             code != 0) {
             h.m_event.Error(kUpdateCopyTag, "Set Scratch Pool for the default Data Path failed");
             char text[1025] = "";
@@ -248,8 +254,8 @@ bool CopyUpdate::spoolCopyCheck() {
     const int rc = getOneRow(&spool, false, -1, 0);
     const std::string dbText = h.m_tran ? h.m_tran->getErrorStr(0) : std::string();
     if (rc != 0) {
-        h.m_event.Error(kUpdateCopyTag, "Error in cursor ArchCanHaveSpooledCopy for storage policy [%d]: %s", m_policyId,
-                        spool.getErrorStr(rc));
+        h.m_event.Error(kUpdateCopyTag, "Error in cursor ArchCanHaveSpooledCopy for storage policy [%d]: %s",
+                        m_policyId, spool.getErrorStr(rc));
         setCatalogueError(h, 0x23000421, 0, dbText);
         return false;
     }
@@ -304,9 +310,10 @@ bool CopyUpdate::storeAssociations() {
         if (!records.empty()) {
             if (operation == 1 || operation == 2 || operation == 4) {
                 m_associationsChanged = true;
-                if (applications.modifyAssociations(records, static_cast<int>(operation), m_associationsChanged,
-                                                    h.m_tran) != 0) {
-                    h.m_event.Error(kUpdateCopyTag, "Add/Remove Applications Failed for the Copy: %s", m_oldCopyName.c_str());
+                if (applications.modifyAssociations(records, static_cast<int>(operation),
+                                                    m_associationsChanged, h.m_tran) != 0) {
+                    h.m_event.Error(kUpdateCopyTag, "Add/Remove Applications Failed for the Copy: %s",
+                                    m_oldCopyName.c_str());
                     if (operation == 1)
                         setCatalogueError(h, 0x2300018B, m_oldCopyName);
                     else
@@ -326,7 +333,8 @@ bool CopyUpdate::storeAssociations() {
                 if (rc == kPartlyRefused) {
                     partlyRefused();
                 } else if (rc != 0) {
-                    h.m_event.Error(kUpdateCopyTag, "add Applications Failed for the Copy: %s", m_oldCopyName.c_str());
+                    h.m_event.Error(kUpdateCopyTag, "add Applications Failed for the Copy: %s",
+                                    m_oldCopyName.c_str());
                     setCatalogueError(h, 0x2300018B, m_oldCopyName);
                     return false;
                 }
@@ -347,7 +355,8 @@ bool CopyUpdate::storeAssociations() {
         if (rc == kPartlyRefused) {
             partlyRefused();
         } else if (rc != 0) {
-            h.m_event.Error(kUpdateCopyTag, "add Applications Failed for the Copy: %s", m_oldCopyName.c_str());
+            h.m_event.Error(kUpdateCopyTag, "add Applications Failed for the Copy: %s",
+                            m_oldCopyName.c_str());
             setCatalogueError(h, 0x230000C1, m_oldCopyName);
             return false;
         }
@@ -363,8 +372,8 @@ bool CopyUpdate::storeAlertSettings() {
         stored.setValues(m_copyId, kCopyEntityType);
         int rc = getOneRow(&stored, false, -1, 0);
         if (rc != 0) {
-            h.m_event.Debug("", "Error fetching aux copy fallen behind alert info for AG [%d] AGC [%d]: %s", m_policyId,
-                            m_copyId, stored.getErrorStr(rc));
+            h.m_event.Debug("", "Error fetching aux copy fallen behind alert info for AG [%d] AGC [%d]: %s",
+                            m_policyId, m_copyId, stored.getErrorStr(rc));
             setCatalogueError(h, 0x50000012);
             return false;
         }
@@ -384,12 +393,13 @@ bool CopyUpdate::storeAlertSettings() {
             wanted.auxCopyAlertHours != m_oldFallenBehind.auxCopyAlertHours ||
             wanted.auxCopyAlertGB != m_oldFallenBehind.auxCopyAlertGB) {
             ArchSetAuxCopyFallenBehindInfo store(h.m_tran);
-            store.setValues(m_copyId, wanted.auxCopyAlertEnabled, wanted.auxCopyAlertDays, wanted.auxCopyAlertHours,
-                            wanted.auxCopyAlertGB, kCopyEntityType);
+            store.setValues(m_copyId, wanted.auxCopyAlertEnabled, wanted.auxCopyAlertDays,
+                            wanted.auxCopyAlertHours, wanted.auxCopyAlertGB, kCopyEntityType);
             rc = getOneRow(&store, false, -1, 0);
             if (rc != 0 && rc != 100) {
-                h.m_event.Debug("", "Error inserting rows into MMEntityProp table  for AG [%d] AGC [%d] Error[%d]",
-                                m_policyId, m_copyId, rc);
+                h.m_event.Debug(
+                    "", "Error inserting rows into MMEntityProp table  for AG [%d] AGC [%d] Error[%d]",
+                    m_policyId, m_copyId, rc);
                 setCatalogueError(h, 0x50000012);
                 return false;
             }
@@ -399,13 +409,15 @@ bool CopyUpdate::storeAlertSettings() {
     const long long shift = copy.selectiveCopyRules.get().periodShift.get();
     if (m_args.type == kSelectiveCopy && shift != 0) {
         const char* failed =
-            "Failed to update number of days/weeks/months to increase or decrease for selective copy job selection "
+            "Failed to update number of days/weeks/months to increase or decrease for selective copy job "
+            "selection "
             "period.";
         if ((shift < 0 ? -shift : shift) == m_args.numPeriod) {
-            h.m_event.Error(kUpdateCopyTag,
-                            "Invalid number of days/weeks/months specified to increase or decrease for selective copy "
-                            "job selection period. CopyId [%d], Existing Period [%lu], Period to increase/decrease [%d]",
-                            m_copyId, static_cast<unsigned long>(m_args.numPeriod), static_cast<int>(shift));
+            h.m_event.Error(
+                kUpdateCopyTag,
+                "Invalid number of days/weeks/months specified to increase or decrease for selective copy "
+                "job selection period. CopyId [%d], Existing Period [%lu], Period to increase/decrease [%d]",
+                m_copyId, static_cast<unsigned long>(m_args.numPeriod), static_cast<int>(shift));
             h.m_errorCode = 0x50000012;
             h.m_errorText = failed;
             return false;
@@ -413,10 +425,11 @@ bool CopyUpdate::storeAlertSettings() {
         if (m_args.selectionType >= 2 && m_args.selectionType <= 4) {
             AMSelectiveCopy selective(m_copyId, h.m_tran);
             if (selective.UpdatePeriodStartTime(static_cast<int>(shift)) < 0) {
-                h.m_event.Error(kUpdateCopyTag,
-                                "Failed to update number of days/weeks/months to increase or decrease for selective "
-                                "copy job selection period. CopyId [%d]",
-                                m_copyId);
+                h.m_event.Error(
+                    kUpdateCopyTag,
+                    "Failed to update number of days/weeks/months to increase or decrease for selective "
+                    "copy job selection period. CopyId [%d]",
+                    m_copyId);
                 h.m_errorCode = 0x50000012;
                 h.m_errorText = failed;
                 return false;
@@ -429,8 +442,8 @@ bool CopyUpdate::storeAlertSettings() {
         ArchUpdateGACPDependentRetention retention(h.m_tran);
         retention.setValues(m_ret.oldCopy.id, m_ret.oldCopy.destMediaCopyId);
         if (getOneRow(&retention, false, -1, 0) != 0) {
-            h.m_event.Error(kUpdateCopyTag, "Unable to update copy[%d] with GACP[%d] defined retention", m_copyId,
-                            m_ret.oldCopy.destMediaCopyId);
+            h.m_event.Error(kUpdateCopyTag, "Unable to update copy[%d] with GACP[%d] defined retention",
+                            m_copyId, m_ret.oldCopy.destMediaCopyId);
             setCatalogueError(h, 0x230000C5, m_copyId);
             return false;
         }
@@ -448,7 +461,8 @@ bool CopyUpdate::storeKeysAndRegionMap() {
     TWGlobalParam global;
     const int rc = global.getProperty(parameter, prevent, nullptr);
     if (rc != 0 && rc != TWGlobalParam::kNotDefined) {
-        h.m_event.Error(kUpdateCopyTag, "Error: Failed to lookup global param [%s] value. ErrorCode [%d].", parameter, rc);
+        h.m_event.Error(kUpdateCopyTag, "Error: Failed to lookup global param [%s] value. ErrorCode [%d].",
+                        parameter, rc);
         h.m_errorCode = 2;
         return false;
     }
@@ -467,24 +481,28 @@ bool CopyUpdate::storeKeysAndRegionMap() {
                 .setCopyName(m_oldCopyName.c_str())
                 .setKeyProviderName(m_keyProviderName.c_str());
             h.setEvMessageAndCodeFromErrorCode(error);
-            h.m_event.Error(kUpdateCopyTag, "Error: Failed to set master key for AG [%s] AGC [%s]. ErrorCode [%d].",
+            h.m_event.Error(kUpdateCopyTag,
+                            "Error: Failed to set master key for AG [%s] AGC [%s]. ErrorCode [%d].",
                             m_policyName.c_str(), m_oldCopyName.c_str(), result);
             return false;
         }
     }
     const App::CopyEncryption& encryption = copy.encryption.get();
     const bool rotate = (encryption.rotateMasterKey.isSet() && encryption.rotateMasterKey.get() != 0) ||
-                        (encryption.rotateMasterKeyUnlessNewPair.isSet() && encryption.rotateMasterKeyUnlessNewPair.get() != 0);
+                        (encryption.rotateMasterKeyUnlessNewPair.isSet() &&
+                         encryption.rotateMasterKeyUnlessNewPair.get() != 0);
     if (rotate && dependent) {
-        h.m_event.Debug(kUpdateCopyTag,
-                        "Error: Master key rotation is not allowed for dependent copies of global policy. ADVICE: "
-                        "Rotate key on global deduplication policy.");
+        h.m_event.Debug(
+            kUpdateCopyTag,
+            "Error: Master key rotation is not allowed for dependent copies of global policy. ADVICE: "
+            "Rotate key on global deduplication policy.");
         h.m_errorCode = 0x23000BA4;
         return false;
     }
     if (rotate) {
         std::string ignored;
-        const int result = m_manager.rotateMasterKeyForCopy(m_copyId, m_keyProviderName, ignored, h.m_tran, nullptr, false);
+        const int result =
+            m_manager.rotateMasterKeyForCopy(m_copyId, m_keyProviderName, ignored, h.m_tran, nullptr, false);
         if (result != 0) {
             SetEventMsgArgs error;
             error.setErrorCode(result)
@@ -494,15 +512,16 @@ bool CopyUpdate::storeKeysAndRegionMap() {
                 .setCopyName(m_oldCopyName.c_str())
                 .setKeyProviderName(m_keyProviderName.c_str());
             h.setEvMessageAndCodeFromErrorCode(error);
-            h.m_event.Error(kUpdateCopyTag, "Error: Failed to rotate master key for AG [%d] AGC [%d]. ErrorCode [%d].",
+            h.m_event.Error(kUpdateCopyTag,
+                            "Error: Failed to rotate master key for AG [%d] AGC [%d]. ErrorCode [%d].",
                             m_policyId, m_copyId, result);
             return false;
         }
         m_masterKeyRotated = true;
     }
     if (copy.regionMap.isSet() && !h.setCopyAppRegionMap(m_copyId, m_copy)) {
-        h.m_event.Error(kUpdateCopyTag, "Error: Failed to set copy app region map for AG [%d] AGC [%d]", m_policyId,
-                        m_copyId);
+        h.m_event.Error(kUpdateCopyTag, "Error: Failed to set copy app region map for AG [%d] AGC [%d]",
+                        m_policyId, m_copyId);
         return false;
     }
     return true;

@@ -2,8 +2,9 @@
 // request resolved on the copy's DFM server, the transaction started, then the copy's storage service
 // brought in line with the pools. Calls to the DFM server are not undone by a rollback: a service this
 // step created is deleted again when its dataset cannot be added.
-#include <string>
 #include <strings.h>
+
+#include <string>
 #include <vector>
 
 #include "copies/CopyUpdate.h"
@@ -26,9 +27,11 @@ bool CopyUpdate::startAndProvision() {
         !copy.provisioningPolicyName.get().empty()) {
         std::string policyId;
         std::vector<std::string> poolIds;
-        if (!h.getProivionPolicyAndResourcePoolInfo(m_policyId, m_copyId, copy.provisioningPolicyName.get(), policyId,
-                                                    copy.resourcePools, poolIds, copy.modeSwitch.get() != 0)) {
-            h.m_event.Error(kUpdateCopyTag, "Failed to retieve provision policies and resource pools for storage policy [%s]",
+        if (!h.getProivionPolicyAndResourcePoolInfo(m_policyId, m_copyId, copy.provisioningPolicyName.get(),
+                                                    policyId, copy.resourcePools, poolIds,
+                                                    copy.modeSwitch.get() != 0)) {
+            h.m_event.Error(kUpdateCopyTag,
+                            "Failed to retieve provision policies and resource pools for storage policy [%s]",
                             m_policyName.c_str());
             setCatalogueError(h, 0x23000150, m_oldCopyName, m_policyName);
             return false;
@@ -48,8 +51,10 @@ bool CopyUpdate::startAndProvision() {
     if (!h.startTransaction()) return false;
     if (!poolIds.empty()) {
         for (const std::string& pool : poolIds)
-            h.m_event.Debug(kUpdateCopyTag, "Input ArchGroupCopyId [%d] bDelete [%d] NewProvisionPolicyId [%s] NewResourcePoolId [%s]",
-                            m_copyId, 0, provisioningPolicyId.c_str(), pool.c_str());
+            h.m_event.Debug(
+                kUpdateCopyTag,
+                "Input ArchGroupCopyId [%d] bDelete [%d] NewProvisionPolicyId [%s] NewResourcePoolId [%s]",
+                m_copyId, 0, provisioningPolicyId.c_str(), pool.c_str());
         const std::string vFilerName = copy.vfilerName.get();
         const bool primarySnapshotCopy = m_copyId == m_policy.defaultSnapCopy;
         bool created = false;
@@ -59,15 +64,17 @@ bool CopyUpdate::startAndProvision() {
         auto stageFailed = [&](long long code) {
             // A failure must read as one: a step that left no code of its own answers the stage's.
             h.m_errorCode = code != 0 ? code : kStorageServiceError;
-            h.m_errorText = stageMessage.empty() ? "The storage service of the copy could not be changed." : stageMessage;
+            h.m_errorText =
+                stageMessage.empty() ? "The storage service of the copy could not be changed." : stageMessage;
             return false;
         };
         if (primarySnapshotCopy) {
             int controlHostId = 0, serviceId = 0, nodeId = 0;
-            const int rc = m_manager.getDFMStorageService(m_copyId, controlHostId, serviceId, nodeId, nullptr, nullptr);
+            const int rc =
+                m_manager.getDFMStorageService(m_copyId, controlHostId, serviceId, nodeId, nullptr, nullptr);
             if (rc == 100) {
-                // Without its storage-service record the copy's pools cannot be changed: the update is refused
-                // rather than answered as done with nothing applied.
+                // Without its storage-service record the copy's pools cannot be changed: the update is
+                // refused rather than answered as done with nothing applied.
                 h.m_event.Error(kUpdateCopyTag, "Storage policy copy [%s] has no storage service record.",
                                 m_oldCopyName.c_str());
                 h.m_errorCode = kStorageServiceError;
@@ -83,19 +90,19 @@ bool CopyUpdate::startAndProvision() {
             if (serviceId <= 0) {
                 int relationId = 0;
                 std::string serviceKey, serviceName, nodeName, vserverName;
-                if (!h.CreateStorageServiceNode(m_policyId, m_policyName.c_str(), m_copyId, m_oldCopyName.c_str(), false,
-                                                true, 0, provisioningPolicyId, poolIds, relationId, controlHostId,
-                                                serviceKey, serviceName, nodeName, dfmType, vFilerName, vserverName,
-                                                stageMessage, stageCode, h.m_tran))
+                if (!h.CreateStorageServiceNode(
+                        m_policyId, m_policyName.c_str(), m_copyId, m_oldCopyName.c_str(), false, true, 0,
+                        provisioningPolicyId, poolIds, relationId, controlHostId, serviceKey, serviceName,
+                        nodeName, dfmType, vFilerName, vserverName, stageMessage, stageCode, h.m_tran))
                     return stageFailed(stageCode);
-                if (!h.SetStorageServiceNode(m_copyId, relationId, controlHostId, serviceKey, serviceName, nodeName,
-                                             dfmType, m_policyId, stageMessage, vFilerName, 0, vserverName, joinedPools,
-                                             h.m_tran))
+                if (!h.SetStorageServiceNode(m_copyId, relationId, controlHostId, serviceKey, serviceName,
+                                             nodeName, dfmType, m_policyId, stageMessage, vFilerName, 0,
+                                             vserverName, joinedPools, h.m_tran))
                     return stageFailed(kStorageServiceError);
                 created = true;
                 if (!h.addSnapDataSetForLREP(static_cast<unsigned long long>(m_policyId),
-                                             static_cast<unsigned long long>(m_copyId), vFilerName, nodeName, false,
-                                             dfmType, h.m_tran)) {
+                                             static_cast<unsigned long long>(m_copyId), vFilerName, nodeName,
+                                             false, dfmType, h.m_tran)) {
                     std::string deleteText;
                     stageMessage = h.DeleteStorageService(controlHostId, serviceKey, deleteText, h.m_tran)
                                        ? "Failed to add snap dataset for LREP Storage Policy "
@@ -107,7 +114,8 @@ bool CopyUpdate::startAndProvision() {
         if (!created) {
             // The change of an existing service's pools is the storage-service control's; until it is
             // here, such a change is refused rather than left undone.
-            h.m_event.Error(kUpdateCopyTag, "The storage service of copy [%s] cannot be changed on this server.",
+            h.m_event.Error(kUpdateCopyTag,
+                            "The storage service of copy [%s] cannot be changed on this server.",
                             m_oldCopyName.c_str());
             stageMessage = "The resource pools of the storage service of copy [" + m_oldCopyName +
                            "] cannot be changed on this server.";
@@ -115,7 +123,8 @@ bool CopyUpdate::startAndProvision() {
         }
         if (primarySnapshotCopy) {
             std::string server, user, password;
-            const int rc = m_manager.getDFMServerLogin(m_policyId, m_copyId, 0, server, user, password, dfmType, h.m_tran);
+            const int rc = m_manager.getDFMServerLogin(m_policyId, m_copyId, 0, server, user, password,
+                                                       dfmType, h.m_tran);
             explicit_bzero(password.data(), password.size());
             if (rc != 0) {
                 stageMessage = "Failed to get dfmType.";

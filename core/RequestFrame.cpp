@@ -1,7 +1,6 @@
 #include "core/RequestFrame.h"
 
 #include "Db/Tbl/archGroupCopy.h"
-
 #include "core/EvArchMgr.h"
 #include "core/EvArchMgrXML.h"
 #include "core/PermissionTest.h"
@@ -164,7 +163,8 @@ bool copyBelongsToPolicy(long long copyId, long long policyId, std::string& reas
 
 bool mayChangeCopy(EvArchMgrXML& handler, long long policyId, long long copyId, std::string& reason) {
     if (!copyBelongsToPolicy(copyId, policyId, reason)) return false;
-    return hasRightOnEntity(handler, kChangeCopyRight, TwEntities::kStoragePolicyCopyEntity, copyId, reason) ||
+    return hasRightOnEntity(handler, kChangeCopyRight, TwEntities::kStoragePolicyCopyEntity, copyId,
+                            reason) ||
            mayManageZorozUdedesOf(handler, policyId);
 }
 

@@ -18,7 +18,8 @@ void readAll(const XJMessageBase& message, const std::string& path, BoundedNumbe
         const std::string name = path.empty() ? field.name : path + "/" + field.name;
         if (field.kind == xj::FieldKind::Int64) {
             const auto& number = *static_cast<const xj::Int64*>(member);
-            if (number.isSet() && wholeNumbers.count(name) == 0) numbers.read<std::int32_t>(number, name.c_str());
+            if (number.isSet() && wholeNumbers.count(name) == 0)
+                numbers.read<std::int32_t>(number, name.c_str());
         } else if (field.isNested()) {
             for (std::size_t i = 0, n = field.nestedCount(member); i < n && numbers.ok(); ++i)
                 readAll(field.nestedAt(member, i), name, numbers, wholeNumbers);

@@ -9,11 +9,10 @@
 //   if (!numbers.ok()) return numbers.refuse(*this, kTag);
 #pragma once
 
-#include <set>
-
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "xml/XJFields.h"

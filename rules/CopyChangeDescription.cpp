@@ -107,8 +107,9 @@ int convertDayNumberToTimeOfDay(unsigned long minutes, char* out, unsigned long 
     return std::snprintf(out, 10, "%02d:%02d %s", shown, rest, marker.c_str());
 }
 
-void getSelectiveCopyBackupFrequencyChangesAuditText(unsigned long kind, unsigned long count, unsigned long day,
-                                                     int roll, unsigned long locale, std::string& out) {
+void getSelectiveCopyBackupFrequencyChangesAuditText(unsigned long kind, unsigned long count,
+                                                     unsigned long day, int roll, unsigned long locale,
+                                                     std::string& out) {
     char text[1024] = "";
     const auto ll = static_cast<long long>(locale);
     const auto number = static_cast<long long>(count);
@@ -117,7 +118,8 @@ void getSelectiveCopyBackupFrequencyChangesAuditText(unsigned long kind, unsigne
             EvGetLocText(0x5500053e, text, sizeof text, ll, number);
             break;
         case 2:
-            EvGetLocText(0x55000541, text, sizeof text, ll, number, std::string(weekdayNameOf(static_cast<long long>(day))));
+            EvGetLocText(0x55000541, text, sizeof text, ll, number,
+                         std::string(weekdayNameOf(static_cast<long long>(day))));
             break;
         case 3:
             EvGetLocText(0x55000540, text, sizeof text, ll, number, timeOfDayText(day, locale));
@@ -137,7 +139,10 @@ void getSelectiveCopyBackupFrequencyChangesAuditText(unsigned long kind, unsigne
     if (roll != 0 && (kind == 10 || kind == 3 || kind == 2 || kind == 4)) {
         const std::string marker = locText(roll > 0 ? 0x55000548 : 0x55000549, locale);
         const long long periods = roll < 0 ? -static_cast<long long>(roll) : roll;
-        const unsigned long id = kind == 10 ? 0x55000544 : kind == 3 ? 0x55000545 : kind == 2 ? 0x55000546 : 0x55000547;
+        const unsigned long id = kind == 10  ? 0x55000544
+                                 : kind == 3 ? 0x55000545
+                                 : kind == 2 ? 0x55000546
+                                             : 0x55000547;
         EvGetLocText(id, text, sizeof text, ll, periods, marker);
     }
     out = text;
@@ -149,7 +154,8 @@ const char* cipherNameOf(long long encType) {
 }
 
 const char* weekdayNameOf(long long day) {
-    static const char* const names[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+    static const char* const names[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                        "Thursday", "Friday", "Saturday"};
     return day >= 0 && day <= 6 ? names[day] : "";
 }
 
@@ -208,14 +214,17 @@ void CopyChangeDescription::paramTexts(std::int32_t id, const char* label, const
     m_record.addGUIAuditParam(m_message, before, after);
 }
 
-std::string CopyChangeDescription::stateText(bool on) const { return catalogue(on ? 0x550000DC : 0x550000DD); }
+std::string CopyChangeDescription::stateText(bool on) const {
+    return catalogue(on ? 0x550000DC : 0x550000DD);
+}
 
 std::string CopyChangeDescription::catalogue(unsigned long id) const {
     return locText(id, static_cast<unsigned long>(m_locale));
 }
 
 void CopyChangeDescription::flagRow(long long oldWord, long long newWord, long long bit, const char* setLine,
-                                    const char* clearLine, std::int32_t setId, std::int32_t clearId, bool logged) {
+                                    const char* clearLine, std::int32_t setId, std::int32_t clearId,
+                                    bool logged) {
     if ((oldWord & bit) == (newWord & bit)) return;
     const bool set = (newWord & bit) != 0;
     if (logged)
@@ -229,7 +238,8 @@ void CopyChangeDescription::optionRow(long long oldWord, long long newWord, long
                                       std::int32_t setId, std::int32_t clearId) {
     if ((oldWord & bit) == (newWord & bit)) return;
     const bool set = (newWord & bit) != 0;
-    line(set ? "%s flag changed from '[OFF]' to '[ON]'.\n" : "%s flag changed from '[ON]' to '[OFF]'.\n", name);
+    line(set ? "%s flag changed from '[OFF]' to '[ON]'.\n" : "%s flag changed from '[ON]' to '[OFF]'.\n",
+         name);
     param(set ? setId : clearId);
 }
 
@@ -242,22 +252,25 @@ void CopyChangeDescription::encryptionRows(bool oldEnabled, bool newEnabled, int
     }
     if (modeRowApplies && (oldFlags & kModeBits) != (newFlags & kModeBits)) {
         std::string before, after;
-        getEncryptionSettingChangeInfo(oldFlags, newFlags, static_cast<unsigned long>(m_locale), before, after);
+        getEncryptionSettingChangeInfo(oldFlags, newFlags, static_cast<unsigned long>(m_locale), before,
+                                       after);
         if (!before.empty() && !after.empty()) {
             if (settingsWording)
-                loggedLine("Encryption settings changed - from [%s] to [%s].\n", before.c_str(), after.c_str());
+                loggedLine("Encryption settings changed - from [%s] to [%s].\n", before.c_str(),
+                           after.c_str());
             else
                 loggedLine("Encryption data changed from [%s] to [%s].\n", before.c_str(), after.c_str());
             param(0x550004AA, before.c_str(), after.c_str());
         }
     }
     if (oldCipher != newCipher) {
-        loggedLine("Encryption Cipher changed from [%s] to [%s].\n", cipherNameOf(oldCipher), cipherNameOf(newCipher));
+        loggedLine("Encryption Cipher changed from [%s] to [%s].\n", cipherNameOf(oldCipher),
+                   cipherNameOf(newCipher));
         param(0x550003C8, cipherNameOf(oldCipher), cipherNameOf(newCipher));
     }
     if (oldKeyLength != newKeyLength) {
-        loggedLine("Encryption key length (%s) changed from [%d] to [%d].\n", cipherNameOf(newCipher), oldKeyLength,
-                   newKeyLength);
+        loggedLine("Encryption key length (%s) changed from [%d] to [%d].\n", cipherNameOf(newCipher),
+                   oldKeyLength, newKeyLength);
         param(0x550004AE, cipherNameOf(newCipher), oldKeyLength, newKeyLength);
     }
 }
@@ -281,7 +294,8 @@ void CopyChangeDescription::dedupeOptionRows(long long oldFlags, long long newFl
     both(0x40000000, 0x550004AC, "Changed Vello option source disk cache from %s to %s.\n");
     both(0x4, 0x550004AD, "Changed Vello option Optimize high latency networks from %s to %s.\n");
     if (differs(0x2)) {
-        line("Changed Store Priming from %s to %s.\n", (oldFlags & 0x2) ? "Status: Enabled" : "Status: Disabled",
+        line("Changed Store Priming from %s to %s.\n",
+             (oldFlags & 0x2) ? "Status: Enabled" : "Status: Disabled",
              (newFlags & 0x2) ? "Status: Enabled" : "Status: Disabled");
         param(0x5500034D, state(oldFlags, 0x2).c_str(), state(newFlags, 0x2).c_str());
     }
@@ -290,8 +304,11 @@ void CopyChangeDescription::dedupeOptionRows(long long oldFlags, long long newFl
         param(0x550003B8, state(newFlags, 0x80000).c_str());
     }
     if (differs(0x6000000)) {
-        m_log.Error(m_tag, "DedupeFlags changed from [%d] to [%d]", static_cast<int>(oldFlags), static_cast<int>(newFlags));
-        const unsigned long textId = !(newFlags & 0x2000000) ? 0x550003B5 : (newFlags & 0x4000000) ? 0x550003B6 : 0x550003B7;
+        m_log.Error(m_tag, "DedupeFlags changed from [%d] to [%d]", static_cast<int>(oldFlags),
+                    static_cast<int>(newFlags));
+        const unsigned long textId = !(newFlags & 0x2000000)  ? 0x550003B5
+                                     : (newFlags & 0x4000000) ? 0x550003B6
+                                                              : 0x550003B7;
         const std::string text = catalogue(textId);
         loggedLine("Store availability option set to %s.\n", text.c_str());
         param(0x550003B4, text.c_str());
@@ -318,7 +335,8 @@ void CopyChangeDescription::storeFlagRows(long long oldFlags, long long newFlags
             "De-duplication active flag was turned on.\n", 0x5500030D, 0x5500030C);
     if (!makesPrimary && (oldFlags & 0x80000) != (newFlags & 0x80000)) {
         const bool on = (newFlags & 0x80000) != 0;
-        line("%s", on ? "De-duplication on client was turned on.\n" : "De-duplication on client was turned off.\n");
+        line("%s",
+             on ? "De-duplication on client was turned on.\n" : "De-duplication on client was turned off.\n");
         param(0x55000355, stateText(!on).c_str(), stateText(on).c_str());
     }
 }
@@ -328,16 +346,20 @@ void CopyChangeDescription::verificationBackupsRow(long long oldFlags, long long
     auto text = [](long long word) {
         return (word & 0x100) ? "All Full Backups" : (word & 0x80) ? "All Backups" : "None";
     };
-    auto id = [](long long word) { return (word & 0x100) ? 0x5500000F : (word & 0x80) ? 0x5500000E : 0x55000010; };
+    auto id = [](long long word) {
+        return (word & 0x100) ? 0x5500000F : (word & 0x80) ? 0x5500000E : 0x55000010;
+    };
     line("Data verification backups changed from [%s] to [%s].\n", text(oldFlags), text(newFlags));
     param(0x55000068, id(oldFlags), id(newFlags));
 }
 
 void CopyChangeDescription::verificationExpiryRow(int oldPeriod, int oldType, int newPeriod, int newType) {
     if (newPeriod <= 0 || (oldPeriod == newPeriod && oldType == newType)) return;
-    auto word = [](int type) { return type == 1 ? "Days" : type == 2 ? "Weeks" : type == 4 ? "Years" : "Months"; };
-    line("Verification expired after months changed from %d (%s) to %d (%s).\n", oldPeriod, word(oldType), newPeriod,
-         word(newType));
+    auto word = [](int type) {
+        return type == 1 ? "Days" : type == 2 ? "Weeks" : type == 4 ? "Years" : "Months";
+    };
+    line("Verification expired after months changed from %d (%s) to %d (%s).\n", oldPeriod, word(oldType),
+         newPeriod, word(newType));
     auto unitId = [](int type) -> unsigned long {
         switch (type) {
             case 1:
@@ -360,9 +382,9 @@ void CopyChangeDescription::verificationExpiryRow(int oldPeriod, int oldType, in
     m_record.addGUIAuditParam(m_message, 0, 0, nullptr, nullptr);
 }
 
-void CopyChangeDescription::newStoreRows(bool hasTask, int oldNumPeriod, int oldPeriodType, long long newNumPeriod,
-                                         long long newPeriodType, long long oldSizeGB, long long newSizeGB,
-                                         const std::string& nextEventText) {
+void CopyChangeDescription::newStoreRows(bool hasTask, int oldNumPeriod, int oldPeriodType,
+                                         long long newNumPeriod, long long newPeriodType, long long oldSizeGB,
+                                         long long newSizeGB, const std::string& nextEventText) {
     if (!hasTask) return;
     if (oldNumPeriod != newNumPeriod || oldPeriodType != newPeriodType) {
         auto word = [](long long type) { return type == 3 ? "Days" : "Months"; };
@@ -381,7 +403,8 @@ void CopyChangeDescription::newStoreRows(bool hasTask, int oldNumPeriod, int old
         if (newPeriodType == 4) param(0x55000325, nextEventText.c_str());
     }
     if (oldSizeGB != newSizeGB) {
-        line("Create New Store When Size is Greater Than %lld GB was changed %lld GB.\n", oldSizeGB, newSizeGB);
+        line("Create New Store When Size is Greater Than %lld GB was changed %lld GB.\n", oldSizeGB,
+             newSizeGB);
         param(0x55000054, oldSizeGB, newSizeGB);
     }
 }
@@ -400,7 +423,8 @@ void CopyChangeDescription::calendarRows(int oldCalendar, long long newCalendar)
     }
 }
 
-void CopyChangeDescription::windowRow(long long oldStart, long long oldEnd, long long newStart, long long newEnd) {
+void CopyChangeDescription::windowRow(long long oldStart, long long oldEnd, long long newStart,
+                                      long long newEnd) {
     const std::string before = windowText(oldStart, oldEnd);
     const std::string after = windowText(newStart, newEnd);
     line("'Effective From' date was changed from [%s] to [%s].\n", before.c_str(), after.c_str());

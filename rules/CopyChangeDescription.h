@@ -29,8 +29,9 @@ int getEncryptionSettingChangeInfo(int oldFlags, int newFlags, unsigned long loc
 int convertDayNumberToTimeOfDay(unsigned long minutes, char* out, unsigned long locale);
 // The description of a selective-copy schedule (kind, count, day value, periods rolled); empty for a kind
 // without one.
-void getSelectiveCopyBackupFrequencyChangesAuditText(unsigned long kind, unsigned long count, unsigned long day,
-                                                     int roll, unsigned long locale, std::string& out);
+void getSelectiveCopyBackupFrequencyChangesAuditText(unsigned long kind, unsigned long count,
+                                                     unsigned long day, int roll, unsigned long locale,
+                                                     std::string& out);
 
 // The name of a stored cipher, "Unknown" for a value the table does not hold.
 const char* cipherNameOf(long long encType);
@@ -70,8 +71,8 @@ class CopyChangeDescription {
 
     // A row of a flag bit: when it differs between the two words, the line (set or clear, by the new word)
     // and the parameter without arguments.
-    void flagRow(long long oldWord, long long newWord, long long bit, const char* setLine, const char* clearLine,
-                 std::int32_t setId, std::int32_t clearId, bool logged = false);
+    void flagRow(long long oldWord, long long newWord, long long bit, const char* setLine,
+                 const char* clearLine, std::int32_t setId, std::int32_t clearId, bool logged = false);
     // A row of a copy option: "<name> flag changed from '[OFF]' to '[ON]'.\n" or back.
     void optionRow(long long oldWord, long long newWord, long long bit, const char* name, std::int32_t setId,
                    std::int32_t clearId);

@@ -20,11 +20,13 @@ int IDXSIDBSubStoreDB::resetSIDBSubStoreSnapInfoByCopy(int copyId, DBtran* tran)
     for (const archCopySIDBStore_t& store : stores) {
         IdxSIDBSubStore parts(tran);
         parts.setWhere("SIDBStoreId = %d", store.SIDBStoreId);
-        rc = parts.rowUpdate("SIDBSnapPath = '%s', LastSnapTime = %d, LastSnapJobId = %d, SnapLogSequence = '%s'",
-                             "", 0, 0, "");
+        rc = parts.rowUpdate(
+            "SIDBSnapPath = '%s', LastSnapTime = %d, LastSnapJobId = %d, SnapLogSequence = '%s'", "", 0, 0,
+            "");
         if (rc != 0 && rc != 100)
-            return dbOutcome(rc, parts,
-                             "Resetting the snapshots of store [" + std::to_string(store.SIDBStoreId) + "] failed");
+            return dbOutcome(
+                rc, parts,
+                "Resetting the snapshots of store [" + std::to_string(store.SIDBStoreId) + "] failed");
     }
     clearError();
     return 0;

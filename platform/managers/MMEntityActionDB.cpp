@@ -48,17 +48,21 @@ int MMEntityActionDB::setOrUpdateEnableTime(long long entityId, int entityType, 
     if (rc != 0 && rc != 100) return rc;
     const bool existed = rc == 0;
     std::string error;
-    const std::vector<archdb::DbValue> key{archdb::DbValue::integer(entityId), archdb::DbValue::integer(entityType),
+    const std::vector<archdb::DbValue> key{archdb::DbValue::integer(entityId),
+                                           archdb::DbValue::integer(entityType),
                                            archdb::DbValue::integer(action)};
     if (existed) {
         rc = hostdb::execute(
             "UPDATE MMEntityAction SET Value1 = ?, Value2 = ? WHERE EntityId = ? AND EntityType = ? AND "
             "ActionType = ?",
-            {archdb::DbValue::integer(first), archdb::DbValue::integer(second), key[0], key[1], key[2]}, error);
+            {archdb::DbValue::integer(first), archdb::DbValue::integer(second), key[0], key[1], key[2]},
+            error);
     } else {
         rc = hostdb::execute(
-            "INSERT INTO MMEntityAction (EntityId, EntityType, ActionType, Value1, Value2) VALUES (?, ?, ?, ?, ?)",
-            {key[0], key[1], key[2], archdb::DbValue::integer(first), archdb::DbValue::integer(second)}, error);
+            "INSERT INTO MMEntityAction (EntityId, EntityType, ActionType, Value1, Value2) VALUES (?, ?, ?, "
+            "?, ?)",
+            {key[0], key[1], key[2], archdb::DbValue::integer(first), archdb::DbValue::integer(second)},
+            error);
     }
     if (rc != 0) return rc;
     if (existed) {

@@ -52,7 +52,8 @@ bool TWManageDBForJM::areBackupJobsRunningForArchGroup(unsigned long archGroupId
 
 bool TWManageDBForJM::areAdminJobsRunningForArchGroupCopy(unsigned long archGroupId, unsigned long copyId,
                                                           bool& running, DBtran* tran, bool wholePolicy,
-                                                          const std::vector<int>& jobTypes, std::string* text) {
+                                                          const std::vector<int>& jobTypes,
+                                                          std::string* text) {
     if (int forced; managers::forcedResult("TWManageDBForJM::areAdminJobsRunningForArchGroupCopy", forced) &&
                     forced != 0) {
         if (text) *text = "forced";
@@ -60,10 +61,11 @@ bool TWManageDBForJM::areAdminJobsRunningForArchGroupCopy(unsigned long archGrou
     }
     JMRunningJobs jobs(tran);
     jobs.setIsolationType(4);
-    jobs.setWhere("archGrpId = %d AND appId <= 0 AND (status = %d OR status = %d) AND (copyId = %d OR (%d <> 0 "
-                  "AND copyId = 0))",
-                  static_cast<int>(archGroupId), amresult::kJobRunning, amresult::kJobWaiting, static_cast<int>(copyId),
-                  wholePolicy ? 1 : 0);
+    jobs.setWhere(
+        "archGrpId = %d AND appId <= 0 AND (status = %d OR status = %d) AND (copyId = %d OR (%d <> 0 "
+        "AND copyId = 0))",
+        static_cast<int>(archGroupId), amresult::kJobRunning, amresult::kJobWaiting, static_cast<int>(copyId),
+        wholePolicy ? 1 : 0);
     jobs.setOrderBy("jobId");
     std::string found;
     int rc = 0;

@@ -9,9 +9,9 @@
 
 #include "CopyWorld.h"
 #include "copies/CopyUpdate.h"
-#include "rules/CopyChangeDescription.h"
 #include "messages/App/GenericArchiveGroupResp.h"
 #include "messages/App/UpdateStoragePolicyCopyReq.h"
+#include "rules/CopyChangeDescription.h"
 
 namespace {
 
@@ -36,7 +36,9 @@ class CopyUpdateTest : public CopyWorldTest {
         if (modify) modify(r);
         return r;
     }
-    static App::StoragePolicyCopyInfo& copyOf(App::UpdateStoragePolicyCopyReq& r) { return r.copyInfo.edit(); }
+    static App::StoragePolicyCopyInfo& copyOf(App::UpdateStoragePolicyCopyReq& r) {
+        return r.copyInfo.edit();
+    }
 
     // Sends the request; the answer as "status|code|message|warning".
     std::string update(const App::UpdateStoragePolicyCopyReq& r, EvArchMgrXML* on = nullptr) {
@@ -65,12 +67,16 @@ class CopyUpdateTest : public CopyWorldTest {
     }
 
     static std::string copyRow(int id = 2) {
-        return rows("SELECT name, flags, isActive, type, delayedDays, maxMultiplex FROM archGroupCopy WHERE id = " +
-                    std::to_string(id))
+        return rows(
+                   "SELECT name, flags, isActive, type, delayedDays, maxMultiplex FROM archGroupCopy WHERE "
+                   "id = " +
+                   std::to_string(id))
             .at(0);
     }
     static std::string agingRow(int id = 2) {
-        return rows("SELECT retentionDays, fullCycles FROM archAgingRule WHERE copyId = " + std::to_string(id)).at(0);
+        return rows("SELECT retentionDays, fullCycles FROM archAgingRule WHERE copyId = " +
+                    std::to_string(id))
+            .at(0);
     }
 };
 
@@ -84,25 +90,30 @@ struct KeepOrTake {
 };
 
 TEST_F(CopyUpdateTest, ArgumentFieldsKeepTheStoredValueOrTakeTheRequestsOne) {
-    execSql("UPDATE archGroupCopy SET delayedDays = 2, maxStreamNum = 3, waitForIfOffline = 60, startTime = 1000, "
-            "endTime = 5000000000, archCheckValidPeriod = 4, archCheckValidPeriodType = 2, NWWriteSpeed = 7, "
-            "blockCacheValidDays = 9, maxCacheDBSizeMB = 11, encType = 3, encKeyLen = 256 WHERE id = 2");
+    execSql(
+        "UPDATE archGroupCopy SET delayedDays = 2, maxStreamNum = 3, waitForIfOffline = 60, startTime = "
+        "1000, "
+        "endTime = 5000000000, archCheckValidPeriod = 4, archCheckValidPeriodType = 2, NWWriteSpeed = 7, "
+        "blockCacheValidDays = 9, maxCacheDBSizeMB = 11, encType = 3, encKeyLen = 256 WHERE id = 2");
     auto n = [](long long v) { return std::to_string(v); };
     const std::vector<KeepOrTake> cases = {
         {"name kept", nullptr, [](auto& a) { return a.name; }, "Offsite"},
         {"name taken", [](auto& r) { r.newName.set("Vault"); }, [](auto& a) { return a.name; }, "Vault"},
         {"empty name kept", [](auto& r) { r.newName.set(""); }, [](auto& a) { return a.name; }, "Offsite"},
-        {"enabled kept by 2", [](auto& r) { copyOf(r).isActive.set(2); }, [&](auto& a) { return n(a.isActive); }, "1"},
+        {"enabled kept by 2", [](auto& r) { copyOf(r).isActive.set(2); },
+         [&](auto& a) { return n(a.isActive); }, "1"},
         {"disabled", [](auto& r) { copyOf(r).isActive.set(0); }, [&](auto& a) { return n(a.isActive); }, "0"},
         {"delay kept", nullptr, [&](auto& a) { return n(a.delayedDays); }, "2"},
-        {"delay taken", [](auto& r) { copyOf(r).delayDays.set(5); }, [&](auto& a) { return n(a.delayedDays); }, "5"},
-        {"streams taken", [](auto& r) { copyOf(r).maxStreams.set(8); }, [&](auto& a) { return n(a.maxStreamNum); }, "8"},
+        {"delay taken", [](auto& r) { copyOf(r).delayDays.set(5); },
+         [&](auto& a) { return n(a.delayedDays); }, "5"},
+        {"streams taken", [](auto& r) { copyOf(r).maxStreams.set(8); },
+         [&](auto& a) { return n(a.maxStreamNum); }, "8"},
         {"start kept", nullptr, [&](auto& a) { return n(a.startTime); }, "1000"},
         {"start taken", [](auto& r) { copyOf(r).startTime.edit().time.set(2000); },
          [&](auto& a) { return n(a.startTime); }, "2000"},
         {"end kept whole", nullptr, [&](auto& a) { return n(a.endTime); }, "5000000000"},
-        {"end taken", [](auto& r) { copyOf(r).endTime.edit().time.set(3000); }, [&](auto& a) { return n(a.endTime); },
-         "3000"},
+        {"end taken", [](auto& r) { copyOf(r).endTime.edit().time.set(3000); },
+         [&](auto& a) { return n(a.endTime); }, "3000"},
         {"offline wait taken in seconds",
          [](auto& r) {
              App::TimeOfDay& t = copyOf(r).waitTimes.edit().offlineWait.edit();
@@ -110,9 +121,10 @@ TEST_F(CopyUpdateTest, ArgumentFieldsKeepTheStoredValueOrTakeTheRequestsOne) {
              t.minutes.set(30);
          },
          [&](auto& a) { return n(a.waitForIfOffline) + "/" + n(a.waitForIfBusy); }, "5400/0"},
-        {"verification kept", nullptr, [&](auto& a) { return n(a.archCheckValidPeriod) + "/" + n(a.archCheckValidPeriodType); },
-         "4/2"},
-        {"verification period alone has unit 3", [](auto& r) { copyOf(r).dataVerification.edit().validPeriodAlone.set(6); },
+        {"verification kept", nullptr,
+         [&](auto& a) { return n(a.archCheckValidPeriod) + "/" + n(a.archCheckValidPeriodType); }, "4/2"},
+        {"verification period alone has unit 3",
+         [](auto& r) { copyOf(r).dataVerification.edit().validPeriodAlone.set(6); },
          [&](auto& a) { return n(a.archCheckValidPeriod) + "/" + n(a.archCheckValidPeriodType); }, "6/3"},
         {"period and unit win over the period alone",
          [](auto& r) {
@@ -126,15 +138,21 @@ TEST_F(CopyUpdateTest, ArgumentFieldsKeepTheStoredValueOrTakeTheRequestsOne) {
         {"source copy itself kept", [](auto& r) { copyOf(r).sourceCopy.edit().copyId.set(2); },
          [&](auto& a) { return n(a.sourceCopyId); }, "1"},
         {"speeds and caches kept", nullptr,
-         [&](auto& a) { return n(a.NWWriteSpeed) + "/" + n(a.blockCacheValidDays) + "/" + n(a.maxCacheDBSizeMB); }, "7/9/11"},
+         [&](auto& a) {
+             return n(a.NWWriteSpeed) + "/" + n(a.blockCacheValidDays) + "/" + n(a.maxCacheDBSizeMB);
+         },
+         "7/9/11"},
         {"cipher kept", nullptr, [&](auto& a) { return n(a.encType) + "/" + n(a.encKeyLen); }, "3/256"},
-        {"calendar taken with any start rule", [](auto& r) { copyOf(r).retentionRules.edit().ruleStart.edit().calendarId.set(7); },
+        {"calendar taken with any start rule",
+         [](auto& r) { copyOf(r).retentionRules.edit().ruleStart.edit().calendarId.set(7); },
          [&](auto& a) { return n(a.calendarId); }, "7"},
-        {"data path kept", nullptr, [&](auto& a) { return n(a.drivePoolId) + "/" + n(a.spareGroupId); }, "2/1"},
+        {"data path kept", nullptr, [&](auto& a) { return n(a.drivePoolId) + "/" + n(a.spareGroupId); },
+         "2/1"},
         {"snapshot nature cannot be changed", [](auto& r) { copyOf(r).isSnapCopy.set(1); },
          [&](auto& a) { return n(a.isSnapCopy); }, "0"},
     };
-    for (const KeepOrTake& c : cases) EXPECT_EQ(c.field(argumentsFor(request(c.modify))), c.expected) << c.name;
+    for (const KeepOrTake& c : cases)
+        EXPECT_EQ(c.field(argumentsFor(request(c.modify))), c.expected) << c.name;
 }
 
 // ---- Refusals before the transaction: nothing changes ----
@@ -148,8 +166,8 @@ struct Refusal {
 
 TEST_F(CopyUpdateTest, RefusalsBeforeTheTransactionLeaveTheDatabaseAsItWas) {
     const std::vector<Refusal> cases = {
-        {"policy 0, of which the copy is none", "", [](auto& r) { copyOf(r).copy.edit().storagePolicyId.set(0); },
-         0x230006ED},
+        {"policy 0, of which the copy is none", "",
+         [](auto& r) { copyOf(r).copy.edit().storagePolicyId.set(0); }, 0x230006ED},
         {"copy of another policy", "", [](auto& r) { copyOf(r).copy.edit().copyId.set(3); }, 0x230006ED},
         {"rename to another copy's name", "", [](auto& r) { r.newName.set("Primary"); }, 0x41000032},
         {"rename to a name with a quote that matches by a trick", "",
@@ -187,8 +205,10 @@ TEST_F(CopyUpdateTest, RefusalsBeforeTheTransactionLeaveTheDatabaseAsItWas) {
         update(request(c.modify), &mgr);
         EXPECT_EQ(mgr.m_errorCode, c.code) << c.name << ": " << mgr.m_errorText;
         if (c.code != 0) EXPECT_EQ(databaseRows(), before) << c.name;
-        if (c.code == 0) EXPECT_EQ(rows("SELECT name FROM archGroupCopy WHERE id = 2").at(0), "x' OR name = 'Primary");
-        execSql("DELETE FROM JMRunningJobs; UPDATE archGroupCopy SET flags = 0, name = 'Offsite' WHERE id = 2");
+        if (c.code == 0)
+            EXPECT_EQ(rows("SELECT name FROM archGroupCopy WHERE id = 2").at(0), "x' OR name = 'Primary");
+        execSql(
+            "DELETE FROM JMRunningJobs; UPDATE archGroupCopy SET flags = 0, name = 'Offsite' WHERE id = 2");
     }
 }
 
@@ -196,8 +216,9 @@ TEST_F(CopyUpdateTest, RefusalsBeforeTheTransactionLeaveTheDatabaseAsItWas) {
 
 TEST_F(CopyUpdateTest, TheCoreCallsCodesBecomeTheirErrorsAndNothingIsStored) {
     const std::vector<std::pair<int, long long>> codes = {
-        {11, 0x230000C9},  {151, 0x230000C9}, {69, 0x230004A0}, {74, 0x2300051F}, {86, 0x2300051A}, {87, 0x2300051B},
-        {104, 0x230006C9}, {183, 0x23000BCF}, {214, 0x23000DEF}, {75, 0x230000C1}, {999, 0x230000C1}};
+        {11, 0x230000C9},  {151, 0x230000C9}, {69, 0x230004A0},  {74, 0x2300051F},
+        {86, 0x2300051A},  {87, 0x2300051B},  {104, 0x230006C9}, {183, 0x23000BCF},
+        {214, 0x23000DEF}, {75, 0x230000C1},  {999, 0x230000C1}};
     const std::string before = databaseRows();
     for (const auto& [rc, code] : codes) {
         managers::forceResult("ArchiveManagerKH::updateArchGroupCopy", rc);
@@ -222,9 +243,12 @@ struct RetentionCase {
 
 TEST_F(CopyUpdateTest, RetentionChangesAndTheWormGuard) {
     const std::string worm = "UPDATE archGroupCopy SET flags = 16777216 WHERE id = 2;";
-    const std::string allowed = "INSERT INTO settingsConfigParam (name, value) VALUES "
-                                "('DA_CONFIG_ALLOW_JOB_RETENTION_CHANGE_ON_WORM_COPY', 1);";
-    auto days = [](long long d) { return [d](auto& r) { copyOf(r).retentionRules.edit().retentionDays.set(d); }; };
+    const std::string allowed =
+        "INSERT INTO settingsConfigParam (name, value) VALUES "
+        "('DA_CONFIG_ALLOW_JOB_RETENTION_CHANGE_ON_WORM_COPY', 1);";
+    auto days = [](long long d) {
+        return [d](auto& r) { copyOf(r).retentionRules.edit().retentionDays.set(d); };
+    };
     auto lowerWithOverride = [](auto& r) {
         copyOf(r).retentionRules.edit().retentionDays.set(30);
         r.wormRetentionOverride.set(1);
@@ -236,11 +260,12 @@ TEST_F(CopyUpdateTest, RetentionChangesAndTheWormGuard) {
         {"lowered on a WORM copy", worm, 1, days(30), 0x23000663, "90|4"},
         {"lowered with the override but without the setting", worm, 1, lowerWithOverride, 0x23000663, "90|4"},
         {"lowered with the override and the setting", worm + allowed, 1, lowerWithOverride, 0, "30|4"},
-        {"lowered by a user who is no administrator", worm + allowed, 2, lowerWithOverride, 0x23000663, "90|4"},
-        {"lowered from infinite", worm + "UPDATE archAgingRule SET retentionDays = -1 WHERE copyId = 2;", 1, days(500),
-         0x23000663, "-1|4"},
-        {"cycles lowered", worm, 1, [](auto& r) { copyOf(r).retentionRules.edit().retentionCycles.set(2); }, 0x23000663,
+        {"lowered by a user who is no administrator", worm + allowed, 2, lowerWithOverride, 0x23000663,
          "90|4"},
+        {"lowered from infinite", worm + "UPDATE archAgingRule SET retentionDays = -1 WHERE copyId = 2;", 1,
+         days(500), 0x23000663, "-1|4"},
+        {"cycles lowered", worm, 1, [](auto& r) { copyOf(r).retentionRules.edit().retentionCycles.set(2); },
+         0x23000663, "90|4"},
     };
     for (const RetentionCase& c : cases) {
         if (!c.setup.empty()) execSql(c.setup);
@@ -250,8 +275,10 @@ TEST_F(CopyUpdateTest, RetentionChangesAndTheWormGuard) {
         update(r, &mgr);
         EXPECT_EQ(mgr.m_errorCode, c.code) << c.name << ": " << mgr.m_errorText;
         EXPECT_EQ(agingRow(), c.aging) << c.name;
-        execSql("UPDATE archGroupCopy SET flags = 0 WHERE id = 2; DELETE FROM settingsConfigParam; UPDATE archAgingRule "
-                "SET retentionDays = 90, fullCycles = 4 WHERE copyId = 2");
+        execSql(
+            "UPDATE archGroupCopy SET flags = 0 WHERE id = 2; DELETE FROM settingsConfigParam; UPDATE "
+            "archAgingRule "
+            "SET retentionDays = 90, fullCycles = 4 WHERE copyId = 2");
     }
 }
 
@@ -266,8 +293,9 @@ TEST_F(CopyUpdateTest, AWormCopyWhoseRetentionCannotBeReadIsNotChanged) {
 }
 
 TEST_F(CopyUpdateTest, AReducedExtendedRuleOfAWormCopyTakesTheBasicRuleBackToo) {
-    execSql("UPDATE archGroupCopy SET flags = 16777216 WHERE id = 2; INSERT INTO archAgingRuleExtended (copyId, "
-            "retentionDays, retentionRule, GraceDays, EveryXHours) VALUES (2, 365, 8, 0, 0)");
+    execSql(
+        "UPDATE archGroupCopy SET flags = 16777216 WHERE id = 2; INSERT INTO archAgingRuleExtended (copyId, "
+        "retentionDays, retentionRule, GraceDays, EveryXHours) VALUES (2, 365, 8, 0, 0)");
     EvArchMgrXML mgr(0, nullptr);
     update(request([](auto& r) {
                App::RetentionRules& rules = copyOf(r).retentionRules.edit();
@@ -280,13 +308,17 @@ TEST_F(CopyUpdateTest, AReducedExtendedRuleOfAWormCopyTakesTheBasicRuleBackToo) 
            &mgr);
     EXPECT_EQ(mgr.m_errorCode, 0x23000663);
     EXPECT_EQ(agingRow(), "90|4");
-    EXPECT_EQ(rows("SELECT retentionDays FROM archAgingRuleExtended WHERE copyId = 2"), std::vector<std::string>{"365"});
+    EXPECT_EQ(rows("SELECT retentionDays FROM archAgingRuleExtended WHERE copyId = 2"),
+              std::vector<std::string>{"365"});
 }
 
 TEST_F(CopyUpdateTest, StoredExtendedRulesStayWhenTheRequestSaysNothingOfThem) {
-    execSql("INSERT INTO archAgingRuleExtended (copyId, retentionDays, retentionRule, GraceDays, EveryXHours) VALUES "
-            "(2, 365, 8, 0, 0)");
-    EXPECT_EQ(update(request([](auto& r) { copyOf(r).retentionRules.edit().retentionDays.set(120); })), "0|0||");
+    execSql(
+        "INSERT INTO archAgingRuleExtended (copyId, retentionDays, retentionRule, GraceDays, EveryXHours) "
+        "VALUES "
+        "(2, 365, 8, 0, 0)");
+    EXPECT_EQ(update(request([](auto& r) { copyOf(r).retentionRules.edit().retentionDays.set(120); })),
+              "0|0||");
     EXPECT_EQ(rows("SELECT retentionDays, retentionRule FROM archAgingRuleExtended WHERE copyId = 2"),
               std::vector<std::string>{"365|8"});
 }
@@ -299,10 +331,12 @@ TEST_F(CopyUpdateTest, AFallenBehindSizeBeyond32BitsIsStoredWhole) {
                   alert.amountGB.set(5000000000LL);
               })),
               "0|0||");
-    EXPECT_EQ(rows("SELECT IFNULL(intVal, '') || IFNULL(longlongVal, '') FROM MMEntityProp WHERE EntityId = 2 AND "
-                   "propertyName = 'AuxCopyAlertGB'"),
-              std::vector<std::string>{"5000000000"});
-    EXPECT_NE(alerts().at(0).find("To be copied data is changed from [ 0 ]TB to [ 5000000000 ]TB."), std::string::npos)
+    EXPECT_EQ(
+        rows("SELECT IFNULL(intVal, '') || IFNULL(longlongVal, '') FROM MMEntityProp WHERE EntityId = 2 AND "
+             "propertyName = 'AuxCopyAlertGB'"),
+        std::vector<std::string>{"5000000000"});
+    EXPECT_NE(alerts().at(0).find("To be copied data is changed from [ 0 ]TB to [ 5000000000 ]TB."),
+              std::string::npos)
         << alerts().at(0);
 }
 
@@ -348,7 +382,8 @@ TEST_F(CopyUpdateTest, AnUpdateOfManySettingsIsDescribedLineByLineAndParameterBy
               "For weekly full rule the week start on changed from Sunday to Monday.\n"
               "For monthly full rule the month start on changed from 1 to 15.\n"
               "'Archiver Retention Time' was changed from [90 day(s)] to [Infinite].\n"
-              "'Effective From' date was changed from [All Backups] to [All Backups On or After Tuesday, November 14, "
+              "'Effective From' date was changed from [All Backups] to [All Backups On or After Tuesday, "
+              "November 14, "
               "2023].\n"
               "Demultiplexing flag changed from '[ON]' to '[OFF]'.\n"
               "Combine Streams flag changed from '[OFF]' to '[ON]'.\n"
@@ -356,17 +391,21 @@ TEST_F(CopyUpdateTest, AnUpdateOfManySettingsIsDescribedLineByLineAndParameterBy
               "Select last full flag changed from '[OFF]' to '[ON]'.\n");
     const std::vector<std::string> audit = auditRecords();
     ASSERT_EQ(audit.size(), 1u);
-    EXPECT_EQ(audit[0],
-              "0x5400000e 1 17/2: 0x5500001a(11:Daily backups) 0x5500001b(11:Offsite) 0x55000011(11:Vault copy) "
-              "0x55000057(5:1|5:4) 0x5500002a() 0x55000050(5:0|7:3) 0x5500002c() 0x55000052(5:1|8:7) "
-              "0x55000035(7:90) 0x55000037(7:4) 0x55000036(7:120) 0x55000038(7:5) 0x55000039(5:1426063367|5:1426063368) "
-              "0x5500003a(7:1|7:15) 0x5500003f(7:90) 0x55000042() 0x55000043(11:All Backups|11:All Backups On or After "
-              "Tuesday, November 14, 2023) 0x55000065() 0x55000058() 0x55000707() 0x5500005a()");
+    EXPECT_EQ(
+        audit[0],
+        "0x5400000e 1 17/2: 0x5500001a(11:Daily backups) 0x5500001b(11:Offsite) 0x55000011(11:Vault copy) "
+        "0x55000057(5:1|5:4) 0x5500002a() 0x55000050(5:0|7:3) 0x5500002c() 0x55000052(5:1|8:7) "
+        "0x55000035(7:90) 0x55000037(7:4) 0x55000036(7:120) 0x55000038(7:5) "
+        "0x55000039(5:1426063367|5:1426063368) "
+        "0x5500003a(7:1|7:15) 0x5500003f(7:90) 0x55000042() 0x55000043(11:All Backups|11:All Backups On or "
+        "After "
+        "Tuesday, November 14, 2023) 0x55000065() 0x55000058() 0x55000707() 0x5500005a()");
 }
 
 TEST_F(CopyUpdateTest, AnUpdateThatChangesNothingAlertsWithItsOpeningLineAndWritesNoRecord) {
     EXPECT_EQ(update(request()), "0|0||");
-    EXPECT_EQ(alerts(), std::vector<std::string>{"7 1 2/2: Updated synchronous storage policy copy [Offsite].\n"});
+    EXPECT_EQ(alerts(),
+              std::vector<std::string>{"7 1 2/2: Updated synchronous storage policy copy [Offsite].\n"});
     EXPECT_TRUE(auditRecords().empty());
 }
 
@@ -401,7 +440,8 @@ struct Reselection {
 
 TEST_F(CopyUpdateTest, JobsAreSelectedAgainOnlyWhenTheUpdateWidensWhatTheCopyTakes) {
     const std::string selective =
-        "UPDATE archGroupCopy SET type = 2, startTime = 1000 WHERE id = 2; INSERT INTO archSelectiveCopy (copyId, type, "
+        "UPDATE archGroupCopy SET type = 2, startTime = 1000 WHERE id = 2; INSERT INTO archSelectiveCopy "
+        "(copyId, type, "
         "numPeriod, dayNumber) VALUES (2, 2, 1, 0);";
     // The schedule comes from the selective rules: frequency 2 is daily (kind 1), 4 weekly (kind 2); every
     // full is kind 8.
@@ -443,8 +483,10 @@ TEST_F(CopyUpdateTest, JobsAreSelectedAgainOnlyWhenTheUpdateWidensWhatTheCopyTak
         const std::string answer = update(r, &mgr);
         EXPECT_EQ(answer.rfind("3|", 0) == 0, c.wanted) << c.name << ": " << answer;
         managers::clearForcedResults();
-        execSql("UPDATE archGroupCopy SET type = 1, startTime = 0, endTime = 2147483647 WHERE id = 2; DELETE FROM "
-                "archSelectiveCopy; DELETE FROM EvAlerts");
+        execSql(
+            "UPDATE archGroupCopy SET type = 1, startTime = 0, endTime = 2147483647 WHERE id = 2; DELETE "
+            "FROM "
+            "archSelectiveCopy; DELETE FROM EvAlerts");
     }
 }
 
@@ -516,11 +558,13 @@ TEST_F(CopyUpdateTest, AFailureBeforeTheCommitLeavesEveryTableAndOneAfterItKeeps
         EXPECT_EQ(rows("SELECT delayedDays FROM archGroupCopy WHERE id = 2").at(0), "6") << c.name;
         const std::vector<std::string> audit = auditRecords();
         ASSERT_FALSE(audit.empty()) << c.name;
-        EXPECT_NE(audit.back().find("0x55000050(5:0|7:6)"), std::string::npos) << c.name << ": " << audit.back();
+        EXPECT_NE(audit.back().find("0x55000050(5:0|7:6)"), std::string::npos)
+            << c.name << ": " << audit.back();
         EXPECT_EQ(alerts().size(), 1u) << c.name;
-        execSql("UPDATE archGroupCopy SET delayedDays = 0, startTime = 0 WHERE id = 2; UPDATE archGroup SET "
-                "defaultCopy = 1 WHERE id = 2; DELETE FROM EvAlerts; DELETE FROM EvAuditParams; DELETE FROM "
-                "EvAuditArguments; DELETE FROM EvAuditRecords");
+        execSql(
+            "UPDATE archGroupCopy SET delayedDays = 0, startTime = 0 WHERE id = 2; UPDATE archGroup SET "
+            "defaultCopy = 1 WHERE id = 2; DELETE FROM EvAlerts; DELETE FROM EvAuditParams; DELETE FROM "
+            "EvAuditArguments; DELETE FROM EvAuditRecords");
     }
 }
 

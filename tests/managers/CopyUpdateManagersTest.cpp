@@ -27,8 +27,9 @@ struct RunningJobs {
 TEST_F(CopyUpdateManagers, AdministrativeJobsOfACopyAreFoundByKind) {
     // Job 1: an admin job (kind 104) on copy 2; job 2: a waiting admin job (kind 74) of the policy naming no
     // copy; job 3: a backup (a subclient's job) on copy 2; job 4: a finished-and-killed admin job on copy 2.
-    execSql("INSERT INTO JMRunningJobs (jobId, zoneraId, status, archGrpId, copyId, appId, jobType) VALUES "
-            "(1, 2, 1, 7, 2, 0, 104), (2, 2, 2, 7, 0, 0, 74), (3, 2, 1, 7, 2, 5, 13), (4, 2, 3, 7, 2, 0, 13)");
+    execSql(
+        "INSERT INTO JMRunningJobs (jobId, zoneraId, status, archGrpId, copyId, appId, jobType) VALUES "
+        "(1, 2, 1, 7, 2, 0, 104), (2, 2, 2, 7, 0, 0, 74), (3, 2, 1, 7, 2, 5, 13), (4, 2, 3, 7, 2, 0, 13)");
     const std::vector<RunningJobs> cases = {
         {"any kind", {}, false, true, "1"},
         {"listed kind", {13, 104, 74}, false, true, "1"},
@@ -40,7 +41,8 @@ TEST_F(CopyUpdateManagers, AdministrativeJobsOfACopyAreFoundByKind) {
     for (const RunningJobs& c : cases) {
         bool running = !c.running;
         std::string text;
-        ASSERT_TRUE(jobs.areAdminJobsRunningForArchGroupCopy(7, 2, running, nullptr, c.wholePolicy, c.types, &text))
+        ASSERT_TRUE(
+            jobs.areAdminJobsRunningForArchGroupCopy(7, 2, running, nullptr, c.wholePolicy, c.types, &text))
             << c.name;
         EXPECT_EQ(running, c.running) << c.name;
         EXPECT_EQ(text, c.jobs) << c.name;
@@ -51,10 +53,11 @@ TEST_F(CopyUpdateManagers, AdministrativeJobsOfACopyAreFoundByKind) {
 }
 
 TEST_F(CopyUpdateManagers, TheSnapshotsOfTheCopysStoresAreForgotten) {
-    execSql("INSERT INTO archCopySIDBStore (copyId, SIDBStoreId, flags) VALUES (2, 5, 4), (3, 6, 4);"
-            "INSERT INTO IdxSIDBSubStore (SIDBStoreId, SubStoreId, SIDBSnapPath, LastSnapTime, LastSnapJobId, "
-            "SnapLogSequence) VALUES (5, 1, '/snap/a', 100, 9, 'q1'), (5, 2, '/snap/b', 200, 8, 'q2'), "
-            "(6, 3, '/snap/c', 300, 7, 'q3')");
+    execSql(
+        "INSERT INTO archCopySIDBStore (copyId, SIDBStoreId, flags) VALUES (2, 5, 4), (3, 6, 4);"
+        "INSERT INTO IdxSIDBSubStore (SIDBStoreId, SubStoreId, SIDBSnapPath, LastSnapTime, LastSnapJobId, "
+        "SnapLogSequence) VALUES (5, 1, '/snap/a', 100, 9, 'q1'), (5, 2, '/snap/b', 200, 8, 'q2'), "
+        "(6, 3, '/snap/c', 300, 7, 'q3')");
     MMDebug log;
     IDXSIDBSubStoreDB subStores(log);
     ASSERT_EQ(subStores.resetSIDBSubStoreSnapInfoByCopy(2, nullptr), 0) << subStores.getErrorText();
@@ -67,12 +70,12 @@ TEST_F(CopyUpdateManagers, TheSnapshotsOfTheCopysStoresAreForgotten) {
 
 TEST_F(CopyUpdateManagers, TheEnableTimeIsStoredAndItsTextsTellBeforeAndAfter) {
     std::string firstBefore, secondBefore, firstAfter, secondAfter;
-    ASSERT_EQ(MMEntityActionDB::setOrUpdateEnableTime(2, 2, 4, 100, 200, firstBefore, secondBefore, firstAfter,
-                                                      secondAfter, nullptr),
+    ASSERT_EQ(MMEntityActionDB::setOrUpdateEnableTime(2, 2, 4, 100, 200, firstBefore, secondBefore,
+                                                      firstAfter, secondAfter, nullptr),
               0);
     EXPECT_EQ(firstBefore + "|" + secondBefore + "|" + firstAfter + "|" + secondAfter, "||100|200");
-    ASSERT_EQ(MMEntityActionDB::setOrUpdateEnableTime(2, 2, 4, 150, 200, firstBefore, secondBefore, firstAfter,
-                                                      secondAfter, nullptr),
+    ASSERT_EQ(MMEntityActionDB::setOrUpdateEnableTime(2, 2, 4, 150, 200, firstBefore, secondBefore,
+                                                      firstAfter, secondAfter, nullptr),
               0);
     EXPECT_EQ(firstBefore + "|" + secondBefore + "|" + firstAfter + "|" + secondAfter, "100|200|150|200");
     long long first = 0, second = 0;
