@@ -18,13 +18,14 @@
 #include "Db/Tbl/SMRelation.h"
 #include "Db/Tbl/SMRelationNode.h"
 #include "Db/Tbl/SMRelationNodeInfo.h"
+#include "controls/StorageServiceSteps.h"
 #include "core/EvArchMgr.h"
 #include "host/log/EvEvent.h"
 #include "managers/ArchiveManagerKH.h"
 #include "managers/TWMMSnapAPI.h"
 #include "rules/DfmConnection.h"
 
-namespace {
+namespace storageservices {
 
 const char* const kDbErrorText = "Encountered a DB error. Please check Pelgrith.log for details.";
 const char* const kSaveNodeErrorText =
@@ -36,19 +37,13 @@ const char* const kControlHostReadErrorText =
 const char* const kDfmTypeSaveErrorText =
     "Unable to save DFM Version Info in Keelhall database. Please check Pelgrith.log for details.";
 const char* const kNodeComment = "Storage Service created by Brackwell";
-const char* const kDataSetTag = "EvArchMgr::addSnapDataSetForLREP";
-constexpr int kClusterDfmType = 2;
-constexpr int kLocalZoneraId = 2;
-constexpr int kUnknownVserverCode = 20;
 
 std::string connectFailure(const std::string& host) {
     return "Failed to connect to DFM Server[" + host + "]";
 }
 
-// The alias name up to its first ".".
 std::string shortName(const std::string& alias) { return alias.substr(0, alias.find('.')); }
 
-// The local Zonera's alias name: 0, or the read's code.
 int localZoneraAlias(DBtran* tran, std::string& alias) {
     APP_Zonera zonera(tran);
     if (!tran) zonera.setIsolationType(4);
@@ -58,21 +53,6 @@ int localZoneraAlias(DBtran* tran, std::string& alias) {
     return rc;
 }
 
-// Copies a text into a fixed column; false when it does not fit, rather than store a cut key.
-template <std::size_t N>
-bool setColumn(char (&column)[N], const std::string& text) {
-    if (text.size() >= N) return false;
-    std::memcpy(column, text.c_str(), text.size() + 1);
-    return true;
-}
-
-void setHeapColumn(char*& column, const std::string& text) {
-    delete[] column;
-    column = new char[text.size() + 1];
-    std::memcpy(column, text.c_str(), text.size() + 1);
-}
-
-// The DFM login of a policy, or of a control host when one is given; the password is wiped on failure.
 bool readDfmLogin(int policyId, int copyId, int controlHostId, rules::DfmLogin& login, DBtran* tran) {
     ArchiveManagerKH manager(nullptr);
     if (manager.getDFMServerLogin(policyId, copyId, controlHostId, login.host, login.user, login.password,
@@ -82,8 +62,130 @@ bool readDfmLogin(int policyId, int copyId, int controlHostId, rules::DfmLogin& 
     return false;
 }
 
-// The node type of a copy on the DFM server.
+std::string destinationVolumeName(const std::string& alias, const std::string& vserver, int copyId) {
+    return "ZN_" + shortName(alias) + "_vserver_" + vserver + "_copy_" + std::to_string(copyId);
+}
+
+std::vector<ResourcePoolInfo> poolsNamed(const std::vector<std::string>& names) {
+    std::vector<ResourcePoolInfo> pools(names.size());
+    for (std::size_t i = 0; i < names.size(); ++i) pools[i].resourcePoolName = names[i];
+    return pools;
+}
+
 int nodeTypeOf(bool mirror, bool primary) { return mirror ? 2 : primary ? 3 : 1; }
+
+const char* recordDfmType(int controlHostId, int dfmType, DBtran* tran) {
+    SMControlHost host(tran);
+    host.setWhere("ControlHostId = %d", controlHostId);
+    if (getOneRow(&host, false, -1, 0) != 0) return kControlHostReadErrorText;
+    const int hostOption = host.getDataPtr()->SMHostOption;
+    explicit_bzero(host.getDataPtr()->SMHostPassword, sizeof host.getDataPtr()->SMHostPassword);
+    if (hostOption != 0) return nullptr;
+    SMControlHost update(tran);
+    update.setWhere("ControlHostId = %d", controlHostId);
+    return update.rowUpdate("SMHostOption = %d", dfmType) == 0 ? nullptr : kDfmTypeSaveErrorText;
+}
+
+namespace {
+
+// Copies a text into a fixed column; false when it does not fit, rather than store a cut key.
+template <std::size_t N>
+bool setColumn(char (&column)[N], const std::string& text) {
+    if (text.size() >= N) return false;
+    std::memcpy(column, text.c_str(), text.size() + 1);
+    return true;
+}
+
+}  // namespace
+
+bool insertRelation(int controlHostId, const std::string& key, const std::string& name, int& relationId,
+                    DBtran* tran) {
+    SMRelation relation(tran);
+    SMRelation_t& row = *relation.getDataPtr();
+    row.ControlHostId = controlHostId;
+    row.Flags = 0;
+    if (!setColumn(row.ExtRelationId, key) || !setColumn(row.ExtRelationName, name) ||
+        relation.rowInsert(false) != 0)
+        return false;
+    relationId = row.SMRelationId;
+    return true;
+}
+
+bool insertNode(int relationId, const std::string& nodeKey, const std::string* volumeName, int vserverHostId,
+                int& nodeId, DBtran* tran) {
+    SMRelationNode node(tran);
+    SMRelationNode_t& row = *node.getDataPtr();
+    row.SMRelationId = relationId;
+    row.Flags = 0;
+    row.OrigZNId = kLocalZoneraId;
+    if (!setColumn(row.ExtNodeId, nodeKey)) return false;
+    if (volumeName) {
+        if (!setColumn(row.vFiler, *volumeName)) return false;
+        row.vFilerId = vserverHostId;
+    }
+    if (node.rowInsert(false) != 0) return false;
+    nodeId = row.SMRelationNodeId;
+    return true;
+}
+
+bool insertCopyMap(int copyId, int controlHostId, int relationId, int nodeId, DBtran* tran) {
+    SMCopyToRelationMap map(tran);
+    SMCopyToRelationMap_t& row = *map.getDataPtr();
+    row.ArchGroupCopyId = copyId;
+    row.ControlHostId = controlHostId;
+    row.SMRelationId = relationId;
+    row.SMRelationNodeId = nodeId;
+    row.Flags = 0;
+    return map.rowInsert(false) == 0;
+}
+
+bool idFromKey(const std::string& key, int& id) {
+    if (key.empty() || key.size() > 9 || key.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    id = std::stoi(key);
+    return true;
+}
+
+}  // namespace storageservices
+
+namespace {
+
+using namespace storageservices;
+
+const char* const kDataSetTag = "EvArchMgr::addSnapDataSetForLREP";
+
+// The relation and control host of the source copy's node; without a node, the policy's control host.
+// False on a read failure, or when the policy has no control host either.
+bool readSourceRelation(int policyId, int sourceCopyId, int& relationId, int& controlHostId, DBtran* tran) {
+    SMCopyToRelationMap sourceMap(tran);
+    if (!tran) sourceMap.setIsolationType(4);
+    sourceMap.setWhere("ArchGroupCopyId = %d", sourceCopyId);
+    const int rc = getOneRow(&sourceMap, false, -1, 0);
+    if (rc == 0) {
+        relationId = sourceMap.getDataPtr()->SMRelationId;
+        controlHostId = sourceMap.getDataPtr()->ControlHostId;
+    } else if (rc != 100) {
+        return false;
+    }
+    if (controlHostId > 0) return true;
+    ArchGroupControlHost policyHost(tran);
+    if (!tran) policyHost.setIsolationType(4);
+    policyHost.setWhere("ArchGroupId = %d", policyId);
+    if (getOneRow(&policyHost, false, -1, 0) != 0) return false;
+    controlHostId = policyHost.getDataPtr()->ControlHostId;
+    return true;
+}
+
+std::string serviceComment(const std::string& alias, const char* policyName, const char* copyName) {
+    return "Storage Service created by Brackwell for Zonera [" + alias + "] Storage Policy [" + policyName +
+           "] Copy [" + copyName + "].";
+}
+
+void setHeapColumn(char*& column, const std::string& text) {
+    delete[] column;
+    column = new char[text.size() + 1];
+    std::memcpy(column, text.c_str(), text.size() + 1);
+}
 
 }  // namespace
 
@@ -114,26 +216,9 @@ bool EvArchMgr::CreateStorageServiceNode(int policyId, const char* policyName, i
     dfmType = login.dfmType;
     const int nodeType = nodeTypeOf(mirror, primary);
 
-    SMCopyToRelationMap sourceMap(tran);
-    if (!tran) sourceMap.setIsolationType(4);
-    sourceMap.setWhere("ArchGroupCopyId = %d", sourceCopyId);
-    int rc = getOneRow(&sourceMap, false, -1, 0);
-    if (rc == 0) {
-        relationId = sourceMap.getDataPtr()->SMRelationId;
-        controlHostId = sourceMap.getDataPtr()->ControlHostId;
-    } else if (rc != 100) {
+    if (!readSourceRelation(policyId, sourceCopyId, relationId, controlHostId, tran)) {
         errorText = kDbErrorText;
         return false;
-    }
-    if (controlHostId <= 0) {
-        ArchGroupControlHost policyHost(tran);
-        if (!tran) policyHost.setIsolationType(4);
-        policyHost.setWhere("ArchGroupId = %d", policyId);
-        if (getOneRow(&policyHost, false, -1, 0) != 0) {
-            errorText = kDbErrorText;
-            return false;
-        }
-        controlHostId = policyHost.getDataPtr()->ControlHostId;
     }
     int primaryCopyId = 0;
     if (manager.getDefaultSnapCopy(policyId, primaryCopyId) != 0) {
@@ -151,8 +236,7 @@ bool EvArchMgr::CreateStorageServiceNode(int policyId, const char* policyName, i
         }
         storageServiceName =
             "ZN-" + shortName(alias) + "_SP-" + std::to_string(policyId) + "_Copy-" + std::to_string(copyId);
-        const std::string comment = "Storage Service created by Brackwell for Zonera [" + alias +
-                                    "] Storage Policy [" + policyName + "] Copy [" + copyName + "].";
+        const std::string comment = serviceComment(alias, policyName, copyName);
         if (dfmType == kClusterDfmType && primary) {
             storageServiceKey = nodeKey = std::to_string(copyId);
             if (vserverName.empty()) return true;
@@ -164,13 +248,13 @@ bool EvArchMgr::CreateStorageServiceNode(int policyId, const char* policyName, i
                 errorCode = kUnknownVserverCode;
                 return false;
             }
-            // Destination volumes on a vserver are not made from this server: refuse rather than record a
-            // node without its volume.
-            volumeName.clear();
-            log.Error(kTag, "Destination volume of copy [%d] on vserver [%s] cannot be created.", copyId,
-                      vserverName.c_str());
-            errorText = "Volume Create Failed";
-            return false;
+            volumeName = destinationVolumeName(alias, vserverName, copyId);
+            if (!CreateDestinationVolumeNOSB(volumeName, vserverName, poolsNamed(resourcePools), client.get(),
+                                             errorText, errorCode, copyId)) {
+                if (errorText.empty()) errorText = "Volume Create Failed";
+                return false;
+            }
+            return true;
         }
         if (!client->createStorageService(storageServiceKey, nodeKey, nodeType, provisioningPolicy,
                                           resourcePools, storageServiceName, "", "", "", comment)) {
@@ -234,16 +318,9 @@ bool EvArchMgr::SetStorageServiceNode(int copyId, int& relationId, int controlHo
         primary = primaryCopyId == copyId;
     }
 
-    if (relationId <= 0) {
-        SMRelation relation(tran);
-        SMRelation_t& row = *relation.getDataPtr();
-        row.ControlHostId = controlHostId;
-        row.Flags = 0;
-        if (!setColumn(row.ExtRelationId, storageServiceKey) ||
-            !setColumn(row.ExtRelationName, storageServiceName) || relation.rowInsert(false) != 0)
-            return undo(kSaveNodeErrorText);
-        relationId = row.SMRelationId;
-    }
+    if (relationId <= 0 &&
+        !insertRelation(controlHostId, storageServiceKey, storageServiceName, relationId, tran))
+        return undo(kSaveNodeErrorText);
 
     SMControlHostInfo vserver;
     bool vserverFound = false;
@@ -256,18 +333,11 @@ bool EvArchMgr::SetStorageServiceNode(int copyId, int& relationId, int controlHo
         vserverFound = true;
     }
 
-    SMRelationNode node(tran);
-    SMRelationNode_t& nodeRow = *node.getDataPtr();
-    nodeRow.SMRelationId = relationId;
-    nodeRow.Flags = 0;
-    nodeRow.OrigZNId = kLocalZoneraId;
-    if (!setColumn(nodeRow.ExtNodeId, nodeKey)) return undo(kSaveNodeErrorText);
-    if (vserverFound && !vserverName.empty()) {
-        if (!setColumn(nodeRow.vFiler, volumeName)) return undo(kSaveNodeErrorText);
-        nodeRow.vFilerId = vserver.controlHostId;
-    }
-    if (node.rowInsert(false) != 0) return undo(kSaveNodeErrorText);
-    const int nodeId = nodeRow.SMRelationNodeId;
+    int nodeId = 0;
+    const bool withVolume = vserverFound && !vserverName.empty();
+    if (!insertNode(relationId, nodeKey, withVolume ? &volumeName : nullptr, vserver.controlHostId, nodeId,
+                    tran))
+        return undo(kSaveNodeErrorText);
 
     if (!resourcePoolText.empty()) {
         SMRelationNodeInfo info(tran);
@@ -276,25 +346,8 @@ bool EvArchMgr::SetStorageServiceNode(int copyId, int& relationId, int controlHo
         if (info.rowInsert(false) != 0) return undo(kSaveNodeErrorText);
     }
 
-    SMCopyToRelationMap map(tran);
-    SMCopyToRelationMap_t& mapRow = *map.getDataPtr();
-    mapRow.ArchGroupCopyId = copyId;
-    mapRow.ControlHostId = controlHostId;
-    mapRow.SMRelationId = relationId;
-    mapRow.SMRelationNodeId = nodeId;
-    mapRow.Flags = 0;
-    if (map.rowInsert(false) != 0) return undo(kSaveNodeErrorText);
-
-    SMControlHost host(tran);
-    host.setWhere("ControlHostId = %d", controlHostId);
-    if (getOneRow(&host, false, -1, 0) != 0) return undo(kControlHostReadErrorText);
-    const int hostOption = host.getDataPtr()->SMHostOption;
-    explicit_bzero(host.getDataPtr()->SMHostPassword, sizeof host.getDataPtr()->SMHostPassword);
-    if (hostOption == 0) {
-        SMControlHost update(tran);
-        update.setWhere("ControlHostId = %d", controlHostId);
-        if (update.rowUpdate("SMHostOption = %d", dfmType) != 0) return undo(kDfmTypeSaveErrorText);
-    }
+    if (!insertCopyMap(copyId, controlHostId, relationId, nodeId, tran)) return undo(kSaveNodeErrorText);
+    if (const char* failure = recordDfmType(controlHostId, dfmType, tran)) return undo(failure);
     if (tran == &own && own.commitTran() != 0) return undo(kSaveNodeErrorText);
     return true;
 }
@@ -320,6 +373,106 @@ bool EvArchMgr::DeleteStorageService(int controlHostId, std::string storageServi
     }
     if (!client->deleteStorageService(storageServiceKey, true, false)) {
         errorText = rules::lastDfmError(*client);
+        return false;
+    }
+    return true;
+}
+
+bool EvArchMgr::DeleteStorageService(int controlHostId, int storageServiceId, std::string& errorText,
+                                     DBtran* tran) {
+    static const char* const kTag = "DeleteStorageService";
+    EvEvent log;
+    rules::DfmLogin login;
+    if (!readDfmLogin(0, 0, controlHostId, login, tran)) {
+        errorText = kDbErrorText;
+        return false;
+    }
+    if (login.host.empty()) {
+        explicit_bzero(login.password.data(), login.password.size());
+        return true;
+    }
+    std::unique_ptr<ManageONTAPDFM> client = rules::connectByIds(log, kTag, controlHostId, login);
+    if (!client->DFMStorageServiceDelete(storageServiceId, true, false)) {
+        errorText = rules::lastDfmError(*client);
+        return false;
+    }
+    return true;
+}
+
+bool EvArchMgr::CreateStorageServiceNode(int policyId, const char* policyName, int copyId,
+                                         const char* copyName, bool mirror, bool primary, int sourceCopyId,
+                                         int provisioningPolicyId, std::vector<int>& resourcePoolIds,
+                                         int& relationId, int& controlHostId, int& storageServiceId,
+                                         std::string& storageServiceName, int& nodeId, std::string& errorText,
+                                         DBtran* tran) {
+    static const char* const kTag = "CreateStorageServiceNode";
+    EvEvent log;
+    rules::DfmLogin login;
+    if (!readDfmLogin(policyId, sourceCopyId, 0, login, tran)) {
+        errorText = kDbErrorText;
+        return false;
+    }
+    int policyHostId = 0;
+    GetControlHostIdByArchGroupId(policyId, policyHostId);
+    std::unique_ptr<ManageONTAPDFM> client = rules::connectByIds(log, kTag, policyHostId, login);
+    const int nodeType = nodeTypeOf(mirror, primary);
+
+    if (!readSourceRelation(policyId, sourceCopyId, relationId, controlHostId, tran)) {
+        errorText = kDbErrorText;
+        return false;
+    }
+
+    if (relationId < 1) {
+        relationId = 0;
+        std::string alias;
+        if (localZoneraAlias(tran, alias) != 0) {
+            errorText = kDbErrorText;
+            return false;
+        }
+        storageServiceName =
+            "ZN-" + shortName(alias) + "_SP-" + std::to_string(policyId) + "_Copy-" + std::to_string(copyId);
+        const std::string comment = serviceComment(alias, policyName, copyName);
+        if (!client->DFMStorageServiceCreate(storageServiceId, nodeId, nodeType, provisioningPolicyId,
+                                             resourcePoolIds, storageServiceName, "", "", "", comment)) {
+            errorText = rules::lastDfmError(*client);
+            return false;
+        }
+        return true;
+    }
+
+    // A node of the source copy's service, which the server knows by the id its key holds.
+    ArchiveManagerKH manager(nullptr);
+    std::string sourceKey, sourceNodeKey;
+    if (manager.getDFMStorageService(sourceCopyId, controlHostId, sourceKey, sourceNodeKey, nullptr, tran) !=
+            0 ||
+        !idFromKey(sourceKey, storageServiceId) || storageServiceId < 1) {
+        errorText = kDbErrorText;
+        return false;
+    }
+    if (!client->DFMStorageServiceAddNode(nodeId, storageServiceId, nodeType, provisioningPolicyId,
+                                          resourcePoolIds, "", "", "", kNodeComment)) {
+        errorText = rules::lastDfmError(*client);
+        return false;
+    }
+    return true;
+}
+
+bool EvArchMgr::SetStorageServiceNode(int copyId, int relationId, int controlHostId, int storageServiceId,
+                                      const std::string& storageServiceName, int nodeId,
+                                      std::string& errorText, DBtran* tran) {
+    DBtran own;
+    if (!tran) {
+        if (own.startTran() != 0) return false;
+        tran = &own;
+    }
+    int newNodeId = 0;
+    if ((relationId <= 0 && !insertRelation(controlHostId, std::to_string(storageServiceId),
+                                            storageServiceName, relationId, tran)) ||
+        !insertNode(relationId, std::to_string(nodeId), nullptr, 0, newNodeId, tran) ||
+        !insertCopyMap(copyId, controlHostId, relationId, newNodeId, tran) ||
+        (tran == &own && own.commitTran() != 0)) {
+        errorText = kSaveNodeErrorText;
+        if (tran == &own) own.rollbackTran();
         return false;
     }
     return true;

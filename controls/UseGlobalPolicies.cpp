@@ -184,8 +184,8 @@ class GlobalLink {
         const bool wholePolicy = row.defaultCopy == copyId;
         if (wholePolicy && row.id != m_created.policyId) {
             // The default copy of a policy this request did not create: the policy stays.
-            m_log.Error(m_texts.tag, "Storage policy [%d] was not created by this request: nothing is deleted.",
-                        row.id);
+            m_log.Error(m_texts.tag,
+                        "Storage policy [%d] was not created by this request: nothing is deleted.", row.id);
             return true;
         }
         char policyName[288] = "", copyName[200] = "";

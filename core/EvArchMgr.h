@@ -13,6 +13,8 @@
 
 class DBtran;
 class EvAlertEx;
+class ManageONTAPDFMBase;
+struct ResourcePoolInfo;
 class EvMessageContainer;
 enum TWBkpLevel : int;
 namespace App {
@@ -192,6 +194,37 @@ class ARCHMGR_EXPORT EvArchMgr : public EvReturnData {
     // Deletes a storage service on the DFM server of the control host; true when the host has no server.
     bool DeleteStorageService(int controlHostId, std::string storageServiceKey, std::string& errorText,
                               DBtran* tran);
+    // The same, for a service the older id-keyed client knows by its id.
+    bool DeleteStorageService(int controlHostId, int storageServiceId, std::string& errorText, DBtran* tran);
+    // The id-keyed creation: the service or node by numbers (provisioning policy and pools by id).
+    bool CreateStorageServiceNode(int policyId, const char* policyName, int copyId, const char* copyName,
+                                  bool mirror, bool primary, int sourceCopyId, int provisioningPolicyId,
+                                  std::vector<int>& resourcePoolIds, int& relationId, int& controlHostId,
+                                  int& storageServiceId, std::string& storageServiceName, int& nodeId,
+                                  std::string& errorText, DBtran* tran);
+    // Records a service made by the id-keyed creation: relation, node and the copy's map row.
+    bool SetStorageServiceNode(int copyId, int relationId, int controlHostId, int storageServiceId,
+                               const std::string& storageServiceName, int nodeId, std::string& errorText,
+                               DBtran* tran);
+    // Changes the copy's node (provisioning policy, resource pools; a cluster primary copy's vserver) or
+    // removes it, the whole service with its last node. True for a copy without a service (with a text
+    // when the service has no key); errorCode 20 for an unknown vserver.
+    bool UpdateStorageServiceNode(int copyId, bool remove, std::string provisioningPolicy,
+                                  std::vector<std::string>& resourcePools, std::string& errorText,
+                                  int& errorCode, bool primary, std::string vserverName, DBtran* tran);
+    // The id-keyed change or removal, on the given transaction only.
+    bool UpdateStorageServiceNode(int copyId, bool remove, int provisioningPolicyId,
+                                  std::vector<int>& resourcePoolIds, std::string& errorText, DBtran* tran);
+    // Removes the storage service nodes of all the policy's snapshot copies, cascaded copies first.
+    bool DeleteStorageServiceNode(int policyId, std::string& errorText, DBtran* tran);
+    // Makes, sizes, mounts and exports (to the copy's media agents) a cluster destination volume; the name
+    // is normalised in place. Undoes what it made when a step fails; errorCode 20 for an unknown vserver.
+    bool CreateDestinationVolumeNOSB(std::string& volumeName, const std::string& vserverName,
+                                     const std::vector<ResourcePoolInfo>& resourcePools,
+                                     ManageONTAPDFMBase* client, std::string& errorText, int& errorCode,
+                                     int copyId);
+    // Unexports and destroys a destination volume on the vserver of the array-management host.
+    bool deleteVolume(int hostId, std::string volumeName, std::string& errorText, DBtran* tran);
     // Adds the copy as a node of the storage service with its datasets pointed at the vserver.
     bool applyTargetForDataSets(int policyId, int copyId, int relationId, int controlHostId,
                                 const std::string& storageServiceKey, bool firstNode, bool secondNode,

@@ -18,21 +18,44 @@ std::unique_ptr<ManageONTAPDFMBase> connectToDfmServer(EvEvent& log, const char*
     return connectThroughControlHost(log, tag, controlHostId, login);
 }
 
-std::unique_ptr<ManageONTAPDFMBase> connectThroughControlHost(EvEvent& log, const char* tag,
-                                                              int controlHostId, DfmLogin& login) {
+namespace {
+
+// The array controller that calls to the DFM server go through, 0 for none.
+unsigned long long routingClientOf(EvEvent& log, const char* tag, int controlHostId,
+                                   const std::string& host) {
     const unsigned long long ownClientId = GetKeelhallClientId();
     unsigned long long arrayClientId = 0;
-    unsigned long long routingClientId = 0;
-    if (controlHostId != 0 && GetArrayControllerByControlHostId(login.host, controlHostId, arrayClientId) &&
+    if (controlHostId != 0 && GetArrayControllerByControlHostId(host, controlHostId, arrayClientId) &&
         arrayClientId != ownClientId) {
         log.DebugLvl(2, tag, "Using ArrayController [clientId:%lu] for routing DFMServer calls",
                      static_cast<unsigned long>(arrayClientId));
-        routingClientId = arrayClientId;
+        return arrayClientId;
     }
-    std::unique_ptr<ManageONTAPDFMBase> client(ManageONTAPDFMBase::getInstance(
-        login.host, login.user, login.password, kDfmClientId, login.dfmType, true, routingClientId));
+    return 0;
+}
+
+void wipePassword(DfmLogin& login) {
     explicit_bzero(login.password.data(), login.password.size());
     login.password.clear();
+}
+
+}  // namespace
+
+std::unique_ptr<ManageONTAPDFMBase> connectThroughControlHost(EvEvent& log, const char* tag,
+                                                              int controlHostId, DfmLogin& login) {
+    const unsigned long long routingClientId = routingClientOf(log, tag, controlHostId, login.host);
+    std::unique_ptr<ManageONTAPDFMBase> client(ManageONTAPDFMBase::getInstance(
+        login.host, login.user, login.password, kDfmClientId, login.dfmType, true, routingClientId));
+    wipePassword(login);
+    return client;
+}
+
+std::unique_ptr<ManageONTAPDFM> connectByIds(EvEvent& log, const char* tag, int controlHostId,
+                                             DfmLogin& login) {
+    const unsigned long long routingClientId = routingClientOf(log, tag, controlHostId, login.host);
+    auto client = std::make_unique<ManageONTAPDFM>(0, login.host, login.user, login.password, routingClientId,
+                                                   "", 0, true);
+    wipePassword(login);
     return client;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "host/log/EvEvent.h"
+#include "peers/ManageONTAPDFM.h"
 #include "peers/ManageONTAPDFMBase.h"
 
 namespace rules {
@@ -24,6 +25,10 @@ std::unique_ptr<ManageONTAPDFMBase> connectToDfmServer(EvEvent& log, const char*
 // The same, routed by a control host known to the caller (0: none).
 std::unique_ptr<ManageONTAPDFMBase> connectThroughControlHost(EvEvent& log, const char* tag,
                                                               int controlHostId, DfmLogin& login);
+
+// The older id-keyed client, routed the same way; it answers every operation with the login's failure.
+std::unique_ptr<ManageONTAPDFM> connectByIds(EvEvent& log, const char* tag, int controlHostId,
+                                             DfmLogin& login);
 
 // The client's last error text.
 std::string lastDfmError(const ManageONTAPDFMBase& client);

@@ -97,11 +97,15 @@ class ArchiveManagerKH : public ArchBaseError {
     // form of the stored one; callers must not log it.
     int getDFMServerLogin(int archGroupId, int copyId, int controlHostId, std::string& server,
                           std::string& user, std::string& password, int& dfmType, DBtran* tran);
-    // kNoRow when the copy has no storage-service record; a record without a service gives id 0.
+    // kNoRow when the copy has no storage-service record; a record without a service gives id 0. The
+    // number of the service's nodes goes to nodeCount when one is given.
     int getDFMStorageService(int copyId, int& controlHostId, int& storageServiceId, int& nodeId,
-                             int* reserved, DBtran* tran);
+                             int* nodeCount, DBtran* tran);
     int getDFMStorageService(int copyId, int& controlHostId, std::string& storageServiceKey, int& nodeId,
                              int* reserved, DBtran* tran);
+    // The same with the keys the DFM server knows the service and the copy's node by.
+    int getDFMStorageService(int copyId, int& controlHostId, std::string& storageServiceKey,
+                             std::string& nodeKey, int* nodeCount, DBtran* tran);
     int setVFilerNameForCopy(int copyId, const std::string& vFilerName, DBtran* tran);
     int getVFilerNameForCopy(int copyId, std::string& vFilerName, DBtran* tran);
 

@@ -117,12 +117,18 @@ int ArchiveManagerKH::getDFMControlHost(int archGroupId, int& controlHostId, std
     return amresult::kOk;
 }
 
-int ArchiveManagerKH::getDFMServerLogin(int archGroupId, int, int controlHostId, std::string& server,
+int ArchiveManagerKH::getDFMServerLogin(int archGroupId, int copyId, int controlHostId, std::string& server,
                                         std::string& user, std::string& password, int& dfmType,
                                         DBtran* tran) {
     if (int forced; managers::forcedManagerResult("getDFMServerLogin", forced)) return forced;
     std::string error;
     int rc;
+    // A copy alone stands for its policy.
+    if (controlHostId <= 0 && archGroupId <= 0 && copyId > 0) {
+        ArchGroupCopy_t copy;
+        if ((rc = copyRow(0, copyId, copy, tran))) return rc;
+        archGroupId = copy.archGroupId;
+    }
     if (controlHostId <= 0) {
         ArchGroupControlHost_t link;
         rc = readPolicyControlHost(archGroupId, link, tran, error);
@@ -151,7 +157,7 @@ int ArchiveManagerKH::getDFMServerLogin(int archGroupId, int, int controlHostId,
 }
 
 int ArchiveManagerKH::getDFMStorageService(int copyId, int& controlHostId, int& storageServiceId, int& nodeId,
-                                           int*, DBtran* tran) {
+                                           int* nodeCount, DBtran* tran) {
     if (int forced; managers::forcedManagerResult("getDFMStorageService", forced)) return forced;
     std::string error;
     SMCopyToRelationMap_t map;
@@ -160,6 +166,38 @@ int ArchiveManagerKH::getDFMStorageService(int copyId, int& controlHostId, int& 
     controlHostId = map.ControlHostId;
     storageServiceId = map.SMRelationId;
     nodeId = map.SMRelationNodeId;
+    if (nodeCount) {
+        *nodeCount = 0;
+        SMRelationNode nodes(tran);
+        nodes.setWhere("SMRelationId = %d", map.SMRelationId);
+        while ((rc = getNextRow(&nodes, nullptr, -1, 0)) == 0) ++*nodeCount;
+        if (rc != 100)
+            return dbFail("Counting the nodes of the storage service failed", rc, nodes.getErrorStr(rc));
+    }
+    return amresult::kOk;
+}
+
+int ArchiveManagerKH::getDFMStorageService(int copyId, int& controlHostId, std::string& storageServiceKey,
+                                           std::string& nodeKey, int* nodeCount, DBtran* tran) {
+    int nodeId = 0;
+    int rc = getDFMStorageService(copyId, controlHostId, storageServiceKey, nodeId, nullptr, tran);
+    if (rc) return rc;
+    nodeKey.clear();
+    std::string error;
+    if (nodeId > 0) {
+        SMRelationNode nodes(tran);
+        nodes.setWhere("SMRelationNodeId = %d", nodeId);
+        SMRelationNode_t node;
+        rc = managers::readFirst(nodes, node, error);
+        if (rc == 0)
+            nodeKey = node.ExtNodeId;
+        else if (rc != 100)
+            return dbFail("Reading the storage service node failed", rc, error.c_str());
+    }
+    if (nodeCount) {
+        int relationId = 0, ignored = 0;
+        return getDFMStorageService(copyId, controlHostId, relationId, ignored, nodeCount, tran);
+    }
     return amresult::kOk;
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <mutex>
 
+#include "peers/OntapClusters.h"
+
 namespace dfmsim {
 namespace {
 
@@ -44,20 +46,32 @@ std::vector<Connection> connections() {
 
 using dfmsim::servers;
 
-ManageONTAPDFMBase* ManageONTAPDFMBase::getInstance(const std::string& server, const std::string& user,
-                                                    const std::string& password, long long, int& dfmType,
-                                                    bool, unsigned long long routingClientId) {
+bool ManageONTAPDFMBase::logIn(const std::string& server, const std::string& user,
+                               const std::string& password, unsigned long long routingClientId,
+                               int& dfmType) {
     std::lock_guard<std::mutex> lock(servers().mutex);
     auto it = servers().byName.find(server);
     if (it == servers().byName.end() || it->second.user != user || it->second.password != password)
-        return nullptr;
+        return false;
     servers().connections.push_back({server, routingClientId});
     dfmType = it->second.dfmType;
+    return true;
+}
+
+ManageONTAPDFMBase* ManageONTAPDFMBase::getInstance(const std::string& server, const std::string& user,
+                                                    const std::string& password, long long, int& dfmType,
+                                                    bool, unsigned long long routingClientId) {
+    if (!logIn(server, user, password, routingClientId, dfmType)) return nullptr;
+    if (dfmType == 2) return new ManageONTAPDFMCMode(server);
     return new ManageONTAPDFMBase(server);
 }
 
 dfmsim::DfmServer* ManageONTAPDFMBase::answering(const char* operation) {
     auto it = servers().byName.find(m_server);
+    if (m_loginRefused) {
+        setLastError(-1, "Login to DFM server [" + m_server + "] refused");
+        return nullptr;
+    }
     if (it == servers().byName.end()) {
         setLastError(-1, "DFM server [" + m_server + "] does not answer");
         return nullptr;
@@ -104,17 +118,21 @@ namespace {
 
 // A node keeps its type in `value` and the vFiler its datasets go to in `text`.
 StgSrvcNodeInfo newNode(dfmsim::DfmServer& server, int nodeType, const std::string& provisioningPolicy,
-                        const std::vector<std::string>& pools) {
+                        int provisioningPolicyId, std::vector<ResourcePoolInfo> pools) {
     StgSrvcNodeInfo node;
     node.nodeId = ++server.lastKey;
     node.nodeKey = std::to_string(node.nodeId);
     node.value = nodeType;
     node.provisioningPolicyKey = provisioningPolicy;
-    for (const std::string& name : pools) {
-        node.resourcePools.emplace_back();
-        node.resourcePools.back().resourcePoolName = name;
-    }
+    node.provisioningPolicyId = provisioningPolicyId;
+    node.resourcePools = std::move(pools);
     return node;
+}
+
+std::vector<ResourcePoolInfo> poolsNamed(const std::vector<std::string>& names) {
+    std::vector<ResourcePoolInfo> pools(names.size());
+    for (std::size_t i = 0; i < names.size(); ++i) pools[i].resourcePoolName = names[i];
+    return pools;
 }
 
 StorageServiceInfo* findService(dfmsim::DfmServer& server, const std::string& key) {
@@ -125,11 +143,10 @@ StorageServiceInfo* findService(dfmsim::DfmServer& server, const std::string& ke
 
 }  // namespace
 
-bool ManageONTAPDFMBase::createStorageService(std::string& storageServiceKey, std::string& nodeKey,
-                                              int nodeType, const std::string& provisioningPolicy,
-                                              const std::vector<std::string>& pools, const std::string& name,
-                                              const std::string&, const std::string&, const std::string&,
-                                              const std::string& comment) {
+bool ManageONTAPDFMBase::makeService(std::string& storageServiceKey, std::string& nodeKey, int nodeType,
+                                     const std::string& provisioningPolicy, int provisioningPolicyId,
+                                     std::vector<ResourcePoolInfo> pools, const std::string& name,
+                                     const std::string& comment) {
     std::lock_guard<std::mutex> lock(servers().mutex);
     dfmsim::DfmServer* server = answering("createStorageService");
     if (!server) return false;
@@ -138,27 +155,118 @@ bool ManageONTAPDFMBase::createStorageService(std::string& storageServiceKey, st
     service.storageServiceKey = std::to_string(service.storageServiceId);
     service.storageServiceName = name;
     service.description = comment;
-    service.nodes.push_back(newNode(*server, nodeType, provisioningPolicy, pools));
+    service.nodes.push_back(
+        newNode(*server, nodeType, provisioningPolicy, provisioningPolicyId, std::move(pools)));
     storageServiceKey = service.storageServiceKey;
     nodeKey = service.nodes.back().nodeKey;
     server->storageServices.push_back(std::move(service));
     return true;
 }
 
+bool ManageONTAPDFMBase::makeNode(std::string& nodeKey, const std::string& storageServiceKey, int nodeType,
+                                  const std::string& provisioningPolicy, int provisioningPolicyId,
+                                  std::vector<ResourcePoolInfo> pools) {
+    std::lock_guard<std::mutex> lock(servers().mutex);
+    dfmsim::DfmServer* server = answering("addStorageServiceNode");
+    StorageServiceInfo* extended = server ? service(*server, storageServiceKey) : nullptr;
+    if (!extended) return false;
+    extended->nodes.push_back(
+        newNode(*server, nodeType, provisioningPolicy, provisioningPolicyId, std::move(pools)));
+    nodeKey = extended->nodes.back().nodeKey;
+    return true;
+}
+
+bool ManageONTAPDFMBase::keysOf(long long storageServiceId, int nodeId, std::string& storageServiceKey,
+                                std::string* nodeKey) {
+    std::lock_guard<std::mutex> lock(servers().mutex);
+    dfmsim::DfmServer* server = answering("storageServices");
+    if (!server) return false;
+    for (const StorageServiceInfo& service : server->storageServices) {
+        if (service.storageServiceId != storageServiceId) continue;
+        storageServiceKey = service.storageServiceKey;
+        if (!nodeKey) return true;
+        for (const StgSrvcNodeInfo& node : service.nodes)
+            if (node.nodeId == nodeId) {
+                *nodeKey = node.nodeKey;
+                return true;
+            }
+        setLastError(-1, "Storage service [" + std::to_string(storageServiceId) + "] has no node [" +
+                             std::to_string(nodeId) + "]");
+        return false;
+    }
+    setLastError(-1, "Storage service [" + std::to_string(storageServiceId) + "] does not exist");
+    return false;
+}
+
+bool ManageONTAPDFMBase::createStorageService(std::string& storageServiceKey, std::string& nodeKey,
+                                              int nodeType, const std::string& provisioningPolicy,
+                                              const std::vector<std::string>& pools, const std::string& name,
+                                              const std::string&, const std::string&, const std::string&,
+                                              const std::string& comment) {
+    return makeService(storageServiceKey, nodeKey, nodeType, provisioningPolicy, 0, poolsNamed(pools), name,
+                       comment);
+}
+
 bool ManageONTAPDFMBase::addStorageServiceNode(std::string& nodeKey, const std::string& storageServiceKey,
                                                int nodeType, const std::string& provisioningPolicy,
                                                const std::vector<std::string>& pools, const std::string&,
                                                const std::string&, const std::string&, const std::string&) {
+    return makeNode(nodeKey, storageServiceKey, nodeType, provisioningPolicy, 0, poolsNamed(pools));
+}
+
+StorageServiceInfo* ManageONTAPDFMBase::service(dfmsim::DfmServer& server,
+                                                const std::string& storageServiceKey) {
+    StorageServiceInfo* found = findService(server, storageServiceKey);
+    if (!found) setLastError(-1, "Storage service [" + storageServiceKey + "] does not exist");
+    return found;
+}
+
+bool ManageONTAPDFMBase::modifyStorageService(const std::string& storageServiceKey,
+                                              const std::vector<StgSrvcNodeInfo>& nodes, const std::string&,
+                                              const std::string&) {
     std::lock_guard<std::mutex> lock(servers().mutex);
-    dfmsim::DfmServer* server = answering("addStorageServiceNode");
-    if (!server) return false;
-    StorageServiceInfo* service = findService(*server, storageServiceKey);
-    if (!service) {
-        setLastError(-1, "Storage service [" + storageServiceKey + "] does not exist");
+    dfmsim::DfmServer* server = answering("modifyStorageService");
+    StorageServiceInfo* changed = server ? service(*server, storageServiceKey) : nullptr;
+    if (!changed) return false;
+    // All nodes are checked before any changes, so a refused change leaves the service as it was.
+    std::vector<StgSrvcNodeInfo*> targets;
+    for (const StgSrvcNodeInfo& node : nodes) {
+        auto it = std::find_if(changed->nodes.begin(), changed->nodes.end(),
+                               [&](const StgSrvcNodeInfo& n) { return n.nodeKey == node.nodeKey; });
+        if (it == changed->nodes.end()) {
+            setLastError(-1,
+                         "Storage service [" + storageServiceKey + "] has no node [" + node.nodeKey + "]");
+            return false;
+        }
+        targets.push_back(&*it);
+    }
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        targets[i]->provisioningPolicyId = nodes[i].provisioningPolicyId;
+        targets[i]->provisioningPolicyKey = nodes[i].provisioningPolicyKey;
+        targets[i]->provisioningPolicyName = nodes[i].provisioningPolicyName;
+        targets[i]->resourcePools = nodes[i].resourcePools;
+    }
+    return true;
+}
+
+bool ManageONTAPDFMBase::deleteStorageServiceNode(const std::string& storageServiceKey,
+                                                  const std::string& nodeKey, bool) {
+    std::lock_guard<std::mutex> lock(servers().mutex);
+    dfmsim::DfmServer* server = answering("deleteStorageServiceNode");
+    StorageServiceInfo* changed = server ? service(*server, storageServiceKey) : nullptr;
+    if (!changed) return false;
+    auto it = std::find_if(changed->nodes.begin(), changed->nodes.end(),
+                           [&](const StgSrvcNodeInfo& n) { return n.nodeKey == nodeKey; });
+    if (it == changed->nodes.end()) {
+        setLastError(-1, "Storage service [" + storageServiceKey + "] has no node [" + nodeKey + "]");
         return false;
     }
-    service->nodes.push_back(newNode(*server, nodeType, provisioningPolicy, pools));
-    nodeKey = service->nodes.back().nodeKey;
+    if (changed->nodes.size() == 1) {
+        setLastError(
+            -1, "Node [" + nodeKey + "] is the last node of storage service [" + storageServiceKey + "]");
+        return false;
+    }
+    changed->nodes.erase(it);
     return true;
 }
 
@@ -260,4 +368,77 @@ bool ManageONTAPDFMBase::deleteDataset(const DataSetReference& dataSet, bool) {
     }
     setLastError(-1, "Dataset [" + dataSet.dataSetKey + "] does not exist");
     return false;
+}
+
+bool ManageONTAPDFMBase::DFMVserverList(std::vector<std::string>& vservers,
+                                        const std::vector<std::string>& poolNames) {
+    std::lock_guard<std::mutex> lock(servers().mutex);
+    dfmsim::DfmServer* server = answering("vservers");
+    if (!server) return false;
+    for (const std::string& pool : poolNames) {
+        auto it = server->vserversByPool.find(pool);
+        if (it != server->vserversByPool.end())
+            vservers.insert(vservers.end(), it->second.begin(), it->second.end());
+    }
+    if (vservers.empty()) setLastError(-1, "No vserver found for the resource pools");
+    return true;
+}
+
+bool ManageONTAPDFMBase::DFMVFilerList(std::vector<DFMHostInfo2>& vFilers, const std::string& storageSystem,
+                                       bool) {
+    std::lock_guard<std::mutex> lock(servers().mutex);
+    vFilers.clear();
+    dfmsim::DfmServer* server = answering("vFilers");
+    if (!server) return false;
+    auto it = server->vFilersByStorageSystem.find(storageSystem);
+    if (it == server->vFilersByStorageSystem.end()) {
+        setLastError(-1, "Storage system [" + storageSystem + "] is not known");
+        return false;
+    }
+    for (const std::string& name : it->second) {
+        DFMHostInfo2 vFiler;
+        vFiler.hostName = name;
+        vFiler.vfiler.name = name;
+        vFiler.vfiler.hostingFiler = storageSystem;
+        vFilers.push_back(vFiler);
+    }
+    return true;
+}
+
+bool ManageONTAPDFMBase::createVolume(const std::string& volumeName, int sizeGB,
+                                      const std::string& vserverName, const std::vector<ResourcePoolInfo>&,
+                                      bool, bool, bool, bool) {
+    {
+        std::lock_guard<std::mutex> lock(servers().mutex);
+        if (!answering("createVolume")) return false;
+    }
+    std::string error;
+    if (sizeGB <= 0 ||
+        !ontapsim::createVolume(vserverName, volumeName, static_cast<long long>(sizeGB) << 30, error)) {
+        setLastError(-1, sizeGB <= 0 ? "Invalid volume size" : error);
+        return false;
+    }
+    return true;
+}
+
+bool ManageONTAPDFMCMode::DFMGetResourceKeyForObject(const std::string& objectName, const std::string&,
+                                                     std::string& key) {
+    {
+        std::lock_guard<std::mutex> lock(dfmsim::servers().mutex);
+        if (!answering("resourceKey")) return false;
+    }
+    if (ontapsim::aggregateKey(objectName, key)) return true;
+    setLastError(-1, "No object [" + objectName + "]");
+    return false;
+}
+
+bool ManageONTAPDFMCMode::DFMAggregateList(std::vector<MOAggregateInfo>& aggregates, const std::string& key) {
+    aggregates.clear();
+    {
+        std::lock_guard<std::mutex> lock(dfmsim::servers().mutex);
+        if (!answering("aggregateList")) return false;
+    }
+    MOAggregateInfo aggregate;
+    if (ontapsim::aggregateByKey(key, aggregate)) aggregates.push_back(aggregate);
+    return true;
 }

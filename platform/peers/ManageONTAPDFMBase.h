@@ -46,6 +46,12 @@ class ManageONTAPDFMBase : public ManageONTAP {
                                const std::string& comment);
     // Removes the storage service with its nodes and datasets.
     bool deleteStorageService(const std::string& storageServiceKey, bool, bool);
+    // Replaces the provisioning policy and resource pools of the listed nodes (matched by key) of the
+    // service; a node the service lacks is refused. The two texts are not read.
+    bool modifyStorageService(const std::string& storageServiceKey, const std::vector<StgSrvcNodeInfo>& nodes,
+                              const std::string&, const std::string&);
+    // Removes one node of the service; the service's last node is refused (the service is deleted instead).
+    bool deleteStorageServiceNode(const std::string& storageServiceKey, const std::string& nodeKey, bool);
     // A dataset of an existing storage service: its id out. The metadata and the owner texts are not read.
     bool createDatasetUsingStorageService(std::string& dataSetId, const std::string& storageServiceKey,
                                           const std::string& name, const DFMMetadata&, const std::string&,
@@ -64,14 +70,48 @@ class ManageONTAPDFMBase : public ManageONTAP {
     bool datasetAction(const std::string& dataSetId, int, int action, int, int);
     // Removes the dataset named by the reference's key from its storage service.
     bool deleteDataset(const DataSetReference& dataSet, bool);
+    // The vservers the named pools offer (a clustered-ONTAP server), appended to the list.
+    bool DFMVserverList(std::vector<std::string>& vservers, const std::vector<std::string>& poolNames);
+    // The vFilers hosted on the named storage system.
+    bool DFMVFilerList(std::vector<DFMHostInfo2>& vFilers, const std::string& storageSystem, bool);
+    // A new volume of `sizeGB` GiB on the vserver, on an aggregate of the vserver's cluster (the pools and
+    // the four flags do not choose it here).
+    bool createVolume(const std::string& volumeName, int sizeGB, const std::string& vserverName,
+                      const std::vector<ResourcePoolInfo>& pools, bool, bool, bool, bool);
 
-  private:
+  protected:
     explicit ManageONTAPDFMBase(std::string server) : m_server(std::move(server)) {}
-    // The server's state, or null with the last error set when the server is gone or a test made this
-    // operation fail. The servers' lock must be held.
+    // Records the connection and gives the server's type when the server answers and takes the login.
+    static bool logIn(const std::string& server, const std::string& user, const std::string& password,
+                      unsigned long long routingClientId, int& dfmType);
+    // The server's state, or null with the last error set when the server is gone, the login was refused or
+    // a test made this operation fail. The servers' lock must be held.
     dfmsim::DfmServer* answering(const char* operation);
+    // The storage service of that key on the server, or null with the last error set.
+    StorageServiceInfo* service(dfmsim::DfmServer& server, const std::string& storageServiceKey);
+    // The shared bodies of the text- and id-keyed creations (the node's policy by key or by id).
+    bool makeService(std::string& storageServiceKey, std::string& nodeKey, int nodeType,
+                     const std::string& provisioningPolicy, int provisioningPolicyId,
+                     std::vector<ResourcePoolInfo> pools, const std::string& name,
+                     const std::string& comment);
+    bool makeNode(std::string& nodeKey, const std::string& storageServiceKey, int nodeType,
+                  const std::string& provisioningPolicy, int provisioningPolicyId,
+                  std::vector<ResourcePoolInfo> pools);
+    // The keys of a service (and of its node, when asked) known by their ids; false with the last error.
+    bool keysOf(long long storageServiceId, int nodeId, std::string& storageServiceKey, std::string* nodeKey);
 
     std::string m_server;
+    bool m_loginRefused = false;
+};
+
+// The client of a clustered-ONTAP server (type 2), which also finds the aggregates of the clusters.
+class ManageONTAPDFMCMode : public ManageONTAPDFMBase {
+  public:
+    explicit ManageONTAPDFMCMode(std::string server) : ManageONTAPDFMBase(std::move(server)) {}
+    // The resource key of an object, here an aggregate named "<node or vserver>:<aggregate>".
+    bool DFMGetResourceKeyForObject(const std::string& objectName, const std::string& type, std::string& key);
+    // The aggregate of a resource key.
+    bool DFMAggregateList(std::vector<MOAggregateInfo>& aggregates, const std::string& key);
 };
 
 namespace dfmsim {
@@ -84,9 +124,13 @@ struct DfmServer {
     std::vector<ProvisioningPolicyInfo> provisioningPolicies;
     std::vector<ResourcePoolInfo> resourcePools;
     std::vector<StorageServiceInfo> storageServices;
+    // The vservers each resource pool (by name) offers, and the vFilers each storage system hosts.
+    std::map<std::string, std::vector<std::string>> vserversByPool;
+    std::map<std::string, std::vector<std::string>> vFilersByStorageSystem;
     // An operation named here fails with the text: the listings "storageServices", "provisioningPolicies",
-    // "resourcePools", and "createStorageService", "addStorageServiceNode", "deleteStorageService",
-    // "createDataset", "setNodeVfiler", "datasetAction", "deleteDataset".
+    // "resourcePools", "vservers", "vFilers", and "createStorageService", "addStorageServiceNode",
+    // "deleteStorageService", "modifyStorageService", "deleteStorageServiceNode", "createDataset",
+    // "setNodeVfiler", "datasetAction", "deleteDataset", "createVolume", "resourceKey", "aggregateList".
     std::map<std::string, std::string> failures;
     // The last action given to each dataset (datasetAction).
     std::map<std::string, int> dataSetActions;

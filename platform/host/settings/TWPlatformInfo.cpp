@@ -24,6 +24,18 @@ int TWPlatformInfo::getString(const char* section, const char* key, std::string&
     return 1;
 }
 
+int TWPlatformInfo::getRegInt(const char* section, const char* key, int& value) const {
+    std::string text;
+    if (getString(section, key, text) == 0 || text.empty()) return 0;
+    char* end = nullptr;
+    errno = 0;
+    const long parsed = std::strtol(text.c_str(), &end, 10);
+    if (errno != 0 || end == text.c_str() || *end != '\0' || parsed < INT32_MIN || parsed > INT32_MAX)
+        return 0;
+    value = static_cast<int>(parsed);
+    return 1;
+}
+
 int TWPlatformInfo::getNumber(const char* section, const char* key, uint64_t* value) const {
     std::string text;
     if (value == nullptr || getString(section, key, text) == 0 || text.empty()) return 0;

@@ -22,6 +22,9 @@ class TWPlatformInfo {
     int getString(const char* section, const char* key, std::string& value) const;
     int getNumber(const char* section, const char* key, uint64_t* value) const;
 
+    // A signed 32-bit setting; the value is only touched when the read succeeds.
+    int getRegInt(const char* section, const char* key, int& value) const;
+
     // Callers that keep 32-bit settings; the value is only touched when the read succeeds.
     int getNumber(const char* section, const char* key, uint32_t* value) const {
         uint64_t wide = 0;

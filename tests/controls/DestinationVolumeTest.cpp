@@ -1,0 +1,465 @@
+// Destination volumes of cluster snapshot copies on the simulated cluster "cluster1" (vservers vs1 and vs2)
+// behind the clustered DFM server "dfm-c": what a creation leaves (size, permissions, mount, the export to
+// the copy's media agents), the clean-up after each failing step, removal, and the vserver move of a
+// cluster's primary snapshot copy.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "DatabaseReaders.h"
+#include "IsolatedHostFiles.h"
+#include "PlatformSettingRows.h"
+#include "TestDb.h"
+#include "core/EvArchMgr.h"
+#include "host/log/EvLogCapture.h"
+#include "host/security/TWPassword.h"
+#include "managers/ForcedResults.h"
+#include "peers/ManageONTAPDFMBase.h"
+#include "peers/OntapClusters.h"
+
+namespace {
+
+constexpr unsigned long long kGiB = 1ULL << 30;
+const char* const kArraySecret = "vs'secret";
+const char* const kOldVolume = "ZN_manager_vserver_vs1_copy_1";
+const char* const kNewVolume = "ZN_manager_vserver_vs2_copy_1";
+
+std::string enciphered(const char* plain) {
+    char out[2048];
+    TWPassword cipher;
+    EXPECT_NE(cipher.encrypt(plain, out, sizeof out), 0);
+    return out;
+}
+
+// Policy 2's primary snapshot copy 1 (media agents ma-north and ma-south) is node 31 of relation 1 on the
+// DFM server of control host 6; its volume lives on vserver vs1 (array host 20) of cluster1, whose vs2 is
+// array host 21. Host 22 is a file server of its own. Aggregate aggr1 has 100 GiB free.
+class DestinationVolumeTest : public DbTest {
+  protected:
+    DestinationVolumeTest() {
+        putPlatformSetting("Base", "sPasswordKey",
+                           "00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff");
+        const std::string dfmSecret = enciphered("dfm-pw");
+        const std::string arraySecret = enciphered(kArraySecret);
+        execSql(
+            "INSERT INTO SMControlHost (ControlHostId, SMHostName, SMArrayId, SMHostIP, SMHostUserName, "
+            "SMHostPassword, SMHostOption, ClientId) VALUES (6, 'dfm-c', '', '', 'admin', '" +
+            dfmSecret + "', 2, 0), (20, 'vs1', 'cluster1', '10.0.0.1', 'vsadmin', '" + arraySecret +
+            "', 0, 0), (21, 'vs2', 'cluster1', '10.0.0.1', 'vsadmin', '" + arraySecret +
+            "', 0, 0), (22, 'cluster1', '', '10.0.0.1', 'vsadmin', '" + arraySecret + "', 0, 0)");
+        execSql(std::string(R"(
+            INSERT INTO APP_Zonera (id, number, clientId, parentId, aliasName, flags, type) VALUES
+                (2, 2, 2, 0, 'manager.lan', 0, 0);
+            INSERT INTO APP_Client (id, name, net_hostname) VALUES
+                (101, 'ma-north', 'ma-north.lan'), (102, 'ma-south', 'ma-south.lan');
+            INSERT INTO archGroup (id, defaultCopy, defaultSnapCopy, name, flags) VALUES (2, 1, 1, 'Snaps', 0);
+            INSERT INTO archGroupCopy (id, archGroupId, copy, name, isSnapCopy, sourceCopyId) VALUES
+                (1, 2, 1, 'Primary snap', 1, 0), (2, 2, 2, 'No agents', 1, 1);
+            INSERT INTO MMDataPath (DataPathId, CopyId, DrivePoolId, HostClientId) VALUES
+                (1, 1, 1, 101), (2, 1, 2, 102), (3, 1, 3, 101);
+            INSERT INTO ArchGroupControlHost (ArchGroupId, ControlHostId, ReserveField1) VALUES (2, 6, 0);
+            INSERT INTO SMRelation (SMRelationId, ControlHostId, ExtRelationId, ExtRelationName)
+                VALUES (1, 6, '1', 'ZN-manager_SP-2_Copy-1');
+            INSERT INTO SMRelationNode (SMRelationNodeId, SMRelationId, ExtNodeId, vFiler, vFilerId)
+                VALUES (31, 1, '1', ')") +
+                kOldVolume + R"(', 20);
+            INSERT INTO SMRelationNodeInfo (SMRelationNodeId, ResourcePools) VALUES (31, 'pool-a');
+            INSERT INTO SMCopyToRelationMap (ArchGroupCopyId, ControlHostId, SMRelationId, SMRelationNodeId)
+                VALUES (1, 6, 1, 31);
+        )");
+        dfmsim::clearServers();
+        dfm.user = "admin";
+        dfm.password = "dfm-pw";
+        dfm.dfmType = 2;
+        dfmsim::setServer("dfm-c", dfm);
+        ontapsim::clearClusters();
+        cluster.user = "vsadmin";
+        cluster.password = kArraySecret;
+        cluster.vserverRootVolumes = {{"vs1", "vs1_root"}, {"vs2", "vs2_root"}};
+        cluster.aggregates = {{"aggr1", "node1", "", 100 * kGiB}};
+        cluster.mirrors = {{"vs2", "vs2_root", "vs2_root_m1", 0}, {"vs2", "other", "other_m1", 0}};
+        ontapsim::Volume old;
+        old.vserver = "vs1";
+        old.name = kOldVolume;
+        old.aggregate = "aggr1";
+        old.sizeBytes = 20 * kGiB;
+        old.junctionPath = std::string("/") + kOldVolume;
+        cluster.volumes = {old};
+        cluster.exports = {{"vs1", std::string("/") + kOldVolume, {}}};
+        ontapsim::setCluster("cluster1", cluster);
+    }
+    ~DestinationVolumeTest() override {
+        dfmsim::clearServers();
+        ontapsim::clearClusters();
+        managers::clearForcedResults();
+    }
+
+    void restate() {
+        dfmsim::setServer("dfm-c", dfm);
+        ontapsim::setCluster("cluster1", cluster);
+    }
+    static ontapsim::Cluster now() { return ontapsim::clusterState("cluster1"); }
+    static const ontapsim::Volume* volumeOf(const ontapsim::Cluster& state, const std::string& name) {
+        for (const ontapsim::Volume& volume : state.volumes)
+            if (volume.name == name) return &volume;
+        return nullptr;
+    }
+    // Creates "copy_1 vol" (normalised to copy_1_vol) on vs2 for copy `copyId`.
+    bool create(std::string& error, int& code, int copyId = 1, std::vector<ResourcePoolInfo> pools = {{}}) {
+        int dfmType = 2;
+        std::unique_ptr<ManageONTAPDFMBase> client(
+            ManageONTAPDFMBase::getInstance("dfm-c", "admin", "dfm-pw", -123456, dfmType, true, 0));
+        EXPECT_TRUE(client);
+        volume = "copy_1 vol";
+        EvArchMgr mgr;
+        return mgr.CreateDestinationVolumeNOSB(volume, "vs2", pools, client.get(), error, code, copyId);
+    }
+    bool updateCopy(bool remove, const std::string& vserver, std::string& error, int& code) {
+        EvArchMgr mgr;
+        std::vector<std::string> pools{"pool-b", "pool-c"};
+        return mgr.UpdateStorageServiceNode(1, remove, "", pools, error, code, true, vserver, nullptr);
+    }
+    static std::vector<std::string> relationRows() {
+        std::vector<std::string> all;
+        for (const char* sql : {"SELECT * FROM SMRelation", "SELECT * FROM SMRelationNode",
+                                "SELECT * FROM SMRelationNodeInfo", "SELECT * FROM SMCopyToRelationMap"})
+            for (const std::string& row : queryRows(sql)) all.push_back(row);
+        return all;
+    }
+
+    IsolatedHostFiles files{std::string("0x00000001\t0\tunused\n")};
+    EvLogCapture log;
+    dfmsim::DfmServer dfm;
+    ontapsim::Cluster cluster;
+    std::string volume;
+};
+
+TEST_F(DestinationVolumeTest, VolumeIsGrownToTheAggregateMountedAndExportedToTheMediaAgentsOnly) {
+    std::string error;
+    int code = 0;
+    ASSERT_TRUE(create(error, code)) << error;
+    EXPECT_EQ(volume, "copy_1_vol");
+    const ontapsim::Cluster state = now();
+    const ontapsim::Volume* made = volumeOf(state, "copy_1_vol");
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->vserver, "vs2");
+    EXPECT_EQ(made->sizeBytes, static_cast<long long>(80 * kGiB));  // 100 GiB free less 20 GiB
+    EXPECT_EQ(made->securityStyle, "unix");
+    EXPECT_EQ(made->permissions, "0755");
+    EXPECT_EQ(made->junctionPath, "/copy_1_vol");
+    ASSERT_EQ(state.exports.size(), 2u);
+    const ontapsim::NfsExport& exported = state.exports[1];
+    EXPECT_EQ(exported.path, "/copy_1_vol");
+    ASSERT_EQ(exported.rules.size(), 1u);
+    const std::set<std::string> agents{"ma-north.lan", "ma-south.lan"};
+    EXPECT_EQ(exported.rules[0].readWriteHosts, agents);
+    EXPECT_EQ(exported.rules[0].rootHosts, agents);
+    EXPECT_TRUE(exported.rules[0].readOnlyHosts.empty());
+    EXPECT_EQ(state.mirrors[0].updates, 1);  // the root volume's mirror, and only that one
+    EXPECT_EQ(state.mirrors[1].updates, 0);
+    EXPECT_EQ(error, "");
+    EXPECT_FALSE(log.contains(kArraySecret));
+    EXPECT_FALSE(log.contains("dfm-pw"));
+}
+
+struct SizeCase {
+    const char* name;
+    const char* setting;  // nullptr: none
+    unsigned long long available;
+    unsigned long long expected;
+};
+
+class DestinationVolumeSizeTest : public DestinationVolumeTest,
+                                  public ::testing::WithParamInterface<SizeCase> {};
+
+TEST_P(DestinationVolumeSizeTest, SizeComesFromTheSettingOrTheAggregate) {
+    const SizeCase& c = GetParam();
+    if (c.setting) putPlatformSetting("~EventManager", "NOSBDestinationVolumeSizeInGB", c.setting);
+    cluster.aggregates[0].availableBytes = c.available;
+    restate();
+    std::string error;
+    int code = 0;
+    ASSERT_TRUE(create(error, code)) << error;
+    const ontapsim::Cluster state = now();
+    const ontapsim::Volume* made = volumeOf(state, "copy_1_vol");
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->sizeBytes, static_cast<long long>(c.expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DestinationVolumeSizeTest,
+                         ::testing::Values(SizeCase{"Setting50", "50", 100 * kGiB, 50 * kGiB},
+                                           SizeCase{"SettingZero", "0", 100 * kGiB, 80 * kGiB},
+                                           SizeCase{"SettingNegative", "-3", 100 * kGiB, 80 * kGiB},
+                                           SizeCase{"SmallAggregate", nullptr, 15 * kGiB, 15 * kGiB}),
+                         [](const ::testing::TestParamInfo<SizeCase>& info) { return info.param.name; });
+
+struct StepFailure {
+    const char* name;
+    const char* operation;  // a cluster operation, or "dfm:<operation>"
+    const char* error;
+};
+
+class DestinationVolumeFailureTest : public DestinationVolumeTest,
+                                     public ::testing::WithParamInterface<StepFailure> {};
+
+// Whatever step fails, nothing the creation made stays on the cluster.
+TEST_P(DestinationVolumeFailureTest, FailingStepCleansUp) {
+    const StepFailure& c = GetParam();
+    const std::string operation = c.operation;
+    if (operation.rfind("dfm:", 0) == 0)
+        dfm.failures[operation.substr(4)] = "step refused";
+    else
+        cluster.failures[operation] = {-1, "step refused"};
+    restate();
+    std::string error;
+    int code = 0;
+    EXPECT_FALSE(create(error, code));
+    EXPECT_EQ(error, c.error);
+    EXPECT_EQ(code, 0);
+    const ontapsim::Cluster state = now();
+    EXPECT_EQ(volumeOf(state, "copy_1_vol"), nullptr);
+    EXPECT_EQ(state.volumes.size(), 1u);
+    EXPECT_EQ(state.exports.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DestinationVolumeFailureTest,
+    ::testing::Values(
+        StepFailure{"Create", "dfm:createVolume", "step refused"},
+        StepFailure{"VolumeInfo", "GetVolumeList", "Failed to get info for volume[/vs2/copy_1_vol]."},
+        StepFailure{"ResourceKey", "dfm:resourceKey", "Failed to resource key for aggregate [copy_1_vol]."},
+        StepFailure{"AggregateList", "dfm:aggregateList", "Failed to aggregate list."},
+        StepFailure{"Extend", "VolumeExtend", "Failed to extend size for volume[copy_1_vol]."},
+        StepFailure{"Modify", "ModifyVolumeCMODE",
+                    "Failed to modify volume :[copy_1_vol] on file server:[cluster1].Error:[step refused]"},
+        StepFailure{"Mount", "VolumeMountUnmountOp", "Failed to mount volume[copy_1_vol]."},
+        StepFailure{"Export", "CreateNfsExport",
+                    "Failed to create nfs export on path [/copy_1_vol]. Error:[step refused]"}),
+    [](const ::testing::TestParamInfo<StepFailure>& info) { return info.param.name; });
+
+// A failed mirror update is no failure: the volume is still exported.
+TEST_F(DestinationVolumeTest, MirrorUpdateFailureIsNoFailure) {
+    cluster.failures["LSSnapMirrorUpdate"] = {-1, "busy"};
+    restate();
+    std::string error;
+    int code = 0;
+    EXPECT_TRUE(create(error, code)) << error;
+    EXPECT_EQ(now().exports.size(), 2u);
+}
+
+// What the clean-up cannot remove is named in the error text.
+TEST_F(DestinationVolumeTest, VolumeThatCannotBeRemovedIsNamed) {
+    cluster.failures["VolumeMountUnmountOp"] = {-1, "no junction"};
+    cluster.failures["DestroyFlexVol"] = {-1, "busy"};
+    restate();
+    std::string error;
+    int code = 0;
+    EXPECT_FALSE(create(error, code));
+    EXPECT_EQ(error,
+              "Failed to mount volume[copy_1_vol]. Please delete the volume [/vs2/copy_1_vol] manually.");
+    EXPECT_TRUE(log.contains("Failed to delete volume[/vs2/copy_1_vol]. Please delete the volume manually."));
+}
+
+TEST_F(DestinationVolumeTest, RefusedBeforeAnythingIsMade) {
+    std::string error;
+    int code = 0;
+    EXPECT_FALSE(create(error, code, 1, {}));  // no pools
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(
+        log.contains("Invalid input parameters. Volume Name[copy_1 vol], Vserver Name[vs2], Resource "
+                     "pool count[0]"));
+
+    execSql("DELETE FROM SMControlHost WHERE ControlHostId = 21");
+    EXPECT_FALSE(create(error, code));
+    EXPECT_EQ(error, "Vserver:[vs2] not configured in array management. Please add an entry");
+    EXPECT_EQ(code, 20);
+    execSql(
+        "INSERT INTO SMControlHost (ControlHostId, SMHostName, SMArrayId, SMHostUserName, SMHostPassword) "
+        "SELECT 21, 'vs2', SMArrayId, SMHostUserName, SMHostPassword FROM SMControlHost WHERE ControlHostId "
+        "= 20");
+
+    // A copy without media agents has nobody to export to.
+    code = 0;
+    EXPECT_FALSE(create(error, code, 2));
+    EXPECT_EQ(error, "No media agent of copy [2] to export volume [copy_1_vol] to.");
+    EXPECT_EQ(now().volumes.size(), 1u);
+}
+
+TEST_F(DestinationVolumeTest, DeleteVolumeUnexportsAndDestroys) {
+    EvArchMgr mgr;
+    std::string error;
+    EXPECT_TRUE(mgr.deleteVolume(20, kOldVolume, error, nullptr)) << error;
+    EXPECT_TRUE(now().volumes.empty());
+    EXPECT_TRUE(now().exports.empty());
+
+    // A host without a vserver names the volume by its file server; an export that is gone does not matter.
+    restate();
+    EXPECT_TRUE(mgr.deleteVolume(22, kOldVolume, error, nullptr)) << error;
+    EXPECT_TRUE(now().volumes.empty());
+
+    // An offline volume is still destroyed; a volume that cannot go offline is not.
+    cluster.volumes[0].online = false;
+    restate();
+    EXPECT_TRUE(mgr.deleteVolume(20, kOldVolume, error, nullptr)) << error;
+    cluster.volumes[0].online = true;
+    cluster.failures["TakeVolOffline"] = {-1, "busy"};
+    restate();
+    EXPECT_FALSE(mgr.deleteVolume(20, kOldVolume, error, nullptr));
+    EXPECT_EQ(error, "Take Volume Offline Failed");
+    EXPECT_EQ(now().volumes.size(), 1u);
+    EXPECT_FALSE(log.contains(kArraySecret));
+}
+
+TEST_F(DestinationVolumeTest, PrimaryCopyMovesToAnotherVserverBeforeAnyJob) {
+    std::string error;
+    int code = 0;
+    ASSERT_TRUE(updateCopy(false, "vs2", error, code)) << error;
+    const ontapsim::Cluster state = now();
+    ASSERT_EQ(state.volumes.size(), 1u);
+    EXPECT_EQ(state.volumes[0].name, kNewVolume);
+    EXPECT_EQ(state.volumes[0].vserver, "vs2");
+    EXPECT_EQ(queryRows("SELECT vFiler, vFilerId FROM SMRelationNode"),
+              (std::vector<std::string>{std::string(kNewVolume) + "|21"}));
+    EXPECT_EQ(queryText("SELECT ResourcePools FROM SMRelationNodeInfo"), "pool-b;pool-c");
+}
+
+TEST_F(DestinationVolumeTest, SameVserverRewritesOnlyThePools) {
+    std::string error;
+    int code = 0;
+    ASSERT_TRUE(updateCopy(false, "vs1", error, code)) << error;
+    EXPECT_EQ(now().volumes[0].name, kOldVolume);
+    EXPECT_EQ(queryText("SELECT ResourcePools FROM SMRelationNodeInfo"), "pool-b;pool-c");
+}
+
+struct MoveRefusal {
+    const char* name;
+    const char* setup;  // SQL, or a cluster operation to fail after "fail:"
+    const char* vserver;
+    const char* error;
+    int code;
+};
+
+class PrimaryCopyMoveTest : public DestinationVolumeTest,
+                            public ::testing::WithParamInterface<MoveRefusal> {};
+
+// A refused or failed move leaves the database and the cluster as they were.
+TEST_P(PrimaryCopyMoveTest, LeavesDatabaseAndClusterAsTheyWere) {
+    const MoveRefusal& c = GetParam();
+    const std::string setup = c.setup;
+    if (setup.rfind("fail:", 0) == 0)
+        cluster.failures[setup.substr(5)] = {-1, "refused"};
+    else if (!setup.empty())
+        execSql(setup);
+    restate();
+    const std::vector<std::string> before = relationRows();
+    const ontapsim::Cluster was = now();
+    std::string error;
+    int code = 0;
+    EXPECT_FALSE(updateCopy(false, c.vserver, error, code));
+    EXPECT_EQ(error, c.error);
+    EXPECT_EQ(code, c.code);
+    EXPECT_EQ(relationRows(), before);
+    const ontapsim::Cluster state = now();
+    ASSERT_EQ(state.volumes.size(), 1u);
+    EXPECT_EQ(state.volumes[0].name, kOldVolume);
+    EXPECT_TRUE(state.volumes[0].online);
+    EXPECT_EQ(state.exports.size(), was.exports.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PrimaryCopyMoveTest,
+    ::testing::Values(
+        MoveRefusal{
+            "DatasetsExist",
+            "INSERT INTO SMDataSetToSubClientMap (AppId, ControlHostId, SMRelationId, DataSetId) VALUES "
+            "(5, 6, 1, 1)",
+            "vs2", "Not allowed to change vservers once jobs have run for the storage policy copy.", 0},
+        MoveRefusal{
+            "NoVserver", "", "",
+            "Vserver has to be chosen in the provisoning policy tab of the primary snap copy for this type "
+            "of policy.",
+            0},
+        MoveRefusal{
+            "UnknownVserver", "", "vs9",
+            "Vserver does not exist in Array Management.Add vserver Login credentials in Array Management.",
+            20},
+        MoveRefusal{"NewVolumeFails", "fail:ModifyVolumeCMODE", "vs2",
+                    "Failed to modify volume :[ZN_manager_vserver_vs2_copy_1] on file "
+                    "server:[cluster1].Error:[refused]",
+                    0},
+        MoveRefusal{
+            "NodeRowCannotBeWritten",
+            "CREATE TRIGGER refuse BEFORE UPDATE ON SMRelationNode BEGIN SELECT RAISE(ABORT, 'no'); END",
+            "vs2", "Encountered a DB error. Please check Pelgrith.log for details.", 0}),
+    [](const ::testing::TestParamInfo<MoveRefusal>& info) { return info.param.name; });
+
+// The old volume goes last: when it cannot go, the new one is taken away again, or named when that fails too.
+TEST_F(DestinationVolumeTest, OldVolumeThatStaysUndoesTheMove) {
+    ontapsim::Cluster old = cluster;
+    old.vserverRootVolumes = {{"vs1", "vs1_root"}};
+    old.failures["TakeVolOffline"] = {-1, "busy"};
+    ontapsim::setCluster("cluster0", old);
+    cluster.vserverRootVolumes.erase("vs1");
+    cluster.volumes.clear();
+    cluster.exports.clear();
+    restate();
+    execSql("UPDATE SMControlHost SET SMArrayId = 'cluster0' WHERE ControlHostId = 20");
+    const std::vector<std::string> before = relationRows();
+    std::string error;
+    int code = 0;
+    EXPECT_FALSE(updateCopy(false, "vs2", error, code));
+    EXPECT_EQ(error, "Take Volume Offline Failed");
+    EXPECT_EQ(relationRows(), before);
+    EXPECT_TRUE(now().volumes.empty());
+    EXPECT_EQ(ontapsim::clusterState("cluster0").volumes.size(), 1u);
+
+    // Both clusters refuse: the new volume is named as left behind.
+    cluster.failures["TakeVolOffline"] = {-1, "busy"};
+    restate();
+    EXPECT_FALSE(updateCopy(false, "vs2", error, code));
+    EXPECT_EQ(error, std::string("Take Volume Offline Failed The new volume [") + kNewVolume +
+                         "] could not be removed: Take Volume Offline Failed");
+    EXPECT_EQ(relationRows(), before);
+}
+
+TEST_F(DestinationVolumeTest, RemovingThePrimaryCopyRemovesItsVolumeOrSaysItCouldNot) {
+    cluster.failures["DestroyFlexVol"] = {-1, "busy"};
+    restate();
+    std::string error;
+    int code = 0;
+    EXPECT_FALSE(updateCopy(true, "", error, code));
+    EXPECT_EQ(error, std::string("Unable to remove volume [") + kOldVolume + "]: Destroy Volume Failed");
+    EXPECT_EQ(queryInt("SELECT COUNT(*) FROM SMCopyToRelationMap"), 1);
+
+    cluster.failures.clear();
+    restate();
+    ASSERT_TRUE(updateCopy(true, "", error, code)) << error;
+    EXPECT_TRUE(now().volumes.empty());
+    EXPECT_EQ(
+        queryInt("SELECT COUNT(*) FROM SMCopyToRelationMap") + queryInt("SELECT COUNT(*) FROM SMRelation"),
+        0);
+}
+
+}  // namespace
+
+namespace {
+
+// A new cluster primary snapshot copy with a vserver gets its destination volume, named after the vserver.
+TEST_F(DestinationVolumeTest, NewClusterPrimaryCopyGetsItsVolume) {
+    execSql("DELETE FROM SMCopyToRelationMap");
+    EvArchMgr mgr;
+    std::vector<std::string> pools{"pool-a"};
+    int relationId = 0, controlHostId = 0, dfmType = 0, errorCode = 0;
+    std::string key, name, nodeKey, volumeName, error;
+    ASSERT_TRUE(mgr.CreateStorageServiceNode(2, "Snaps", 1, "Primary snap", false, true, 0, "", pools,
+                                             relationId, controlHostId, key, name, nodeKey, dfmType, "vs2",
+                                             volumeName, error, errorCode, nullptr))
+        << error;
+    EXPECT_EQ(volumeName, kNewVolume);
+    EXPECT_EQ(key, "1");
+    EXPECT_NE(volumeOf(now(), kNewVolume), nullptr);
+}
+
+}  // namespace
