@@ -111,16 +111,9 @@ bool CopyUpdate::startAndProvision() {
                 }
             }
         }
-        if (!created) {
-            // The change of an existing service's pools is the storage-service control's; until it is
-            // here, such a change is refused rather than left undone.
-            h.m_event.Error(kUpdateCopyTag,
-                            "The storage service of copy [%s] cannot be changed on this server.",
-                            m_oldCopyName.c_str());
-            stageMessage = "The resource pools of the storage service of copy [" + m_oldCopyName +
-                           "] cannot be changed on this server.";
+        if (!created && !h.UpdateStorageServiceNode(m_copyId, false, provisioningPolicyId, poolIds, stageMessage,
+                                                    stageCode, primarySnapshotCopy, std::string(), h.m_tran))
             return stageFailed(stageCode);
-        }
         if (primarySnapshotCopy) {
             std::string server, user, password;
             const int rc = m_manager.getDFMServerLogin(m_policyId, m_copyId, 0, server, user, password,
