@@ -329,9 +329,9 @@ bool SnapOpWorker<Props, Manager>::update(DBtran* tran, Manager& manager) {
             if (rc != 0) {
                 m_log.Error(t.tag, "Error in cursor ArchCanHaveSpooledCopy for storage policy [%d]: %s",
                             m_policyId, spooled.getErrorStr(rc));
-                return fail(0x23000421);
+                return fail(0x23000421, m_policyId, std::string(spooled.getErrorStr(rc)));
             }
-            if (spooled.getDataPtr()->isOK == 0) return fail(0x23000800);
+            if (spooled.getDataPtr()->isOK == 0) return fail(0x23000800, m_policyId, std::string());
         }
     }
     auto unpick = [&](long long time, int reason) {

@@ -4,7 +4,6 @@
 #include <memory>
 #include <string>
 
-#include "Db/Tbl/archGroupCopy.h"
 #include "core/EvArchMgrXML.h"
 #include "core/RequestFrame.h"
 #include "core/RequestNumbers.h"
@@ -19,32 +18,8 @@ using requestframe::setError;
 
 constexpr const char* kHandlerTag = "EvArchMgrXML::onMsgAddDataPath";
 constexpr const char* kTag = "EvArchMgrXML::addDataPath";
-constexpr int kChangeCopyRight = 226;
 constexpr int kDiskLibrary = 3;
 constexpr long long kNotADataPathYet = -1;
-
-// The copy must be one of the policy the request names: the media-agent fallback is decided on that
-// policy, so a copy of another policy must not ride on it.
-bool copyBelongsToPolicy(long long copyId, long long policyId, std::string& reason) {
-    ArchGroupCopy copy(nullptr);
-    copy.setIsolationType(4);
-    copy.setWhere("id = %d", static_cast<int>(copyId));
-    const int rc = getOneRow(&copy, false, -1, 0);
-    if (rc == 0 && copy.getDataPtr()->archGroupId == policyId) return true;
-    reason =
-        rc == 0 || rc == 100
-            ? "Storage policy copy [" + std::to_string(copyId) + "] is not a copy of storage policy [" +
-                  std::to_string(policyId) + "]."
-            : "Storage policy copy [" + std::to_string(copyId) + "] cannot be read: " + copy.getErrorStr(rc);
-    return false;
-}
-
-bool mayChangeCopy(EvArchMgrXML& handler, long long policyId, long long copyId, std::string& reason) {
-    if (!copyBelongsToPolicy(copyId, policyId, reason)) return false;
-    return requestframe::hasRightOnEntity(handler, kChangeCopyRight, TwEntities::kStoragePolicyCopyEntity, copyId,
-                                    reason) ||
-           requestframe::mayManageZorozUdedesOf(handler, policyId);
-}
 
 long long idOf(const xj::Int64& field) { return field.get(); }
 
@@ -73,7 +48,7 @@ bool EvArchMgrXML::onMsgAddDataPath(std::string& xml) {
     requestframe::applyRequestZonera(*this, request->zonera, policyId, copyId);
 
     std::string reason;
-    if (!mayChangeCopy(*this, policyId, copyId, reason))
+    if (!requestframe::mayChangeCopy(*this, policyId, copyId, reason))
         return requestframe::refuseCopyRequest(*this, kHandlerTag, requestframe::kAddDataPathOperation, copyName, reason,
                                          writeResponse);
 

@@ -34,7 +34,8 @@ inline constexpr const char* kCreateCopyTag = "EvArchMgrXML::createArchiveGroupC
 
 // The job selection of a new copy: `select` again at once while it answers a passing database error,
 // `maxAttempts` times at most and always once; its last answer.
-int selectJobsWithRetries(EvEvent& log, int maxAttempts, const std::function<int()>& select);
+int selectJobsWithRetries(EvEvent& log, int maxAttempts, const std::function<int()>& select,
+                          const char* tag = kCreateCopyTag);
 
 class CopyCreation {
   public:

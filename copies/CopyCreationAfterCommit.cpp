@@ -29,13 +29,14 @@ bool isPassingError(int rc) { return rc == 1000 || rc == 1011 || rc == 1012 || r
 
 }  // namespace
 
-int selectJobsWithRetries(EvEvent& log, int maxAttempts, const std::function<int()>& select) {
+int selectJobsWithRetries(EvEvent& log, int maxAttempts, const std::function<int()>& select,
+                          const char* tag) {
     // A selection that succeeded is a success, whatever the maximum says.
     const int attempts = std::max(1, maxAttempts);
     for (int attempt = 1;; ++attempt) {
         const int rc = select();
         if (!isPassingError(rc)) return rc;
-        log.Debug(kCreateCopyTag, "updateAuxCopyPrune returns error [%d], attempt [%d]", rc, attempt);
+        log.Debug(tag, "updateAuxCopyPrune returns error [%d], attempt [%d]", rc, attempt);
         if (attempt >= attempts) return rc;
     }
 }

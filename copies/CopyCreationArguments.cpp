@@ -10,6 +10,7 @@
 #include "Db/Tbl/archGroup.h"
 #include "copies/CopyCreation.h"
 #include "copies/CopyCreationBits.h"
+#include "copies/CopySettings.h"
 #include "core/EvArchMgrXML.h"
 #include "core/RequestFrame.h"
 #include "core/RequestNumbers.h"
@@ -25,8 +26,6 @@ namespace copies {
 namespace {
 
 constexpr int kGlobalDedupeMedia = 10001;
-constexpr int kMonthlyTaskPeriod = 4;
-constexpr int kDaysPerMonth = 30;
 constexpr int kDefaultGacpMultiplex = 25;
 constexpr int kSwitchingMultiplex = 25;
 constexpr int kValidPeriodAloneUnit = 3;
@@ -37,12 +36,6 @@ bool triStateOn(const xj::Int64& field) { return !field.isSet() || field.get() =
 
 // A 32-bit value of the request, widened with its sign.
 long long signed32(std::int64_t value) { return static_cast<std::int32_t>(value); }
-
-DB_DATETIME dateTimeOf(long long seconds) {
-    tagTIMESTAMP_STRUCT timestamp{};
-    ArchiveManagerKH::getTimeStamp(seconds, timestamp);
-    return DB_DATETIME(timestamp);
-}
 
 }  // namespace
 
@@ -149,23 +142,7 @@ bool CopyCreation::prepareTaskAndSettings() {
             on = true;
         task.type.set(on ? 1 : 0);
     }
-    if (deduplicates && task.type.get() == 1) {
-        args.task.id = 0;
-        args.task.type = 1;
-        args.task.flags = static_cast<int>(task.flags.get());
-        args.task.active = static_cast<int>(task.active.get());
-        args.task.periodType = static_cast<int>(task.periodType.get());
-        args.task.numPeriod = static_cast<int>(task.numPeriod.get());
-        args.task.dayNumber = static_cast<int>(task.dayNumber.get());
-        args.task.dataSizeGB = task.dataSizeGB.get();
-        if (task.periodType.get() == kMonthlyTaskPeriod) {
-            args.task.lastEvent = dateTimeOf(task.lastEvent.get());
-            args.task.nextEvent = dateTimeOf(task.nextEvent.get());
-        } else {
-            args.task.lastEvent = DB_DATETIME();
-            args.task.nextEvent = DB_DATETIME();
-        }
-    }
+    if (deduplicates && task.type.get() == 1) fillSealStoreTask(task, args.task);
 
     if (m_extendedFlags & kSiloExtendedFlag) {
         ArchGroupCopy_t source;

@@ -284,6 +284,11 @@ class ARCHMGR_EXPORT EvArchMgrXML : public EvArchMgr {
                                 App::CreateStoragePolicyCopyResp*& response);
     // Worker of the add-data-path request.
     bool addDataPath(App::AddDataPathReq*& request);
+    // Changes the settings of a copy; switches of 2 keep the stored value.
+    bool onMsgUpdateArchiveGroupCopy(std::string& xml);
+    // Worker of the update request: checks, then the change with its records in one transaction, then the
+    // steps that follow its commit (job selection, alert, deduplication stores).
+    bool updateArchiveGroupCopy(App::UpdateStoragePolicyCopyReq*& request);
 
     // ---- policies/: the storage policy lifecycle by XML request.
 

@@ -1,5 +1,6 @@
 #include "core/RequestFrame.h"
 
+#include "Db/Tbl/archGroupCopy.h"
 #include "core/EvArchMgr.h"
 #include "core/EvArchMgrXML.h"
 #include "core/PermissionTest.h"
@@ -138,6 +139,33 @@ bool mayManageZorozUdedesOf(EvArchMgrXML& handler, long long policyId) {
     return rights.canManageZorozUdedeForSP(static_cast<unsigned long long>(handler.m_userId),
                                            static_cast<unsigned long long>(handler.m_zoneraId),
                                            static_cast<unsigned long long>(policyId));
+}
+
+namespace {
+
+constexpr int kChangeCopyRight = 226;
+
+bool copyBelongsToPolicy(long long copyId, long long policyId, std::string& reason) {
+    ArchGroupCopy copy(nullptr);
+    copy.setIsolationType(4);
+    copy.setWhere("id = %d", static_cast<int>(copyId));
+    const int rc = getOneRow(&copy, false, -1, 0);
+    if (rc == 0 && copy.getDataPtr()->archGroupId == policyId) return true;
+    reason =
+        rc == 0 || rc == 100
+            ? "Storage policy copy [" + std::to_string(copyId) + "] is not a copy of storage policy [" +
+                  std::to_string(policyId) + "]."
+            : "Storage policy copy [" + std::to_string(copyId) + "] cannot be read: " + copy.getErrorStr(rc);
+    return false;
+}
+
+}  // namespace
+
+bool mayChangeCopy(EvArchMgrXML& handler, long long policyId, long long copyId, std::string& reason) {
+    if (!copyBelongsToPolicy(copyId, policyId, reason)) return false;
+    return hasRightOnEntity(handler, kChangeCopyRight, TwEntities::kStoragePolicyCopyEntity, copyId,
+                            reason) ||
+           mayManageZorozUdedesOf(handler, policyId);
 }
 
 void setCopyRefusal(EvArchMgrXML& handler, const char* tag, int operation, const std::string& copyName,

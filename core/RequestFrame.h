@@ -86,6 +86,11 @@ bool hasRightOnEntity(EvArchMgrXML& handler, int right, int entityType, long lon
 // media agents of the policy may change it.
 bool mayManageZorozUdedesOf(EvArchMgrXML& handler, long long policyId);
 
+// Whether the user may change the copy: right 226 on the copy (entity type 18), or the media-agent fallback
+// on its policy. The copy must be one of the policy the request names, since the fallback is decided on
+// that policy: a copy of another policy must not ride on it. On refusal `reason` says why.
+bool mayChangeCopy(EvArchMgrXML& handler, long long policyId, long long copyId, std::string& reason);
+
 // The requesting user gets the creator's rights on a new storage policy (created or cloned), written in
 // the transaction in use. False, after logging why, when they cannot be written.
 bool grantCreatorRights(EvArchMgrXML& handler, const char* tag, EvSecurityNew& security, long long policyId,

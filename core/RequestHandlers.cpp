@@ -15,6 +15,7 @@ std::span<const XmlRequestHandler> xmlRequestHandlers() {
         // copies/
         {"onMsgCreateArchiveGroupCopy", &EvArchMgrXML::onMsgCreateArchiveGroupCopy},
         {"onMsgAddDataPath", &EvArchMgrXML::onMsgAddDataPath},
+        {"onMsgUpdateArchiveGroupCopy", &EvArchMgrXML::onMsgUpdateArchiveGroupCopy},
     };
     return kHandlers;
 }

@@ -10,17 +10,19 @@
 namespace {
 
 // Depth-first over the fields; stops at the first integer that `numbers` refuses.
-void readAll(const XJMessageBase& message, const std::string& path, BoundedNumbers& numbers) {
+void readAll(const XJMessageBase& message, const std::string& path, BoundedNumbers& numbers,
+             const std::set<std::string>& wholeNumbers) {
     for (const xj::FieldDesc& field : message.classDesc()) {
         if (!numbers.ok()) return;
         const void* member = field.locateIn(message);
         const std::string name = path.empty() ? field.name : path + "/" + field.name;
         if (field.kind == xj::FieldKind::Int64) {
             const auto& number = *static_cast<const xj::Int64*>(member);
-            if (number.isSet()) numbers.read<std::int32_t>(number, name.c_str());
+            if (number.isSet() && wholeNumbers.count(name) == 0)
+                numbers.read<std::int32_t>(number, name.c_str());
         } else if (field.isNested()) {
             for (std::size_t i = 0, n = field.nestedCount(member); i < n && numbers.ok(); ++i)
-                readAll(field.nestedAt(member, i), name, numbers);
+                readAll(field.nestedAt(member, i), name, numbers, wholeNumbers);
         }
     }
 }
@@ -40,7 +42,12 @@ bool BoundedNumbers::refuse(EvArchMgrXML& handler, const char* tag) const {
 }
 
 bool requestNumbersFit(EvArchMgrXML& handler, const char* tag, const XJMessageBase& request) {
+    return requestNumbersFit(handler, tag, request, {});
+}
+
+bool requestNumbersFit(EvArchMgrXML& handler, const char* tag, const XJMessageBase& request,
+                       const std::set<std::string>& wholeNumbers) {
     BoundedNumbers numbers;
-    readAll(request, std::string(), numbers);
+    readAll(request, std::string(), numbers, wholeNumbers);
     return numbers.ok() || numbers.refuse(handler, tag);
 }

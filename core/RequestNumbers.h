@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "xml/XJFields.h"
@@ -73,3 +74,7 @@ class BoundedNumbers {
 // width the handlers keep them in. False, with the handler's error set as BoundedNumbers::refuse sets it
 // (the field named by its path, "storagePolicy/storagePolicyId"), at the first that does not fit.
 bool requestNumbersFit(EvArchMgrXML& handler, const char* tag, const XJMessageBase& request);
+// The same, except for the fields named by their path in `wholeNumbers`: settings that are stored in 64
+// bits (a size threshold), which every 64-bit value fits.
+bool requestNumbersFit(EvArchMgrXML& handler, const char* tag, const XJMessageBase& request,
+                       const std::set<std::string>& wholeNumbers);

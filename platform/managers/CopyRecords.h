@@ -126,7 +126,7 @@ struct UpdateArchGroupCopyArgs_t {
     int maxCacheDBSizeMB = 0;
     ArchTask_t task;  // the copy's new seal-store task
     int reserved3 = 0;
-    int endTime = 2147483647;  // seconds since 1970; 2147483647: none
+    long long endTime = 2147483647;  // seconds since 1970, whole; 2147483647: none
 };
 
 struct UpdateArchGroupCopyRet_t {

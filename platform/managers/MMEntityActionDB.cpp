@@ -31,3 +31,45 @@ int MMEntityActionDB::getEntityActionValues(long long entityId, int entityType, 
     if (!rows[0][1].isNull()) second = rows[0][1].asInt();
     return 0;
 }
+
+int MMEntityActionDB::setOrUpdateEnableTime(long long entityId, int entityType, int action, long long first,
+                                            long long second, std::string& firstBefore,
+                                            std::string& secondBefore, std::string& firstAfter,
+                                            std::string& secondAfter, DBtran*) {
+    firstBefore.clear();
+    secondBefore.clear();
+    firstAfter.clear();
+    secondAfter.clear();
+    int forced = 0;
+    if (managers::forcedResult("MMEntityActionDB::setOrUpdateEnableTime", forced)) return forced;
+    long long oldFirst = 0;
+    long long oldSecond = 0;
+    int rc = getEntityActionValues(entityId, entityType, action, oldFirst, oldSecond);
+    if (rc != 0 && rc != 100) return rc;
+    const bool existed = rc == 0;
+    std::string error;
+    const std::vector<archdb::DbValue> key{archdb::DbValue::integer(entityId),
+                                           archdb::DbValue::integer(entityType),
+                                           archdb::DbValue::integer(action)};
+    if (existed) {
+        rc = hostdb::execute(
+            "UPDATE MMEntityAction SET Value1 = ?, Value2 = ? WHERE EntityId = ? AND EntityType = ? AND "
+            "ActionType = ?",
+            {archdb::DbValue::integer(first), archdb::DbValue::integer(second), key[0], key[1], key[2]},
+            error);
+    } else {
+        rc = hostdb::execute(
+            "INSERT INTO MMEntityAction (EntityId, EntityType, ActionType, Value1, Value2) VALUES (?, ?, ?, "
+            "?, ?)",
+            {key[0], key[1], key[2], archdb::DbValue::integer(first), archdb::DbValue::integer(second)},
+            error);
+    }
+    if (rc != 0) return rc;
+    if (existed) {
+        firstBefore = std::to_string(oldFirst);
+        secondBefore = std::to_string(oldSecond);
+    }
+    firstAfter = std::to_string(first);
+    secondAfter = std::to_string(second);
+    return 0;
+}

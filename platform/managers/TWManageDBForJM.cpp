@@ -1,5 +1,7 @@
 #include "managers/TWManageDBForJM.h"
 
+#include <algorithm>
+
 #include "managers/ApplicationId.h"
 #include "managers/ForcedResults.h"
 #include "managers/ManagerResults.h"
@@ -45,5 +47,39 @@ bool TWManageDBForJM::areBackupJobsRunningForArchGroup(unsigned long archGroupId
         return false;
     }
     running = found;
+    return true;
+}
+
+bool TWManageDBForJM::areAdminJobsRunningForArchGroupCopy(unsigned long archGroupId, unsigned long copyId,
+                                                          bool& running, DBtran* tran, bool wholePolicy,
+                                                          const std::vector<int>& jobTypes,
+                                                          std::string* text) {
+    if (int forced; managers::forcedResult("TWManageDBForJM::areAdminJobsRunningForArchGroupCopy", forced) &&
+                    forced != 0) {
+        if (text) *text = "forced";
+        return false;
+    }
+    JMRunningJobs jobs(tran);
+    jobs.setIsolationType(4);
+    jobs.setWhere(
+        "archGrpId = %d AND appId <= 0 AND (status = %d OR status = %d) AND (copyId = %d OR (%d <> 0 "
+        "AND copyId = 0))",
+        static_cast<int>(archGroupId), amresult::kJobRunning, amresult::kJobWaiting, static_cast<int>(copyId),
+        wholePolicy ? 1 : 0);
+    jobs.setOrderBy("jobId");
+    std::string found;
+    int rc = 0;
+    while ((rc = getNextRow(&jobs, nullptr, 0, 0)) == 0) {
+        const JMRunningJobs_t& job = *jobs.getDataPtr();
+        if (!jobTypes.empty() && std::find(jobTypes.begin(), jobTypes.end(), job.jobType) == jobTypes.end())
+            continue;
+        found += (found.empty() ? "" : ", ") + std::to_string(job.jobId);
+    }
+    if (rc != 100) {
+        if (text) *text = jobs.getErrorStr(rc);
+        return false;
+    }
+    running = !found.empty();
+    if (text) *text = found;
     return true;
 }

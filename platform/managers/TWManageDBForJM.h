@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 class ApplicationId;
 class DBtran;
@@ -18,4 +19,11 @@ class TWManageDBForJM {
     // run on the policy.
     bool areBackupJobsRunningForArchGroup(unsigned long archGroupId, bool& running, DBtran* tran, bool option,
                                           int value, std::string* text);
+    // True when the question could be answered; `running` then tells whether administrative jobs (jobs of
+    // no subclient) run or wait on the copy, of the kinds `jobTypes` lists (any kind when it is empty).
+    // With `wholePolicy` the jobs of the policy that name no copy count as well. `text`, when given,
+    // receives the ids of the jobs found, separated by ", ".
+    bool areAdminJobsRunningForArchGroupCopy(unsigned long archGroupId, unsigned long copyId, bool& running,
+                                             DBtran* tran, bool wholePolicy, const std::vector<int>& jobTypes,
+                                             std::string* text);
 };

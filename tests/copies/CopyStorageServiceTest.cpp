@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "CopyWorld.h"
+#include "messages/App/UpdateStoragePolicyCopyReq.h"
 #include "PlatformSettingRows.h"
 #include "core/EvArchMgr.h"
 #include "host/security/TWPassword.h"
@@ -292,6 +293,42 @@ TEST_F(StorageServiceTest, PolicyWithoutControlHostIsADatabaseError) {
                                               "", volume, error, errorCode, nullptr));
     EXPECT_EQ(error, "Encountered a DB error. Please check Pelgrith.log for details.");
     EXPECT_EQ(services().size(), 1u);
+}
+
+// ---- The copy update's storage-service step ----
+
+App::UpdateStoragePolicyCopyReq poolUpdate(int copyId, const std::string& copyName) {
+    App::UpdateStoragePolicyCopyReq request;
+    request.header.edit().user.edit().userId.set(1);
+    App::StoragePolicyCopyInfo& copy = request.copyInfo.edit();
+    copy.copy.edit().storagePolicyId.set(2);
+    copy.copy.edit().copyId.set(copyId);
+    copy.copy.edit().copyName.set(copyName);
+    copy.provisioningPolicyId.set("pp-silver");
+    copy.resourcePools.add().poolId.set("pool-c");
+    copy.vfilerName.set("vf-2");
+    return request;
+}
+
+TEST_F(StorageServiceTest, AnUpdateNamingPoolsChangesTheCopysNodeAndStoresItsVFiler) {
+    std::string xml;
+    ASSERT_TRUE(send("onMsgUpdateArchiveGroupCopy", poolUpdate(2, "Offsite"), xml)) << xml;
+    const std::vector<StgSrvcNodeInfo> nodes = dfmsim::serverState(kServer).storageServices.at(0).nodes;
+    ASSERT_EQ(nodes.size(), 1u);
+    EXPECT_EQ(nodes[0].provisioningPolicyKey, "pp-silver");
+    ASSERT_EQ(nodes[0].resourcePools.size(), 1u);
+    EXPECT_EQ(rows("SELECT vFiler FROM SMRelationNode WHERE SMRelationNodeId = 31"), std::vector<std::string>{"vf-2"});
+}
+
+TEST_F(StorageServiceTest, APrimarySnapshotCopyWithoutItsServiceRecordIsRefusedNotSilentlySkipped) {
+    const std::string before = databaseRows();
+    EvArchMgrXML mgr(0, nullptr);
+    std::string xml;
+    App::UpdateStoragePolicyCopyReq request = poolUpdate(1, "Primary");
+    request.copyInfo.edit().delayDays.set(5);
+    EXPECT_FALSE(send(mgr, "onMsgUpdateArchiveGroupCopy", request, xml));
+    EXPECT_EQ(mgr.m_errorCode, 0x230006EB);
+    EXPECT_EQ(databaseRows(), before);
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
 #include <string>
 
 #include "ArchmgrRun.h"
@@ -63,6 +66,60 @@ TEST(CopyRequests, ASecondaryCopyIsCreatedAndADataPathAddedOnce) {
     EXPECT_EQ(again.rfind("handler result: false\n", 0), 0u) << again;
     EXPECT_NE(again.find("errorMessage=\"No data path can be found for the copy.\""), std::string::npos) << again;
     EXPECT_EQ(run("--sql " + shellQuoted(state.string())).output, after);
+}
+
+// A copy made from the create example is changed by each update example in turn (retention, rename with a
+// new description, a second data path, WORM with longer retention) and read back with the copy properties
+// query: what the updates asked for is what the copy now has.
+TEST(CopyRequests, ACreatedCopyIsUpdatedByTheUpdateExamplesAndReadsBackAsChanged) {
+    TempFolder dir;
+    const std::string open = "--db " + shellQuoted((dir.path() / "world.db").string()) + " ";
+    auto run = [&](const std::string& arguments) {
+        return runArchmgr(open + arguments, dir.path().string());
+    };
+    auto text = [](const fs::path& file) {
+        std::ifstream in(file);
+        std::stringstream all;
+        all << in.rdbuf();
+        return all.str();
+    };
+    ASSERT_EQ(run("--sql " + shellQuoted((kExamples / "setup.sql").string())).exitCode, 0);
+    const std::string created =
+        run("--user 1 --xml-request onMsgCreateArchiveGroupCopy " +
+            shellQuoted((kExamples / "copies" / "onMsgCreateArchiveGroupCopy.xml").string()))
+            .output;
+    std::smatch id;
+    ASSERT_TRUE(std::regex_search(created, id, std::regex("newCopy copyId=\"([0-9]+)\""))) << created;
+    const std::string copyId = id[1];
+
+    for (const char* variant : {"", ".rename", ".datapath", ".worm"}) {
+        // The examples change copy 2 of the world; here they change the new copy.
+        std::string request =
+            text(kExamples / "copies" / ("onMsgUpdateArchiveGroupCopy" + std::string(variant) + ".xml"));
+        request = std::regex_replace(request, std::regex("copyId=\"2\" copyName=\"Offsite\""),
+                                     "copyId=\"" + copyId + "\" copyName=\"Third copy\"");
+        const fs::path file = dir.writeFile("update.xml", request);
+        const std::string answer =
+            run("--user 1 --xml-request onMsgUpdateArchiveGroupCopy " + shellQuoted(file.string())).output;
+        EXPECT_EQ(answer.rfind("handler result: true\n", 0), 0u) << variant << ": " << answer;
+    }
+
+    std::string query = text(kExamples / "queries" / "onMsgGetArchiveGroupCopyProperties.records");
+    query = std::regex_replace(query, std::regex("field 16 2"), "field 16 " + copyId);
+    const std::string properties = run("--user 1 --binary onMsgGetArchiveGroupCopyProperties " +
+                                       shellQuoted(dir.writeFile("q.records", query).string()))
+                                       .output;
+    for (const char* expected :
+         {"\"Offsite vault\\x00",
+          "item 9350 description (piece) (30 bytes): text \"Second copy, kept in the vault\"",
+          "item 8035 retention days (4 bytes): int32 180", "item 8037 retention cycles (4 bytes): int32 6",
+          "item 2048 media agent id and name (12 bytes): 102 \"ma-south\"",
+          "item 2048 media agent id and name (12 bytes): 101 \"ma-north\""})
+        EXPECT_NE(properties.find(expected), std::string::npos) << expected << "\n" << properties;
+    std::smatch flags;
+    ASSERT_TRUE(std::regex_search(properties, flags,
+                                  std::regex("item 8432 copy flags \\(4 bytes\\): int32 ([0-9]+)")));
+    EXPECT_NE(std::stoll(flags[1]) & 0x1000000, 0) << "a WORM copy";
 }
 
 }  // namespace
