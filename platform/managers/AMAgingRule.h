@@ -71,7 +71,6 @@ class AMAgingRule {
     long long m_monthStart = 0;
     long long m_yearStart = 0;
     long long m_archiverRetDays = 0;
-    long long m_reserved = 0;
     long long m_jobs = 0;
 
     DBtran* m_tran;

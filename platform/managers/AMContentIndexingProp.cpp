@@ -52,44 +52,6 @@ int AMContentIndexingProp::getProp(ArchContentIndexingRules_t& rules) {
     return 0;
 }
 
-int AMContentIndexingProp::setProp(const ArchContentIndexingRules_t& rules) {
-    m_rules = rules;
-    return 0;
-}
-
-int AMContentIndexingProp::createProp() {
-    if (int forced; managers::forcedResult("AMContentIndexingProp::createProp", forced)) return forced;
-    ArchContentIndexingProp props(m_tran);
-    props.setWhere("archGroupId = %d", m_rules.archGroupId);
-    ArchContentIndexingProp_t existing;
-    std::string error;
-    if (const int rc = managers::readFirst(props, existing, error); rc != 100) return rc == 0 ? 1 : rc;
-    ArchContentIndexingProp insert(m_tran);
-    ArchContentIndexingProp_t& row = *insert.getDataPtr();
-    const ArchContentIndexingRules_t& r = m_rules;
-    row.archGroupId = r.archGroupId;
-    row.enabled = r.enabled;
-    row.setting3 = r.setting3;
-    row.flags = r.flags;
-    row.cloudId = r.cloudId;
-    row.startTime = r.startTime;
-    row.copyId = r.copyId;
-    row.setting8 = r.setting8;
-    row.setting9 = r.setting9;
-    row.setting10 = r.setting10;
-    row.setting11 = r.setting11;
-    row.reserved1 = r.reserved1;
-    row.reserved2 = r.reserved2;
-    row.setting12 = r.setting12;
-    row.setting16 = r.setting16;
-    row.setting17 = r.setting17;
-    row.reserved3 = r.reserved3;
-    row.reserved4 = r.reserved4;
-    row.setting21 = r.setting21;
-    row.createdHere = r.createdHere;
-    return insert.rowInsert(false);
-}
-
 int AMContentIndexingProp::getAllEntityIds(std::vector<int>& entityIds, std::vector<int>& nameIds) {
     entityIds.clear();
     nameIds.clear();
@@ -140,9 +102,10 @@ archdb::DbValue num(long long v) { return archdb::DbValue::integer(v); }
 
 }  // namespace
 
-void AMContentIndexingProp::setProp(const ArchContentIndexingRules_t& rules) {
+int AMContentIndexingProp::setProp(const ArchContentIndexingRules_t& rules) {
     m_rules = rules;
     m_pickPolicyId = rules.archGroupId;
+    return 0;
 }
 
 int AMContentIndexingProp::createProp() {

@@ -25,18 +25,13 @@ class AMContentIndexingProp : public ArchBaseError {
     int getStatus() const { return m_found ? 0 : 1; }
     // The rules looked up: 0, or 1 when there are none.
     int getProp(ArchContentIndexingRules_t& rules);
-    // The rules createProp writes.
-    int setProp(const ArchContentIndexingRules_t& rules);
-    // Writes the rules of setProp as the policy's, on the transaction given at construction: 0, or
-    // the database's code (a policy that has rules already keeps them: AM_RULE_EXISTS-like 1).
-    int createProp();
     // The known extraction entities, in id order, and the catalogue ids of their names: 0, else the
     // database's code (both lists then empty).
     int getAllEntityIds(std::vector<int>& entityIds, std::vector<int>& nameIds);
 
     // Takes the rules the next createProp or updateProp stores; their policy is the one pickJobsByPolicy
-    // picks for.
-    void setProp(const ArchContentIndexingRules_t& rules);
+    // picks for. 0.
+    int setProp(const ArchContentIndexingRules_t& rules);
     // Stores the rules taken as the policy's first: 0, 1 when the policy has rules already, else the
     // database's code.
     int createProp();

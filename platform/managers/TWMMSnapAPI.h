@@ -33,6 +33,5 @@ class TWMMSnapAPI : public TWMMbase {
     int getControlHostInfoByHostName(const std::string& hostName, SMControlHostInfo& info);
 
   private:
-    int m_count = 0;
     std::string m_text;
 };
