@@ -208,6 +208,9 @@ class ARCHMGR_EXPORT EvArchMgr : public EvReturnData {
     bool onMsgListProvisionPolicyAndResourcePool(MessageInfo* info, std::string& xml);
 
     // ---- configuration/: policy and copy configuration
+    // Job operations on one copy (reply 1024): the fifteen operations of record 4001 on the job lists; true
+    // when every operation of the message succeeded.
+    bool onMsgPerformOperationByJobCopy(MessageInfo* info);
     // Applies the change items to the copy's data paths on the caller's transaction; -1 on failure with
     // the reason in `reason`, else the last result.
     int handleChangeCopyFailoverConfig(int policyId, int copyId,

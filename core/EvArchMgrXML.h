@@ -56,6 +56,7 @@ class DataPathOperationType;
 class ResourcePools;
 class SIDBStoreFlags;
 class UpdateStoragePolicyCopyReq;
+class JobOperationCopyReq;
 }  // namespace App
 namespace TwEntities {
 class ProcessingInstructionInfo;
@@ -63,6 +64,8 @@ class StoragePolicyCopyEntity;
 }  // namespace TwEntities
 struct ArchGroup_t;
 struct ArchGroupCopy_t;
+struct RequestedJob;
+struct JobOperationCopy;
 
 // What sharing a storage pool's media agents with a client group changed: per key, the clients (id and the
 // text of their audit line).
@@ -293,6 +296,19 @@ class ARCHMGR_EXPORT EvArchMgrXML : public EvArchMgr {
     // The creation worker: checks, the policy, its primary copy with retention and data paths, the
     // snapshot primary copy, the commit, links or deduplication stores, audit and alert.
     bool createArchiveGroup(App::CreateStoragePolicyReq*& request, App::CreateStoragePolicyResp*& response);
+
+    // ---- operations/: job operations on copies, deduplication refresh picks, the log-policy check.
+
+    // Deletes (2), pins (103) or unpins (104) jobs of copies; the right is tested on every copy named.
+    bool onMsgJobOperationCopy(std::string& xml);
+    // The deletion through the prune procedure, audited when it removed jobs; the outcome in `outcome`.
+    void deleteJobsOfCopies(App::JobOperationCopyReq& request, const std::vector<RequestedJob>& jobs,
+                            const std::vector<JobOperationCopy>& copies, const std::map<int, size_t>& copyIndex,
+                            bool archiveJobs, App::GenericResp& outcome);
+    // Pin or unpin in one transaction: every job or none; audited after the commit.
+    void pinOrUnpinJobsOfCopies(bool pin, long long pinUntil, const std::vector<RequestedJob>& jobs,
+                                const std::vector<JobOperationCopy>& copies, const std::map<int, size_t>& copyIndex,
+                                App::GenericResp& outcome);
 
     // The error text; when it is empty and a code is set, the code's catalogue text (kept as the error text).
     std::string getErrorString() {

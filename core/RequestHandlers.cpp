@@ -15,6 +15,8 @@ std::span<const XmlRequestHandler> xmlRequestHandlers() {
         // copies/
         {"onMsgCreateArchiveGroupCopy", &EvArchMgrXML::onMsgCreateArchiveGroupCopy},
         {"onMsgAddDataPath", &EvArchMgrXML::onMsgAddDataPath},
+        // operations/
+        {"onMsgJobOperationCopy", &EvArchMgrXML::onMsgJobOperationCopy},
     };
     return kHandlers;
 }
@@ -51,6 +53,8 @@ const BinaryRequestHandler kBinaryHandlers[] = {
     {"onMsgGetMediaListForArchiveCheck", &binaryCall<&EvArchMgr::onMsgGetMediaListForArchiveCheck>},
     {"onMsgGetSiloJobsByCopy", &binaryCall<&EvArchMgr::onMsgGetSiloJobsByCopy>},
     {"onMsgIsIncrementalPolicyCompatible", &binaryCall<&EvArchMgr::onMsgIsIncrementalPolicyCompatible>},
+    // configuration/
+    {"onMsgPerformOperationByJobCopy", &binaryCall<&EvArchMgr::onMsgPerformOperationByJobCopy>},
 };
 // clang-format on
 

@@ -1,6 +1,8 @@
 #include "managers/AMContentIndexingProp.h"
 
+#include "host/settings/HostTableAccess.h"
 #include "managers/ForcedResults.h"
+#include "managers/ManagerResults.h"
 #include "managers/ManagerRows.h"
 #include "managers/tables/CIExtractionEntity.h"
 #include "managers/tables/archContentIndexingProp.h"
@@ -60,4 +62,36 @@ int AMContentIndexingProp::getAllEntityIds(std::vector<int>& entityIds, std::vec
         nameIds.push_back(e.nameMessageId);
     }
     return 0;
+}
+
+int AMContentIndexingProp::pruneContentIndex(const std::vector<ArchiveJobId_t>& jobs, int) {
+    if (int forced; managers::forcedResult("AMContentIndexingProp::pruneContentIndex", forced)) return forced;
+    std::string error;
+    for (const ArchiveJobId_t& job : jobs)
+        if (hostdb::execute("UPDATE archJobContentIndex SET contentIndexFlag = 64 WHERE jobId = ?1 AND (?2 = 0 OR "
+                            "zoneraId = ?2)",
+                            {archdb::DbValue::integer(job.jobId), archdb::DbValue::integer(job.zoneraId)}, error))
+            return amresult::kDbError;
+    return 0;
+}
+
+int AMContentIndexingProp::setContentIndexingFlag(long long jobId, int zoneraId, int flag, DBtran*) {
+    using archdb::DbValue;
+    if (int forced; managers::forcedResult("AMContentIndexingProp::setContentIndexingFlag", forced)) return forced;
+    std::vector<archdb::DbRow> job;
+    std::string error;
+    const std::vector<DbValue> key{DbValue::integer(jobId), DbValue::integer(zoneraId)};
+    if (hostdb::query("SELECT archGrpId, appId, (SELECT COUNT(*) FROM archJobContentIndex WHERE jobId = ?1) FROM "
+                      "JMJobDatastats WHERE jobId = ?1 AND (?2 = 0 OR zoneraId = ?2) LIMIT 1",
+                      key, job, error))
+        return amresult::kDbError;
+    if (job.empty()) return 1;
+    const int rc =
+        job[0][2].asInt() > 0
+            ? hostdb::execute("UPDATE archJobContentIndex SET contentIndexFlag = ?3 WHERE jobId = ?1 AND ?2 = ?2",
+                              {key[0], key[1], DbValue::integer(flag)}, error)
+            : hostdb::execute("INSERT INTO archJobContentIndex (jobId, zoneraId, archGrpId, appId, contentIndexFlag) "
+                              "VALUES (?1, ?2, ?3, ?4, ?5)",
+                              {key[0], key[1], job[0][0], job[0][1], DbValue::integer(flag)}, error);
+    return rc ? amresult::kDbError : 0;
 }

@@ -5,6 +5,7 @@
 
 #include "host/log/BaseLib.h"
 #include "managers/ArchBaseError.h"
+#include "managers/JobRecords.h"
 #include "managers/PropertyRecords.h"
 
 class DBtran;
@@ -25,6 +26,13 @@ class AMContentIndexingProp : public ArchBaseError {
     // The known extraction entities, in id order, and the catalogue ids of their names: 0, else the
     // database's code (both lists then empty).
     int getAllEntityIds(std::vector<int>& entityIds, std::vector<int>& nameIds);
+
+    // Deletes the content index of the listed jobs (their state becomes 64, index deleted). The value is the
+    // console's and chooses nothing here. 0, else kDbError.
+    int pruneContentIndex(const std::vector<ArchiveJobId_t>& jobs, int value);
+    // Sets the job's content-indexing state (16 picked, 0 not). 1 when the system holds no data of the job,
+    // 0 when set, else kDbError.
+    int setContentIndexingFlag(long long jobId, int zoneraId, int flag, DBtran* tran);
 
   private:
     DBtran* m_tran;

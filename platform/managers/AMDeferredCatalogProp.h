@@ -7,5 +7,5 @@
 class AMDeferredCatalogProp : public SnapOpPropManager<ArchDeferredCatalogProp> {
   public:
     explicit AMDeferredCatalogProp(DBtran* tran = nullptr)
-        : SnapOpPropManager("AMDeferredCatalogProp", tran) {}
+        : SnapOpPropManager("AMDeferredCatalogProp", tran, 2) {}
 };

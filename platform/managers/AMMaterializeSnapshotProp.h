@@ -7,5 +7,5 @@
 class AMMaterializeSnapshotProp : public SnapOpPropManager<ArchMaterializeSnapshotProp> {
   public:
     explicit AMMaterializeSnapshotProp(DBtran* tran = nullptr)
-        : SnapOpPropManager("AMMaterializeSnapshotProp", tran) {}
+        : SnapOpPropManager("AMMaterializeSnapshotProp", tran, 1) {}
 };

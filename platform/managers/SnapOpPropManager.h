@@ -4,10 +4,23 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "host/log/BaseLib.h"
 #include "managers/ArchBaseError.h"
 #include "managers/ForcedResults.h"
+#include "managers/JobRecords.h"
+
+// Return code of a pick on a policy whose operation is not switched on.
+inline constexpr int kSnapOpNotEnabled = 80;
+
+namespace snapop {
+// Picks the jobs of the policy for its operation (kind 1 snapshot to tape, 2 deferred catalog), or
+// withdraws the picks, in one unit. Pick: kSnapOpNotEnabled when the policy's row is not enabled, 3 when a
+// job has no data on the policy, 2 on a database error.
+int pickJobs(int kind, int archGroupId, const std::vector<ArchiveJobId_t>& jobs, bool enabled, int userId);
+int unpickJobs(int kind, int archGroupId, const std::vector<ArchiveJobId_t>& jobs);
+}  // namespace snapop
 
 class DBtran;
 
@@ -16,8 +29,11 @@ class SnapOpPropManager : public ArchBaseError {
   public:
     using Row = typename Binding::Row;
 
-    SnapOpPropManager(const char* className, DBtran* tran)
+    SnapOpPropManager(const char* className, DBtran* tran, int kind)
         : m_tran(tran),
+          m_kind(kind),
+          m_pickName(std::string(className) + "::pickJobs"),
+          m_unpickName(std::string(className) + "::unpickJobs"),
           m_lookupName(std::string(className) + "::lookupProp"),
           m_getName(std::string(className) + "::getProp") {
         strcpy_s(m_className, sizeof m_className, className);
@@ -51,8 +67,26 @@ class SnapOpPropManager : public ArchBaseError {
         return 0;
     }
 
+    // Picks the jobs for the policy's operation; see snapop::pickJobs.
+    int pickJobs(int archGroupId, const std::vector<ArchiveJobId_t>& jobs) {
+        int forced = 0;
+        if (managers::forcedResult(m_pickName.c_str(), forced)) return forced;
+        if (int rc = lookupProp(archGroupId)) return rc;
+        Row row;
+        const bool enabled = getProp(row) == 0 && row.enabled == 1;
+        return snapop::pickJobs(m_kind, archGroupId, jobs, enabled, 0);
+    }
+    // Withdraws the picks of the jobs. The value and the user are the console's and choose nothing here.
+    int unpickJobs(int archGroupId, const std::vector<ArchiveJobId_t>& jobs, int, int, DBtran* = nullptr) {
+        int forced = 0;
+        if (managers::forcedResult(m_unpickName.c_str(), forced)) return forced;
+        return snapop::unpickJobs(m_kind, archGroupId, jobs);
+    }
+
   private:
     DBtran* m_tran;
+    int m_kind;
+    std::string m_pickName, m_unpickName;
     std::string m_lookupName, m_getName;  // the names a test forces results by
     std::unique_ptr<Binding> m_binding;
     bool m_found = false;

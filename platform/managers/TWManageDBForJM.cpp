@@ -1,6 +1,7 @@
 #include "managers/TWManageDBForJM.h"
 
 #include "managers/ApplicationId.h"
+#include "host/settings/HostTableAccess.h"
 #include "managers/ForcedResults.h"
 #include "managers/ManagerResults.h"
 #include "managers/tables/JMRunningJobs.h"
@@ -46,4 +47,18 @@ bool TWManageDBForJM::areBackupJobsRunningForArchGroup(unsigned long archGroupId
     }
     running = found;
     return true;
+}
+
+int TWManageDBForJM::getArchGrpIdForCompletedBkpJob(long long jobId, int& archGroupId, int zoneraId) {
+    if (int forced; managers::forcedResult("TWManageDBForJM::getArchGrpIdForCompletedBkpJob", forced)) return forced;
+    std::vector<archdb::DbRow> rows;
+    std::string error;
+    // A job whose data some copy holds is a completed backup.
+    if (int rc = hostdb::query("SELECT archGrpId FROM JMJobDatastats WHERE jobId = ?1 AND (?2 = 0 OR zoneraId = ?2) "
+                               "AND status BETWEEN 100 AND 103 LIMIT 1",
+                               {archdb::DbValue::integer(jobId), archdb::DbValue::integer(zoneraId)}, rows, error))
+        return rc;
+    if (rows.empty()) return 100;
+    archGroupId = static_cast<int>(rows[0][0].asInt());
+    return 0;
 }

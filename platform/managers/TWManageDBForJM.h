@@ -18,4 +18,7 @@ class TWManageDBForJM {
     // run on the policy.
     bool areBackupJobsRunningForArchGroup(unsigned long archGroupId, bool& running, DBtran* tran, bool option,
                                           int value, std::string* text);
+    // The storage policy of a completed backup job: 0 with its id, 100 when no completed backup has that id,
+    // else the database's code.
+    int getArchGrpIdForCompletedBkpJob(long long jobId, int& archGroupId, int zoneraId);
 };
