@@ -58,6 +58,9 @@ class SIDBStoreFlags;
 class UpdateStoragePolicyCopyReq;
 class JobOperationCopyReq;
 }  // namespace App
+namespace MediaManager {
+class PickJobReq;
+}  // namespace MediaManager
 namespace TwEntities {
 class ProcessingInstructionInfo;
 class StoragePolicyCopyEntity;
@@ -309,6 +312,14 @@ class ARCHMGR_EXPORT EvArchMgrXML : public EvArchMgr {
     void pinOrUnpinJobsOfCopies(bool pin, long long pinUntil, const std::vector<RequestedJob>& jobs,
                                 const std::vector<JobOperationCopy>& copies, const std::map<int, size_t>& copyIndex,
                                 App::GenericResp& outcome);
+    // Picks jobs of a deduplication copy for refresh, or withdraws the pick; needs the view right on the
+    // policy. The response is a media-management generic response.
+    bool onMsgPickOrUnpickJob(std::string& xml);
+    // The pick through its procedure, which handles every job or none; audited. False with the error set.
+    bool pickOrUnpickJob(MediaManager::PickJobReq& request, const std::string& requestText);
+    // Whether the log storage policy of the subclients would change; the answer is in the response, and
+    // the result is false in every case.
+    bool checkLogPolicyWillChange(std::string& xml);
 
     // The error text; when it is empty and a code is set, the code's catalogue text (kept as the error text).
     std::string getErrorString() {

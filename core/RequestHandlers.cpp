@@ -17,6 +17,8 @@ std::span<const XmlRequestHandler> xmlRequestHandlers() {
         {"onMsgAddDataPath", &EvArchMgrXML::onMsgAddDataPath},
         // operations/
         {"onMsgJobOperationCopy", &EvArchMgrXML::onMsgJobOperationCopy},
+        {"onMsgPickOrUnpickJob", &EvArchMgrXML::onMsgPickOrUnpickJob},
+        {"checkLogPolicyWillChange", &EvArchMgrXML::checkLogPolicyWillChange},
     };
     return kHandlers;
 }
@@ -55,6 +57,7 @@ const BinaryRequestHandler kBinaryHandlers[] = {
     {"onMsgIsIncrementalPolicyCompatible", &binaryCall<&EvArchMgr::onMsgIsIncrementalPolicyCompatible>},
     // configuration/
     {"onMsgPerformOperationByJobCopy", &binaryCall<&EvArchMgr::onMsgPerformOperationByJobCopy>},
+    {"onMsgResetSelectedBackups", &binaryCall<&EvArchMgr::onMsgResetSelectedBackups>},
 };
 // clang-format on
 

@@ -119,6 +119,9 @@ class ArchiveManagerKH : public ArchBaseError {
     // MediaManager::CheckForArchiveJobReq names: 1 with `exists` set, 0 when the request cannot be read or
     // the database refused (exists untouched).
     int archiveJobExistanceCheck(std::string& request, bool& exists);
+    // Empties the selection of a selective copy: the jobs selected and not yet copied are dropped, to be
+    // selected again by the copy's rule. kNoRow when the copy has no selective rule.
+    int resetSelectedJobsByCopy(int copyId);
     // Whether a subclient that backs up a deduplication database sends its data to the policy.
     int isArchGroupAssociatedToDDBSubclient(int archGroupId, bool& associated, DBtran* tran);
     // With a storage pool and a client group: associates the group with the pool, whose media agents then

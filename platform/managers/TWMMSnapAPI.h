@@ -33,6 +33,6 @@ class TWMMSnapAPI : public TWMMbase {
     int getControlHostInfoByHostName(const std::string& hostName, SMControlHostInfo& info);
 
   private:
-    int m_count = 0;
+    [[maybe_unused]] int m_count = 0;
     std::string m_text;
 };
