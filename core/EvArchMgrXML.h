@@ -30,8 +30,10 @@
 #include "messages/App/ExtendedRule.h"
 #include "xml/XJFields.h"
 
+struct ExportPassphraseArgs_t;
 namespace App {
 class GenericResp;
+class EncKeyProvider;
 class CreateStoragePolicyReq;
 class CreateStoragePolicyResp;
 class CreateStoragePolicyCopyReq;
@@ -320,6 +322,20 @@ class ARCHMGR_EXPORT EvArchMgrXML : public EvArchMgr {
     // Whether the log storage policy of the subclients would change; the answer is in the response, and
     // the result is false in every case.
     bool checkLogPolicyWillChange(std::string& xml);
+
+    // ---- operations/: encryption key providers.
+    // Adds, changes, deletes and lists encryption key providers. Add and modify answer a key-provider
+    // response (with the passphrase the server made, enciphered), delete a generic response, the list its
+    // XML text.
+    bool onMsgAddEncKeyProvider(std::string& xml);
+    bool onMsgModifyEncKeyProvider(std::string& xml);
+    bool onMsgDeleteEncKeyProvider(std::string& xml);
+    bool onMsgGetEncKeyProviders(std::string& xml);
+    // The checks of a new provider by its type, in their order; a passphrase provider's clients (and its
+    // deciphered passphrase) go to `args`. False with the error set.
+    bool validateNewKeyProvider(App::EncKeyProvider& provider, ExportPassphraseArgs_t& args);
+    // Whether the AWS shared credentials file (AWS_SHARED_CREDENTIALS_FILE) holds the profile with its keys.
+    bool verifyAwsCredentials(const std::string& profile);
 
     // The error text; when it is empty and a code is set, the code's catalogue text (kept as the error text).
     std::string getErrorString() {

@@ -19,6 +19,10 @@ std::span<const XmlRequestHandler> xmlRequestHandlers() {
         {"onMsgJobOperationCopy", &EvArchMgrXML::onMsgJobOperationCopy},
         {"onMsgPickOrUnpickJob", &EvArchMgrXML::onMsgPickOrUnpickJob},
         {"checkLogPolicyWillChange", &EvArchMgrXML::checkLogPolicyWillChange},
+        {"onMsgAddEncKeyProvider", &EvArchMgrXML::onMsgAddEncKeyProvider},
+        {"onMsgModifyEncKeyProvider", &EvArchMgrXML::onMsgModifyEncKeyProvider},
+        {"onMsgDeleteEncKeyProvider", &EvArchMgrXML::onMsgDeleteEncKeyProvider},
+        {"onMsgGetEncKeyProviders", &EvArchMgrXML::onMsgGetEncKeyProviders},
     };
     return kHandlers;
 }

@@ -195,3 +195,6 @@ INSERT INTO MMHostHardware (ClientId, PlatformModel, CpuCores, MemoryGB, DataDis
                             ScaleOutQualified) VALUES
     (101, 'Reference node', 16, 128, 6, 2, 25, 1),
     (102, 'Reference node', 16, 128, 6, 2, 25, 1);
+
+-- A cloud region that key providers in the cloud may name.
+INSERT INTO App_CloudVendorRegion (Id, VendorId, RegionName, RegionCode) VALUES (1, 1, 'US East (N. Virginia)', 'us-east-1');

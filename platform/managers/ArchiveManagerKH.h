@@ -122,6 +122,13 @@ class ArchiveManagerKH : public ArchBaseError {
     // Empties the selection of a selective copy: the jobs selected and not yet copied are dropped, to be
     // selected again by the copy's rule. kNoRow when the copy has no selective rule.
     int resetSelectedJobsByCopy(int copyId);
+
+    // ---- key providers ----
+    // Writes the passphrase to the clients of the list (all or none): 0, or 175 with the reason in `error`.
+    int exportPassphrase(const ExportPassphraseArgs_t& args, std::string& error);
+    // Rotates the master keys of every copy whose keys the provider holds (a new key version each), on
+    // the caller's transaction. The old passphrase and files are the provider's; here they choose nothing.
+    int rotateMasterKeysForProvider(int providerId, DBtran* tran, const MasterKeyProps_t& props);
     // Whether a subclient that backs up a deduplication database sends its data to the policy.
     int isArchGroupAssociatedToDDBSubclient(int archGroupId, bool& associated, DBtran* tran);
     // With a storage pool and a client group: associates the group with the pool, whose media agents then
