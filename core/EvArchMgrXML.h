@@ -336,6 +336,14 @@ class ARCHMGR_EXPORT EvArchMgrXML : public EvArchMgr {
     bool validateNewKeyProvider(App::EncKeyProvider& provider, ExportPassphraseArgs_t& args);
     // Whether the AWS shared credentials file (AWS_SHARED_CREDENTIALS_FILE) holds the profile with its keys.
     bool verifyAwsCredentials(const std::string& profile);
+    // The master key of the password encryption: where it is kept, and its changes (reset, move into a key
+    // file or back, new key file path, rotation) in one transaction. Both for users who may configure the
+    // server.
+    bool onMsgGetTwPwdV5Configuration(std::string& xml);
+    bool onMsgSetTwPwdV5Configuration(std::string& xml);
+    // Adjusts or reads the encryption keys of copies; both need every right on the zonera.
+    bool onMsgAdjustEncKeys(std::string& xml);
+    bool onMsgGetEncKeys(std::string& xml);
 
     // The error text; when it is empty and a code is set, the code's catalogue text (kept as the error text).
     std::string getErrorString() {

@@ -23,6 +23,10 @@ std::span<const XmlRequestHandler> xmlRequestHandlers() {
         {"onMsgModifyEncKeyProvider", &EvArchMgrXML::onMsgModifyEncKeyProvider},
         {"onMsgDeleteEncKeyProvider", &EvArchMgrXML::onMsgDeleteEncKeyProvider},
         {"onMsgGetEncKeyProviders", &EvArchMgrXML::onMsgGetEncKeyProviders},
+        {"onMsgGetTwPwdV5Configuration", &EvArchMgrXML::onMsgGetTwPwdV5Configuration},
+        {"onMsgSetTwPwdV5Configuration", &EvArchMgrXML::onMsgSetTwPwdV5Configuration},
+        {"onMsgAdjustEncKeys", &EvArchMgrXML::onMsgAdjustEncKeys},
+        {"onMsgGetEncKeys", &EvArchMgrXML::onMsgGetEncKeys},
     };
     return kHandlers;
 }

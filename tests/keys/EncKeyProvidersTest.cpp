@@ -219,7 +219,7 @@ TEST_F(KeyProviders, AProviderInUseIsNotDeleted) {
     EXPECT_EQ(code, 0x230006ed) << "the guest holds no right on the provider";
 }
 
-// Every key-provider and key request of the example files, and one with a passphrase of the user's: no
+// Every key-provider, master-key and key request of the example files, and one with a passphrase of the user's: no
 // secret they carry (plain or enciphered), nor the passphrase the server made, shows in the log, the audit
 // trail, the alerts or the stored properties.
 TEST_F(KeyProviders, NoSecretOfARequestIsLoggedAuditedAlertedOrStored) {
@@ -231,7 +231,8 @@ TEST_F(KeyProviders, NoSecretOfARequestIsLoggedAuditedAlertedOrStored) {
     std::vector<std::pair<std::string, std::string>> requests;
     for (const char* file : {"onMsgAddEncKeyProvider.xml", "onMsgAddEncKeyProvider.aws.xml",
                              "onMsgGetEncKeyProviders.xml", "onMsgModifyEncKeyProvider.xml",
-                             "onMsgDeleteEncKeyProvider.xml"}) {
+                             "onMsgDeleteEncKeyProvider.xml", "onMsgGetTwPwdV5Configuration.xml",
+                             "onMsgSetTwPwdV5Configuration.xml", "onMsgAdjustEncKeys.xml", "onMsgGetEncKeys.xml"}) {
         std::ifstream in(folder / file);
         std::stringstream text;
         text << in.rdbuf();
