@@ -4,6 +4,7 @@
 
 #include "core/EvArchMgrXML.h"
 #include "core/RequestFrame.h"
+#include "operations/KeyRequests.h"
 #include "core/RequestNumbers.h"
 #include "host/security/EvSecurityNew.h"
 #include "managers/AMEncryption.h"
@@ -12,8 +13,6 @@
 using namespace requestframe;
 
 namespace {
-
-constexpr long long kUnreadableRequest = 0x230004a4;
 
 bool holdsEveryZoneraRight(EvArchMgrXML& handler, const char* tag) {
     EvSecurityNew security(nullptr, static_cast<int>(handler.m_localeId));
@@ -29,9 +28,7 @@ bool holdsEveryZoneraRight(EvArchMgrXML& handler, const char* tag) {
 bool EvArchMgrXML::onMsgAdjustEncKeys(std::string& xml) {
     static constexpr const char* kTag = "onMsgAdjustEncKeys";
     App::AdjustEncKeysReq request;
-    if (xml.empty() || request.unserialize(xml) != 0) {
-        m_event.Error(kTag, "Unserialize Failed.Input XML[%zu bytes]", xml.size());
-        m_errorCode = kUnreadableRequest;
+    if (!readKeyRequest(*this, kTag, xml, request)) {
         dumpResponse(xml, nullptr);
         return false;
     }
@@ -53,9 +50,7 @@ bool EvArchMgrXML::onMsgGetEncKeys(std::string& xml) {
     static constexpr const char* kTag = "onMsgGetEncKeys";
     App::GetEncKeysReq request;
     App::GetEncKeysResp response;
-    if (xml.empty() || request.unserialize(xml) != 0) {
-        m_event.Error(kTag, "Unserialize Failed.Input XML[%zu bytes]", xml.size());
-        m_errorCode = kUnreadableRequest;
+    if (!readKeyRequest(*this, kTag, xml, request)) {
     } else {
         readHeader(*this, request.header);
         if (holdsEveryZoneraRight(*this, kTag)) {

@@ -8,6 +8,7 @@
 #include "core/ChangeRecord.h"
 #include "core/EvArchMgrXML.h"
 #include "core/RequestFrame.h"
+#include "operations/KeyRequests.h"
 #include "core/support/AuditParams.h"
 #include "host/security/EvSecurityCheck.h"
 #include "managers/ArchiveManagerKH.h"
@@ -18,7 +19,7 @@ using namespace requestframe;
 
 namespace {
 
-constexpr long long kUnreadableRequest = 0x230004a4, kNotAllowed = 0x230001d3, kNoKeyFile = 0x500000d9;
+constexpr long long kNotAllowed = 0x230001d3, kNoKeyFile = 0x500000d9;
 
 // Whether the user may configure the server; else the error is set and logged.
 bool mayConfigureServer(EvArchMgrXML& handler, const char* tag) {
@@ -37,9 +38,7 @@ bool EvArchMgrXML::onMsgGetTwPwdV5Configuration(std::string& xml) {
     static constexpr const char* kTag = "EvArchMgrXML::onMsgGetTwPwdV5Configuration";
     App::GetTwPwdV5ConfigurationReq request;
     App::GetTwPwdV5ConfigurationResp response;
-    if (xml.empty() || request.unserialize(xml) != 0) {
-        m_event.Error(kTag, "Unserialize Failed.Input XML[%zu bytes]", xml.size());
-        m_errorCode = kUnreadableRequest;
+    if (!readKeyRequest(*this, kTag, xml, request)) {
     } else {
         readHeader(*this, request.header);
         if (mayConfigureServer(*this, kTag)) {
@@ -73,9 +72,7 @@ bool EvArchMgrXML::onMsgGetTwPwdV5Configuration(std::string& xml) {
 bool EvArchMgrXML::onMsgSetTwPwdV5Configuration(std::string& xml) {
     static constexpr const char* kTag = "EvArchMgrXML::onMsgSetTwPwdV5Configuration";
     App::SetTwPwdV5ConfigurationReq request;
-    if (xml.empty() || request.unserialize(xml) != 0) {
-        m_event.Error(kTag, "Unserialize Failed.Input XML[%zu bytes]", xml.size());
-        m_errorCode = kUnreadableRequest;
+    if (!readKeyRequest(*this, kTag, xml, request)) {
         dumpResponse(xml, nullptr);
         return false;
     }
