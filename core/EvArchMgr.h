@@ -354,6 +354,12 @@ class ARCHMGR_EXPORT EvArchMgr : public EvReturnData {
     // For the host: the index utility (updateicl) on the client of every sub-store of the policy's
     // deduplicated copies. 0, or -1 at the first lookup that fails.
     int execIdxLblUtlForAG(int policyId);
+    // Job operations on one copy (reply 1024): the fifteen operations of record 4001 on the job lists; true
+    // when every operation of the message succeeded.
+    bool onMsgPerformOperationByJobCopy(MessageInfo* info);
+    // Resets the job selection of a selective copy (fixed fields: handle, zonera, policy, copy); true when
+    // reset.
+    bool onMsgResetSelectedBackups(MessageInfo* info);
     // Applies the change items to the copy's data paths on the caller's transaction; -1 on failure with
     // the reason in `reason`, else the last result.
     int handleChangeCopyFailoverConfig(int policyId, int copyId,

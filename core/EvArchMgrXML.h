@@ -30,8 +30,10 @@
 #include "messages/App/ExtendedRule.h"
 #include "xml/XJFields.h"
 
+struct ExportPassphraseArgs_t;
 namespace App {
 class GenericResp;
+class EncKeyProvider;
 class CreateStoragePolicyReq;
 class CreateStoragePolicyResp;
 class CreateStoragePolicyCopyReq;
@@ -56,13 +58,19 @@ class DataPathOperationType;
 class ResourcePools;
 class SIDBStoreFlags;
 class UpdateStoragePolicyCopyReq;
+class JobOperationCopyReq;
 }  // namespace App
+namespace MediaManager {
+class PickJobReq;
+}  // namespace MediaManager
 namespace TwEntities {
 class ProcessingInstructionInfo;
 class StoragePolicyCopyEntity;
 }  // namespace TwEntities
 struct ArchGroup_t;
 struct ArchGroupCopy_t;
+struct RequestedJob;
+struct JobOperationCopy;
 
 // What sharing a storage pool's media agents with a client group changed: per key, the clients (id and the
 // text of their audit line).
@@ -298,6 +306,49 @@ class ARCHMGR_EXPORT EvArchMgrXML : public EvArchMgr {
     // The creation worker: checks, the policy, its primary copy with retention and data paths, the
     // snapshot primary copy, the commit, links or deduplication stores, audit and alert.
     bool createArchiveGroup(App::CreateStoragePolicyReq*& request, App::CreateStoragePolicyResp*& response);
+
+    // ---- operations/: job operations on copies, deduplication refresh picks, the log-policy check.
+
+    // Deletes (2), pins (103) or unpins (104) jobs of copies; the right is tested on every copy named.
+    bool onMsgJobOperationCopy(std::string& xml);
+    // The deletion through the prune procedure, audited when it removed jobs; the outcome in `outcome`.
+    void deleteJobsOfCopies(App::JobOperationCopyReq& request, const std::vector<RequestedJob>& jobs,
+                            const std::vector<JobOperationCopy>& copies, const std::map<int, size_t>& copyIndex,
+                            bool archiveJobs, App::GenericResp& outcome);
+    // Pin or unpin in one transaction: every job or none; audited after the commit.
+    void pinOrUnpinJobsOfCopies(bool pin, long long pinUntil, const std::vector<RequestedJob>& jobs,
+                                const std::vector<JobOperationCopy>& copies, const std::map<int, size_t>& copyIndex,
+                                App::GenericResp& outcome);
+    // Picks jobs of a deduplication copy for refresh, or withdraws the pick; needs the view right on the
+    // policy. The response is a media-management generic response.
+    bool onMsgPickOrUnpickJob(std::string& xml);
+    // The pick through its procedure, which handles every job or none; audited. False with the error set.
+    bool pickOrUnpickJob(MediaManager::PickJobReq& request, const std::string& requestText);
+    // Whether the log storage policy of the subclients would change; the answer is in the response, and
+    // the result is false in every case.
+    bool checkLogPolicyWillChange(std::string& xml);
+
+    // ---- operations/: encryption key providers.
+    // Adds, changes, deletes and lists encryption key providers. Add and modify answer a key-provider
+    // response (with the passphrase the server made, enciphered), delete a generic response, the list its
+    // XML text.
+    bool onMsgAddEncKeyProvider(std::string& xml);
+    bool onMsgModifyEncKeyProvider(std::string& xml);
+    bool onMsgDeleteEncKeyProvider(std::string& xml);
+    bool onMsgGetEncKeyProviders(std::string& xml);
+    // The checks of a new provider by its type, in their order; a passphrase provider's clients (and its
+    // deciphered passphrase) go to `args`. False with the error set.
+    bool validateNewKeyProvider(App::EncKeyProvider& provider, ExportPassphraseArgs_t& args);
+    // Whether the AWS shared credentials file (AWS_SHARED_CREDENTIALS_FILE) holds the profile with its keys.
+    bool verifyAwsCredentials(const std::string& profile);
+    // The master key of the password encryption: where it is kept, and its changes (reset, move into a key
+    // file or back, new key file path, rotation) in one transaction. Both for users who may configure the
+    // server.
+    bool onMsgGetTwPwdV5Configuration(std::string& xml);
+    bool onMsgSetTwPwdV5Configuration(std::string& xml);
+    // Adjusts or reads the encryption keys of copies; both need every right on the zonera.
+    bool onMsgAdjustEncKeys(std::string& xml);
+    bool onMsgGetEncKeys(std::string& xml);
 
     // The error text; when it is empty and a code is set, the code's catalogue text (kept as the error text).
     std::string getErrorString() {

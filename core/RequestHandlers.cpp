@@ -16,6 +16,18 @@ std::span<const XmlRequestHandler> xmlRequestHandlers() {
         {"onMsgCreateArchiveGroupCopy", &EvArchMgrXML::onMsgCreateArchiveGroupCopy},
         {"onMsgAddDataPath", &EvArchMgrXML::onMsgAddDataPath},
         {"onMsgUpdateArchiveGroupCopy", &EvArchMgrXML::onMsgUpdateArchiveGroupCopy},
+        // operations/
+        {"onMsgJobOperationCopy", &EvArchMgrXML::onMsgJobOperationCopy},
+        {"onMsgPickOrUnpickJob", &EvArchMgrXML::onMsgPickOrUnpickJob},
+        {"checkLogPolicyWillChange", &EvArchMgrXML::checkLogPolicyWillChange},
+        {"onMsgAddEncKeyProvider", &EvArchMgrXML::onMsgAddEncKeyProvider},
+        {"onMsgModifyEncKeyProvider", &EvArchMgrXML::onMsgModifyEncKeyProvider},
+        {"onMsgDeleteEncKeyProvider", &EvArchMgrXML::onMsgDeleteEncKeyProvider},
+        {"onMsgGetEncKeyProviders", &EvArchMgrXML::onMsgGetEncKeyProviders},
+        {"onMsgGetTwPwdV5Configuration", &EvArchMgrXML::onMsgGetTwPwdV5Configuration},
+        {"onMsgSetTwPwdV5Configuration", &EvArchMgrXML::onMsgSetTwPwdV5Configuration},
+        {"onMsgAdjustEncKeys", &EvArchMgrXML::onMsgAdjustEncKeys},
+        {"onMsgGetEncKeys", &EvArchMgrXML::onMsgGetEncKeys},
     };
     return kHandlers;
 }
@@ -52,6 +64,9 @@ const BinaryRequestHandler kBinaryHandlers[] = {
     {"onMsgGetMediaListForArchiveCheck", &binaryCall<&EvArchMgr::onMsgGetMediaListForArchiveCheck>},
     {"onMsgGetSiloJobsByCopy", &binaryCall<&EvArchMgr::onMsgGetSiloJobsByCopy>},
     {"onMsgIsIncrementalPolicyCompatible", &binaryCall<&EvArchMgr::onMsgIsIncrementalPolicyCompatible>},
+    // configuration/
+    {"onMsgPerformOperationByJobCopy", &binaryCall<&EvArchMgr::onMsgPerformOperationByJobCopy>},
+    {"onMsgResetSelectedBackups", &binaryCall<&EvArchMgr::onMsgResetSelectedBackups>},
 };
 // clang-format on
 

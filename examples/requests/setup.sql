@@ -231,3 +231,6 @@ INSERT INTO simDfmVFiler (server, storageSystem, vFiler) VALUES
     ('dfm-demo', 'filer1', 'vfiler-a'), ('dfm-demo', 'filer1', 'vfiler-b'), ('dfm-demo', 'filer2', 'vfiler-c');
 INSERT INTO simDfmPoolVserver (server, poolName, vserver) VALUES
     ('dfm-cluster', 'cluster-gold', 'vs-gold'), ('dfm-cluster', 'cluster-gold', 'vs-shared');
+
+-- A cloud region that key providers in the cloud may name.
+INSERT INTO App_CloudVendorRegion (Id, VendorId, RegionName, RegionCode) VALUES (1, 1, 'US East (N. Virginia)', 'us-east-1');

@@ -5,6 +5,7 @@
 
 #include "host/settings/HostTableAccess.h"
 #include "managers/ForcedResults.h"
+#include "managers/ManagerResults.h"
 #include "managers/ManagerRows.h"
 #include "managers/tables/CIExtractionEntity.h"
 #include "managers/tables/archContentIndexingProp.h"
@@ -188,7 +189,7 @@ int AMContentIndexingProp::disallowJobsByTime(int archGroupId, long long startTi
     return rc;
 }
 
-int AMContentIndexingProp::setContentIndexingFlag(int jobId, int zoneraId, int status, DBtran*) {
+int AMContentIndexingProp::setContentIndexingFlag(long long jobId, int zoneraId, int status, DBtran*) {
     if (int forced; managers::forcedResult("AMContentIndexingProp::setContentIndexingFlag", forced))
         return forced;
     std::vector<archdb::DbRow> rows;

@@ -48,7 +48,7 @@ class AMContentIndexingProp : public ArchBaseError {
     int disallowJobsByTime(int archGroupId, long long startTime, DBtran* tran);
     // Sets a job's content-indexing state: 0, 100 when the job has no content-indexing row, else the
     // database's code.
-    int setContentIndexingFlag(int jobId, int zoneraId, int status, DBtran* tran);
+    int setContentIndexingFlag(long long jobId, int zoneraId, int status, DBtran* tran);
     // Deletes the index data of the jobs: with `everyCloud` 1 what any cloud holds for them, with 0 only
     // what the job's own cloud holds. 0, else the database's code.
     int pruneContentIndex(const std::vector<ArchiveJobId_t>& jobs, int everyCloud);

@@ -7,6 +7,6 @@
 class AMDeferredCatalogProp : public SnapOpPropManager<ArchDeferredCatalogProp> {
   public:
     explicit AMDeferredCatalogProp(DBtran* tran = nullptr)
-        : SnapOpPropManager("AMDeferredCatalogProp", tran, "archDeferredCatalogProp",
+        : SnapOpPropManager("AMDeferredCatalogProp", tran, 2, "archDeferredCatalogProp",
                             "JMJobSnapDeferredCatalogStats", "catalogStatus") {}
 };

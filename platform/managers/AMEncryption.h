@@ -6,14 +6,18 @@
 #include "host/log/BaseLib.h"
 #include "managers/ArchBaseError.h"
 
+namespace App {
+class GetEncKeysReq;
+class GetEncKeysResp;
+}  // namespace App
+
 class AMEncryption : public ArchBaseError {
   public:
     AMEncryption() { strcpy_s(m_className, sizeof m_className, "AMEncryption"); }
     ~AMEncryption() override = default;
 
-  private:
-    [[maybe_unused]] int m_keyVersion = 1;
-    [[maybe_unused]] long long m_copyId = 0;
-    [[maybe_unused]] int m_cipher = -1;
-    [[maybe_unused]] int m_keyLength = -1;
+    // A new key version for the copy's key pair, or for every copy's (0). 0, else 2 (database).
+    int adjustEncKeys(int copyId);
+    // The copies' keys as the response lists them: copy, key version, key provider. 0, else 2.
+    int getEncKeys(const App::GetEncKeysReq& request, App::GetEncKeysResp& response);
 };

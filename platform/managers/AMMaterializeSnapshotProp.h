@@ -7,6 +7,6 @@
 class AMMaterializeSnapshotProp : public SnapOpPropManager<ArchMaterializeSnapshotProp> {
   public:
     explicit AMMaterializeSnapshotProp(DBtran* tran = nullptr)
-        : SnapOpPropManager("AMMaterializeSnapshotProp", tran, "archMaterializeSnapshotProp",
+        : SnapOpPropManager("AMMaterializeSnapshotProp", tran, 1, "archMaterializeSnapshotProp",
                             "JMJobSnapshotStats", "materializationStatus") {}
 };

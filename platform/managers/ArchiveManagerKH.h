@@ -128,6 +128,29 @@ class ArchiveManagerKH : public ArchBaseError {
     // MediaManager::CheckForArchiveJobReq names: 1 with `exists` set, 0 when the request cannot be read or
     // the database refused (exists untouched).
     int archiveJobExistanceCheck(std::string& request, bool& exists);
+    // Empties the selection of a selective copy: the jobs selected and not yet copied are dropped, to be
+    // selected again by the copy's rule. kNoRow when the copy has no selective rule.
+    int resetSelectedJobsByCopy(int copyId);
+
+    // ---- key providers ----
+    // Writes the passphrase to the clients of the list (all or none): 0, or 175 with the reason in `error`.
+    int exportPassphrase(const ExportPassphraseArgs_t& args, std::string& error);
+    // Rotates the master keys of every copy whose keys the provider holds (a new key version each), on
+    // the caller's transaction. The old passphrase and files are the provider's; here they choose nothing.
+    int rotateMasterKeysForProvider(int providerId, DBtran* tran, const MasterKeyProps_t& props);
+
+    // ---- the master key of the password encryption (archTwPwdMasterKey), on the caller's transaction.
+    // The stand-in makes key material with libsodium and keeps only its fingerprint.
+    // A new encryption key.
+    int resetTwPwdV5EncKey(DBtran* tran);
+    // Moves the master key into the key file of that path (intoFile) or back into the database.
+    int moveTwPwdV5MasterKey(bool intoFile, const std::string& path, DBtran* tran);
+    // A new path of the key file; kInvalidArgument when the key is not in a file.
+    int changeTwPwdV5MasterKeyFilePath(const std::string& path, DBtran* tran);
+    // A new master key, protected by the key provider the input names (empty: the one in use);
+    // providerName gets that provider's name. kInvalidArgument for a name no provider has.
+    int rotateTwPwdV5MasterKey(const std::string& input, std::string& providerName, DBtran* tran,
+                               MasterKeyProps_t* props = nullptr);
     // Whether a subclient that backs up a deduplication database sends its data to the policy.
     int isArchGroupAssociatedToDDBSubclient(int archGroupId, bool& associated, DBtran* tran);
     // With a storage pool and a client group: associates the group with the pool, whose media agents then

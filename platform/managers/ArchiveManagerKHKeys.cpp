@@ -9,6 +9,7 @@
 #include "managers/tables/ArchCopyToKeyProvider.h"
 #include "managers/tables/ArchEncKeyProvider.h"
 #include "managers/tables/archCopyKeyPair.h"
+#include "peers/PassphraseClients.h"
 
 namespace {
 
@@ -115,5 +116,25 @@ int ArchiveManagerKH::rotateMasterKeyForCopy(int copyId, std::string keyProvider
         return dbFail("Rotating the master key failed", rc, update.getErrorStr(rc));
     if ((rc = local.commitTran())) return dbFail("Committing the rotation failed", rc, local.getErrorStr(rc));
     result = keyProviderName;
+    return amresult::kOk;
+}
+
+int ArchiveManagerKH::exportPassphrase(const ExportPassphraseArgs_t& args, std::string& error) {
+    if (int forced; managers::forcedManagerResult("exportPassphrase", forced)) {
+        error = "forced";
+        return forced;
+    }
+    const int rc = keysim::writePassphraseFiles(args, error);
+    return rc ? fail(rc, error) : amresult::kOk;
+}
+
+int ArchiveManagerKH::rotateMasterKeysForProvider(int providerId, DBtran* tran, const MasterKeyProps_t&) {
+    if (int forced; managers::forcedManagerResult("rotateMasterKeysForProvider", forced)) return forced;
+    archCopyKeyPair update(tran);
+    update.setWhere("copyId IN (SELECT copyId FROM ArchCopyToKeyProvider WHERE keyProviderId = %d)", providerId);
+    const int rc = update.rowUpdate("keyVersion = keyVersion + 1, rotatedTime = %lld",
+                                    static_cast<long long>(std::time(nullptr)));
+    // A provider that holds no copy's keys has nothing to rotate.
+    if (rc != 0 && rc != 100) return dbFail("Rotating the master keys failed", rc, update.getErrorStr(rc));
     return amresult::kOk;
 }

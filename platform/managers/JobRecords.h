@@ -251,10 +251,10 @@ struct GetFullCycleByJobRet_t {
     unsigned char flag = 0;
 };
 
-// A job as the property managers pick, unpick and prune it.
+// A job as the property managers pick, unpick and prune it; the whole 64-bit job id.
 struct ArchiveJobId_t {
     int zoneraId = 2;
-    int jobId = 0;
+    long long jobId = 0;
 };
 
 // The backup level of a job as the job manager numbers it; the handlers pass it through.

@@ -13,6 +13,18 @@
 #include "host/settings/HostTableAccess.h"
 #include "managers/ArchBaseError.h"
 #include "managers/ForcedResults.h"
+#include "managers/JobRecords.h"
+
+// Return code of a pick on a policy whose operation is not switched on.
+inline constexpr int kSnapOpNotEnabled = 80;
+
+namespace snapop {
+// Picks the jobs of the policy for its operation (kind 1 snapshot to tape, 2 deferred catalog), or
+// withdraws the picks, in one unit. Pick: kSnapOpNotEnabled when the policy's row is not enabled, 3 when a
+// job has no data on the policy, 2 on a database error.
+int pickJobs(int kind, int archGroupId, const std::vector<ArchiveJobId_t>& jobs, bool enabled, int userId);
+int unpickJobs(int kind, int archGroupId, const std::vector<ArchiveJobId_t>& jobs);
+}  // namespace snapop
 
 class DBtran;
 
@@ -21,12 +33,16 @@ class SnapOpPropManager : public ArchBaseError {
   public:
     using Row = typename Binding::Row;
 
+    // `kind` is the operation's in the job operations' picks (1 snapshot to tape, 2 deferred catalog);
     // `propTable` is the binding's table; `jobTable` holds the policy's jobs (jobId, archGrpId) with their
     // state in `stateColumn` and the reason of a withdrawal in unPickReason.
-    SnapOpPropManager(const char* className, DBtran* tran, const char* propTable = "",
+    SnapOpPropManager(const char* className, DBtran* tran, int kind, const char* propTable = "",
                       const char* jobTable = "", const char* stateColumn = "")
         : m_tran(tran),
           m_className2(className),
+          m_kind(kind),
+          m_pickName(std::string(className) + "::pickJobs"),
+          m_unpickName(std::string(className) + "::unpickJobs"),
           m_lookupName(std::string(className) + "::lookupProp"),
           m_getName(std::string(className) + "::getProp"),
           m_propTable(propTable),
@@ -126,6 +142,22 @@ class SnapOpPropManager : public ArchBaseError {
     static constexpr int kPicked = 101;
     static constexpr int kNotOnSourceCopy = 14;
 
+    // Picks the jobs for the policy's operation; see snapop::pickJobs.
+    int pickJobs(int archGroupId, const std::vector<ArchiveJobId_t>& jobs) {
+        int forced = 0;
+        if (managers::forcedResult(m_pickName.c_str(), forced)) return forced;
+        if (int rc = lookupProp(archGroupId)) return rc;
+        Row row;
+        const bool enabled = getProp(row) == 0 && row.enabled == 1;
+        return snapop::pickJobs(m_kind, archGroupId, jobs, enabled, 0);
+    }
+    // Withdraws the picks of the jobs. The value and the user are the console's and choose nothing here.
+    int unpickJobs(int archGroupId, const std::vector<ArchiveJobId_t>& jobs, int, int, DBtran* = nullptr) {
+        int forced = 0;
+        if (managers::forcedResult(m_unpickName.c_str(), forced)) return forced;
+        return snapop::unpickJobs(m_kind, archGroupId, jobs);
+    }
+
   private:
     // 0 when the policy has a row, 100 when not, else the database's code.
     int existing(int archGroupId) {
@@ -165,6 +197,8 @@ class SnapOpPropManager : public ArchBaseError {
 
     DBtran* m_tran;
     std::string m_className2;
+    int m_kind;
+    std::string m_pickName, m_unpickName;
     std::string m_lookupName, m_getName;  // the names a test forces results by
     std::string m_propTable, m_jobTable, m_stateColumn;
     Row m_new;

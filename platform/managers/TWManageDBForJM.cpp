@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "managers/ApplicationId.h"
+#include "host/settings/HostTableAccess.h"
 #include "managers/ForcedResults.h"
 #include "managers/ManagerResults.h"
 #include "managers/tables/JMRunningJobs.h"
@@ -82,4 +83,18 @@ bool TWManageDBForJM::areAdminJobsRunningForArchGroupCopy(unsigned long archGrou
     running = !found.empty();
     if (text) *text = found;
     return true;
+}
+
+int TWManageDBForJM::getArchGrpIdForCompletedBkpJob(long long jobId, int& archGroupId, int zoneraId) {
+    if (int forced; managers::forcedResult("TWManageDBForJM::getArchGrpIdForCompletedBkpJob", forced)) return forced;
+    std::vector<archdb::DbRow> rows;
+    std::string error;
+    // A job whose data some copy holds is a completed backup.
+    if (int rc = hostdb::query("SELECT archGrpId FROM JMJobDatastats WHERE jobId = ?1 AND (?2 = 0 OR zoneraId = ?2) "
+                               "AND status BETWEEN 100 AND 103 LIMIT 1",
+                               {archdb::DbValue::integer(jobId), archdb::DbValue::integer(zoneraId)}, rows, error))
+        return rc;
+    if (rows.empty()) return 100;
+    archGroupId = static_cast<int>(rows[0][0].asInt());
+    return 0;
 }

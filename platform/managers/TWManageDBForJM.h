@@ -26,4 +26,7 @@ class TWManageDBForJM {
     bool areAdminJobsRunningForArchGroupCopy(unsigned long archGroupId, unsigned long copyId, bool& running,
                                              DBtran* tran, bool wholePolicy, const std::vector<int>& jobTypes,
                                              std::string* text);
+    // The storage policy of a completed backup job: 0 with its id, 100 when no completed backup has that id,
+    // else the database's code.
+    int getArchGrpIdForCompletedBkpJob(long long jobId, int& archGroupId, int zoneraId);
 };

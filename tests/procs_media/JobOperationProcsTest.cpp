@@ -20,10 +20,10 @@ TEST(ProcInputTexts, PinListIsExact) {
     EXPECT_EQ(pinJobsXml({{1000, 2, 11}}),
               "<AstrelOperations_PinJobs><JobInfo jobId=\"1000\" zoneraId=\"2\" archGrpCopyId=\"11\" "
               "/></AstrelOperations_PinJobs>");
-    // A job id beyond 32 bits is written by its low 32 bits.
+    // A job id beyond 32 bits is written whole.
     EXPECT_EQ(pinJobsXml({{1, 0, 11}, {4294967297LL + 2147483647LL, 2, 12}, {7, 3, 13}}),
               "<AstrelOperations_PinJobs><JobInfo jobId=\"1\" zoneraId=\"0\" archGrpCopyId=\"11\" /><JobInfo "
-              "jobId=\"-2147483648\" zoneraId=\"2\" archGrpCopyId=\"12\" /><JobInfo jobId=\"7\" "
+              "jobId=\"6442450944\" zoneraId=\"2\" archGrpCopyId=\"12\" /><JobInfo jobId=\"7\" "
               "zoneraId=\"3\" archGrpCopyId=\"13\" /></AstrelOperations_PinJobs>");
 }
 

@@ -18,22 +18,23 @@ DB_PROC_FAMILY(ArchPinJobsOnCopy, ArchPinJobsOnCopy_COLUMNS, "archPinJobsOnCopy"
                          const char* /*job list XML*/))
 // clang-format on
 
-// One job of the pin list: the job (its low 32 bits are written), its Zonera and the copy that holds it.
+// One job of the pin list: the job (its whole 64-bit id), its Zonera and the copy that holds it.
 struct PinJobInfo {
     int64_t jobId;
     int zoneraId;
     int copyId;
 };
 
-// The job list input: "<AstrelOperations_PinJobs>", one "<JobInfo jobId="%d" zoneraId="%d" archGrpCopyId="%d"
-// />" per job with nothing between them, then "</AstrelOperations_PinJobs>".
+// The job list input: "<AstrelOperations_PinJobs>", one "<JobInfo jobId="%lld" zoneraId="%d"
+// archGrpCopyId="%d" />" per job with nothing between them, then "</AstrelOperations_PinJobs>". The job id
+// is written whole: cut to 32 bits it would name another job.
 inline std::string pinJobsXml(const std::vector<PinJobInfo>& jobs) {
     std::string xml = "<AstrelOperations_PinJobs>";
     for (const PinJobInfo& j : jobs) {
         char element[160];
         std::snprintf(element, sizeof element,
-                      "<JobInfo jobId=\"%d\" zoneraId=\"%d\" archGrpCopyId=\"%d\" />",
-                      static_cast<int>(static_cast<uint32_t>(j.jobId)), j.zoneraId, j.copyId);
+                      "<JobInfo jobId=\"%lld\" zoneraId=\"%d\" archGrpCopyId=\"%d\" />",
+                      static_cast<long long>(j.jobId), j.zoneraId, j.copyId);
         xml += element;
     }
     return xml + "</AstrelOperations_PinJobs>";

@@ -1,8 +1,9 @@
 // Stand-ins of the procedures that keep the encryption key providers. A passphrase is made here and handed
 // out once, to be exported to the provider's clients; the database keeps no passphrase, only the version
 // of the file the latest one went out under.
+#include <sodium.h>
+
 #include <cstdio>
-#include <random>
 
 #include "db/bodies/BodySupport.h"
 #include "host/security/SecurityRights.h"
@@ -33,13 +34,14 @@ std::string describe(const char* format, const std::string& a) {
 
 // 32 random bytes as 64 hexadecimal digits: the passphrase column holds 64 characters.
 std::string newPassphrase() {
-    std::random_device source;
-    std::string text;
-    static const char digits[] = "0123456789abcdef";
-    for (int i = 0; i < 8; ++i) {
-        uint32_t word = source();
-        for (int k = 0; k < 8; ++k, word >>= 4) text += digits[word & 0xf];
-    }
+    if (sodium_init() < 0) return std::string();
+    unsigned char bytes[32];
+    randombytes_buf(bytes, sizeof bytes);
+    char hex[2 * sizeof bytes + 1];
+    sodium_bin2hex(hex, sizeof hex, bytes, sizeof bytes);
+    sodium_memzero(bytes, sizeof bytes);
+    std::string text(hex);
+    sodium_memzero(hex, sizeof hex);
     return text;
 }
 
