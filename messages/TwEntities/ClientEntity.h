@@ -8,5 +8,5 @@
     F(1, xj::Text, clientName)
 
 namespace TwEntities {
-XJ_MESSAGE(ClientEntity, 4, 0, TWENTITIES_CLIENTENTITY_FIELDS)
+XJ_MESSAGE(ClientEntity, 4, 0x122fd3ae, TWENTITIES_CLIENTENTITY_FIELDS)
 }  // namespace TwEntities

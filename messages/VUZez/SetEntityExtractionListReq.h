@@ -1,16 +1,11 @@
 #pragma once
 
+#include "messages/TwEntities/ClientEntity.h"
 #include "messages/VUZez/ContentIndexingApp.h"
 #include "xml/XJMessage.h"
 
 // Which subclients and entities the entity extraction of a storage policy covers, and the content
 // analyzer client that does it.
-#define TWENTITIES_CLIENTENTITY_FIELDS(F) \
-    F(0, xj::Int64, clientId)             \
-    F(1, xj::Text, clientName)
-namespace TwEntities {
-XJ_MESSAGE(ClientEntity, 4, 0x122fd3ae, TWENTITIES_CLIENTENTITY_FIELDS)
-}  // namespace TwEntities
 
 #define VUZEZ_EXTRACTIONENTITY_FIELDS(F) F(1, xj::Int64, entityId)
 #define VUZEZ_CONTENTANALYZER_FIELDS(F) F(1, xj::Object<TwEntities::ClientEntity>, client)

@@ -196,7 +196,21 @@ int AMContentIndexingProp::setContentIndexingFlag(long long jobId, int zoneraId,
     std::string error;
     int rc = hostdb::query("SELECT COUNT(*) FROM archJobContentIndex WHERE jobId = ?1 AND zoneraId = ?2",
                            {num(jobId), num(zoneraId)}, rows, error);
-    if (rc == 0 && rows[0][0].asInt() == 0) return 100;  // the job is not content-indexed
+    if (rc == 0 && rows[0][0].asInt() == 0) {
+        // A job not content-indexed yet gets its row, when the system holds data of it; else 100.
+        rows.clear();
+        rc = hostdb::query("SELECT archGrpId, appId FROM JMJobDatastats WHERE jobId = ?1 AND (?2 = 0 OR "
+                           "zoneraId = ?2) LIMIT 1",
+                           {num(jobId), num(zoneraId)}, rows, error);
+        if (rc != 0) return rc;
+        if (rows.empty()) return 100;
+        return hostdb::execute(
+            "INSERT INTO archJobContentIndex (jobId, zoneraId, archGrpId, appId, contentIndexFlag, "
+            "contentIndexTime) VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
+            {num(jobId), num(zoneraId), rows[0][0], rows[0][1], num(status),
+             num(static_cast<long long>(std::time(nullptr)))},
+            error);
+    }
     if (rc == 0)
         rc = hostdb::execute(
             "UPDATE archJobContentIndex SET contentIndexFlag = ?3, contentIndexTime = ?4 WHERE jobId = ?1 "

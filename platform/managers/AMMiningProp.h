@@ -10,7 +10,7 @@ class AMMiningProp : public SnapOpPropManager<ArchMiningProp> {
   public:
     using Base = SnapOpPropManager<ArchMiningProp>;
     explicit AMMiningProp(DBtran* tran = nullptr)
-        : Base("AMMiningProp", tran, "archMiningProp", "JMJobMiningStats", "miningStatus") {}
+        : Base("AMMiningProp", tran, 0, "archMiningProp", "JMJobMiningStats", "miningStatus") {}
 
     // The row looked up: 0, or 1 when there is none.
     int getProp(ArchGroupMiningProp_t& prop) {

@@ -116,6 +116,7 @@ int deletePolicyHangingRows(int archGroupId, std::string& error) {
         "DELETE FROM archEntityExtractionEntity WHERE archGroupId = ?1",
         "DELETE FROM ArchSPEEAssoc WHERE archGroupId = ?1",
         "DELETE FROM archMiningProp WHERE archGroupId = ?1",
+        "DELETE FROM archJobSnapOpPick WHERE archGroupId = ?1",
         "DELETE FROM SnapToTapeSchedule WHERE archGroupId = ?1",
         "DELETE FROM ERArchiveGroup WHERE archGroupId = ?1",
         "DELETE FROM TM_AssocEntity WHERE policyId = ?1",

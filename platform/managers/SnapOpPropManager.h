@@ -138,10 +138,6 @@ class SnapOpPropManager : public ArchBaseError {
         return rc == 100 ? 0 : rc;
     }
 
-  protected:
-    static constexpr int kPicked = 101;
-    static constexpr int kNotOnSourceCopy = 14;
-
     // Picks the jobs for the policy's operation; see snapop::pickJobs.
     int pickJobs(int archGroupId, const std::vector<ArchiveJobId_t>& jobs) {
         int forced = 0;
@@ -157,6 +153,10 @@ class SnapOpPropManager : public ArchBaseError {
         if (managers::forcedResult(m_unpickName.c_str(), forced)) return forced;
         return snapop::unpickJobs(m_kind, archGroupId, jobs);
     }
+
+  protected:
+    static constexpr int kPicked = 101;
+    static constexpr int kNotOnSourceCopy = 14;
 
   private:
     // 0 when the policy has a row, 100 when not, else the database's code.
