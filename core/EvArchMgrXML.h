@@ -56,6 +56,7 @@ class DataPathOperationType;
 class ResourcePools;
 class SIDBStoreFlags;
 class UpdateStoragePolicyCopyReq;
+class DeleteStoragePolicyCopyReq;
 }  // namespace App
 namespace TwEntities {
 class ProcessingInstructionInfo;
@@ -293,6 +294,13 @@ class ARCHMGR_EXPORT EvArchMgrXML : public EvArchMgr {
     // The creation worker: checks, the policy, its primary copy with retention and data paths, the
     // snapshot primary copy, the commit, links or deduplication stores, audit and alert.
     bool createArchiveGroup(App::CreateStoragePolicyReq*& request, App::CreateStoragePolicyResp*& response);
+
+    // ---- operations/: copy maintenance by XML request.
+
+    // Deletes one copy of a storage policy (or, when the check says so, every job of the copy).
+    bool onMsgDeleteArchiveGroupCopy(std::string& xml);
+    // The check and what its reason makes of the request; writes no response. False with the error set.
+    bool deleteArchiveGroupCopy(App::DeleteStoragePolicyCopyReq*& request);
 
     // The error text; when it is empty and a code is set, the code's catalogue text (kept as the error text).
     std::string getErrorString() {

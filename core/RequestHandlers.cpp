@@ -15,6 +15,8 @@ std::span<const XmlRequestHandler> xmlRequestHandlers() {
         // copies/
         {"onMsgCreateArchiveGroupCopy", &EvArchMgrXML::onMsgCreateArchiveGroupCopy},
         {"onMsgAddDataPath", &EvArchMgrXML::onMsgAddDataPath},
+        // operations/
+        {"onMsgDeleteArchiveGroupCopy", &EvArchMgrXML::onMsgDeleteArchiveGroupCopy},
     };
     return kHandlers;
 }
