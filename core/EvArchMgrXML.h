@@ -301,6 +301,9 @@ class ARCHMGR_EXPORT EvArchMgrXML : public EvArchMgr {
     bool onMsgDeleteArchiveGroupCopy(std::string& xml);
     // The check and what its reason makes of the request; writes no response. False with the error set.
     bool deleteArchiveGroupCopy(App::DeleteStoragePolicyCopyReq*& request);
+    // Sizes of copies, from the size procedure that takes the two numbers (second first) and the request
+    // text; always true.
+    bool onMsgGetStoragePolicyCopySizeInfo(unsigned long first, unsigned long second, std::string& xml);
 
     // The error text; when it is empty and a code is set, the code's catalogue text (kept as the error text).
     std::string getErrorString() {

@@ -17,6 +17,7 @@ std::span<const XmlRequestHandler> xmlRequestHandlers() {
         {"onMsgAddDataPath", &EvArchMgrXML::onMsgAddDataPath},
         // operations/
         {"onMsgDeleteArchiveGroupCopy", &EvArchMgrXML::onMsgDeleteArchiveGroupCopy},
+        {"onMsgGetStoragePolicyCopySizeInfo", nullptr, &xmlCall<&EvArchMgrXML::onMsgGetStoragePolicyCopySizeInfo>},
     };
     return kHandlers;
 }

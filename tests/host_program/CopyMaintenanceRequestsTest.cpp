@@ -37,4 +37,17 @@ TEST_F(CopyMaintenanceRequests, ADeletedCopyLeavesTheCopyList) {
     EXPECT_EQ(value("SELECT operationId FROM EvAuditRecords"), std::to_string(0x5400000d));
 }
 
+TEST_F(CopyMaintenanceRequests, AHandlerTakingTwoNumbersGetsThemFromTheCommandLine) {
+    const std::string file =
+        shellQuoted((kExampleRequests / "operations" / "onMsgGetStoragePolicyCopySizeInfo.xml").string());
+    const ProgramRun sized = run("--user 1 --xml-request onMsgGetStoragePolicyCopySizeInfo " + file + " 5 6");
+    EXPECT_EQ(sized.exitCode, 0) << sized.output;
+    EXPECT_EQ(sized.output.rfind("handler result: true\n", 0), 0u) << sized.output;
+    EXPECT_NE(sized.output.find("GetStoragePolicyCopySizeInfoResp"), std::string::npos) << sized.output;
+    for (const char* numbers : {" 5", " 5 x", " 5 4294967296"})
+        EXPECT_EQ(run("--user 1 --xml-request onMsgGetStoragePolicyCopySizeInfo " + file + numbers).exitCode,
+                  2)
+            << numbers;
+}
+
 }  // namespace
