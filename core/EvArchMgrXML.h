@@ -304,6 +304,8 @@ class ARCHMGR_EXPORT EvArchMgrXML : public EvArchMgr {
     // Sizes of copies, from the size procedure that takes the two numbers (second first) and the request
     // text; always true.
     bool onMsgGetStoragePolicyCopySizeInfo(unsigned long first, unsigned long second, std::string& xml);
+    // Sets the precedence numbers of a storage policy's copies (operations/CopyPrecedence.h).
+    bool onMsgSetArchiveGroupCopyPrecedence(std::string& xml);
 
     // The error text; when it is empty and a code is set, the code's catalogue text (kept as the error text).
     std::string getErrorString() {

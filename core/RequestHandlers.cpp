@@ -17,6 +17,7 @@ std::span<const XmlRequestHandler> xmlRequestHandlers() {
         {"onMsgAddDataPath", &EvArchMgrXML::onMsgAddDataPath},
         // operations/
         {"onMsgDeleteArchiveGroupCopy", &EvArchMgrXML::onMsgDeleteArchiveGroupCopy},
+        {"onMsgSetArchiveGroupCopyPrecedence", &EvArchMgrXML::onMsgSetArchiveGroupCopyPrecedence},
         {"onMsgGetStoragePolicyCopySizeInfo", nullptr, &xmlCall<&EvArchMgrXML::onMsgGetStoragePolicyCopySizeInfo>},
     };
     return kHandlers;
