@@ -57,10 +57,12 @@ class ResourcePools;
 class SIDBStoreFlags;
 class UpdateStoragePolicyCopyReq;
 class DeleteStoragePolicyCopyReq;
+class SealSIDBStoreReq;
 }  // namespace App
 namespace TwEntities {
 class ProcessingInstructionInfo;
 class StoragePolicyCopyEntity;
+class SubClientEntity;
 }  // namespace TwEntities
 struct ArchGroup_t;
 struct ArchGroupCopy_t;
@@ -306,6 +308,14 @@ class ARCHMGR_EXPORT EvArchMgrXML : public EvArchMgr {
     bool onMsgGetStoragePolicyCopySizeInfo(unsigned long first, unsigned long second, std::string& xml);
     // Sets the precedence numbers of a storage policy's copies (operations/CopyPrecedence.h).
     bool onMsgSetArchiveGroupCopyPrecedence(std::string& xml);
+    // Seals the active deduplication store of a copy (or the store named) and starts a new one.
+    bool onMsgSealSIDBStore(std::string& xml);
+    // The seal of a request that callers build themselves (operations/SealStore.h); writes no response.
+    bool sealSIDBStore(App::SealSIDBStoreReq*& request);
+    // Starts a storage policy over; answers its own response and no result.
+    void onMsgStartOver(std::string& xml);
+    // Adds the subclients to the audit record as HTML blocks of about 800 characters (names escaped).
+    bool addSubClientsAudit(std::vector<TwEntities::SubClientEntity>& subclients, VuZezAudit& audit, int locale);
 
     // The error text; when it is empty and a code is set, the code's catalogue text (kept as the error text).
     std::string getErrorString() {

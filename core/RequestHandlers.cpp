@@ -18,6 +18,8 @@ std::span<const XmlRequestHandler> xmlRequestHandlers() {
         // operations/
         {"onMsgDeleteArchiveGroupCopy", &EvArchMgrXML::onMsgDeleteArchiveGroupCopy},
         {"onMsgSetArchiveGroupCopyPrecedence", &EvArchMgrXML::onMsgSetArchiveGroupCopyPrecedence},
+        {"onMsgSealSIDBStore", &EvArchMgrXML::onMsgSealSIDBStore},
+        {"onMsgStartOver", nullptr, &xmlCall<&EvArchMgrXML::onMsgStartOver>},
         {"onMsgGetStoragePolicyCopySizeInfo", nullptr, &xmlCall<&EvArchMgrXML::onMsgGetStoragePolicyCopySizeInfo>},
     };
     return kHandlers;

@@ -50,4 +50,11 @@ TEST_F(CopyMaintenanceRequests, AHandlerTakingTwoNumbersGetsThemFromTheCommandLi
             << numbers;
 }
 
+TEST_F(CopyMaintenanceRequests, AHandlerWithoutAResultIsJudgedByItsAnswer) {
+    const std::string started = send("onMsgStartOver");
+    EXPECT_EQ(started, "handler result: none\n<MMStartOverResp errorCode=\"0\" errorMessage=\"\"/>\n")
+        << started;
+    EXPECT_EQ(value("SELECT operationId FROM EvAuditRecords"), std::to_string(0x5400028a));
+}
+
 }  // namespace

@@ -19,7 +19,7 @@ bool OperationsTest::send(const std::string& handler, std::string& xml) {
 
 bool OperationsTest::send(EvArchMgrXML& mgr, const std::string& handler, std::string& xml) {
     for (const XmlRequestHandler& entry : xmlRequestHandlers())
-        if (handler == entry.name) return (mgr.*entry.handler)(xml);
+        if (handler == entry.name) return callXmlRequestHandler(entry, mgr, xml) != XmlHandlerResult::kFalse;
     ADD_FAILURE() << "no handler " << handler;
     return false;
 }
