@@ -314,6 +314,8 @@ class ARCHMGR_EXPORT EvArchMgrXML : public EvArchMgr {
     bool sealSIDBStore(App::SealSIDBStoreReq*& request);
     // Starts a storage policy over; answers its own response and no result.
     void onMsgStartOver(std::string& xml);
+    // Marks the active media of a copy full (operations/MarkMediaFull.h).
+    bool onMsgMarkMediaFull(std::string& xml);
     // Adds the subclients to the audit record as HTML blocks of about 800 characters (names escaped).
     bool addSubClientsAudit(std::vector<TwEntities::SubClientEntity>& subclients, VuZezAudit& audit, int locale);
 

@@ -18,6 +18,7 @@ std::span<const XmlRequestHandler> xmlRequestHandlers() {
         // operations/
         {"onMsgDeleteArchiveGroupCopy", &EvArchMgrXML::onMsgDeleteArchiveGroupCopy},
         {"onMsgSetArchiveGroupCopyPrecedence", &EvArchMgrXML::onMsgSetArchiveGroupCopyPrecedence},
+        {"onMsgMarkMediaFull", &EvArchMgrXML::onMsgMarkMediaFull},
         {"onMsgSealSIDBStore", &EvArchMgrXML::onMsgSealSIDBStore},
         {"onMsgStartOver", nullptr, &xmlCall<&EvArchMgrXML::onMsgStartOver>},
         {"onMsgGetStoragePolicyCopySizeInfo", nullptr, &xmlCall<&EvArchMgrXML::onMsgGetStoragePolicyCopySizeInfo>},
