@@ -59,6 +59,8 @@ class ResourcePools;
 class SIDBStoreFlags;
 class UpdateStoragePolicyCopyReq;
 class JobOperationCopyReq;
+class DeleteStoragePolicyCopyReq;
+class SealSIDBStoreReq;
 }  // namespace App
 namespace MediaManager {
 class PickJobReq;
@@ -66,6 +68,7 @@ class PickJobReq;
 namespace TwEntities {
 class ProcessingInstructionInfo;
 class StoragePolicyCopyEntity;
+class SubClientEntity;
 }  // namespace TwEntities
 struct ArchGroup_t;
 struct ArchGroupCopy_t;
@@ -349,6 +352,27 @@ class ARCHMGR_EXPORT EvArchMgrXML : public EvArchMgr {
     // Adjusts or reads the encryption keys of copies; both need every right on the zonera.
     bool onMsgAdjustEncKeys(std::string& xml);
     bool onMsgGetEncKeys(std::string& xml);
+    // ---- operations/: copy maintenance by XML request.
+
+    // Deletes one copy of a storage policy (or, when the check says so, every job of the copy).
+    bool onMsgDeleteArchiveGroupCopy(std::string& xml);
+    // The check and what its reason makes of the request; writes no response. False with the error set.
+    bool deleteArchiveGroupCopy(App::DeleteStoragePolicyCopyReq*& request);
+    // Sizes of copies, from the size procedure that takes the two numbers (second first) and the request
+    // text; always true.
+    bool onMsgGetStoragePolicyCopySizeInfo(unsigned long first, unsigned long second, std::string& xml);
+    // Sets the precedence numbers of a storage policy's copies (operations/CopyPrecedence.h).
+    bool onMsgSetArchiveGroupCopyPrecedence(std::string& xml);
+    // Seals the active deduplication store of a copy (or the store named) and starts a new one.
+    bool onMsgSealSIDBStore(std::string& xml);
+    // The seal of a request that callers build themselves (operations/SealStore.h); writes no response.
+    bool sealSIDBStore(App::SealSIDBStoreReq*& request);
+    // Starts a storage policy over; answers its own response and no result.
+    void onMsgStartOver(std::string& xml);
+    // Marks the active media of a copy full (operations/MarkMediaFull.h).
+    bool onMsgMarkMediaFull(std::string& xml);
+    // Adds the subclients to the audit record as HTML blocks of about 800 characters (names escaped).
+    bool addSubClientsAudit(std::vector<TwEntities::SubClientEntity>& subclients, VuZezAudit& audit, int locale);
 
     // The error text; when it is empty and a code is set, the code's catalogue text (kept as the error text).
     std::string getErrorString() {

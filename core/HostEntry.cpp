@@ -31,14 +31,14 @@ void logEntryFailure(const char* entry, const std::string& what) noexcept {
 }
 
 int runXmlRequest(std::span<const XmlRequestHandler> handlers, const char* handler, const char* requestXml,
-                  archmgr_sink sink, void* context, int* handled) {
+                  archmgr_sink sink, void* context, int* handled, unsigned long first, unsigned long second) {
     return guardedEntry("archmgr_run_xml_request", -1, [&] {
         for (const XmlRequestHandler& h : handlers) {
             if (!handler || std::strcmp(h.name, handler) != 0) continue;
             EvArchMgrXML object(0, nullptr);
             std::string xml = requestXml ? requestXml : "";
-            const bool ok = (object.*h.handler)(xml);
-            if (handled) *handled = ok ? 1 : 0;
+            const XmlHandlerResult result = callXmlRequestHandler(h, object, xml, {first, second});
+            if (handled) *handled = static_cast<int>(result);
             pass(sink, context, xml);
             return 0;
         }
@@ -96,6 +96,12 @@ ARCHMGR_EXPORT int archmgr_open_database(const char* path, char* error, size_t e
 ARCHMGR_EXPORT int archmgr_run_xml_request(const char* handler, const char* requestXml, archmgr_sink sink,
                                            void* context, int* handled) {
     return runXmlRequest(xmlRequestHandlers(), handler, requestXml, sink, context, handled);
+}
+
+ARCHMGR_EXPORT int archmgr_run_xml_request_with_numbers(const char* handler, unsigned long first,
+                                                        unsigned long second, const char* requestXml,
+                                                        archmgr_sink sink, void* context, int* handled) {
+    return runXmlRequest(xmlRequestHandlers(), handler, requestXml, sink, context, handled, first, second);
 }
 
 ARCHMGR_EXPORT long long archmgr_handle_xml_message(MessageInfo* info, unsigned long long messageId,

@@ -22,6 +22,12 @@ int archmgr_open_database(const char* path, char* error, size_t errorSize);
 int archmgr_run_xml_request(const char* handler, const char* requestXml, archmgr_sink sink, void* context,
                             int* handled);
 
+// The same for a handler that takes two numbers before its text (the others ignore them); *handled is 2
+// for a handler that answers no result.
+int archmgr_run_xml_request_with_numbers(const char* handler, unsigned long first, unsigned long second,
+                                         const char* requestXml, archmgr_sink sink, void* context,
+                                         int* handled);
+
 // Sends an XML-bodied message through EvArchMgr::HandleArchMgrXmlMsg and passes the text on as it is
 // afterwards. The dispatcher's result (0 or -1), or -2 when it failed.
 long long archmgr_handle_xml_message(MessageInfo* info, unsigned long long messageId, const char* xml,
@@ -68,7 +74,8 @@ void archmgr_print_settings(archmgr_sink sink, void* context);
 
 // The work of archmgr_run_xml_request and archmgr_run_binary_message over a given table of handlers.
 int runXmlRequest(std::span<const XmlRequestHandler> handlers, const char* handler, const char* requestXml,
-                  archmgr_sink sink, void* context, int* handled);
+                  archmgr_sink sink, void* context, int* handled, unsigned long first = 0,
+                  unsigned long second = 0);
 int runBinaryMessage(std::span<const BinaryRequestHandler> handlers, const char* handler, MessageInfo* info,
                      long long* result);
 int runSessionMessage(std::span<const SessionRequestHandler> handlers, const char* handler, void* session,

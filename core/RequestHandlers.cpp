@@ -28,6 +28,12 @@ std::span<const XmlRequestHandler> xmlRequestHandlers() {
         {"onMsgSetTwPwdV5Configuration", &EvArchMgrXML::onMsgSetTwPwdV5Configuration},
         {"onMsgAdjustEncKeys", &EvArchMgrXML::onMsgAdjustEncKeys},
         {"onMsgGetEncKeys", &EvArchMgrXML::onMsgGetEncKeys},
+        {"onMsgDeleteArchiveGroupCopy", &EvArchMgrXML::onMsgDeleteArchiveGroupCopy},
+        {"onMsgSetArchiveGroupCopyPrecedence", &EvArchMgrXML::onMsgSetArchiveGroupCopyPrecedence},
+        {"onMsgMarkMediaFull", &EvArchMgrXML::onMsgMarkMediaFull},
+        {"onMsgSealSIDBStore", &EvArchMgrXML::onMsgSealSIDBStore},
+        {"onMsgStartOver", nullptr, &xmlCall<&EvArchMgrXML::onMsgStartOver>},
+        {"onMsgGetStoragePolicyCopySizeInfo", nullptr, &xmlCall<&EvArchMgrXML::onMsgGetStoragePolicyCopySizeInfo>},
     };
     return kHandlers;
 }

@@ -6,14 +6,48 @@
 #include <string>
 #include <type_traits>
 
+#include "core/EvArchMgrXML.h"
+
 class EvArchMgr;
-class EvArchMgrXML;
 class MessageInfo;
 
+// The two numbers that a handler of the numbered form takes before its text (0 when the host names none).
+struct XmlRequestNumbers {
+    unsigned long first = 0;
+    unsigned long second = 0;
+};
+
+// What a handler answered besides its text.
+enum class XmlHandlerResult { kFalse = 0, kTrue = 1, kNone = 2 };
+
+// A handler of the common form, {"onMsgX", &EvArchMgrXML::onMsgX}; or of another form (two numbers before
+// the text, or no result), adapted: {"onMsgX", nullptr, &xmlCall<&EvArchMgrXML::onMsgX>}.
 struct XmlRequestHandler {
     const char* name;
     bool (EvArchMgrXML::*handler)(std::string& xml);
+    XmlHandlerResult (*adapted)(EvArchMgrXML& mgr, std::string& xml,
+                                const XmlRequestNumbers& numbers) = nullptr;
 };
+
+// Adapts a handler `void onMsgX(std::string&)` or `bool onMsgX(unsigned long, unsigned long, std::string&)`.
+template <auto Handler>
+XmlHandlerResult xmlCall(EvArchMgrXML& mgr, std::string& xml, const XmlRequestNumbers& numbers) {
+    if constexpr (std::is_invocable_r_v<bool, decltype(Handler), EvArchMgrXML&, unsigned long, unsigned long,
+                                        std::string&>) {
+        return (mgr.*Handler)(numbers.first, numbers.second, xml) ? XmlHandlerResult::kTrue
+                                                                  : XmlHandlerResult::kFalse;
+    } else {
+        (mgr.*Handler)(xml);
+        return XmlHandlerResult::kNone;
+    }
+}
+
+// Runs the handler of the row, whatever its form.
+inline XmlHandlerResult callXmlRequestHandler(const XmlRequestHandler& row, EvArchMgrXML& mgr,
+                                              std::string& xml, const XmlRequestNumbers& numbers = {}) {
+    if (row.adapted) return row.adapted(mgr, xml, numbers);
+    return (mgr.*row.handler)(xml) ? XmlHandlerResult::kTrue : XmlHandlerResult::kFalse;
+}
 
 // A binary handler answers with the result its kind gives (true, a count of records, -1 for a failed
 // list); the row carries it as a number.

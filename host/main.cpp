@@ -62,7 +62,9 @@ void usage(FILE* to) {
         "                                    answered and alerted\n"
         "  --write-audit USER OPERATION ENTITY-TYPE ENTITY-ID PARAMETER TEXT\n"
         "                                    write an audit record with one parameter taking the text\n"
-        "  --xml-request HANDLER FILE        run an XML request file against an XML request handler\n"
+        "  --xml-request HANDLER FILE [FIRST SECOND]\n"
+        "                                    run an XML request file against an XML request handler (with\n"
+        "                                    the two numbers a handler of that form takes before the text)\n"
         "  --xml-message ID|HANDLER FILE     send an XML-bodied message by message id or handler name\n"
         "  --binary HANDLER FILE             send a binary message built from a record list file; to a\n"
         "                                    handler of the policy session, the file's messages (a line\n"
@@ -288,7 +290,9 @@ int main(int argc, char** argv) {
         : cmd == "--write-audit"      ? operands == 6
         : (cmd == "--xml-request" || cmd == "--xml-message" || cmd == "--binary") ? operands == 2
                                                                                   : false;
-    if (db.empty() || !known) {
+    // A handler of the numbered form takes two numbers after its file.
+    const bool numbered = cmd == "--xml-request" && operands == 4;
+    if (db.empty() || !(known || numbered)) {
         usage(stderr);
         return kUsage;
     }
@@ -304,6 +308,10 @@ int main(int argc, char** argv) {
                                   ? readMessageId(command[1].c_str(), messageId, messageByName)
                                   : true;
     if (!operandsRead) return kUsage;
+    unsigned long long numbers[2] = {0, 0};
+    if (numbered && !(readNumber("FIRST", command[3].c_str(), kU32, numbers[0]) &&
+                      readNumber("SECOND", command[4].c_str(), kU32, numbers[1])))
+        return kUsage;
 
     void* library = dlopen(lib.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!library) {
@@ -409,8 +417,9 @@ int main(int argc, char** argv) {
     info.setRequestHandle(static_cast<uint64_t>(handle));
 
     if (cmd == "--xml-request") {
-        auto run = entry<int (*)(const char*, const char*, archmgr_sink, void*, int*)>(
-            library, "archmgr_run_xml_request");
+        auto run =
+            entry<int (*)(const char*, unsigned long, unsigned long, const char*, archmgr_sink, void*, int*)>(
+                library, "archmgr_run_xml_request_with_numbers");
         if (!run) return kFailed;
         // The library refuses such a request unread; the host's own reading of the text (the user it
         // writes in) would cost a multiple of the value's size first.
@@ -427,17 +436,20 @@ int main(int argc, char** argv) {
         }
         std::string response;
         int handled = 0;
-        const int rc = run(command[1].c_str(), input.c_str(), &appendTo, &response, &handled);
+        const int rc =
+            run(command[1].c_str(), numbers[0], numbers[1], input.c_str(), &appendTo, &response, &handled);
+        // A handler of the form without a result (2) is judged by its answer alone.
+        const char* result = handled == 2 ? "none" : handled ? "true" : "false";
         if (!handlerAnswered("archmgr::xmlRequest", "XML", command[1], rc)) return kFailed;
         // A handler that could not read the request leaves it as it came: it is not shown back, as it may
         // hold secrets.
         if (response.empty() || response == input) {
             std::printf(
                 "handler result: %s\n(no answer: the handler did not answer the request; see Pelgrith.log)\n",
-                handled ? "true" : "false");
+                result);
             return exitstatus::kUnanswered;
         }
-        std::printf("handler result: %s\n%s", handled ? "true" : "false", prettyXml(response).c_str());
+        std::printf("handler result: %s\n%s", result, prettyXml(response).c_str());
         return handled ? exitstatus::kAnswered : exitstatus::kRefused;
     }
     if (cmd == "--xml-message") {

@@ -22,6 +22,7 @@
 #include "messages/App/DeleteStoragePolicyReq.h"
 #include "messages/MediaManager/CheckForArchiveJobReq.h"
 #include "messages/VUZez/ConfigureStorageLibraryReq.h"
+#include "rules/DeletionTexts.h"
 
 using namespace requestframe;
 
@@ -34,21 +35,6 @@ constexpr int kJobsDeleted = 0x54000013;
 constexpr int kJobManagerDetail = -1000;
 constexpr long long kDedupeStoreOnTape = 0x10000000;
 constexpr long long kCloudStorage = 0x1000;
-constexpr size_t kJobListCut = 100;
-
-// Application types whose subclients are named with their instance.
-bool namedWithInstance(long long appType) {
-    for (long long t : {3, 22, 37, 61, 62, 80, 81, 104, 125, 135})
-        if (t == appType) return true;
-    return false;
-}
-
-// The job list as a text shows it: cut before the first comma at or after position 100.
-std::string shownJobList(const std::string& list) {
-    const size_t comma = list.find(',', kJobListCut);
-    return comma == std::string::npos ? list : list.substr(0, comma);
-}
-
 void infoEvent(EvEvent& event, unsigned long id, const std::string& first) {
     event << first.c_str();
     event.InfoEvent(id, 0, 0);
@@ -65,9 +51,9 @@ bool jobListRefusal(EvArchMgrXML& handler, const std::string& policyName, const 
     handler.m_event << policyName.c_str() << jobs.c_str();
     handler.m_event.InfoEvent(0x41000070, 0, 0);
     const std::string text =
-        jobs.size() < kJobListCut
-            ? catalogueText(0x41000070, handler.m_localeId, policyName, jobs)
-            : catalogueText(0x23000e23, handler.m_localeId, policyName, shownJobList(jobs));
+        deletions::jobListIsLong(jobs)
+            ? catalogueText(0x23000e23, handler.m_localeId, policyName, deletions::shownJobList(jobs))
+            : catalogueText(0x41000070, handler.m_localeId, policyName, jobs);
     handler.m_event.Error(kWorker, "%s", text.c_str());
     handler.m_errorCode = 0x41000070;
     handler.m_errorText = text;
@@ -78,18 +64,7 @@ bool associationRefusal(EvArchMgrXML& handler, const std::string& associationsXm
     App::Associations associations;
     if (associationsXml.empty() || associations.unserialize(associationsXml) != 0)
         return simpleRefusal(handler, 0x5000008a);
-    std::string list;
-    for (const TwEntities::GenericEntity& e : associations.associations.get()) {
-        list += catalogueText(0x5500059c, handler.m_localeId, e.clientName.get()) + " ";
-        list += namedWithInstance(e.appTypeId.get())
-                    ? catalogueText(0x5500059a, handler.m_localeId, e.appTypeName.get(), e.instanceName.get(),
-                                    e.backupsetName.get(), e.subclientName.get())
-                    : catalogueText(0x5500059b, handler.m_localeId, e.appTypeName.get(),
-                                    e.backupsetName.get(), e.subclientName.get());
-        list += ",";
-    }
-    if (!list.empty() && list.back() == ',') list.pop_back();
-    setError(handler, 0x5000010e, list);
+    setError(handler, 0x5000010e, deletions::refusalList(handler.m_localeId, associations.associations.get()));
     handler.m_event.Error(kWorker, "%s", handler.m_errorText.c_str());
     return false;
 }
@@ -193,15 +168,7 @@ bool deleteAllJobs(EvArchMgrXML& handler, int policyId, const std::string& polic
     }
     if (rc != 0) return simpleRefusal(handler, 0x50000017);
 
-    ArchiveManagerKH manager(nullptr);
-    int hostId = 0;
-    int secondHostId = 0;
-    std::string hostName;
-    std::string secondHostName;
-    const bool controlHost =
-        manager.getDFMControlHost(policyId, hostId, hostName, secondHostId, secondHostName, nullptr) == 0 &&
-        hostId >= 1;
-    const unsigned long textId = controlHost ? 0x2300113c : 0x230006c5;
+    const unsigned long textId = deletions::hasNasControlHost(policyId) ? 0x2300113c : 0x230006c5;
     const std::string text = catalogueText(textId, handler.m_localeId, policyName);
 
     // The record says what happened: the policy's jobs went, the policy stays.
@@ -215,18 +182,10 @@ bool deleteAllJobs(EvArchMgrXML& handler, int policyId, const std::string& polic
         handler.rollbackTransaction();
         return false;
     }
-    if (const int rc = handler.commitTransaction(); rc != 0) {
-        handler.rollbackTransaction();
-        return changeRecordWritten(handler, rc, kWorker);
-    }
+    if (!deletions::commitDeletion(handler, kWorker)) return false;
 
     infoEvent(handler.m_event, textId, policyName);
-    handler.m_event.Debug(kWorker, "%s", text.c_str());
-    handler.m_alert.getMsgString() += text;
-    if (sendChangeAlert(handler.m_alert) != 0)
-        handler.m_event.Error(kWorker, "The alert of the job deletion could not be sent.");
-    handler.m_errorType = EvArchMgrXML::kErrorSet;
-    handler.m_errorText = text;
+    deletions::announceJobsDeletion(handler, kWorker, text);
     return true;
 }
 

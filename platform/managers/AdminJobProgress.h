@@ -5,7 +5,7 @@
 namespace managers {
 
 // Admin job kinds of the job manager's table (JMRunningJobs.opType).
-enum AdminJobKind : int { kAuxCopyJob = 1, kArchiveCheckJob = 2 };
+enum AdminJobKind : int { kAuxCopyJob = 1, kArchiveCheckJob = 2, kDDBReconstructionJob = 3 };
 
 // The id of the running job of that kind on the copy, 0 when none runs: 0, else the database's code.
 int runningAdminJob(int archGroupId, int copyId, AdminJobKind kind, int& jobId);

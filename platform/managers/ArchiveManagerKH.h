@@ -91,6 +91,16 @@ class ArchiveManagerKH : public ArchBaseError {
     int rotateMasterKeyForCopy(int copyId, std::string keyProviderName, std::string& result, DBtran* tran,
                                MasterKeyProps_t* props, bool option);
 
+    // The policy's row and its copies in precedence order.
+    int getArchGroupAndCopyInfo(int archGroupId, int reserved, ArchGroup_t& policy,
+                                std::list<ArchGroupCopy_t>& copies, DBtran* tran);
+    // Gives the copy of the policy its new precedence number on args->transaction; the copy that held the
+    // number takes the copy's old one. kCopyNotFound for a copy that is not the policy's, kInvalidArgument
+    // for a number below 1.
+    int setPrecedence(SetPrecedenceArgs_t* args, SetPrecedenceRet_t* ret);
+    // Closes the copy's active media, so that its next job starts on new media. The reason is not read.
+    int MarkActiveMediaFull(int copyId, int reason, DBtran* tran);
+
     // ---- NetApp control hosts and storage services ----
 
     // Registers the policy's control host (and the second host that goes with it).

@@ -2,8 +2,12 @@
 // of a mount path.
 #pragma once
 
+#include <utility>
+#include <vector>
+
 #include "Db/Tbl/archGroupCopy.h"
 #include "managers/MMBaseDB.h"
+#include "managers/PlatformRows.h"
 
 class MMMiscDB : public MMBaseDB {
   public:
@@ -15,4 +19,12 @@ class MMMiscDB : public MMBaseDB {
     // Marks the mount path as one on distributed storage (value non-zero) or clears the mark.
     int setDistributedStorageForMountPath(int mountPathId, int value);
     int getSPCopyInfo(int copyId, ArchGroupCopy_t& row, DBtran* tran);
+    // The copy that deduplicates into the store (the lowest copy id when several do); 100 when none does.
+    int getCopyInfoForStore(int storeId, ArchGroupCopy_t& row, DBtran* tran);
+    // Whether a deduplication database reconstruction runs: for the store (the store is being rebuilt or
+    // a reconstruction job runs on one of its copies), or on the copy.
+    int isReconstructionRunningForStore(int storeId, bool& running);
+    int isReconstructionRunningForCopy(int copyId, bool& running);
+    // The running reconstruction jobs of the copy, in job order: (0 or the database's code, the jobs).
+    std::pair<int, std::vector<JMJobInfo_t>> getRunningDDBReconJobListForACopy(int copyId);
 };

@@ -91,6 +91,7 @@ const std::vector<const char*> kCopyHangingRows = {
     "DELETE FROM archStream WHERE archGroupCopyId = ?1",
     "DELETE FROM archCopyMedia WHERE copyId = ?1",
     "DELETE FROM archFileMedia WHERE copyId = ?1",
+    "DELETE FROM MMCopyLastWriteLibrary WHERE CopyId = ?1",
     "UPDATE MMVolume SET CopyId = 0, IsActive = 0 WHERE CopyId = ?1",
     "UPDATE archCopyMediaRefreshProp SET targetCopyId = 0 WHERE targetCopyId = ?1",
     "UPDATE archMaterializeSnapshotProp SET sourceCopyId = 0 WHERE sourceCopyId = ?1",

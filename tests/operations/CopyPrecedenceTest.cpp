@@ -1,0 +1,118 @@
+// The order of a policy's copies: by XML request and through the worker the binary message shares, with
+// its bounded pair list; changes, the unchanged path, refusals and failures that undo every pair.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "OperationsWorld.h"
+#include "messages/App/GenericResp.h"
+#include "operations/CopyPrecedence.h"
+
+namespace {
+
+using operations::PrecedenceOutcome;
+
+// Policy 3 "Monthly archive": copy 3 "Primary" first, copy 4 "Vault" second. Policy 2: copies 1 and 2.
+class CopyPrecedence : public OperationsTest {
+  protected:
+    static std::string request(int user, int policy, const std::vector<std::pair<int, int>>& pairs) {
+        std::string xml = "<ChangeStoragePolicyCopyPrecedenceReq><header><user userId=\"" +
+                          std::to_string(user) + "\"/></header><storagePolicy storagePolicyId=\"" +
+                          std::to_string(policy) + "\"/>";
+        for (const auto& [copy, precedence] : pairs)
+            xml += "<precedences precedence=\"" + std::to_string(precedence) + "\"><copy copyId=\"" +
+                   std::to_string(copy) + "\"/></precedences>";
+        return xml + "</ChangeStoragePolicyCopyPrecedenceReq>";
+    }
+    struct Answer {
+        bool result;
+        long long error;
+        std::string text;
+    };
+    static Answer send(const std::string& text) {
+        EvArchMgrXML h(0, nullptr);
+        std::string xml = text;
+        const bool result = OperationsTest::send(h, "onMsgSetArchiveGroupCopyPrecedence", xml);
+        fromText<App::GenericResp>(xml);
+        return {result, h.m_errorCode, h.m_errorText};
+    }
+    static std::vector<std::string> order() {
+        return queryRows(
+            "SELECT id || ':' || copy FROM archGroupCopy WHERE archGroupId IN (2, 3) ORDER BY id");
+    }
+};
+
+TEST_F(CopyPrecedence, AChangeAppliesEveryPairInOneTransactionWithItsRecordAndAlert) {
+    const Answer a = send(request(1, 3, {{3, 2}, {4, 1}}));
+    EXPECT_TRUE(a.result) << a.text;
+    EXPECT_EQ(order(), (std::vector<std::string>{"1:1", "2:2", "3:2", "4:1"}));
+    EXPECT_EQ(auditRecords(false),
+              std::vector<std::string>{"0x54000012 1 17/3: 0x5500001a(Monthly archive)"});
+    EXPECT_EQ(alerts(), std::vector<std::string>{"7 1 3/0: Copy Precedence for Storage Policy modified:\n"
+                                                 "    2  Copy [Primary]\n    1  Copy [Vault]\n"});
+}
+
+TEST_F(CopyPrecedence, PairsThatChangeNothingNeedNoRightAndLeaveNoTrace) {
+    const Answer a = send(request(3, 3, {{3, 1}, {4, 2}, {1, 7}}));
+    EXPECT_TRUE(a.result);
+    EXPECT_EQ(order(), (std::vector<std::string>{"1:1", "2:2", "3:1", "4:2"}));
+    EXPECT_TRUE(auditRecords().empty());
+    EXPECT_TRUE(alerts().empty());
+}
+
+TEST_F(CopyPrecedence, RefusalsAndFailuresChangeNothing) {
+    const struct {
+        const char* what;
+        int user;
+        int policy;
+        std::vector<std::pair<int, int>> pairs;
+        const char* forced;
+        long long error;
+    } cases[] = {
+        {"no right on the policy", 3, 3, {{3, 2}, {4, 1}}, nullptr, 0x230006ed},
+        // The operator may change policy 2, not the copy of policy 3 named with it.
+        {"a copy of another policy", 2, 2, {{1, 2}, {2, 1}, {3, 5}}, nullptr, 0x230000c8},
+        {"a pair not applied", 1, 3, {{3, 2}, {4, 1}}, "ArchiveManagerKH::setPrecedence", 0x230000c8},
+        {"the record not written", 1, 3, {{3, 2}, {4, 1}}, "EvAuditTrail::insert EvAuditRecords", 0x50000012},
+        {"the policy not read", 1, 3, {{3, 2}}, "ArchiveManagerKH::getArchGroupAndCopyInfo", 5},
+    };
+    const std::string before = databaseRows();
+    for (const auto& c : cases) {
+        if (c.forced) managers::forceResult(c.forced, 5);
+        const Answer a = send(request(c.user, c.policy, c.pairs));
+        managers::clearForcedResults();
+        EXPECT_FALSE(a.result) << c.what;
+        EXPECT_EQ(a.error, c.error) << c.what;
+        EXPECT_EQ(databaseRows(), before) << c.what;
+    }
+    EXPECT_TRUE(auditRecords().empty());
+    const std::vector<std::string> sent = alerts();
+    ASSERT_EQ(sent.size(), 1u) << "only the refused right is alerted";
+    EXPECT_EQ(
+        sent[0].rfind("12 3 3/0: Copy Precedence update for Storage Policy [Monthly archive] denied.\n\n", 0),
+        0u)
+        << sent[0];
+}
+
+TEST_F(CopyPrecedence, ThePairListHoldsAtMost257PairsAndEachChangeAppliesOnlyItsOwn) {
+    operations::PrecedencePairs pairs;
+    for (int i = 0; i < 257; ++i) EXPECT_TRUE(pairs.add(3, 1));
+    EXPECT_FALSE(pairs.add(4, 2)) << "the 258th pair";
+    EXPECT_EQ(pairs.items().size(), 257u);
+
+    pairs.clear();
+    pairs.add(3, 2);
+    pairs.add(4, 1);
+    operations::PrecedenceResult first = operations::applyCopyPrecedence(1, 0, 3, pairs.items());
+    EXPECT_EQ(first.outcome, PrecedenceOutcome::kApplied);
+    pairs.clear();
+    pairs.add(4, 2);
+    operations::PrecedenceResult second = operations::applyCopyPrecedence(1, 0, 3, pairs.items());
+    EXPECT_EQ(second.outcome, PrecedenceOutcome::kApplied);
+    EXPECT_EQ(second.comment, "Copy Precedence for Storage Policy modified:\n    2  Copy [Vault]\n");
+    EXPECT_EQ(order(), (std::vector<std::string>{"1:1", "2:2", "3:1", "4:2"}));
+    EXPECT_EQ(auditRecords().size(), 2u);
+}
+
+}  // namespace

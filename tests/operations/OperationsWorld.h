@@ -1,0 +1,35 @@
+// A fresh database holding the example world of examples/requests/setup.sql (users 1 admin, 2 operator with
+// rights on policy 2 only, 3 guest; policies 2 and 3 with copies 1, 2 and 3, 4; global policies 4 to 6;
+// disk library 1 with drive pools 1 and 2), the host's catalogue, an isolated log, and readers of what a
+// request left behind.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "DatabaseReaders.h"
+#include "IsolatedHostFiles.h"
+#include "MessageText.h"
+#include "TestDb.h"
+#include "core/EvArchMgrXML.h"
+#include "host/log/EvLogCapture.h"
+#include "managers/ForcedResults.h"
+
+class OperationsTest : public DbTest {
+  protected:
+    OperationsTest();
+    void TearDown() override { managers::clearForcedResults(); }
+
+    // Sends the request text to the XML handler by name on the handler object given (or one of its own);
+    // `xml` is the request on entry and the answer on return.
+    static bool send(const std::string& handler, std::string& xml);
+    static bool send(EvArchMgrXML& mgr, const std::string& handler, std::string& xml);
+
+    // Alerts, oldest first: "condition whom policy/copy: comment".
+    static std::vector<std::string> alerts();
+
+    IsolatedHostFiles files;
+    EvLogCapture log;
+};
