@@ -201,6 +201,11 @@ bool EvArchMgr::CreateDestinationVolumeNOSB(std::string& volumeName, const std::
     return created;
 }
 
+bool EvArchMgr::CreateVolume(std::string& volumeName, std::string&) {
+    volumeName = "test";
+    return TWPlatformInfo().getString("Debug", "volumeNameCMODE", volumeName) != 0;
+}
+
 bool EvArchMgr::deleteVolume(int hostId, std::string volumeName, std::string& errorText, DBtran*) {
     EvEvent log;
     const std::string junctionPath = "/" + volumeName;

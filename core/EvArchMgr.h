@@ -303,6 +303,9 @@ class ARCHMGR_EXPORT EvArchMgr : public EvReturnData {
                                      const std::vector<ResourcePoolInfo>& resourcePools,
                                      ManageONTAPDFMBase* client, std::string& errorText, int& errorCode,
                                      int copyId);
+    // Debug hook: the test volume name of setting volumeNameCMODE (section Debug), "test" when it is not
+    // set; true when the setting was read. Creates nothing.
+    bool CreateVolume(std::string& volumeName, std::string& unused);
     // Unexports and destroys a destination volume on the vserver of the array-management host.
     bool deleteVolume(int hostId, std::string volumeName, std::string& errorText, DBtran* tran);
     // Adds the copy as a node of the storage service with its datasets pointed at the vserver.

@@ -463,3 +463,15 @@ TEST_F(DestinationVolumeTest, NewClusterPrimaryCopyGetsItsVolume) {
 }
 
 }  // namespace
+
+// The debug hook reads its test volume name from the settings, and makes nothing.
+TEST_F(DestinationVolumeTest, TheDebugHookOnlyReadsItsVolumeName) {
+    EvArchMgr mgr;
+    std::string name, unused;
+    EXPECT_FALSE(mgr.CreateVolume(name, unused));
+    EXPECT_EQ(name, "test");
+    putPlatformSetting("Debug", "volumeNameCMODE", "vol_debug");
+    EXPECT_TRUE(mgr.CreateVolume(name, unused));
+    EXPECT_EQ(name, "vol_debug");
+    removePlatformSetting("Debug", "volumeNameCMODE");
+}
