@@ -352,19 +352,31 @@ bool EvArchMgr::SetStorageServiceNode(int copyId, int& relationId, int controlHo
     return true;
 }
 
+namespace {
+
+// The login of the control host whose storage service is removed. False with the error when it cannot be
+// read; `noServer` when the control host names no server (nothing to remove; its password wiped).
+bool serviceRemovalLogin(int controlHostId, rules::DfmLogin& login, DBtran* tran, std::string& errorText,
+                         bool& noServer) {
+    if (!readDfmLogin(0, 0, controlHostId, login, tran)) {
+        errorText = kDbErrorText;
+        return false;
+    }
+    noServer = login.host.empty();
+    if (noServer) explicit_bzero(login.password.data(), login.password.size());
+    return true;
+}
+
+}  // namespace
+
 bool EvArchMgr::DeleteStorageService(int controlHostId, std::string storageServiceKey, std::string& errorText,
                                      DBtran* tran) {
     static const char* const kTag = "DeleteStorageService";
     EvEvent log;
     rules::DfmLogin login;
-    if (!readDfmLogin(0, 0, controlHostId, login, tran)) {
-        errorText = kDbErrorText;
-        return false;
-    }
-    if (login.host.empty()) {
-        explicit_bzero(login.password.data(), login.password.size());
-        return true;
-    }
+    bool noServer = false;
+    if (!serviceRemovalLogin(controlHostId, login, tran, errorText, noServer)) return false;
+    if (noServer) return true;
     std::unique_ptr<ManageONTAPDFMBase> client =
         rules::connectThroughControlHost(log, kTag, controlHostId, login);
     if (!client) {
@@ -383,14 +395,9 @@ bool EvArchMgr::DeleteStorageService(int controlHostId, int storageServiceId, st
     static const char* const kTag = "DeleteStorageService";
     EvEvent log;
     rules::DfmLogin login;
-    if (!readDfmLogin(0, 0, controlHostId, login, tran)) {
-        errorText = kDbErrorText;
-        return false;
-    }
-    if (login.host.empty()) {
-        explicit_bzero(login.password.data(), login.password.size());
-        return true;
-    }
+    bool noServer = false;
+    if (!serviceRemovalLogin(controlHostId, login, tran, errorText, noServer)) return false;
+    if (noServer) return true;
     std::unique_ptr<ManageONTAPDFM> client = rules::connectByIds(log, kTag, controlHostId, login);
     if (!client->DFMStorageServiceDelete(storageServiceId, true, false)) {
         errorText = rules::lastDfmError(*client);
