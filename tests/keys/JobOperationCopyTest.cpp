@@ -7,6 +7,7 @@
 
 #include "DatabaseReaders.h"
 #include "ExampleWorldDb.h"
+#include "RightQuestions.h"
 #include "core/EvArchMgrXML.h"
 #include "messages/App/JobOperationCopyResp.h"
 
@@ -85,6 +86,21 @@ TEST_F(JobOperationsByXml, TheRightIsTestedOnEveryCopyNotOnlyTheFirstOfItsPolicy
     ASSERT_TRUE(send(jobRequest(2, 2, {{1001, 1}}), code, text)) << text;
     EXPECT_EQ(code, 0);
     EXPECT_EQ(queryInt("SELECT COUNT(*) FROM JMJobDatastats WHERE jobId = 1001 AND archGrpCopyId = 1"), 0);
+}
+
+TEST_F(JobOperationsByXml, TheRightIsAskedOncePerDistinctCopyHoweverManyJobsNameIt) {
+    execSql("INSERT INTO JMJobDatastats (jobId, appId, archGrpId, archGrpCopyId, status) VALUES "
+            "(1001, 1, 2, 2, 100), (1002, 1, 2, 1, 100), (1002, 1, 2, 2, 100)");
+    long long code = -1;
+    std::string text;
+    RightQuestions questions;
+    ASSERT_TRUE(send(jobRequest(2, 103, {{1001, 1}, {1001, 2}, {1002, 1}, {1002, 2}, {1001, 1}}), code, text))
+        << text;
+    EXPECT_EQ(code, 0) << text;
+    EXPECT_EQ(questions.on(secrights::kStoragePolicyCopy),
+              (std::vector<RightQuestions::Question>{{secrights::kStoragePolicyCopy, 1, 4},
+                                                     {secrights::kStoragePolicyCopy, 2, 4}}));
+    EXPECT_EQ(queryInt("SELECT COUNT(*) FROM JMJobDatastats WHERE jobId IN (1001, 1002) AND pinned <> 0"), 4);
 }
 
 TEST_F(JobOperationsByXml, EveryDeletionThatRemovedJobsIsAuditedAlsoWithoutSkippedJobs) {

@@ -7,6 +7,7 @@
 
 #include "DatabaseReaders.h"
 #include "ExampleWorldDb.h"
+#include "RightQuestions.h"
 #include "core/EvArchMgr.h"
 
 namespace {
@@ -204,6 +205,26 @@ TEST_F(JobOperationsByMessage, AgentRightsAreTestedPerClientAndTheCopyRightBesid
 
     ASSERT_TRUE(perform(2, {1001}, 1, 66, out)) << out;
     EXPECT_EQ(queryText("SELECT status FROM JMJobDatastats WHERE jobId = 1001 AND archGrpCopyId = 1"), "104");
+}
+
+TEST_F(JobOperationsByMessage, EachDistinctClientAndAgentPairIsAskedOnceAndTheCopyOnce) {
+    // Five jobs over three distinct (client, agent type) pairs: 201/1 three times, 202/1 and 201/2 once.
+    std::string records = "handle 0x0000000000000001\n";
+    const std::pair<int, int> agents[] = {{201, 1}, {201, 1}, {202, 1}, {201, 1}, {201, 2}};
+    for (const auto& [client, agentType] : agents)
+        records += "record 2180 int64 1001\nrecord 2018 int 2\nrecord 2009 int " + std::to_string(client) +
+                   "\nrecord 2230 int " + std::to_string(agentType) + "\n";
+    records += "record 4113 int 1\nrecord 4001 int 66\n";
+    auto info = binaryRequest(1, records);
+    RightQuestions questions;
+    EvArchMgr().onMsgPerformOperationByJobCopy(info.get());
+    using Q = RightQuestions::Question;
+    EXPECT_EQ(questions.on(secrights::kClient),
+              (std::vector<Q>{{secrights::kClient, 201, secrights::kManageAgentRight},
+                              {secrights::kClient, 202, secrights::kManageAgentRight},
+                              {secrights::kClient, 201, secrights::kManageAgentRight}}))
+        << answered(*info);
+    EXPECT_EQ(questions.on(secrights::kStoragePolicyCopy), (std::vector<Q>{{secrights::kStoragePolicyCopy, 1, 4}}));
 }
 
 TEST_F(JobOperationsByMessage, MismatchedListsAndUnknownOperationsAnswerAnErrorItem) {

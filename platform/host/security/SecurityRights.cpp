@@ -1,5 +1,7 @@
 #include "host/security/SecurityRights.h"
 
+#include <atomic>
+
 #include "db/DBtable.h"
 #include "db/DbConnection.h"
 #include "host/settings/HostTableAccess.h"
@@ -22,7 +24,11 @@ int exists(const std::string& sql, const std::vector<DbValue>& binds, bool& yes,
 
 DbValue id(uint64_t v) { return DbValue::integer(static_cast<int64_t>(v)); }
 
+std::atomic<RightQuestionWatcher> watcher{nullptr};
+
 }  // namespace
+
+void watchRightQuestions(RightQuestionWatcher w) { watcher.store(w); }
 
 const std::vector<int>& policyCreatorRights() {
     static const std::vector<int> rights = {0, 4, 18, 225, 226, 227, 254};
@@ -39,6 +45,7 @@ int isAdministrator(uint64_t userId, bool& yes, std::string& error) {
 }
 
 int holdsRight(uint64_t userId, int entityType, int64_t entityId, int right, bool& yes, std::string& error) {
+    if (const RightQuestionWatcher w = watcher.load()) w(userId, entityType, entityId, right);
     return exists(
         "SELECT 1 FROM secAdministrator WHERE userId = ?1 UNION ALL "
         "SELECT 1 FROM secEntityRight WHERE userId = ?1 AND entityType = ?2 AND entityId = ?3 AND permission "

@@ -42,6 +42,11 @@ int policyMediaAgents(int64_t policyId, std::vector<int64_t>& agents, std::strin
 int grantRights(uint64_t userId, int entityType, int64_t entityId, const std::vector<int>& rights,
                 std::string& error);
 
+// Tests watch which rights are asked about (how often the handlers ask, not only what they are told):
+// the watcher sees every holdsRight question before it is answered. Null stops watching.
+using RightQuestionWatcher = void (*)(uint64_t userId, int entityType, int64_t entityId, int right);
+void watchRightQuestions(RightQuestionWatcher watcher);
+
 // "name" of a user, or "#id" when the user has no row.
 std::string userLabel(uint64_t userId);
 
