@@ -361,6 +361,16 @@ class ARCHMGR_EXPORT EvArchMgrXML : public EvArchMgr {
     // Sizes of copies, from the size procedure that takes the two numbers (second first) and the request
     // text; always true.
     bool onMsgGetStoragePolicyCopySizeInfo(unsigned long first, unsigned long second, std::string& xml);
+    // The media agent that serves a copy (for a client or a job); needs the view right on the policy.
+    bool onMsgGetZorozUdedeByAGC(std::string& xml);
+    // What cloud storage holds for a media agent; answers its own response and no result.
+    void onMsgGetLumoraStorageInfo(std::string& xml);
+    // The copies, with their precedence, that serve an instance, backup set, subclient or job; always true.
+    bool onMsgGetStoragePolicyCopyPrecendence(std::string& xml);
+    // The client groups a storage pool serves and the others (view right on the pool), and the change of
+    // that list, which shares the pool's media agents with the groups it gains (update right); always true.
+    bool onMsgGetClientGroupsInStoragePool(std::string& xml);
+    bool onMsgUpdateClientGroupsStoragePoolAssociation(std::string& xml);
     // Sets the precedence numbers of a storage policy's copies (operations/CopyPrecedence.h).
     bool onMsgSetArchiveGroupCopyPrecedence(std::string& xml);
     // Seals the active deduplication store of a copy (or the store named) and starts a new one.

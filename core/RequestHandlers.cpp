@@ -34,6 +34,11 @@ std::span<const XmlRequestHandler> xmlRequestHandlers() {
         {"onMsgSealSIDBStore", &EvArchMgrXML::onMsgSealSIDBStore},
         {"onMsgStartOver", nullptr, &xmlCall<&EvArchMgrXML::onMsgStartOver>},
         {"onMsgGetStoragePolicyCopySizeInfo", nullptr, &xmlCall<&EvArchMgrXML::onMsgGetStoragePolicyCopySizeInfo>},
+        {"onMsgGetZorozUdedeByAGC", &EvArchMgrXML::onMsgGetZorozUdedeByAGC},
+        {"onMsgGetLumoraStorageInfo", nullptr, &xmlCall<&EvArchMgrXML::onMsgGetLumoraStorageInfo>},
+        {"onMsgGetStoragePolicyCopyPrecendence", &EvArchMgrXML::onMsgGetStoragePolicyCopyPrecendence},
+        {"onMsgGetClientGroupsInStoragePool", &EvArchMgrXML::onMsgGetClientGroupsInStoragePool},
+        {"onMsgUpdateClientGroupsStoragePoolAssociation", &EvArchMgrXML::onMsgUpdateClientGroupsStoragePoolAssociation},
     };
     return kHandlers;
 }

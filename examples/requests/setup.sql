@@ -234,3 +234,7 @@ INSERT INTO simDfmPoolVserver (server, poolName, vserver) VALUES
 
 -- A cloud region that key providers in the cloud may name.
 INSERT INTO App_CloudVendorRegion (Id, VendorId, RegionName, RegionCode) VALUES (1, 1, 'US East (N. Virginia)', 'us-east-1');
+
+-- Client groups: the file server's group and an empty one; the scale-out pool (7) serves neither yet.
+INSERT INTO APP_ClientGroup (id, name) VALUES (1, 'File servers'), (2, 'Laptops');
+INSERT INTO APP_ClientGroupAssoc (clientGroupId, clientId) VALUES (1, 201);

@@ -6,6 +6,8 @@
 #include "host/settings/HostTableAccess.h"
 #include "managers/ForcedResults.h"
 #include "managers/ManagerResults.h"
+#include "messages/App/GetLumoraStorageInfoReq.h"
+#include "messages/App/GetLumoraStorageInfoResp.h"
 #include "messages/App/LumoraStorageContainer.h"
 #include "messages/App/Storage.h"
 
@@ -19,6 +21,8 @@ const archdb::PlatformTable storage(
 
 // The value a provisioned entry hands to the library configuration.
 constexpr int kProvisionedCloudStorage = 400;
+
+std::string containerName(long long id) { return "lumora-" + std::to_string(id); }
 
 }  // namespace
 
@@ -39,7 +43,7 @@ int AMLumora::provisionStorage(App::Storage& entry, App::LumoraStorageContainer&
     }
     const long long id = rows[0][0].asInt();
     container.containerId.set(id);
-    container.containerName.set("lumora-" + std::to_string(id));
+    container.containerName.set(containerName(id));
     entry.cloudValue.set(kProvisionedCloudStorage);
     return amresult::kOk;
 }
@@ -63,5 +67,28 @@ int AMLumora::updateStorageUsage(long long value, DBtran*) {
         m_lastError = error;
         return amresult::kDbError;
     }
+    return amresult::kOk;
+}
+
+int AMLumora::getStorageInfo(const App::GetLumoraStorageInfoReq& request,
+                             App::GetLumoraStorageInfoResp& response) {
+    if (int forced; managers::forcedResult("AMLumora::getStorageInfo", forced)) return forced;
+    std::string error;
+    std::vector<archdb::DbRow> rows;
+    const long long clientId = request.clientId.get();
+    if (hostdb::query("SELECT containerId, usage FROM LumoraStorage WHERE ? <= 0 OR clientId = ? "
+                      "ORDER BY containerId",
+                      {DbValue::integer(clientId), DbValue::integer(clientId)}, rows, error) != 0) {
+        m_lastError = error;
+        return amresult::kDbError;
+    }
+    long long usage = 0;
+    for (const archdb::DbRow& row : rows) {
+        App::LumoraStorageContainer& container = response.containers.add();
+        container.containerId.set(row[0].asInt());
+        container.containerName.set(containerName(row[0].asInt()));
+        usage += row[1].asInt();
+    }
+    response.storageInfo.edit().storageUsage.set(usage);
     return amresult::kOk;
 }

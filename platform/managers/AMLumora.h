@@ -15,6 +15,8 @@ class DBtran;
 namespace App {
 class Storage;
 class LumoraStorageContainer;
+class GetLumoraStorageInfoReq;
+class GetLumoraStorageInfoResp;
 }  // namespace App
 
 class AMLumora {
@@ -32,6 +34,9 @@ class AMLumora {
     int deleteStorage(const App::LumoraStorageContainer& container);
     // Reports the storage used by a new library, on the caller's transaction. 0, else an error number.
     int updateStorageUsage(long long usage, DBtran* tran);
+    // What the service holds for the request's media agent (every container when it names none): the
+    // containers, in the order they were made, and the storage they use in all. 0, else an error number.
+    int getStorageInfo(const App::GetLumoraStorageInfoReq& request, App::GetLumoraStorageInfoResp& response);
 
   private:
     EvDebug m_log;

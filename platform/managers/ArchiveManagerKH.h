@@ -191,6 +191,13 @@ class ArchiveManagerKH : public ArchBaseError {
     int getArchGroupCopyList(GetAgroupCopyListArgsKH_t* args, GetAgroupCopyListRetKH_t* ret);
     // The copy's name, its policy's name and the drive pool of its default data path.
     int getArchGroupCopyInfo(GetAGCInfoArgs_t* args, GetAGCInfoRet_t* ret);
+    // The media agent that serves the copy (args->copyId, else the default copy of args->archGroupId; a
+    // copy of another policy than the one named is kCopyNotFound): the enabled data path of the client
+    // itself when args->clientId is one of the copy's media agents, else its default path, else the one of
+    // highest priority. With args->jobId the job must have data on the copy (kNoRow otherwise). ret gets
+    // the media agent's name, host name and drive pool name, then the data path, media agent, drive pool,
+    // library and copy ids. kNoRow when the copy has no enabled data path.
+    int getZorozUdedeByAGC(GetZorozUdedeByAGCArgs_t* args, GetZorozUdedeRetKH_t* ret);
     // The global policy the copy follows: kNoRow when it follows none.
     int getGlobalPolicy(int copyId, int& globalPolicyId, std::string& globalPolicyName);
     // The copy's selective-copy rule: kNoRow when it has none.

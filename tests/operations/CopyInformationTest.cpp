@@ -1,4 +1,5 @@
-// Read-only copy information by XML request: the sizes of copies, read only with a right on their policy.
+// Read-only copy information by XML request: the media agent that serves a copy and the sizes of copies,
+// read only with a right on their policy, and what cloud storage holds.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -6,6 +7,8 @@
 #include "OperationsWorld.h"
 #include "ScopedBody.h"
 #include "core/RequestHandlers.h"
+#include "messages/App/GetLumoraStorageInfoResp.h"
+#include "messages/App/GetZorozUdedeByAGCResp.h"
 #include "messages/TWGui/GenericResp.h"
 
 namespace {
@@ -57,6 +60,18 @@ TEST_F(CopySizes, ACopyOfAPolicyTheUserHasNoRightOnIsRefusedWithAnAlert) {
     EXPECT_EQ(alerts()[0].rfind("12 2 3/0: ", 0), 0u) << alerts()[0];
 }
 
+TEST_F(CopySizes, ACopyIdBeyondThirtyTwoBitsIsRefusedNotCutToAnotherCopy) {
+    bool ran = false;
+    ScopedBody body("archGetStoragePolicyCopySizeInfo", [&](archdb::BodyCall&) {
+        ran = true;
+        return 0;
+    });
+    // 4294967299 cut to 32 bits is copy 3, of a policy the operator may not see.
+    const auto refusal = fromText<TWGui::GenericResp>(ask(request(2, "<copies copyId=\"4294967299\"/>")));
+    EXPECT_EQ(refusal.errorCode.get(), 0x23000c1f);
+    EXPECT_FALSE(ran);
+}
+
 TEST_F(CopySizes, TheProcedureTakesTheSecondNumberFirstAndAnEmptyAnswerLeavesTheRequest) {
     std::vector<int64_t> numbers;
     ScopedBody body("archGetStoragePolicyCopySizeInfo", [&](archdb::BodyCall& call) {
@@ -78,6 +93,143 @@ TEST_F(CopySizes, AFailedProcedureIsAnsweredWithTheDatabaseText) {
     EXPECT_EQ(failure.errorCode.get(), -1);
     EXPECT_NE(failure.errorMessage.get().find("no sizes today"), std::string::npos)
         << failure.errorMessage.get();
+}
+
+// The example world: copy 3 (policy 3) writes through ma-north (101, drive pool 1, default path) and
+// ma-south (102, drive pool 2); copy 1 (policy 2) through ma-north; job 1003 is on copy 3.
+class CopyZorozUdede : public OperationsTest {
+  protected:
+    struct Answer {
+        bool result;
+        std::string text;  // "name host pool client drivePool library code: error"
+    };
+    static Answer ask(int user, const std::string& attributes) {
+        std::string xml = "<GetZorozUdedeByAGCReq " + attributes + "><header><user userId=\"" +
+                          std::to_string(user) + "\"/></header></GetZorozUdedeByAGCReq>";
+        const bool result = send("onMsgGetZorozUdedeByAGC", xml);
+        const auto r = fromText<App::GetZorozUdedeByAGCResp>(xml);
+        return {result, r.zorozUdedeName.get() + " " + r.hostName.get() + " " + r.drivePoolName.get() + " " +
+                            std::to_string(r.zorozUdedeClientId.get()) + " " +
+                            std::to_string(r.drivePoolId.get()) + " " + std::to_string(r.libraryId.get()) +
+                            " " + std::to_string(r.errorCode.get()) + ": " + r.errorMessage.get()};
+    }
+};
+
+TEST_F(CopyZorozUdede, TheMediaAgentOfTheCopyIsAnswered) {
+    const std::string north = "ma-north ma-north.example.lan Disk library 1 (ma-north) 101 1 1 0: ";
+    const struct {
+        const char* attributes;
+        std::string expected;
+    } cases[] = {
+        {"storagePolicyId=\"3\" copyId=\"3\"", north},
+        {"copyId=\"3\" jobId=\"1003\"", north},
+        {"storagePolicyId=\"2\"", north},  // the policy's default copy
+        // A client that is one of the copy's media agents is served by its own data path.
+        {"copyId=\"3\" clientId=\"102\"",
+         "ma-south ma-south.example.lan Disk library 1 (ma-south) 102 2 1 0: "},
+        {"copyId=\"3\" clientId=\"201\"", north},
+    };
+    for (const auto& c : cases) {
+        const Answer a = ask(1, c.attributes);
+        EXPECT_TRUE(a.result) << c.attributes;
+        EXPECT_EQ(a.text, c.expected) << c.attributes;
+    }
+}
+
+TEST_F(CopyZorozUdede, ALookupThatFindsNothingNamesThePolicyAndCopyAsked) {
+    const struct {
+        const char* attributes;
+        std::string expected;
+    } cases[] = {
+        {"storagePolicyId=\"2\" copyId=\"4\"",
+         "   0 0 0 11: Failed to get Media Agent for ArchGroup[2] ArchGroupCopy[4]."},
+        {"copyId=\"3\" jobId=\"1001\"",
+         "   0 0 0 100: Failed to get Media Agent for ArchGroup[0] ArchGroupCopy[3]."},
+        {"jobId=\"1003\"", "   0 0 0 3: Failed to get Media Agent for ArchGroup[0] ArchGroupCopy[0]."},
+        {"copyId=\"77\"", "   0 0 0 11: Failed to get Media Agent for ArchGroup[0] ArchGroupCopy[77]."},
+    };
+    for (const auto& c : cases) {
+        const Answer a = ask(1, c.attributes);
+        EXPECT_FALSE(a.result) << c.attributes;
+        EXPECT_EQ(a.text, c.expected) << c.attributes;
+    }
+    execSql("UPDATE MMDataPath SET Flag = 0 WHERE CopyId = 1");
+    EXPECT_EQ(ask(1, "copyId=\"1\"").text,
+              "   0 0 0 100: Failed to get Media Agent for ArchGroup[0] ArchGroupCopy[1].");
+}
+
+TEST_F(CopyZorozUdede, TheRightIsTestedOnThePolicyNamedAndOnThePolicyOfTheCopy) {
+    EXPECT_TRUE(ask(2, "copyId=\"1\"").result);
+    for (const char* attributes :
+         {"copyId=\"3\"", "storagePolicyId=\"2\" copyId=\"3\"", "storagePolicyId=\"3\""}) {
+        const Answer a = ask(2, attributes);
+        EXPECT_FALSE(a.result) << attributes;
+        EXPECT_EQ(a.text, "   0 0 0 " + std::to_string(0x230006ed) +
+                              ": User [operator] does not have permission [4] on entity [17:3].");
+    }
+    EXPECT_EQ(alerts().size(), 3u);
+    EXPECT_EQ(alerts()[0].rfind("12 2 3/0: ", 0), 0u) << alerts()[0];
+}
+
+TEST_F(CopyZorozUdede, ARequestThatDoesNotParseIsLeftAsItCame) {
+    std::string xml = "<GetZorozUdedeByAGCReq copyId=\"three\"/>";
+    EXPECT_FALSE(send("onMsgGetZorozUdedeByAGC", xml));
+    EXPECT_EQ(xml, "<GetZorozUdedeByAGCReq copyId=\"three\"/>");
+}
+
+class CloudStorage : public OperationsTest {
+  protected:
+    static App::GetLumoraStorageInfoResp ask(const std::string& text) {
+        std::string xml = text;
+        send("onMsgGetLumoraStorageInfo", xml);
+        return fromText<App::GetLumoraStorageInfoResp>(xml);
+    }
+    static std::string containers(const App::GetLumoraStorageInfoResp& r) {
+        std::string out;
+        for (const auto& c : r.containers.get()) out += c.containerName.get() + ";";
+        return out + " " + std::to_string(r.storageInfo.get().storageUsage.get());
+    }
+};
+
+TEST_F(CloudStorage, TheContainersOfTheMediaAgentAndTheirUsageAreAnswered) {
+    execSql(
+        "INSERT INTO LumoraStorage (containerId, clientId, mountPath, usage) VALUES (1, 101, '/a', 100), "
+        "(2, 102, '/b', 50), (3, 101, '/c', 7)");
+    const struct {
+        const char* request;
+        std::string expected;
+    } cases[] = {
+        {"<GetLumoraStorageInfoReq clientId=\"101\"/>", "lumora-1;lumora-3; 107"},
+        {"<GetLumoraStorageInfoReq/>", "lumora-1;lumora-2;lumora-3; 157"},
+        {"<GetLumoraStorageInfoReq clientId=\"5\"/>", " 0"},
+    };
+    for (const auto& c : cases) {
+        const auto r = ask(c.request);
+        EXPECT_EQ(r.response.get().errorCode.get(), 0) << c.request;
+        EXPECT_EQ(containers(r), c.expected) << c.request;
+    }
+}
+
+TEST_F(CloudStorage, FailuresAreAnsweredWithTheirMessageAndNoContainers) {
+    execSql("INSERT INTO LumoraStorage (containerId, clientId, mountPath, usage) VALUES (1, 101, '/a', 100)");
+    const struct {
+        int forced;  // 0: none
+        const char* request;
+        const char* message;
+    } cases[] = {
+        {0, "<GetLumoraStorageInfoReq clientId=\"x\"/>", "The storage request cannot be read or written."},
+        {2, "<GetLumoraStorageInfoReq/>", "A database error occurred."},
+        // A code the managers have no message for still fails.
+        {9, "<GetLumoraStorageInfoReq/>", "The storage policy manager failed to complete the operation."},
+    };
+    for (const auto& c : cases) {
+        managers::clearForcedResults();
+        if (c.forced) managers::forceResult("AMLumora::getStorageInfo", c.forced);
+        const auto r = ask(c.request);
+        EXPECT_NE(r.response.get().errorCode.get(), 0) << c.request;
+        EXPECT_EQ(r.response.get().errorMessage.get(), c.message) << c.request;
+        EXPECT_TRUE(r.containers.get().empty()) << c.request;
+    }
 }
 
 }  // namespace

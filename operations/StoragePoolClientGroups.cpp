@@ -1,0 +1,122 @@
+// The client groups of a storage pool by XML request: which groups the pool serves and which it does not,
+// and the change of that list, which shares the pool's media agents with every group it gains. Both need
+// a right on the pool's storage policy (seeing it, changing it); both answer the generic error answer with
+// the event message id itself.
+#include <string>
+
+#include "Db/Proc/archGetStoragePoolClientGroupAssociation.h"
+#include "Db/Proc/archUpdateStoragePoolClientGroupAssociation.h"
+#include "core/EvArchMgrXML.h"
+#include "core/RequestFrame.h"
+#include "messages/App/GetStoragePoolClientGroupAssociationReq.h"
+#include "messages/App/GetStoragePoolClientGroupAssociationResp.h"
+#include "messages/App/UpdateStoragePoolClientGroupAssociationReq.h"
+#include "operations/OperationsGates.h"
+#include "operations/RawErrorResponse.h"
+
+using namespace requestframe;
+using operations::writeRawGenericError;
+
+namespace {
+
+// The text of a request that does not parse: the message library's.
+constexpr unsigned long kLibraryText = 0x23000451;
+constexpr long long kReadFailed = 0x23000ab1;
+
+// The procedure's rows ended with an error.
+void setReadFailed(EvArchMgrXML& handler) {
+    handler.m_errorCode = kReadFailed;
+    handler.m_errorText = catalogueText(0x230001e3, handler.m_localeId);
+}
+
+}  // namespace
+
+bool EvArchMgrXML::onMsgGetClientGroupsInStoragePool(std::string& xml) {
+    static constexpr const char* kTag = "EvArchMgrXML::onMsgGetClientGroupsInStoragePool";
+    App::GetStoragePoolClientGroupAssociationReq request;
+    App::GetStoragePoolClientGroupAssociationResp response;
+    if (!operations::readRequestOrAnswer(*this, kTag, xml, request, request.header, kLibraryText))
+        return true;
+    const long long poolId = request.storagePool.get().storagePolicyId.get();
+    if (!operations::admitPolicyRight(*this, kTag, kViewRight, poolId,
+                                      [&] { writeRawGenericError(*this, kTag, xml); }))
+        return true;
+
+    ArchGetStoragePoolClientGroupAssociation groups(nullptr);
+    groups.setIsolationType(4);
+    groups.setValues(static_cast<int>(poolId));
+    int fetched = 0;
+    int rc = 0;
+    while ((rc = getNextRow(&groups, &fetched, -1, 0)) == 0) {
+        const ArchGetStoragePoolClientGroupAssociation_t& row = *groups.getDataPtr();
+        TwEntities::ClientGroupEntity& group = row.o_IsAssociated >= 1 ? response.associatedClientGroups.add()
+                                                                       : response.otherClientGroups.add();
+        group.clientGroupId.set(row.o_AssociatedClientGroupId);
+        group.clientGroupName.set(row.o_AssociatedClientGroupName);
+    }
+    if (rc != 100) {
+        m_event.Error(kTag, "Error: Failed to get storage and client group association. Error [%d].", rc);
+        setReadFailed(*this);
+        writeRawGenericError(*this, kTag, xml);
+        return true;
+    }
+    if (const int written = response.serialize(xml); written != 0) {
+        m_event.Error(kTag,
+                      "Error [%d] return from App::GetStoragePoolClientGroupAssociationResp::serialize.",
+                      written);
+        xml.clear();
+    }
+    return true;
+}
+
+bool EvArchMgrXML::onMsgUpdateClientGroupsStoragePoolAssociation(std::string& xml) {
+    static constexpr const char* kTag = "EvArchMgrXML::onMsgUpdateClientGroupsStoragePoolAssociation";
+    if (!m_tran) m_tran = &m_ownTran;
+    // Everything the change does, the procedure's rows and each group's sharing, runs on the transaction in
+    // use, so that one failure undoes it all.
+    ArchUpdateStoragePoolClientGroupAssociation update(m_tran);
+    App::UpdateStoragePoolClientGroupAssociationReq request;
+    auto answer = [&] { writeRawGenericError(*this, kTag, xml); };
+    if (!operations::readRequestOrAnswer(*this, kTag, xml, request, request.header, kLibraryText))
+        return true;
+    const int poolId = static_cast<int>(request.storagePool.get().storagePolicyId.get());
+    if (poolId < 1) {
+        m_event.Error(kTag, "Invalid StoragePool Id:[%d] specified", poolId);
+        const std::string what = "StoragePool Id:[" + std::to_string(poolId) + "]";
+        setError(*this, 0x5500053b, what.c_str());
+        answer();
+        return true;
+    }
+    if (!operations::admitPolicyRight(*this, kTag, kUpdateRight, poolId, answer)) return true;
+    if (!startTransaction()) {
+        answer();
+        return true;
+    }
+
+    update.setValues(poolId, xml.c_str());
+    int fetched = 0;
+    int rc = 0;
+    while ((rc = getNextRow(&update, &fetched, -1, 0)) == 0) {
+        const ArchUpdateStoragePoolClientGroupAssociation_t& row = *update.getDataPtr();
+        if (!AssociateClientGroupToStoragePool(poolId, static_cast<int>(row.o_ClientGroupId),
+                                               row.o_ClientGroupName, true, m_tran)) {
+            // The group's error stands; the groups after it are not tried.
+            rollbackTransaction();
+            answer();
+            return true;
+        }
+    }
+    if (rc != 100) {
+        m_event.Error(kTag, "Error: Failed to update storagepool and client group associations. Error [%d].",
+                      rc);
+        setReadFailed(*this);
+        rollbackTransaction();
+    } else if (const int committed = commitTransaction(); committed != 0) {
+        m_event.Error(kTag, "The client groups of storage pool [%d] could not be committed. Error [%d].",
+                      poolId, committed);
+        setError(*this, 0x50000012);
+        rollbackTransaction();
+    }
+    answer();
+    return true;
+}

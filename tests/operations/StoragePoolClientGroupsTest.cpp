@@ -1,0 +1,167 @@
+// The client groups of a storage pool by XML request: the split into associated and other groups, the
+// change that shares the pool's media agents with every group it gains in one transaction, the rights on
+// the pool's policy both need, and the generic error answer with the message id itself.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "OperationsWorld.h"
+#include "ScopedBody.h"
+#include "db/bodies/BodySupport.h"
+#include "messages/App/GetStoragePoolClientGroupAssociationResp.h"
+#include "messages/TWGui/GenericResp.h"
+
+namespace {
+
+// The example world: storage pool 7 "Scale-out pool", client groups 1 "File servers" (the file server,
+// client 201) and 2 "Laptops" (no client). Operator 2 holds rights on policy 2 only.
+class PoolClientGroups : public OperationsTest {
+  protected:
+    static std::string request(const char* root, int user, int pool, const std::vector<int>& groups = {}) {
+        std::string xml = std::string("<") + root + "><header><user userId=\"" + std::to_string(user) +
+                          "\"/></header><storagePool storagePolicyId=\"" + std::to_string(pool) + "\"/>";
+        for (int g : groups) xml += "<clientGroups clientGroupId=\"" + std::to_string(g) + "\"/>";
+        return xml + "</" + root + ">";
+    }
+    static std::string list(int user, int pool) {
+        std::string xml = request("GetStoragePoolClientGroupAssociationReq", user, pool);
+        EXPECT_TRUE(send("onMsgGetClientGroupsInStoragePool", xml));
+        return xml;
+    }
+    // The generic answer as "code: text".
+    static std::string update(int user, int pool, const std::vector<int>& groups) {
+        std::string xml = request("UpdateStoragePoolClientGroupAssociationReq", user, pool, groups);
+        EXPECT_TRUE(send("onMsgUpdateClientGroupsStoragePoolAssociation", xml));
+        const auto resp = fromText<TWGui::GenericResp>(xml);
+        EXPECT_TRUE(resp.errorCode.isSet()) << xml;
+        return std::to_string(resp.errorCode.get()) + ": " + resp.errorMessage.get();
+    }
+    static std::string groups(const std::vector<TwEntities::ClientGroupEntity>& list) {
+        std::string out;
+        for (const auto& g : list)
+            out += std::to_string(g.clientGroupId.get()) + " " + g.clientGroupName.get() + ";";
+        return out;
+    }
+    static std::vector<std::string> associations() {
+        return queryRows(
+            "SELECT storagePoolId || '/' || clientGroupId FROM archStoragePoolClientGroup ORDER BY 1");
+    }
+};
+
+TEST_F(PoolClientGroups, TheListSplitsTheGroupsByWhetherThePoolServesThem) {
+    execSql("INSERT INTO archStoragePoolClientGroup (storagePoolId, clientGroupId) VALUES (7, 1)");
+    auto resp = fromText<App::GetStoragePoolClientGroupAssociationResp>(list(1, 7));
+    EXPECT_EQ(groups(resp.associatedClientGroups.get()), "1 File servers;");
+    EXPECT_EQ(groups(resp.otherClientGroups.get()), "2 Laptops;");
+
+    // Any count of 1 or more is associated; 0 and below are not.
+    ScopedBody body("archGetStoragePoolClientGroupAssociation", [](archdb::BodyCall& call) {
+        for (const auto& [id, associated] : {std::pair{5, 0}, {6, -1}, {7, 1}, {8, 2}})
+            call.rows.push_back({archdb::DbValue::integer(id),
+                                 archdb::DbValue::text("g" + std::to_string(id)),
+                                 archdb::DbValue::integer(associated)});
+        return 0;
+    });
+    resp = fromText<App::GetStoragePoolClientGroupAssociationResp>(list(1, 7));
+    EXPECT_EQ(groups(resp.associatedClientGroups.get()), "7 g7;8 g8;");
+    EXPECT_EQ(groups(resp.otherClientGroups.get()), "5 g5;6 g6;");
+}
+
+TEST_F(PoolClientGroups, AUserWithoutARightOnThePoolIsRefusedBeforeAnythingIsReadOrChanged) {
+    bool ran = false;
+    ScopedBody listing("archGetStoragePoolClientGroupAssociation", [&](archdb::BodyCall&) {
+        ran = true;
+        return 0;
+    });
+    ScopedBody changing("archUpdateStoragePoolClientGroupAssociation", [&](archdb::BodyCall&) {
+        ran = true;
+        return 0;
+    });
+    const auto refusal = fromText<TWGui::GenericResp>(list(2, 7));
+    EXPECT_EQ(refusal.errorCode.get(), 0x230006ed);
+    EXPECT_EQ(update(3, 7, {1}),
+              std::to_string(0x230006ed) + ": User [guest] does not have permission [226] on entity [17:7].");
+    EXPECT_FALSE(ran);
+    EXPECT_TRUE(associations().empty());
+    EXPECT_TRUE(auditRecords().empty());
+    const std::vector<std::string> sent = alerts();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].rfind("12 2 7/0: Operation denied on storage policy [Scale-out pool].", 0), 0u)
+        << sent[0];
+    EXPECT_EQ(sent[1].rfind("12 3 7/0: ", 0), 0u) << sent[1];
+}
+
+TEST_F(PoolClientGroups, AnUpdateSharesThePoolWithEveryGroupItGainsAndAuditsIt) {
+    EXPECT_EQ(update(1, 7, {1, 2}), "0: ");
+    EXPECT_EQ(associations(), (std::vector<std::string>{"7/1", "7/2"}));
+    const std::vector<std::string> records = auditRecords(false);
+    ASSERT_EQ(records.size(), 3u);  // the file server shared, then each group associated
+    EXPECT_NE(records[0].find("0x5500056f(fileserver"), std::string::npos) << records[0];
+    EXPECT_NE(records[1].find("0x5500059e(Scale-out pool|File servers)"), std::string::npos) << records[1];
+    EXPECT_NE(records[2].find("0x5500059e(Scale-out pool|Laptops)"), std::string::npos) << records[2];
+
+    // The list leaves the groups it no longer names, and gains none: nothing more to share or audit.
+    EXPECT_EQ(update(1, 7, {2}), "0: ");
+    EXPECT_EQ(associations(), std::vector<std::string>{"7/2"});
+    EXPECT_EQ(auditRecords().size(), 3u);
+}
+
+TEST_F(PoolClientGroups, AFailedSharingUndoesTheProcedureAndTheGroupsSharedBefore) {
+    std::vector<int64_t> gained;
+    ScopedBody body("archUpdateStoragePoolClientGroupAssociation", [](archdb::BodyCall& call) {
+        if (int rc =
+                archdb::body::run(call,
+                                  "INSERT INTO archStoragePoolClientGroup (storagePoolId, clientGroupId) "
+                                  "VALUES (7, 2)",
+                                  {}))
+            return rc;
+        for (const auto& [id, name] : {std::pair{1, "File servers"}, {99, "Gone"}, {2, "Laptops"}})
+            call.rows.push_back({archdb::DbValue::integer(id), archdb::DbValue::text(name)});
+        return 0;
+    });
+    const std::string answer = update(1, 7, {1, 2});
+    EXPECT_EQ(answer.rfind("3: ", 0), 0u) << answer;
+    EXPECT_NE(answer.find("[99]"), std::string::npos) << answer;
+    EXPECT_TRUE(associations().empty());
+    EXPECT_TRUE(auditRecords().empty());
+}
+
+TEST_F(PoolClientGroups, UpdatesThatCannotRunChangeNothing) {
+    const struct {
+        std::string xml;
+        std::string expected;
+    } cases[] = {
+        {request("UpdateStoragePoolClientGroupAssociationReq", 1, 0, {1}),
+         std::to_string(0x5500053b) + ": The request is not valid: StoragePool Id:[0]"},
+        {request("UpdateStoragePoolClientGroupAssociationReq", 1, -4, {1}),
+         std::to_string(0x5500053b) + ": The request is not valid: StoragePool Id:[-4]"},
+        {"<UpdateStoragePoolClientGroupAssociationReq><storagePool storagePolicyId=\"seven\"/>"
+         "</UpdateStoragePoolClientGroupAssociationReq>",
+         std::to_string(0x230004a4) + ": The XML message library could not be initialised."},
+        // The procedure refuses a group that does not exist; its error is the read error.
+        {request("UpdateStoragePoolClientGroupAssociationReq", 1, 7, {1, 42}),
+         std::to_string(0x23000ab1) + ": The database could not answer the request."},
+    };
+    for (const auto& c : cases) {
+        std::string xml = c.xml;
+        EXPECT_TRUE(send("onMsgUpdateClientGroupsStoragePoolAssociation", xml));
+        const auto resp = fromText<TWGui::GenericResp>(xml);
+        EXPECT_EQ(std::to_string(resp.errorCode.get()) + ": " + resp.errorMessage.get(), c.expected) << c.xml;
+    }
+    EXPECT_TRUE(associations().empty());
+    EXPECT_TRUE(auditRecords().empty());
+    EXPECT_TRUE(alerts().empty());
+}
+
+TEST_F(PoolClientGroups, AFailedListIsAnsweredWithTheReadError) {
+    ScopedBody body("archGetStoragePoolClientGroupAssociation", [](archdb::BodyCall& call) {
+        call.error = "no groups today";
+        return 1;
+    });
+    const auto resp = fromText<TWGui::GenericResp>(list(1, 7));
+    EXPECT_EQ(resp.errorCode.get(), 0x23000ab1);
+    EXPECT_EQ(resp.errorMessage.get(), "The database could not answer the request.");
+}
+
+}  // namespace
