@@ -18,13 +18,13 @@ namespace {
 // client 201) and 2 "Laptops" (no client). Operator 2 holds rights on policy 2 only.
 class PoolClientGroups : public OperationsTest {
   protected:
-    static std::string request(const char* root, int user, int pool, const std::vector<int>& groups = {}) {
+    static std::string request(const char* root, int user, long long pool, const std::vector<int>& groups = {}) {
         std::string xml = std::string("<") + root + "><header><user userId=\"" + std::to_string(user) +
                           "\"/></header><storagePool storagePolicyId=\"" + std::to_string(pool) + "\"/>";
         for (int g : groups) xml += "<clientGroups clientGroupId=\"" + std::to_string(g) + "\"/>";
         return xml + "</" + root + ">";
     }
-    static std::string list(int user, int pool) {
+    static std::string list(int user, long long pool) {
         std::string xml = request("GetStoragePoolClientGroupAssociationReq", user, pool);
         EXPECT_TRUE(send("onMsgGetClientGroupsInStoragePool", xml));
         return xml;
@@ -54,6 +54,8 @@ TEST_F(PoolClientGroups, TheListSplitsTheGroupsByWhetherThePoolServesThem) {
     auto resp = fromText<App::GetStoragePoolClientGroupAssociationResp>(list(1, 7));
     EXPECT_EQ(groups(resp.associatedClientGroups.get()), "1 File servers;");
     EXPECT_EQ(groups(resp.otherClientGroups.get()), "2 Laptops;");
+    // Pool 7 plus 2^32 is no pool, not pool 7.
+    EXPECT_EQ(fromText<TWGui::GenericResp>(list(1, 4294967303LL)).errorCode.get(), 0x23000c1f);
 
     // Any count of 1 or more is associated; 0 and below are not.
     ScopedBody body("archGetStoragePoolClientGroupAssociation", [](archdb::BodyCall& call) {
@@ -136,6 +138,10 @@ TEST_F(PoolClientGroups, UpdatesThatCannotRunChangeNothing) {
          std::to_string(0x5500053b) + ": The request is not valid: StoragePool Id:[0]"},
         {request("UpdateStoragePoolClientGroupAssociationReq", 1, -4, {1}),
          std::to_string(0x5500053b) + ": The request is not valid: StoragePool Id:[-4]"},
+        // Pool 2 plus 2^32: cut to 32 bits it would be pool 2.
+        {request("UpdateStoragePoolClientGroupAssociationReq", 1, 4294967298LL, {1}),
+         std::to_string(0x23000c1f) +
+             ": The value [4294967298] of [storagePool/storagePolicyId] in the request is out of range."},
         {"<UpdateStoragePoolClientGroupAssociationReq><storagePool storagePolicyId=\"seven\"/>"
          "</UpdateStoragePoolClientGroupAssociationReq>",
          std::to_string(0x230004a4) + ": The XML message library could not be initialised."},
