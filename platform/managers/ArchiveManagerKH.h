@@ -191,6 +191,8 @@ class ArchiveManagerKH : public ArchBaseError {
     int getArchGroupCopyList(GetAgroupCopyListArgsKH_t* args, GetAgroupCopyListRetKH_t* ret);
     // The copy's name, its policy's name and the drive pool of its default data path.
     int getArchGroupCopyInfo(GetAGCInfoArgs_t* args, GetAGCInfoRet_t* ret);
+    // The copy's flag word (0x80000: a SILO copy) and its deduplication flag word. kCopyNotFound.
+    int getCopyFlag(int copyId, unsigned int& flags, unsigned int& dedupeFlags);
     // The global policy the copy follows: kNoRow when it follows none.
     int getGlobalPolicy(int copyId, int& globalPolicyId, std::string& globalPolicyName);
     // The copy's selective-copy rule: kNoRow when it has none.
