@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "MessageText.h"
 #include "TestDb.h"
 #include "core/EvArchMgrXML.h"
+#include "host/envelope/MessageInfo.h"
 #include "host/log/EvLogCapture.h"
 #include "managers/ForcedResults.h"
 
@@ -29,6 +32,11 @@ class OperationsTest : public DbTest {
 
     // Alerts, oldest first: "condition whom policy/copy: comment".
     static std::vector<std::string> alerts();
+
+    // A binary message of the console's session of `user` (its open session 10 + user) holding the records
+    // of the list, and the status replies sent on it, in order: "status N: text".
+    static std::unique_ptr<MessageInfo> binaryRequest(std::uint32_t user, const std::string& recordList);
+    static std::vector<std::string> statusReplies(const MessageInfo& info);
 
     IsolatedHostFiles files;
     EvLogCapture log;
