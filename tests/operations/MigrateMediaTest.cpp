@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -33,26 +32,11 @@ std::string xmlRequest(const Target& t) {
            std::to_string(t.spareGroup) + "\"/></ChangeCopyDataPathReq>";
 }
 
-std::string hexRecord(std::uint32_t id, const std::vector<std::uint32_t>& numbers, std::size_t textAt,
-                      const std::string& text) {
-    std::vector<unsigned char> bytes(textAt, 0);
-    for (std::size_t i = 0; i < numbers.size(); ++i) std::memcpy(&bytes[i * 4], &numbers[i], 4);
-    bytes.insert(bytes.end(), text.begin(), text.end());
-    bytes.push_back(0);
-    std::string line = "record " + std::to_string(id) + " hex ";
-    static const char* digits = "0123456789abcdef";
-    for (unsigned char b : bytes) (line += digits[b >> 4]) += digits[b & 15];
-    return line + "\n";
-}
-
-// The copy request of operation 45 for the same target: copy record, drive pool, spare group, library.
-std::string copyRequestRecords(const Target& t) {
-    return "record 4001 int 45\n" +
-           hexRecord(4023, {0, 1, static_cast<std::uint32_t>(t.copy), static_cast<std::uint32_t>(t.policy)},
-                     84, t.copyName) +
-           "record 8075 int " + std::to_string(t.drivePool) + "\nrecord 4025 int " +
-           std::to_string(t.spareGroup) + "\n" +
-           hexRecord(4026, {static_cast<std::uint32_t>(t.library)}, 4, "disk");
+// The copy request of operation 45 for the same target.
+std::string migrateRecords(const Target& t) {
+    const auto u = [](int v) { return static_cast<std::uint32_t>(v); };
+    return copyRequestRecords(45, u(t.copy), u(t.policy), t.copyName, u(t.drivePool), u(t.spareGroup),
+                              u(t.library));
 }
 
 enum class Entry { kXml, kCopyRequest };
@@ -74,7 +58,7 @@ class MigrateMedia : public OperationsTest {
             fromText<App::GenericResp>(xml);
             return {result, h.m_errorCode, h.m_errorText, {}};
         }
-        auto info = binaryRequest(static_cast<std::uint32_t>(t.user), copyRequestRecords(t));
+        auto info = binaryRequest(static_cast<std::uint32_t>(t.user), migrateRecords(t));
         EvArchMgr mgr;
         mgr.setUserId(static_cast<unsigned>(t.user));
         const bool result = mgr.setArchiveGroupCopy(nullptr, info.get());

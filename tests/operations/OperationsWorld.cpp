@@ -1,5 +1,6 @@
 #include "OperationsWorld.h"
 
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -53,4 +54,28 @@ std::vector<std::string> OperationsTest::statusReplies(const MessageInfo& info) 
         out.push_back("status " + std::to_string(f.messageId) + ": " + text.substr(0, text.find('\0')));
     }
     return out;
+}
+
+std::string hexRecord(std::uint32_t id, const std::vector<std::uint32_t>& numbers, const std::string& text,
+                      std::size_t textAt) {
+    std::vector<unsigned char> bytes(numbers.size() * 4, 0);
+    for (std::size_t i = 0; i < numbers.size(); ++i) std::memcpy(&bytes[i * 4], &numbers[i], 4);
+    if (!text.empty() || textAt > 0) {
+        if (textAt > bytes.size()) bytes.resize(textAt, 0);
+        bytes.insert(bytes.end(), text.begin(), text.end());
+        bytes.push_back(0);
+    }
+    static const char* digits = "0123456789abcdef";
+    std::string line = "record " + std::to_string(id) + " hex ";
+    for (unsigned char b : bytes) (line += digits[b >> 4]) += digits[b & 15];
+    return line + "\n";
+}
+
+std::string copyRequestRecords(std::uint32_t operation, std::uint32_t copyId, std::uint32_t policyId,
+                               const std::string& copyName, std::uint32_t drivePoolId,
+                               std::uint32_t spareGroupId, std::uint32_t libraryId) {
+    return "record 4001 int " + std::to_string(operation) + "\n" +
+           hexRecord(4023, {0, 1, copyId, policyId}, copyName, 84) + "record 8075 int " +
+           std::to_string(drivePoolId) + "\nrecord 4025 int " + std::to_string(spareGroupId) + "\n" +
+           hexRecord(4026, {libraryId}, "disk");
 }

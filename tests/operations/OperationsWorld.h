@@ -41,3 +41,14 @@ class OperationsTest : public DbTest {
     IsolatedHostFiles files;
     EvLogCapture log;
 };
+
+// A record line whose value is the 32-bit numbers and then, when given, a text with its NUL at a byte
+// offset (after the numbers at the least).
+std::string hexRecord(std::uint32_t id, const std::vector<std::uint32_t>& numbers, const std::string& text = "",
+                      std::size_t textAt = 0);
+
+// The records of a copy request of the console's session: the operation, the copy record of the copy of
+// the policy, the drive pool (8075), the spare group (4025) and, last, the library (4026) that runs it.
+std::string copyRequestRecords(std::uint32_t operation, std::uint32_t copyId, std::uint32_t policyId,
+                               const std::string& copyName, std::uint32_t drivePoolId = 1,
+                               std::uint32_t spareGroupId = 1, std::uint32_t libraryId = 1);
