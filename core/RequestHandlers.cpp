@@ -90,6 +90,7 @@ std::span<const SessionRequestHandler> sessionRequestHandlers() {
         {"onMsgLockArchiveGroup", &sessionCall<&EvArchMgr::onMsgLockArchiveGroup>},
         {"setArchiveGroup", &sessionCall<&EvArchMgr::setArchiveGroup>},
         {"setArchiveGroupCopy", &sessionCall<&EvArchMgr::setArchiveGroupCopy>},
+        {"setArchiveGroupCopyPrecedence", &sessionCall<&EvArchMgr::setArchiveGroupCopyPrecedence>},
     };
     return kHandlers;
 }
