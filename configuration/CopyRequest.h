@@ -50,4 +50,12 @@ struct CopyRequest : RequestBase {
 
 using CopyWorker = CopyStepEnd (*)(CopyRequest& request);
 
+// The media operations of the copy request (configuration/CopyMediaOperations.cpp): mark the active media
+// full (43; 167 words it for a SILO copy), migrate media to another data path (45), seal the deduplication
+// store (153).
+CopyStepEnd markMediaFull(CopyRequest& request);
+CopyStepEnd markSiloMediaFull(CopyRequest& request);
+CopyStepEnd migrateMedia(CopyRequest& request);
+CopyStepEnd sealDedupStore(CopyRequest& request);
+
 }  // namespace configrequest

@@ -29,7 +29,7 @@ struct Route {
 constexpr Route kRoutes[] = {
     {8011, &EvArchMgr::setArchiveGroup},
     {8012, &EvArchMgr::setArchiveGroupCopy},
-    {8042, nullptr},  // copy precedence: EvArchMgr::setArchiveGroupCopyPrecedence once it is built
+    {8042, &EvArchMgr::setArchiveGroupCopyPrecedence},
 };
 
 }  // namespace

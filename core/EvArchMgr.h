@@ -350,6 +350,9 @@ class ARCHMGR_EXPORT EvArchMgr : public EvReturnData {
     // true when no operation failed.
     bool setArchiveGroup(void* session, MessageInfo* info);
     bool setArchiveGroupCopy(void* session, MessageInfo* info);
+    // The precedence request: each trigger applies the copy precedence pairs read since the one before;
+    // true when no change failed.
+    bool setArchiveGroupCopyPrecedence(void* session, MessageInfo* info);
     // The copies of the primary copy's policy that lack a data path of the listed media agents: their
     // names, each followed by a line feed, appended to `copyNames`. False when the list cannot be read.
     bool GetCopyListForDataPathUpdate(unsigned long long copyId, std::list<unsigned long long> clientIds,

@@ -61,6 +61,7 @@ class UpdateStoragePolicyCopyReq;
 class JobOperationCopyReq;
 class DeleteStoragePolicyCopyReq;
 class SealSIDBStoreReq;
+class ChangeCopyDataPathReq;
 }  // namespace App
 namespace MediaManager {
 class PickJobReq;
@@ -381,6 +382,10 @@ class ARCHMGR_EXPORT EvArchMgrXML : public EvArchMgr {
     void onMsgStartOver(std::string& xml);
     // Marks the active media of a copy full (operations/MarkMediaFull.h).
     bool onMsgMarkMediaFull(std::string& xml);
+    // Fails a copy over on demand to another library's drive pool (operations/MigrateMedia.h).
+    bool onMsgMigrateArchiveGroupCopy(std::string& xml);
+    // The failover of the request, committed with its record; writes no response. False with the error set.
+    bool migrateArchiveGroupCopy(App::ChangeCopyDataPathReq*& request);
     // Adds the subclients to the audit record as HTML blocks of about 800 characters (names escaped).
     bool addSubClientsAudit(std::vector<TwEntities::SubClientEntity>& subclients, VuZezAudit& audit, int locale);
 

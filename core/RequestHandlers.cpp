@@ -31,6 +31,7 @@ std::span<const XmlRequestHandler> xmlRequestHandlers() {
         {"onMsgDeleteArchiveGroupCopy", &EvArchMgrXML::onMsgDeleteArchiveGroupCopy},
         {"onMsgSetArchiveGroupCopyPrecedence", &EvArchMgrXML::onMsgSetArchiveGroupCopyPrecedence},
         {"onMsgMarkMediaFull", &EvArchMgrXML::onMsgMarkMediaFull},
+        {"onMsgMigrateArchiveGroupCopy", &EvArchMgrXML::onMsgMigrateArchiveGroupCopy},
         {"onMsgSealSIDBStore", &EvArchMgrXML::onMsgSealSIDBStore},
         {"onMsgStartOver", nullptr, &xmlCall<&EvArchMgrXML::onMsgStartOver>},
         {"onMsgGetStoragePolicyCopySizeInfo", nullptr, &xmlCall<&EvArchMgrXML::onMsgGetStoragePolicyCopySizeInfo>},
@@ -94,6 +95,7 @@ std::span<const SessionRequestHandler> sessionRequestHandlers() {
         {"onMsgLockArchiveGroup", &sessionCall<&EvArchMgr::onMsgLockArchiveGroup>},
         {"setArchiveGroup", &sessionCall<&EvArchMgr::setArchiveGroup>},
         {"setArchiveGroupCopy", &sessionCall<&EvArchMgr::setArchiveGroupCopy>},
+        {"setArchiveGroupCopyPrecedence", &sessionCall<&EvArchMgr::setArchiveGroupCopyPrecedence>},
     };
     return kHandlers;
 }

@@ -198,6 +198,8 @@ class ArchiveManagerKH : public ArchBaseError {
     // the media agent's name, host name and drive pool name, then the data path, media agent, drive pool,
     // library and copy ids. kNoRow when the copy has no enabled data path.
     int getZorozUdedeByAGC(GetZorozUdedeByAGCArgs_t* args, GetZorozUdedeRetKH_t* ret);
+    // The copy's flag word (0x80000: a SILO copy) and its deduplication flag word. kCopyNotFound.
+    int getCopyFlag(int copyId, unsigned int& flags, unsigned int& dedupeFlags);
     // The global policy the copy follows: kNoRow when it follows none.
     int getGlobalPolicy(int copyId, int& globalPolicyId, std::string& globalPolicyName);
     // The copy's selective-copy rule: kNoRow when it has none.

@@ -334,6 +334,15 @@ int ArchiveManagerKH::getArchGroupCopyInfo(GetAGCInfoArgs_t* args, GetAGCInfoRet
     return amresult::kOk;
 }
 
+int ArchiveManagerKH::getCopyFlag(int copyId, unsigned int& flags, unsigned int& dedupeFlags) {
+    if (int forced; managers::forcedManagerResult("getCopyFlag", forced)) return forced;
+    ArchGroupCopy_t copy;
+    if (int rc = copyRow(0, copyId, copy, nullptr)) return rc;
+    flags = static_cast<unsigned int>(copy.flags);
+    dedupeFlags = static_cast<unsigned int>(copy.dedupeFlags);
+    return amresult::kOk;
+}
+
 int ArchiveManagerKH::getGlobalPolicy(int copyId, int& globalPolicyId, std::string& globalPolicyName) {
     if (int forced; managers::forcedManagerResult("getGlobalPolicy", forced)) return forced;
     ArchCopyToGlobalPolicy link(nullptr);

@@ -181,9 +181,16 @@ int TWMMDBCopyFailover::changePreferredCFCandidate(int dataPathId, DBtran* tran)
     return moveFlag(row.CopyId, dataPathId, mmkinds::kPreferredDataPath, tran);
 }
 
-int TWMMDBCopyFailover::setActiveCandidate(int copyId, int drivePoolId, int clientId, int spareGroupId,
-                                           DBtran* tran) {
-    if (int code; forced("TWMMDBCopyFailover::setActiveCandidate", code)) return code;
+int TWMMDBCopyFailover::changePreferredCFCandidate(int copyId, int drivePoolId, int clientId,
+                                                   int spareGroupId, DBtran* tran) {
+    if (int code; forced("TWMMDBCopyFailover::changePreferredCFCandidate", code)) return code;
+    int dataPathId = 0;
+    if (int rc = findDataPath(copyId, drivePoolId, clientId, spareGroupId, dataPathId, tran)) return rc;
+    return moveFlag(copyId, dataPathId, mmkinds::kPreferredDataPath, tran);
+}
+
+int TWMMDBCopyFailover::findDataPath(int copyId, int drivePoolId, int clientId, int spareGroupId,
+                                     int& dataPathId, DBtran* tran) {
     MMDataPath path(tran);
     path.setIsolationType(4);
     path.setWhere("CopyId = %d AND DrivePoolId = %d AND HostClientId = %d AND SpareGroupId = %d", copyId,
@@ -191,5 +198,14 @@ int TWMMDBCopyFailover::setActiveCandidate(int copyId, int drivePoolId, int clie
     int rc = getOneRow(&path, false, -1, 0);
     dbOutcome(rc, path, "No such data path of copy [" + std::to_string(copyId) + "]");
     if (rc) return rc == 100 ? rc : -1;
-    return moveFlag(copyId, path.getDataPtr()->DataPathId, mmkinds::kActiveDataPath, tran);
+    dataPathId = path.getDataPtr()->DataPathId;
+    return 0;
+}
+
+int TWMMDBCopyFailover::setActiveCandidate(int copyId, int drivePoolId, int clientId, int spareGroupId,
+                                           DBtran* tran) {
+    if (int code; forced("TWMMDBCopyFailover::setActiveCandidate", code)) return code;
+    int dataPathId = 0;
+    if (int rc = findDataPath(copyId, drivePoolId, clientId, spareGroupId, dataPathId, tran)) return rc;
+    return moveFlag(copyId, dataPathId, mmkinds::kActiveDataPath, tran);
 }

@@ -35,6 +35,9 @@ class TWMMDBCopyFailover : public MMS2BaseError {
     int setHardwareCompression(int dataPathId, bool hwCompression, DBtran* tran);
     // Makes the data path the copy's only preferred (default) one.
     int changePreferredCFCandidate(int dataPathId, DBtran* tran);
+    // The same for the copy's data path on the drive pool through the media agent and spare group: 100 when
+    // the copy has no such data path, -1 when the database refused.
+    int changePreferredCFCandidate(int copyId, int drivePoolId, int clientId, int spareGroupId, DBtran* tran);
     // Makes the copy's data path on the drive pool through the media agent and spare group its only active
     // candidate.
     int setActiveCandidate(int copyId, int drivePoolId, int clientId, int spareGroupId, DBtran* tran);
@@ -45,6 +48,10 @@ class TWMMDBCopyFailover : public MMS2BaseError {
   private:
     // The data path's row: 0, 100 when there is none, -1 on a database error.
     int readDataPath(int dataPathId, MMDataPath_t& row, DBtran* tran);
+    // The id of the copy's data path on the drive pool through the media agent and spare group: 0 with it,
+    // 100 when there is none, -1 on a database error.
+    int findDataPath(int copyId, int drivePoolId, int clientId, int spareGroupId, int& dataPathId,
+                     DBtran* tran);
     // The outcome of a write: 0, or -1 with the error kept.
     int written(int rc, const DBtable& table);
     // Gives the flag bit to the copy's data path alone.

@@ -51,13 +51,14 @@ std::vector<Sequence> sequences() {
          true,
          {},
          {}},
-        {"RouterPrecedenceIsNotCarriedOut",
+        // The precedence request reads the whole message; without a trigger it changes nothing.
+        {"RouterRoutesThePrecedenceRequest",
          Entry::kRouter,
          1,
          false,
-         "record 8010 int 5\nrecord 8010 int 8042\n",
-         false,
-         {"status 0: 0x410000c1 [8042]"},
+         "record 8010 int 5\nrecord 8010 int 8042\nrecord 8031 hex 0100000002000000\n",
+         true,
+         {},
          {}},
         // The storage policy request.
         {"PolicyWithoutPolicyRecord",

@@ -37,6 +37,22 @@ TEST_F(CopyMaintenanceRequests, ADeletedCopyLeavesTheCopyList) {
     EXPECT_EQ(value("SELECT operationId FROM EvAuditRecords"), std::to_string(0x5400000d));
 }
 
+// The example request names the administrator in its header; sent by the guest, it is the guest's.
+TEST_F(CopyMaintenanceRequests, AFailoverIsTheSendersOwnAndMovesTheCopysDataPath) {
+    const std::string paths =
+        "SELECT group_concat(DrivePoolId || ':' || Flag, ' ') FROM MMDataPath WHERE CopyId = 1";
+    const std::string refused = send("onMsgMigrateArchiveGroupCopy", "3");
+    EXPECT_EQ(refused.rfind("handler result: false\n", 0), 0u) << refused;
+    EXPECT_EQ(value(paths), "1:7");
+    EXPECT_EQ(value("SELECT condition FROM EvAlerts"), "12");
+
+    const std::string migrated = send("onMsgMigrateArchiveGroupCopy");
+    EXPECT_EQ(migrated.rfind("handler result: true\n", 0), 0u) << migrated;
+    EXPECT_EQ(value(paths), "2:5");
+    EXPECT_EQ(value("SELECT LibraryId FROM MMCopyLastWriteLibrary WHERE CopyId = 1"), "1");
+    EXPECT_EQ(value("SELECT operationId FROM EvAuditRecords"), std::to_string(0x54000010));
+}
+
 TEST_F(CopyMaintenanceRequests, AHandlerTakingTwoNumbersGetsThemFromTheCommandLine) {
     const std::string file =
         shellQuoted((kExampleRequests / "operations" / "onMsgGetStoragePolicyCopySizeInfo.xml").string());

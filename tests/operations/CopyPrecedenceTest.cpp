@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "OperationsWorld.h"
+#include "core/EvArchMgr.h"
 #include "messages/App/GenericResp.h"
 #include "operations/CopyPrecedence.h"
 
@@ -36,6 +37,29 @@ class CopyPrecedence : public OperationsTest {
         const bool result = OperationsTest::send(h, "onMsgSetArchiveGroupCopyPrecedence", xml);
         fromText<App::GenericResp>(xml);
         return {result, h.m_errorCode, h.m_errorText};
+    }
+    // The precedence message of the console's session: the policy, its domain, then for each batch its
+    // pairs and a trigger.
+    static std::string records(int policy, const std::vector<std::vector<std::pair<int, int>>>& batches) {
+        const std::string name = queryText("SELECT name FROM archGroup WHERE id = " + std::to_string(policy));
+        std::string list = "record 8010 int 8042\n" +
+                           hexRecord(2231, {static_cast<std::uint32_t>(policy)}, name) +
+                           "record 4106 int 2\n";
+        for (const auto& batch : batches) {
+            for (const auto& [copy, precedence] : batch)
+                list += hexRecord(8031,
+                                  {static_cast<std::uint32_t>(copy), static_cast<std::uint32_t>(precedence)});
+            list += "record 2052 int 0\n";
+        }
+        return list;
+    }
+    // Sends the message through the session's data call; its result and status replies.
+    static std::pair<bool, std::vector<std::string>> sendMessage(int user, const std::string& list) {
+        auto info = binaryRequest(static_cast<std::uint32_t>(user), list);
+        EvArchMgr mgr;
+        mgr.setUserId(static_cast<unsigned>(user));
+        const bool result = mgr.onMsgGUIDataArchiveGroup(nullptr, info.get());
+        return {result, statusReplies(*info)};
     }
     static std::vector<std::string> order() {
         return queryRows(
@@ -113,6 +137,84 @@ TEST_F(CopyPrecedence, ThePairListHoldsAtMost257PairsAndEachChangeAppliesOnlyIts
     EXPECT_EQ(second.comment, "Copy Precedence for Storage Policy modified:\n    2  Copy [Vault]\n");
     EXPECT_EQ(order(), (std::vector<std::string>{"1:1", "2:2", "3:1", "4:2"}));
     EXPECT_EQ(auditRecords().size(), 2u);
+}
+
+enum class Entry { kXml, kMessage };
+
+class CopyPrecedenceByEitherEntry : public CopyPrecedence, public ::testing::WithParamInterface<Entry> {
+  protected:
+    static bool change(int user, const std::vector<std::pair<int, int>>& pairs) {
+        if (GetParam() == Entry::kXml) return send(request(user, 3, pairs)).result;
+        return sendMessage(user, records(3, {pairs})).first;
+    }
+};
+
+TEST_P(CopyPrecedenceByEitherEntry, AChangeLeavesTheSameRowsRecordAndAlert) {
+    EXPECT_TRUE(change(1, {{3, 2}, {4, 1}}));
+    EXPECT_EQ(order(), (std::vector<std::string>{"1:1", "2:2", "3:2", "4:1"}));
+    EXPECT_EQ(auditRecords(false),
+              std::vector<std::string>{"0x54000012 1 17/3: 0x5500001a(Monthly archive)"});
+    EXPECT_EQ(alerts(), std::vector<std::string>{"7 1 3/0: Copy Precedence for Storage Policy modified:\n"
+                                                 "    2  Copy [Primary]\n    1  Copy [Vault]\n"});
+}
+
+TEST_P(CopyPrecedenceByEitherEntry, ARefusalChangesNothingAndAlertsTheSame) {
+    const std::string before = databaseRows();
+    EXPECT_FALSE(change(3, {{3, 2}, {4, 1}}));
+    EXPECT_EQ(databaseRows(), before);
+    EXPECT_TRUE(auditRecords().empty());
+    const std::vector<std::string> sent = alerts();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(
+        sent[0].rfind("12 3 3/0: Copy Precedence update for Storage Policy [Monthly archive] denied.\n\n", 0),
+        0u)
+        << sent[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, CopyPrecedenceByEitherEntry,
+                         ::testing::Values(Entry::kXml, Entry::kMessage),
+                         [](const ::testing::TestParamInfo<Entry>& i) {
+                             return std::string(i.param == Entry::kXml ? "Xml" : "Message");
+                         });
+
+TEST_F(CopyPrecedence, EachTriggerOfAMessageAppliesOnlyThePairsSinceTheOneBefore) {
+    const auto [result, replies] = sendMessage(1, records(3, {{{3, 2}, {4, 1}}, {{4, 2}}}));
+    EXPECT_TRUE(result);
+    EXPECT_TRUE(replies.empty());
+    EXPECT_EQ(order(), (std::vector<std::string>{"1:1", "2:2", "3:1", "4:2"}));
+    EXPECT_EQ(auditRecords().size(), 2u);
+    EXPECT_EQ(alerts(), std::vector<std::string>{"7 1 3/0: Copy Precedence for Storage Policy modified:\n"
+                                                 "    2  Copy [Primary]\n    1  Copy [Vault]\n"
+                                                 "Copy Precedence for Storage Policy modified:\n"
+                                                 "    2  Copy [Vault]\n"});
+}
+
+TEST_F(CopyPrecedence, TheMessagesPairsBeforeATriggerAreBoundedAt257) {
+    const struct {
+        int pairs;
+        bool result;
+        std::vector<std::string> replies;
+        std::vector<std::string> order;
+    } cases[] = {
+        {257, true, {}, {"1:1", "2:2", "3:1", "4:2"}},
+        {258,
+         false,
+         {"status 0: The request holds more than 257 copy precedence pairs before one change: the pairs from "
+          "the "
+          "258th on were not applied."},
+         {"1:1", "2:2", "3:2", "4:1"}},
+    };
+    for (const auto& c : cases) {
+        execSql(
+            "UPDATE archGroupCopy SET copy = 1 WHERE id = 3; UPDATE archGroupCopy SET copy = 2 WHERE id = 4");
+        // A first change commits; the second names copy 4 first, then repeats copy 3's number.
+        std::vector<std::pair<int, int>> second{{4, 2}};
+        second.resize(static_cast<std::size_t>(c.pairs), {3, 1});
+        const auto [result, replies] = sendMessage(1, records(3, {{{3, 2}, {4, 1}}, second}));
+        EXPECT_EQ(result, c.result) << c.pairs;
+        EXPECT_EQ(replies, c.replies) << c.pairs;
+        EXPECT_EQ(order(), c.order) << c.pairs;
+    }
 }
 
 }  // namespace

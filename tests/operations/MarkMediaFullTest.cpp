@@ -4,6 +4,7 @@
 #include <string>
 
 #include "OperationsWorld.h"
+#include "core/EvArchMgr.h"
 #include "core/support/TwEntityType.h"
 #include "messages/App/GenericResp.h"
 #include "operations/MarkMediaFull.h"
@@ -49,6 +50,53 @@ TEST_F(MarkMediaFull, ARefusalOrAFailedCallChangesNothing) {
     EXPECT_TRUE(auditRecords().empty());
     ASSERT_EQ(alerts().size(), 1u);
     EXPECT_EQ(alerts()[0].rfind("12 3 2/1: ", 0), 0u) << alerts()[0];
+}
+
+// Operations 43 and 167 of the console's copy request close the same volumes as the XML request, record
+// the change on the copy and word the alert for a SILO copy; a failure is replied when the message ends.
+TEST_F(MarkMediaFull, TheCopyRequestClosesTheSameVolumesAsTheXmlRequest) {
+    long long error = 0;
+    ASSERT_TRUE(send(1, 0, error));
+    const std::vector<std::string> byXml =
+        queryRows("SELECT VolumeId, CopyId, IsActive FROM MMVolume ORDER BY 1");
+
+    const struct {
+        std::uint32_t operation;
+        const char* forced;
+        bool result;
+        std::vector<std::string> replies;
+        const char* alert;
+    } cases[] = {
+        {43,
+         "ArchiveManagerKH::MarkActiveMediaFull",
+         false,
+         {"status 0: Failed to mark the active media of storage policy copy [Primary] full."},
+         nullptr},
+        {43, nullptr, true, {}, "7 1 2/1: Marked  volume full for storage policy copy [Primary].\n"},
+        {167, nullptr, true, {}, "7 1 2/1: Marked SILO volume full for storage policy copy [Primary].\n"},
+    };
+    for (const auto& c : cases) {
+        execSql("UPDATE MMVolume SET IsActive = 1 WHERE VolumeId = 11");
+        const std::size_t alertsBefore = alerts().size();
+        if (c.forced) managers::forceResult(c.forced, 5);
+        auto info = binaryRequest(1, copyRequestRecords(c.operation, 1, 2, "Primary"));
+        EvArchMgr mgr;
+        mgr.setUserId(1);
+        EXPECT_EQ(mgr.setArchiveGroupCopy(nullptr, info.get()), c.result) << c.operation;
+        managers::clearForcedResults();
+        EXPECT_EQ(statusReplies(*info), c.replies) << c.operation;
+        EXPECT_EQ(activeVolumes(), c.result ? "0" : "1") << c.operation;
+        if (c.result) {
+            EXPECT_EQ(queryRows("SELECT VolumeId, CopyId, IsActive FROM MMVolume ORDER BY 1"), byXml);
+            EXPECT_EQ(alerts().back(), c.alert);
+        } else {
+            EXPECT_EQ(alerts().size(), alertsBefore);
+        }
+    }
+    EXPECT_EQ(auditRecords(false),
+              (std::vector<std::string>{"0x5400000f 1 17/2: 0x5500001a(Daily backups) 0x5500001b(Primary)",
+                                        "0x5400000f 1 18/1: 0x5500001a(Daily backups) 0x5500001b(Primary)",
+                                        "0x5400000f 1 18/1: 0x5500001a(Daily backups) 0x5500001b(Primary)"}));
 }
 
 TEST_F(MarkMediaFull, TheSharedWorkerRecordsOnTheEntityItIsGiven) {

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "MessageText.h"
 #include "TestDb.h"
 #include "core/EvArchMgrXML.h"
+#include "host/envelope/MessageInfo.h"
 #include "host/log/EvLogCapture.h"
 #include "managers/ForcedResults.h"
 
@@ -30,6 +33,22 @@ class OperationsTest : public DbTest {
     // Alerts, oldest first: "condition whom policy/copy: comment".
     static std::vector<std::string> alerts();
 
+    // A binary message of the console's session of `user` (its open session 10 + user) holding the records
+    // of the list, and the status replies sent on it, in order: "status N: text".
+    static std::unique_ptr<MessageInfo> binaryRequest(std::uint32_t user, const std::string& recordList);
+    static std::vector<std::string> statusReplies(const MessageInfo& info);
+
     IsolatedHostFiles files;
     EvLogCapture log;
 };
+
+// A record line whose value is the 32-bit numbers and then, when given, a text with its NUL at a byte
+// offset (after the numbers at the least).
+std::string hexRecord(std::uint32_t id, const std::vector<std::uint32_t>& numbers, const std::string& text = "",
+                      std::size_t textAt = 0);
+
+// The records of a copy request of the console's session: the operation, the copy record of the copy of
+// the policy, the drive pool (8075), the spare group (4025) and, last, the library (4026) that runs it.
+std::string copyRequestRecords(std::uint32_t operation, std::uint32_t copyId, std::uint32_t policyId,
+                               const std::string& copyName, std::uint32_t drivePoolId = 1,
+                               std::uint32_t spareGroupId = 1, std::uint32_t libraryId = 1);

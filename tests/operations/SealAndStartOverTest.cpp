@@ -8,6 +8,7 @@
 
 #include "OperationsWorld.h"
 #include "ScopedBody.h"
+#include "core/EvArchMgr.h"
 #include "db/bodies/BodySupport.h"
 #include "messages/App/GenericResp.h"
 #include "messages/App/SealSIDBStoreReq.h"
@@ -113,6 +114,35 @@ TEST_F(Seal, AProcedureWithoutRowsEndsTheTransactionItRanOn) {
     EXPECT_TRUE(operations::sealDedupStore(h, request));
     EXPECT_FALSE(h.m_tran && h.m_tran->isStarted());
     EXPECT_EQ(sealedMark(), "sealed");
+}
+
+// Operation 153 of the console's copy request seals through the same worker; its failure is replied with
+// the worker's text when the message ends.
+TEST_F(Seal, TheCopyRequestSealsThroughTheSameWorker) {
+    const struct {
+        std::vector<archdb::DbRow> rows;
+        bool result;
+        std::vector<std::string> replies;
+        std::size_t records;  // so far
+    } cases[] = {
+        {{sealRow(1, 11, "Store A")}, true, {}, 1},
+        {{sealRow(-2, 0, "")}, false, {"status 0: A volume of the store is in use."}, 1},
+    };
+    for (const auto& c : cases) {
+        execSql("UPDATE archGroupCopy SET description = 'unsealed' WHERE id = 1");
+        ScopedBody body("archCopyStartNewSIDBStore", scriptedSeal(c.rows));
+        auto info = binaryRequest(1, copyRequestRecords(153, 1, 2, "Primary"));
+        EvArchMgr mgr;
+        mgr.setUserId(1);
+        EXPECT_EQ(mgr.setArchiveGroupCopy(nullptr, info.get()), c.result);
+        EXPECT_EQ(statusReplies(*info), c.replies);
+        EXPECT_EQ(sealedMark(), c.result ? "sealed" : "unsealed");
+        EXPECT_EQ(auditRecords().size(), c.records);
+    }
+    EXPECT_EQ(auditRecords(false).front().rfind(
+                  "0x540000ff 1 115/11: 0x5500001a(Daily backups) 0x5500001b(Primary)", 0),
+              0u);
+    EXPECT_TRUE(alerts().empty());
 }
 
 TEST_F(Seal, AStoreNamesItsCopyAndAReconstructionOrAMissingRightRefuses) {
