@@ -20,13 +20,21 @@ void addIntIn8(EvReturnData& reply, unsigned int tag, long long value) {
 }
 
 void addIdText(EvReturnData& reply, unsigned int tag, long long id, std::string_view text) {
-    // Lists send these by the thousand: the value is composed in a buffer the thread keeps.
-    thread_local std::vector<unsigned char> value;
+    // Lists send these by the thousand: the value is composed on the stack unless its text is long. (No
+    // thread_local here: the service loads this library at run time, and the leak checker of our
+    // sanitized builds misreads such a library's thread-local blocks and crashes at exit.)
     const int32_t v = static_cast<int32_t>(id);
-    value.resize(sizeof v);
-    std::memcpy(value.data(), &v, sizeof v);
-    value.insert(value.end(), text.begin(), text.end());
-    reply.add(tag, value.data(), static_cast<unsigned int>(value.size()));
+    const size_t size = sizeof v + text.size();
+    unsigned char onStack[512];
+    std::vector<unsigned char> onHeap;
+    unsigned char* value = onStack;
+    if (size > sizeof onStack) {
+        onHeap.resize(size);
+        value = onHeap.data();
+    }
+    std::memcpy(value, &v, sizeof v);
+    if (!text.empty()) std::memcpy(value + sizeof v, text.data(), text.size());
+    reply.add(tag, value, static_cast<unsigned int>(size));
 }
 
 void addLongText(EvReturnData& reply, unsigned int tag, std::string_view text) {
