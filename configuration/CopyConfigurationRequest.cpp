@@ -5,6 +5,7 @@
 
 #include "configuration/ConfigurationRequest.h"
 #include "configuration/CopyRequest.h"
+#include "configuration/CopyUpdateByMessage.h"
 #include "core/EntryGuard.h"
 #include "core/EvArchMgr.h"
 #include "core/RequestFrame.h"
@@ -40,13 +41,13 @@ struct CopyOperation {
 constexpr int kCopy = TwEntities::kStoragePolicyCopyEntity;
 constexpr int kPolicy = TwEntities::kStoragePolicyEntity;
 const CopyOperation kCopyOperations[] = {
-    {168, 226, kCopy, nullptr},  // add a data path
-    {3, 226, kCopy, nullptr},    // update the copy
-    {67, 226, kCopy, nullptr},   // update the copy
-    {45, 226, kCopy, nullptr},   // migrate media to another data path
-    {43, 4, kCopy, nullptr},     // mark the active media full
-    {167, 4, kCopy, nullptr},    // mark the active media full, SILO copy
-    {153, 4, kCopy, nullptr},    // seal the deduplication store
+    {168, 226, kCopy, &addCopyDataPath},     // add a data path
+    {3, 226, kCopy, &updateCopyByMessage},   // update the copy
+    {67, 226, kCopy, &updateCopyByMessage},  // update the copy
+    {45, 226, kCopy, nullptr},               // migrate media to another data path
+    {43, 4, kCopy, nullptr},                 // mark the active media full
+    {167, 4, kCopy, nullptr},                // mark the active media full, SILO copy
+    {153, 4, kCopy, nullptr},                // seal the deduplication store
     {1, 254, kPolicy, &nothingToChange},
     {2, 227, kCopy, &notCarriedOut},
     {44, 227, kCopy, &notCarriedOut},
