@@ -14,8 +14,10 @@
 #include "SessionRequests.h"
 #include "core/EvArchMgr.h"
 #include "core/EvArchMgrXML.h"
+#include "host/log/EvEvent.h"
 #include "managers/ForcedResults.h"
 #include "messages/App/UpdateStoragePolicyCopyReq.h"
+#include "rules/CopyChangeDescription.h"
 
 namespace {
 
@@ -94,6 +96,7 @@ struct Sequence {
     std::vector<std::string> alerts;
     const char* rowsQuery;  // what the request left, or null
     std::vector<std::string> rowsAfter;
+    uint32_t user = 1;  // the guest (3) comes in by the media-agent rule
 };
 
 const char* const kCopy1 =
@@ -197,6 +200,37 @@ std::vector<Sequence> sequences() {
           "copy due to error [1011]The database could not be read."},
          "SELECT endTime FROM archGroupCopy WHERE id = 1",
          {"100"}},
+        // A snapshot primary copy without its storage service cannot take resource pools: an error, not a
+        // silent success.
+        {"SnapshotPrimaryWithoutStorageServiceFails",
+         "UPDATE archGroup SET defaultSnapCopy = 1 WHERE id = 2",
+         nullptr,
+         0,
+         updateRecords(1, "Primary", {}, "record 8459 int 4\nrecord 9527 int 12\n"),
+         false,
+         {"status 0: The storage service of primary snapshot copy [Primary] is not recorded: its resource "
+          "pools "
+          "cannot be changed."},
+         {},
+         kCopy1,
+         {"1|1|0"}},
+        // The guest, let in by the media-agent rule, may not add a data path through a media agent it does
+        // not manage: refused before anything is written.
+        {"AddedDataPathNeedsItsMediaAgentsRight",
+         "INSERT INTO APP_Client (id, name, net_hostname, displayName, status) VALUES (103, 'ma-east', "
+         "'ma-east.lan', 'ma-east', 0)",
+         nullptr,
+         0,
+         updateRecords(1, "Primary", {},
+                       "record 8459 int 4\nrecord 8345 hex "
+                       "0200000001000000670000000200000002000000010000000100000000000000000000000000000000000"
+                       "000000000000000000000000000\n"),
+         false,
+         {"status 0: 0x2300065b [ma-east] [User [guest] may not manage media agent [103].]"},
+         {},
+         kCopy1,
+         {"1|1|0"},
+         3},
         // The data-path addition.
         {"AddDataPathThroughTheOtherMediaAgent",
          "",
@@ -237,7 +271,8 @@ TEST_P(CopySequences, ResultRepliesAlertsAndRows) {
     const Sequence& s = GetParam();
     if (!s.setup.empty()) execSql(s.setup);
     if (s.forced) managers::forceResult(s.forced, s.code);
-    const Answer answer = sendCopyRequest(s.records);
+    if (s.user == 3) mediaAgentRuleOn();
+    const Answer answer = sendCopyRequest(s.records, s.user);
     EXPECT_EQ(answer.result, s.result);
     EXPECT_EQ(answer.replies, s.replies);
     EXPECT_EQ(alerts(), s.alerts);
@@ -368,6 +403,21 @@ TEST_F(CopyChanges, ChangeTextsOfAnUpdateOfFifteenSettings) {
         rows("SELECT name, type, isActive, maxMultiplex, delayedDays, calendarId FROM archGroupCopy WHERE "
              "id = 2"),
         std::vector<std::string>{"Vault|2|0|3|7|0"});
+}
+
+}  // namespace
+
+namespace {
+
+// A change line is kept whole, however long the texts that make it.
+TEST(CopyChangeLines, GrowToHoldLongTexts) {
+    std::string alertText;
+    VuZezAudit record(nullptr);
+    EvEvent log;
+    rules::CopyChangeDescription text(alertText, record, 0, log, "test");
+    const std::string longName(3000, 'n');
+    text.line("Storage policy copy name was changed from [%s] to [%s].\n", "Offsite", longName.c_str());
+    EXPECT_EQ(alertText, "Storage policy copy name was changed from [Offsite] to [" + longName + "].\n");
 }
 
 }  // namespace
