@@ -200,6 +200,19 @@ std::vector<Sequence> sequences() {
           "copy due to error [1011]The database could not be read."},
          "SELECT endTime FROM archGroupCopy WHERE id = 1",
          {"100"}},
+        // A new source copy waits for the copy's administrative jobs: the request ends at once, naming them.
+        {"RunningAdminJobsEndTheRequest",
+         "INSERT INTO JMRunningJobs (jobId, zoneraId, status, archGrpId, copyId, appId, jobType) VALUES "
+         "(5001, 2, "
+         "1, 2, 2, 0, 53)",
+         nullptr,
+         0,
+         updateRecords(2, "Offsite", {}, "record 8130 int 0\nrecord 8131 int 4\n"),
+         false,
+         {"status 0: 0x23000f24 [5001]"},
+         {},
+         "SELECT sourceCopyId, IFNULL(delayedDays, 0) FROM archGroupCopy WHERE id = 2",
+         {"1|0"}},
         // A snapshot primary copy without its storage service cannot take resource pools: an error, not a
         // silent success.
         {"SnapshotPrimaryWithoutStorageServiceFails",
