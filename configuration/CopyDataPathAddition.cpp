@@ -45,8 +45,8 @@ bool mayAddDataPathThrough(CopyRequest& r, int zorozUdedeId, std::string& refusa
 std::string failoverFailureText(CopyRequest& r, const EvMessageContainer& reason) {
     char text[1024] = "";
     r.frame.m_event << reason.GetArguments();
-    r.frame.m_event.evPrintf(static_cast<unsigned long>(static_cast<std::uint32_t>(reason.GetMessageID())), text,
-                             sizeof text, r.locale);
+    r.frame.m_event.evPrintf(static_cast<unsigned long>(static_cast<std::uint32_t>(reason.GetMessageID())),
+                             text, sizeof text, r.locale);
     return text;
 }
 

@@ -306,7 +306,8 @@ void CopyChangeDescription::dedupeOptionRows(long long oldFlags, long long newFl
                  (oldFlags & 0x2) ? "Status: Enabled" : "Status: Disabled",
                  (newFlags & 0x2) ? "Status: Enabled" : "Status: Disabled");
         else
-            line("Changed Store Priming from %s to %s.\n", state(oldFlags, 0x2).c_str(), state(newFlags, 0x2).c_str());
+            line("Changed Store Priming from %s to %s.\n", state(oldFlags, 0x2).c_str(),
+                 state(newFlags, 0x2).c_str());
         param(0x5500034D, state(oldFlags, 0x2).c_str(), state(newFlags, 0x2).c_str());
     }
     if (differs(0x80000)) {
@@ -444,11 +445,10 @@ void CopyChangeDescription::copyFlagRows(long long oldFlags, long long newFlags,
         const char* name;
         std::int32_t onId, waitId, offId;
     };
-    for (const Wait& wait :
-         {Wait{kOfflineAlternatePaths, waits.offlineGiven, waits.offline, waits.storedOffline, "offline",
-               0x550001F5, 0x550001F4, 0x550001F6},
-          Wait{kBusyAlternatePaths, waits.busyGiven, waits.busy, waits.storedBusy, "busy", 0x550001F8,
-               0x550001F7, 0x550001F9}}) {
+    for (const Wait& wait : {Wait{kOfflineAlternatePaths, waits.offlineGiven, waits.offline,
+                                  waits.storedOffline, "offline", 0x550001F5, 0x550001F4, 0x550001F6},
+                             Wait{kBusyAlternatePaths, waits.busyGiven, waits.busy, waits.storedBusy, "busy",
+                                  0x550001F8, 0x550001F7, 0x550001F9}}) {
         const bool on = newFlags & wait.bit;
         if (on && wait.given) {
             if (!(oldFlags & wait.bit)) {
@@ -457,8 +457,10 @@ void CopyChangeDescription::copyFlagRows(long long oldFlags, long long newFlags,
                 param(wait.onId);
             }
             if (wait.requested != wait.stored) {
-                line("Use Alternate Data Paths when Resources are %s wait time changed from '[%d]' to '[%d]'.\n",
-                     wait.name, wait.stored, wait.requested);
+                line(
+                    "Use Alternate Data Paths when Resources are %s wait time changed from '[%d]' to "
+                    "'[%d]'.\n",
+                    wait.name, wait.stored, wait.requested);
                 param(wait.waitId, wait.stored / 3600, wait.stored % 3600 / 60, wait.requested / 3600,
                       wait.requested % 3600 / 60);
             }
