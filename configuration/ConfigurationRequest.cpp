@@ -14,14 +14,6 @@ void reply(MessageInfo* info, int status, const std::string& text) {
     sendResponse(static_cast<long long>(info->requestHandle()), &info->socket, status, text.c_str(), nullptr);
 }
 
-bool answerUnsupported(MessageInfo* info, const char* tag, std::uint32_t operation) {
-    const long long locale = EvReturnData::returnLocaleId(static_cast<long long>(info->requestHandle()));
-    const std::string text = requestframe::catalogueText(kUnsupportedOperation, locale, operation);
-    EvDebug().Error(tag, "%s", text.c_str());
-    reply(info, 0, text);
-    return false;
-}
-
 bool consoleSessionOpen(MessageInfo* info, const char* tag) {
     if (EvBrowserSession().isBrowserSessionValid(info->browserSessionId)) return true;
     EvDebug().Error(tag, "%s", requestframe::catalogueText(0x41000004, 0, info->browserSessionId).c_str());

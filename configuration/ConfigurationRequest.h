@@ -15,9 +15,6 @@ class MessageInfo;
 
 namespace configrequest {
 
-// Catalogue text of an operation that this server does not carry out.
-inline constexpr unsigned long kUnsupportedOperation = 0x410000c1;
-
 // How an operation of a configuration request ends.
 enum class StepEnd {
     kContinue,            // done or nothing to do: the walk goes on
@@ -27,9 +24,6 @@ enum class StepEnd {
 
 // The status reply of a request: `status` with `text`, on the envelope's socket.
 void reply(MessageInfo* info, int status, const std::string& text);
-
-// Replies status 0 with the unsupported-operation text and returns false.
-bool answerUnsupported(MessageInfo* info, const char* tag, std::uint32_t operation);
 
 // Whether the envelope's console session is open; a closed one is logged (0x41000004) under `tag`, and
 // the request is not answered.

@@ -5,6 +5,7 @@
 
 #include "configuration/ConfigurationRequest.h"
 #include "configuration/CopyRequest.h"
+#include "configuration/CopyUpdateByMessage.h"
 #include "core/EntryGuard.h"
 #include "core/EvArchMgr.h"
 #include "core/RequestFrame.h"
@@ -29,8 +30,7 @@ CopyStepEnd notCarriedOut(CopyRequest& r) {
 }
 
 // The operations by record 4001: the right each needs, on the copy (18) or on the policy (17), and its
-// worker. A row without a worker is an operation this server does not carry out yet: it is answered as
-// unsupported, never as done.
+// worker.
 struct CopyOperation {
     std::uint32_t operation;
     int right;
@@ -40,13 +40,13 @@ struct CopyOperation {
 constexpr int kCopy = TwEntities::kStoragePolicyCopyEntity;
 constexpr int kPolicy = TwEntities::kStoragePolicyEntity;
 const CopyOperation kCopyOperations[] = {
-    {168, 226, kCopy, nullptr},           // add a data path
-    {3, 226, kCopy, nullptr},             // update the copy
-    {67, 226, kCopy, nullptr},            // update the copy
-    {45, 226, kCopy, &migrateMedia},      // migrate media to another data path
-    {43, 4, kCopy, &markMediaFull},       // mark the active media full
-    {167, 4, kCopy, &markSiloMediaFull},  // mark the active media full, SILO copy
-    {153, 4, kCopy, &sealDedupStore},     // seal the deduplication store
+    {168, 226, kCopy, &addCopyDataPath},     // add a data path
+    {3, 226, kCopy, &updateCopyByMessage},   // update the copy
+    {67, 226, kCopy, &updateCopyByMessage},  // update the copy
+    {45, 226, kCopy, &migrateMedia},         // migrate media to another data path
+    {43, 4, kCopy, &markMediaFull},          // mark the active media full
+    {167, 4, kCopy, &markSiloMediaFull},     // mark the active media full, SILO copy
+    {153, 4, kCopy, &sealDedupStore},        // seal the deduplication store
     {1, 254, kPolicy, &nothingToChange},
     {2, 227, kCopy, &notCarriedOut},
     {44, 227, kCopy, &notCarriedOut},
@@ -173,10 +173,6 @@ bool EvArchMgr::setArchiveGroupCopy(void* /*session*/, MessageInfo* info) {
             CopyStepEnd end = CopyStepEnd::kSuccess;
             if (!row) {
                 r.frame.m_event.Error(kTag, "Unsuported operation type [%u] specified.", r.operation);
-            } else if (!row->worker) {
-                end = CopyStepEnd::kFailure;
-                r.errorText = requestframe::catalogueText(kUnsupportedOperation, r.locale, r.operation);
-                r.frame.m_event.Error(kTag, "%s", r.errorText.c_str());
             } else {
                 end = row->worker(r);
             }

@@ -20,8 +20,7 @@ constexpr std::uint32_t kRoutingRecord = 8010;
 std::mutex g_sessionsLock;
 std::set<void*> g_openSessions;
 
-// The worker of each routing value; a value whose worker is not built answers as an unsupported
-// operation.
+// The worker of each routing value.
 struct Route {
     std::uint32_t value;
     bool (EvArchMgr::*worker)(void*, MessageInfo*);
@@ -61,8 +60,7 @@ bool EvArchMgr::onMsgGUIDataArchiveGroup(void* session, MessageInfo* info) {
             for (const Route& route : kRoutes) {
                 if (route.value != routing) continue;
                 routed = true;
-                result = route.worker ? (this->*route.worker)(session, info)
-                                      : configrequest::answerUnsupported(info, kTag, routing);
+                result = (this->*route.worker)(session, info);
                 return;
             }
             log.Error(kTag, "Error: Unsupported operation, please use xml request to create storage policy");

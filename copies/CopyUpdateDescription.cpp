@@ -21,9 +21,6 @@ using rules::CopyChangeDescription;
 constexpr long long kSoftwareCompression = 0x10;          // extended flag word
 constexpr long long kOverrideGlobalEncryption = 0x10000;  // extended flag word
 constexpr long long kCombineStreams = 0x4;                // copy flag word
-constexpr long long kOfflineAlternatePaths = 0x8;         // copy flag word
-constexpr long long kBusyAlternatePaths = 0x10;           // copy flag word
-constexpr long long kLoadBalancedPaths = 0x200;           // copy flag word
 
 // The catalogue id of an extended rule's kind; 0 for a kind without one.
 int extendedRuleId(unsigned long long rule) {
@@ -444,75 +441,18 @@ void CopyUpdate::describeWindowFlagsAndAssociations(CopyChangeDescription& text)
         }
     }
     text.storeFlagRows(before.dedupeFlags, m_dedupeFlags, copy.isPrimary.get() != 0);
-    text.optionRow(oldFlags, m_copyFlags, 0x20000, "Store key on media", 0x55000077, 0x55000078);
-    text.optionRow(oldFlags, m_copyFlags, 0x10000, "No aux copy to same library", 0x55000075, 0x55000076);
-    text.optionRow(oldFlags, m_copyFlags, 0x8000, "No inline copy to same library", 0x55000073, 0x55000074);
-    text.optionRow(oldFlags, m_copyFlags, 0x4000, "Auto add data path", 0x55000071, 0x55000072);
-    text.optionRow(oldFlags, m_copyFlags, 0x2000, "Last full wait", 0x5500006F, 0x55000070);
-    text.optionRow(oldFlags, m_copyFlags, 0x400, "Inline aux copy", 0x5500006B, 0x5500006C);
-    text.optionRow(oldFlags, m_copyFlags, 0x800, "Enable parallel copy", 0x550006DF, 0x550006DE);
-    text.optionRow(before.extendedFlags, m_extendedFlags, 0x8000, "Pick data from running backup jobs",
-                   0x550005C5, 0x550005C4);
-    text.optionRow(oldFlags, m_copyFlags, kLoadBalancedPaths, "Switch load balanced", 0x55000069, 0x5500006A);
-    text.verificationBackupsRow(oldFlags, m_copyFlags);
-    text.optionRow(oldFlags, m_copyFlags, 0x40, "Mark media to be erased after recycling", 0x55000066,
-                   0x55000067);
-    text.optionRow(oldFlags, m_copyFlags, 0x20, "Demultiplexing", 0x55000064, 0x55000065);
-
-    struct Wait {
-        long long bit;
-        const xj::Object<App::TimeOfDay>& requested;
-        int stored;
-        const char* name;
-        std::int32_t onId, waitId, offId;
-    };
     const App::TimeOfDayPair& waits = copy.waitTimes.get();
-    for (const Wait& wait : {Wait{kOfflineAlternatePaths, waits.offlineWait, before.waitForIfOffline,
-                                  "offline", 0x550001F5, 0x550001F4, 0x550001F6},
-                             Wait{kBusyAlternatePaths, waits.busyWait, before.waitForIfBusy, "busy",
-                                  0x550001F8, 0x550001F7, 0x550001F9}}) {
-        const bool on = m_copyFlags & wait.bit;
-        if (on && copy.waitTimes.isSet() && wait.requested.isSet()) {
-            if (!(oldFlags & wait.bit)) {
-                text.line(
-                    "Use Alternate Data Paths when Resources are %s flag changed from '[OFF]' to '[ON]'.\n",
-                    wait.name);
-                text.param(wait.onId);
-            }
-            const App::TimeOfDay& time = wait.requested.get();
-            const auto seconds =
-                static_cast<int>(time.hours.get() * 3600 + time.minutes.get() * 60 + time.seconds.get());
-            if (seconds != wait.stored) {
-                text.line(
-                    "Use Alternate Data Paths when Resources are %s wait time changed from '[%d]' to "
-                    "'[%d]'.\n",
-                    wait.name, wait.stored, seconds);
-                text.param(wait.waitId, wait.stored / 3600, wait.stored % 3600 / 60, seconds / 3600,
-                           seconds % 3600 / 60);
-            }
-        } else if (!on && (oldFlags & wait.bit)) {
-            text.line("Use Alternate Data Paths when Resources are %s flag changed from '[ON]' to '[OFF]'.\n",
-                      wait.name);
-            text.param(wait.offId);
-        }
-    }
-    auto preferred = [](long long word) {
-        return !(word & (kLoadBalancedPaths | kBusyAlternatePaths | kOfflineAlternatePaths));
+    auto seconds = [](const App::TimeOfDay& time) {
+        return static_cast<int>(time.hours.get() * 3600 + time.minutes.get() * 60 + time.seconds.get());
     };
-    if (preferred(oldFlags) && !preferred(m_copyFlags)) {
-        text.line("Use preferred data path option is turned off.\n");
-        text.param(0x550001E1);
-    } else if (!preferred(oldFlags) && preferred(m_copyFlags)) {
-        text.line("Use preferred data path option is turned on.\n");
-        text.param(0x550001E0);
-    }
-    text.optionRow(oldFlags, m_copyFlags, kCombineStreams, "Combine Streams", 0x55000058, 0x55000059);
-    text.optionRow(oldFlags, m_copyFlags, 0x1000000, "WORM Copy", 0x55000707, 0x55000706);
-    text.optionRow(before.extendedFlags, m_extendedFlags, 0x4, "Dynamic Stream Allocation", 0x55000384,
-                   0x55000385);
-    text.optionRow(before.extendedFlags, m_extendedFlags, 0x20000, "Space Optimized AuxCopy", 0x5500066D,
-                   0x5500066C);
-    text.optionRow(oldFlags, m_copyFlags, 0x1000, "Select last full", 0x5500005A, 0x5500005B);
+    CopyChangeDescription::AlternatePathWaits paths;
+    paths.offlineGiven = copy.waitTimes.isSet() && waits.offlineWait.isSet();
+    paths.offline = seconds(waits.offlineWait.get());
+    paths.storedOffline = before.waitForIfOffline;
+    paths.busyGiven = copy.waitTimes.isSet() && waits.busyWait.isSet();
+    paths.busy = seconds(waits.busyWait.get());
+    paths.storedBusy = before.waitForIfBusy;
+    text.copyFlagRows(oldFlags, m_copyFlags, before.extendedFlags, m_extendedFlags, paths, true);
 
     if (m_associationsChanged) {
         text.line("Copy to subclient association changed.\n");

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "Db/Cursor/ArchIsIncrPolicyCompatible.h"
 #include "Db/Cursor/archCanHaveSpooledCopy.h"
 #include "Db/Proc/ArchSetAuxCopyFallenBehindInfo.h"
 #include "Db/Proc/MMS2GetDrivePoolInfo.h"
@@ -24,6 +23,7 @@
 #include "managers/TWMMDBCopyFailover.h"
 #include "managers/TWManageDBForJM.h"
 #include "messages/App/UpdateStoragePolicyCopyReq.h"
+#include "rules/IncrementalPolicies.h"
 
 namespace copies {
 
@@ -119,20 +119,7 @@ bool CopyUpdate::checkNasSource(const MMDataPath_t& defaultPath) {
 
 void CopyUpdate::warnOnIncrementalPolicies() {
     EvArchMgrXML& h = m_handler;
-    ArchGroup users(nullptr);
-    users.setIsolationType(4);
-    users.setWhere("incrSP = %d", m_policyId);
-    std::string names;
-    int fetched = 0;
-    while (getNextRow(&users, &fetched, -1, 0) == 0) {
-        const ArchGroup_t& row = *users.getDataPtr();
-        if (row.id <= 0) continue;
-        ArchIsIncrPolicyCompatible compatible(nullptr);
-        compatible.setIsolationType(4);
-        compatible.setValues(row.id, row.incrSP);
-        if (getOneRow(&compatible, false, -1, 0) == 0 && compatible.getDataPtr()->bCompatibility == 0)
-            names += (names.empty() ? "" : ", ") + std::string(row.name);
-    }
+    const std::string names = rules::incompatibleIncrementalPolicyUsers(m_policyId);
     if (!names.empty()) {
         char text[1024] = "";
         EvGetLocText(0x230002AF, text, sizeof text, h.m_localeId, names);
@@ -146,11 +133,7 @@ void CopyUpdate::warnOnIncrementalPolicies() {
         return;
     }
     const ArchGroup_t& policy = m_ret.archGroup;
-    if (policy.incrSP <= 0) return;
-    ArchIsIncrPolicyCompatible compatible(nullptr);
-    compatible.setIsolationType(4);
-    compatible.setValues(policy.id, policy.incrSP);
-    if (getOneRow(&compatible, false, -1, 0) == 0 && compatible.getDataPtr()->bCompatibility == 0) {
+    if (rules::incrementalPolicyIncompatible(policy)) {
         char text[1024] = "";
         EvGetLocText(0x230002B0, text, sizeof text, h.m_localeId);
         h.m_event.Error(

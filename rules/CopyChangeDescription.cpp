@@ -187,10 +187,17 @@ CopyChangeDescription::CopyChangeDescription(std::string& alertText, VuZezAudit&
     : m_alertText(alertText), m_record(record), m_locale(locale), m_log(log), m_tag(tag) {}
 
 void CopyChangeDescription::appendLine(bool logged, const char* format, va_list args) {
-    char text[1025] = "";
-    std::vsnprintf(text, sizeof text, format, args);
+    // A line that two long catalogue texts make longer than a fixed buffer grows to fit.
+    va_list measure;
+    va_copy(measure, args);
+    const int length = std::vsnprintf(nullptr, 0, format, measure);
+    va_end(measure);
+    if (length <= 0) return;
+    std::string text(static_cast<std::size_t>(length) + 1, '\0');
+    std::vsnprintf(text.data(), text.size(), format, args);
+    text.resize(static_cast<std::size_t>(length));
     m_alertText += text;
-    if (logged) m_log.Debug(m_tag, "%s", text);
+    if (logged) m_log.Debug(m_tag, "%s", text.c_str());
 }
 
 void CopyChangeDescription::line(const char* format, ...) {
@@ -276,7 +283,7 @@ void CopyChangeDescription::encryptionRows(bool oldEnabled, bool newEnabled, int
 }
 
 void CopyChangeDescription::dedupeOptionRows(long long oldFlags, long long newFlags, bool siloCopy,
-                                             bool availabilityLine) {
+                                             bool availabilityLine, bool primingStatusWords) {
     auto differs = [&](long long bit) { return (oldFlags & bit) != (newFlags & bit); };
     auto state = [&](long long word, long long bit) { return stateText((word & bit) != 0); };
     if (siloCopy && differs(0x20000)) {
@@ -294,9 +301,13 @@ void CopyChangeDescription::dedupeOptionRows(long long oldFlags, long long newFl
     both(0x40000000, 0x550004AC, "Changed Vello option source disk cache from %s to %s.\n");
     both(0x4, 0x550004AD, "Changed Vello option Optimize high latency networks from %s to %s.\n");
     if (differs(0x2)) {
-        line("Changed Store Priming from %s to %s.\n",
-             (oldFlags & 0x2) ? "Status: Enabled" : "Status: Disabled",
-             (newFlags & 0x2) ? "Status: Enabled" : "Status: Disabled");
+        if (primingStatusWords)
+            line("Changed Store Priming from %s to %s.\n",
+                 (oldFlags & 0x2) ? "Status: Enabled" : "Status: Disabled",
+                 (newFlags & 0x2) ? "Status: Enabled" : "Status: Disabled");
+        else
+            line("Changed Store Priming from %s to %s.\n", state(oldFlags, 0x2).c_str(),
+                 state(newFlags, 0x2).c_str());
         param(0x5500034D, state(oldFlags, 0x2).c_str(), state(newFlags, 0x2).c_str());
     }
     if (differs(0x80000)) {
@@ -407,6 +418,75 @@ void CopyChangeDescription::newStoreRows(bool hasTask, int oldNumPeriod, int old
              newSizeGB);
         param(0x55000054, oldSizeGB, newSizeGB);
     }
+}
+
+void CopyChangeDescription::copyFlagRows(long long oldFlags, long long newFlags, long long oldExtended,
+                                         long long newExtended, const AlternatePathWaits& waits,
+                                         bool streamAndSpaceRows) {
+    constexpr long long kOfflineAlternatePaths = 0x8, kBusyAlternatePaths = 0x10, kLoadBalancedPaths = 0x200;
+    optionRow(oldFlags, newFlags, 0x20000, "Store key on media", 0x55000077, 0x55000078);
+    optionRow(oldFlags, newFlags, 0x10000, "No aux copy to same library", 0x55000075, 0x55000076);
+    optionRow(oldFlags, newFlags, 0x8000, "No inline copy to same library", 0x55000073, 0x55000074);
+    optionRow(oldFlags, newFlags, 0x4000, "Auto add data path", 0x55000071, 0x55000072);
+    optionRow(oldFlags, newFlags, 0x2000, "Last full wait", 0x5500006F, 0x55000070);
+    optionRow(oldFlags, newFlags, 0x400, "Inline aux copy", 0x5500006B, 0x5500006C);
+    optionRow(oldFlags, newFlags, 0x800, "Enable parallel copy", 0x550006DF, 0x550006DE);
+    optionRow(oldExtended, newExtended, 0x8000, "Pick data from running backup jobs", 0x550005C5, 0x550005C4);
+    optionRow(oldFlags, newFlags, kLoadBalancedPaths, "Switch load balanced", 0x55000069, 0x5500006A);
+    verificationBackupsRow(oldFlags, newFlags);
+    optionRow(oldFlags, newFlags, 0x40, "Mark media to be erased after recycling", 0x55000066, 0x55000067);
+    optionRow(oldFlags, newFlags, 0x20, "Demultiplexing", 0x55000064, 0x55000065);
+
+    struct Wait {
+        long long bit;
+        bool given;
+        int requested;
+        int stored;
+        const char* name;
+        std::int32_t onId, waitId, offId;
+    };
+    for (const Wait& wait : {Wait{kOfflineAlternatePaths, waits.offlineGiven, waits.offline,
+                                  waits.storedOffline, "offline", 0x550001F5, 0x550001F4, 0x550001F6},
+                             Wait{kBusyAlternatePaths, waits.busyGiven, waits.busy, waits.storedBusy, "busy",
+                                  0x550001F8, 0x550001F7, 0x550001F9}}) {
+        const bool on = newFlags & wait.bit;
+        if (on && wait.given) {
+            if (!(oldFlags & wait.bit)) {
+                line("Use Alternate Data Paths when Resources are %s flag changed from '[OFF]' to '[ON]'.\n",
+                     wait.name);
+                param(wait.onId);
+            }
+            if (wait.requested != wait.stored) {
+                line(
+                    "Use Alternate Data Paths when Resources are %s wait time changed from '[%d]' to "
+                    "'[%d]'.\n",
+                    wait.name, wait.stored, wait.requested);
+                param(wait.waitId, wait.stored / 3600, wait.stored % 3600 / 60, wait.requested / 3600,
+                      wait.requested % 3600 / 60);
+            }
+        } else if (!on && (oldFlags & wait.bit)) {
+            line("Use Alternate Data Paths when Resources are %s flag changed from '[ON]' to '[OFF]'.\n",
+                 wait.name);
+            param(wait.offId);
+        }
+    }
+    auto preferred = [](long long word) {
+        return !(word & (kLoadBalancedPaths | kBusyAlternatePaths | kOfflineAlternatePaths));
+    };
+    if (preferred(oldFlags) && !preferred(newFlags)) {
+        line("Use preferred data path option is turned off.\n");
+        param(0x550001E1);
+    } else if (!preferred(oldFlags) && preferred(newFlags)) {
+        line("Use preferred data path option is turned on.\n");
+        param(0x550001E0);
+    }
+    optionRow(oldFlags, newFlags, 0x4, "Combine Streams", 0x55000058, 0x55000059);
+    optionRow(oldFlags, newFlags, 0x1000000, "WORM Copy", 0x55000707, 0x55000706);
+    if (streamAndSpaceRows) {
+        optionRow(oldExtended, newExtended, 0x4, "Dynamic Stream Allocation", 0x55000384, 0x55000385);
+        optionRow(oldExtended, newExtended, 0x20000, "Space Optimized AuxCopy", 0x5500066D, 0x5500066C);
+    }
+    optionRow(oldFlags, newFlags, 0x1000, "Select last full", 0x5500005A, 0x5500005B);
 }
 
 void CopyChangeDescription::calendarRows(int oldCalendar, long long newCalendar) {

@@ -53,7 +53,7 @@ class CopyChangeDescription {
     CopyChangeDescription(std::string& alertText, VuZezAudit& record, long long locale, EvEvent& log,
                           const char* tag);
 
-    // Appends one formatted line, cut to the 1024 characters a line may hold.
+    // Appends one formatted line, whole however long its texts make it.
     void line(const char* format, ...) __attribute__((format(printf, 2, 3)));
     // The same, also written to the debug log.
     void loggedLine(const char* format, ...) __attribute__((format(printf, 2, 3)));
@@ -68,6 +68,8 @@ class CopyChangeDescription {
     std::string stateText(bool on) const;
     // A catalogue text in the description's locale.
     std::string catalogue(unsigned long id) const;
+    // The record the parameters go to, for callers that add a family of parameters of their own.
+    VuZezAudit& record() { return m_record; }
 
     // A row of a flag bit: when it differs between the two words, the line (set or clear, by the new word)
     // and the parameter without arguments.
@@ -86,8 +88,10 @@ class CopyChangeDescription {
                         long long oldCipher, long long newCipher, int oldKeyLength, int newKeyLength,
                         bool settingsWording);
     // Deduplication options of the dedupe flag word: remove sealed stores (SILO copies), Vello, store
-    // priming, client side, store availability, partitions.
-    void dedupeOptionRows(long long oldFlags, long long newFlags, bool siloCopy, bool availabilityLine);
+    // priming, client side, store availability, partitions. The store priming line names the states
+    // "Status: Enabled" and "Status: Disabled", or, without `primingStatusWords`, the catalogue's on and off.
+    void dedupeOptionRows(long long oldFlags, long long newFlags, bool siloCopy, bool availabilityLine,
+                          bool primingStatusWords = true);
     // The store flags of the dedupe word: SILO space management, store to tape, active SILO in cache, store
     // enabled, store active, client-side deduplication (unless the copy is made primary).
     void storeFlagRows(long long oldFlags, long long newFlags, bool makesPrimary);
@@ -99,6 +103,22 @@ class CopyChangeDescription {
     void newStoreRows(bool hasTask, int oldNumPeriod, int oldPeriodType, long long newNumPeriod,
                       long long newPeriodType, long long oldSizeGB, long long newSizeGB,
                       const std::string& nextEventText);
+    // The wait times of the alternate data paths: each new one when the request gives it, in seconds.
+    struct AlternatePathWaits {
+        bool offlineGiven = false;
+        int offline = 0;
+        int storedOffline = 0;
+        bool busyGiven = false;
+        int busy = 0;
+        int storedBusy = 0;
+    };
+    // The options of the copy flag word (and the extended word's running-jobs option), in the order the
+    // change texts list them: store key, library rules, automatic data paths, waits, aux copy, load balance,
+    // verification, recycling, demultiplexing, alternate data paths with their waits, the preferred data
+    // path, combine streams, WORM; with `streamAndSpaceRows` the extended word's dynamic streams and space
+    // optimized aux copy; then select last full.
+    void copyFlagRows(long long oldFlags, long long newFlags, long long oldExtended, long long newExtended,
+                      const AlternatePathWaits& waits, bool streamAndSpaceRows);
     // The financial calendar of the copy.
     void calendarRows(int oldCalendar, long long newCalendar);
     // The selection window (start and end) of the copy.

@@ -146,9 +146,9 @@ std::vector<Sequence> sequences() {
          Entry::kCopy,
          1,
          false,
-         copyRecords(3) + kLibrary,
+         copyRecords(45) + kLibrary,
          false,
-         {"status 0: 0x410000c1 [3]"},
+         {"status 0: 0x410000c1 [45]"},
          {}},
         {"CopyOperationWithItsDeleteRightIsNotCarriedOut",
          Entry::kCopy,
@@ -178,9 +178,9 @@ std::vector<Sequence> sequences() {
          Entry::kCopy,
          1,
          false,
-         copyRecords(3) + kLibrary + "record 4001 int 1\n" + kLibrary,
+         copyRecords(45) + kLibrary + "record 4001 int 1\n" + kLibrary,
          false,
-         {"status 0: 0x410000c1 [3]"},
+         {"status 0: 0x410000c1 [45]"},
          {}},
     };
 }

@@ -5,8 +5,6 @@
 #include "host/envelope/RecordList.h"
 #include "host/envelope/ReplyFrames.h"
 
-namespace {
-
 std::string hexOf(const std::vector<unsigned char>& bytes) {
     static const char* digits = "0123456789abcdef";
     std::string hex;
@@ -16,6 +14,8 @@ std::string hexOf(const std::vector<unsigned char>& bytes) {
     }
     return hex;
 }
+
+namespace {
 
 void put32(std::vector<unsigned char>& bytes, uint32_t value) {
     unsigned char raw[4];

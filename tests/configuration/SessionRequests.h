@@ -23,6 +23,8 @@ class SessionTest : public PolicyWorldTest {
     SessionTest();
 };
 
+// The bytes as the hex form of a record-list value.
+std::string hexOf(const std::vector<unsigned char>& bytes);
 // Record-list lines of the records whose values are laid out in fields.
 std::string policyRecord(uint32_t maxStreams, uint32_t policyId, const std::string& name);
 std::string copyRecord(uint32_t copyId, uint32_t policyId, const std::string& name);

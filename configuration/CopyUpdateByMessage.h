@@ -1,0 +1,129 @@
+// The copy request's operations that change a copy: the data-path addition (168) and the copy update (3 and
+// 67). The update runs as one sequence of stretches on the request state: checks before the transaction,
+// storage service and SILO backup set, the manager's update call, jobs and data paths, associations, then
+// the audit records, the promotion and the commit; the job selection follows the commit. Each stretch ends
+// the update at its first failure (the frame rolls back) or exit (replied at once).
+#pragma once
+
+#include <list>
+#include <string>
+#include <vector>
+
+#include "Db/Proc/ArchGetAuxCopyFallenBehindInfo.h"
+#include "Db/Tbl/archCopyMediaRefreshProp.h"
+#include "Db/Tbl/archGroup.h"
+#include "Db/Tbl/archGroupCopy.h"
+#include "configuration/CopyRequest.h"
+#include "core/RequestFrame.h"
+#include "core/events/EvMessageContainer.h"
+#include "host/log/MMDebug.h"
+#include "managers/ArchiveManagerKH.h"
+#include "managers/AuxCopyPruneManager.h"
+#include "messages/TwEntities/SubClientEntity.h"
+
+namespace rules {
+class CopyChangeDescription;
+}
+
+namespace configrequest {
+
+// Operation 168: adds the data path the request names to the copy.
+CopyStepEnd addCopyDataPath(CopyRequest& request);
+// Operations 3 and 67: updates the copy from the request's records.
+CopyStepEnd updateCopyByMessage(CopyRequest& request);
+
+// Whether the user may add a data path through the media agent: the right 226 on the copy, else the
+// media agent's own right. On refusal `refusal` holds the checker's text.
+bool mayAddDataPathThrough(CopyRequest& request, int zorozUdedeId, std::string& refusal);
+// The event text of the message that a failed change of the copy's data paths left in `reason`.
+std::string failoverFailureText(CopyRequest& request, const EvMessageContainer& reason);
+// Sets the request's error text to the refusal of a data path through the media agent (logged).
+void refuseDataPathThrough(CopyRequest& request, int zorozUdedeId, const std::string& refusal);
+
+class CopyUpdateByMessage {
+  public:
+    explicit CopyUpdateByMessage(CopyRequest& request);
+
+    CopyStepEnd run();
+
+    // The stretches, in order; each returns false with m_end set when the update ends there.
+    bool checkBeforeTransaction();
+    bool settleStorageService();
+    bool callManager();
+    bool applyJobsAndDataPaths();
+    bool storeAssociations();
+    bool auditAndCommit();
+    void selectJobsAfterCommit();
+
+    const UpdateArchGroupCopyArgs_t& arguments() const { return m_args; }
+
+  private:
+    // The update ends as a failure with `text` (the end-of-request reply carries it).
+    bool fail(const std::string& text);
+    // The update ends at once: reply `status` with `text`, the request's result false.
+    bool exitWith(const std::string& text, int status = 0);
+    std::string catalogue(unsigned long id) const;
+    template <class... Args>
+    std::string catalogue(unsigned long id, const Args&... args) const {
+        return requestframe::catalogueText(id, r.locale, args...);
+    }
+
+    bool checkRunningAdminJobs(DBtran* tran);
+    bool checkAddedDataPaths();
+    bool fillArguments();
+    bool applyKeysAndSnapInfo();
+    bool checkNasSource();
+    void noticeIncrementalPolicies();
+    bool writeMediaRefreshRecord();
+    bool promote();
+    void describeChanges(rules::CopyChangeDescription& text);
+    void warn(const std::string& what);
+
+    CopyRequest& r;
+    CopyStepEnd m_end = CopyStepEnd::kSuccess;
+
+    // Request values.
+    int m_copyId = 0;
+    int m_policyId = 0;
+    std::string m_copyName;
+    bool m_makePrimary = false;
+    bool m_snapshotCopy = false;
+    std::uint32_t m_newFlags = 0;
+    std::uint32_t m_newDedupeFlags = 0;
+    std::uint32_t m_newSourceCopy = 0;
+
+    // Stored values before the update.
+    ArchGroupCopy_t m_old;
+    ArchGroup_t m_policy;
+    std::string m_policyName;
+    bool m_isPrimary = false;
+    bool m_oldHardwareCompression = false;
+    int m_oldSpareGroupId = 0;
+    std::string m_oldSpareGroupName;
+    int m_oldDrivePoolId = 0;
+    std::string m_oldDrivePoolName;
+    std::string m_oldLibraryName;
+    ArchTask_t m_sealStoreTask;
+    bool m_mediaRefreshRowRead = false;
+    ArchCopyMediaRefreshProp_t m_oldMediaRefresh;
+    bool m_fallenBehindRead = false;
+    ArchGetAuxCopyFallenBehindInfo_t m_oldFallenBehind;
+    std::list<TwEntities::SubClientEntity> m_oldSubclients;
+
+    // What the stretches found.
+    std::string m_kind = "synchronous";
+    bool m_wasPrimary = false;
+    bool m_backupSetCreated = false;
+    bool m_dataPathsWhileJobsRun = false;
+    bool m_applicationsChanged = false;
+    bool m_promoted = false;
+    std::string m_warning;
+
+    UpdateArchGroupCopyArgs_t m_args;
+    UpdateArchGroupCopyRet_t m_ret;
+    MMDebug m_mmLog;
+    ArchiveManagerKH m_manager{nullptr};
+    AuxCopyPruneManager m_pruneManager;
+};
+
+}  // namespace configrequest
