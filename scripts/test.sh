@@ -27,18 +27,7 @@ step_done "build: test programs"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:${ASAN_OPTIONS:-}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
 status=0
-log="$build/ctest-output.txt"
-(cd "$build" && ctest --output-on-failure -j"${ARCHMGR_JOBS:-$(nproc)}" 2>&1 | tee "$log"; exit "${PIPESTATUS[0]}") ||
-  status=$?
-# LeakSanitizer's stop-the-world tracer of this clang release now and then crashes at a program's exit, after
-# the test body has passed ("Tracer caught signal 11"), and aborts it without any leak found. Only then are
-# the failed tests run once more; a leak report or any other failure stands as it is.
-if [ "$status" -ne 0 ] && grep -q "Tracer caught signal" "$log" &&
-  grep -q "LeakSanitizer has encountered a fatal error" "$log" && ! grep -q "ERROR: LeakSanitizer: detected" "$log"; then
-  echo "LeakSanitizer's tracer crashed at exit; running the failed tests once more"
-  status=0
-  (cd "$build" && ctest --output-on-failure --rerun-failed) || status=$?
-fi
+(cd "$build" && ctest --output-on-failure -j"${ARCHMGR_JOBS:-$(nproc)}") || status=$?
 step_done "tests"
 ARCHMGR_FUZZ_BUILT=1 "$root/scripts/fuzz.sh" || status=$?
 step_done "fuzzing"
