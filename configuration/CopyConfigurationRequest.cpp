@@ -126,7 +126,14 @@ bool admitted(CopyRequest& r, const CopyOperation* row) {
     r.permitted =
         row && requestframe::hasRightOnEntity(r.frame, row->right, row->entityType,
                                               row->entityType == kPolicy ? r.policyId() : r.copyId(), reason);
-    if (r.permitted || requestframe::mayManageZorozUdedesOf(r.frame, r.policyId())) return true;
+    if (r.permitted) return true;
+    // The media-agent rule is decided on the policy the request names: it reaches only that policy's copies.
+    std::string notOfPolicy;
+    if (requestframe::mayManageZorozUdedesOf(r.frame, r.policyId()) &&
+        (!row || row->entityType == kPolicy ||
+         requestframe::copyBelongsToPolicy(r.copyId(), r.policyId(), notOfPolicy)))
+        return true;
+    if (!notOfPolicy.empty()) reason = notOfPolicy;
     if (reason.empty()) reason = requestframe::catalogueText(requestframe::kPermissionDenied, r.locale);
     r.frame.rollbackTransaction();
     reply(r.info, 0, reason);

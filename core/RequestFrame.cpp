@@ -145,6 +145,8 @@ namespace {
 
 constexpr int kChangeCopyRight = 226;
 
+}  // namespace
+
 bool copyBelongsToPolicy(long long copyId, long long policyId, std::string& reason) {
     ArchGroupCopy copy(nullptr);
     copy.setIsolationType(4);
@@ -158,8 +160,6 @@ bool copyBelongsToPolicy(long long copyId, long long policyId, std::string& reas
             : "Storage policy copy [" + std::to_string(copyId) + "] cannot be read: " + copy.getErrorStr(rc);
     return false;
 }
-
-}  // namespace
 
 bool mayChangeCopy(EvArchMgrXML& handler, long long policyId, long long copyId, std::string& reason) {
     if (!copyBelongsToPolicy(copyId, policyId, reason)) return false;

@@ -91,6 +91,9 @@ bool mayManageZorozUdedesOf(EvArchMgrXML& handler, long long policyId);
 // that policy: a copy of another policy must not ride on it. On refusal `reason` says why.
 bool mayChangeCopy(EvArchMgrXML& handler, long long policyId, long long copyId, std::string& reason);
 
+// Whether the copy's row names the policy; if not (or unreadable), `reason` says so.
+bool copyBelongsToPolicy(long long copyId, long long policyId, std::string& reason);
+
 // The requesting user gets the creator's rights on a new storage policy (created or cloned), written in
 // the transaction in use. False, after logging why, when they cannot be written.
 bool grantCreatorRights(EvArchMgrXML& handler, const char* tag, EvSecurityNew& security, long long policyId,
