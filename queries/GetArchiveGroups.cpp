@@ -1,8 +1,10 @@
+#include <algorithm>
+#include <optional>
 #include <set>
 #include <string>
 
 #include "Db/Tbl/ArchDeferredCatalogProp.h"
-#include "Db/Tbl/archGroupCopy.h"
+#include "Db/Tbl/archGroup.h"
 #include "Db/Tbl/archMaterializeSnapshotProp.h"
 #include "core/EvArchMgr.h"
 #include "db/DbConnection.h"
@@ -47,16 +49,14 @@ int snapshotFlags(AMMaterializeSnapshotProp& materialize, AMDeferredCatalogProp&
     return 0;
 }
 
-// 1 when the copy the entry names uses a global deduplication policy or a global aux-copy policy. The
-// binding serves every entry of a request.
-int deduplicationMark(ArchGroupCopy& copy, long long copyId) {
-    copy.setWhere("id = %d", static_cast<int>(copyId));
-    if (getOneRow(&copy, false, -1, 0) != 0) {
-        EvDebug().Error(kTag, "Failed to fetch copy details for copyid[%lld]", copyId);
+// 1 when the copy the entry names uses a global deduplication policy or a global aux-copy policy; the
+// copy's flags come with the list.
+int deduplicationMark(const ArchGroupListEl_t& e) {
+    if (!e.copyFound) {
+        EvDebug().Error(kTag, "Failed to fetch copy details for copyid[%lld]", e.copyId);
         return 0;
     }
-    const ArchGroupCopy_t& row = *copy.getDataPtr();
-    return (row.dedupeFlags & 0x8000000) || (row.extendedFlags & 0x2002) ? 1 : 0;
+    return (e.copyDedupeFlags & 0x8000000) || (e.copyExtendedFlags & 0x2002) ? 1 : 0;
 }
 
 }  // namespace
@@ -80,6 +80,12 @@ int EvArchMgr::onMsgGetArchiveGroups(MessageInfo* info) {
     // The list and its thousands of lookups read one snapshot under one lock. The rights questions of
     // the filtered lists run in transactions of their own, which end it.
     archdb::ReadTransaction snapshot;
+    // The reply is sized once, after its first policy, for as many as there are (a user is shown no
+    // more): a list of tens of thousands is not grown and copied time after time.
+    ArchGroup policies(nullptr);
+    int countCode = 0;
+    const long long policyCount = policies.getRowsInTable(&countCode, false);
+    std::optional<queryreply::ListSizer> sizer;
     // The settings that head the list, before its first policy.
     bool headerSent = false;
     auto addListHeader = [&] {
@@ -87,12 +93,16 @@ int EvArchMgr::onMsgGetArchiveGroups(MessageInfo* info) {
         addInt(*this, 15305, selectiveCopyModifyPeriod() ? 1 : 0);
         addInt(*this, 9596, getMaxSubStoresToConfigure());
         headerSent = true;
+        sizer.emplace(*this, static_cast<size_t>(std::max(policyCount, 0LL)));
     };
     const std::set<long long> fallenBehind = fallenBehindPolicies(kTag);
     EvSecurityNew security(nullptr, static_cast<int>(EvReturnData::returnLocaleId(handle)));
     AMMaterializeSnapshotProp materialize(nullptr);
     AMDeferredCatalogProp deferred(nullptr);
-    ArchGroupCopy copyRow(nullptr);
+    // Every policy's snapshot settings in one read each; should that fail, each policy's are looked up
+    // on their own, and a failure there ends the list as it always did.
+    materialize.readAllProps();
+    deferred.readAllProps();
     // Each policy is answered as the manager reads it: the list is never held whole.
     args.onPolicy = [&](const ArchGroupListEl_t& e) {
         if (!headerSent) addListHeader();
@@ -159,8 +169,9 @@ int EvArchMgr::onMsgGetArchiveGroups(MessageInfo* info) {
         if (flags != 0) addInt(*this, 9590, flags);
         addControlHostItems(*this, e.archGroupId, e.flags);
         addInt(*this, 9743, fallenBehind.count(e.archGroupId) ? 1 : 0);
-        addInt(*this, 9862, deduplicationMark(copyRow, e.copyId));
+        addInt(*this, 9862, deduplicationMark(e));
         queryreply::addRecordEnd(*this);
+        sizer->entryWritten();
         return true;
     };
     const int rc = onlyTheUsers ? manager.getArchGroupListForUserId(&args, &list, static_cast<int>(userId))

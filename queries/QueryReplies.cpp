@@ -84,7 +84,10 @@ void ListSizer::entryWritten() {
     m_sized = true;
     if (m_entries < 2) return;
     const size_t first = m_reply.itemBytes() - m_start;
-    m_reply.reserve(first * (m_entries - 1) / 4 * 5);
+    // A first entry far larger than the others (a long description) must not reserve gigabytes.
+    const size_t room =
+        first >= kMostReserved / (m_entries - 1) ? kMostReserved : first * (m_entries - 1) / 4 * 5;
+    m_reply.reserve(std::min(room, kMostReserved));
 }
 
 }  // namespace queryreply

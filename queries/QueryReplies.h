@@ -27,9 +27,11 @@ void addLongText(EvReturnData& reply, unsigned int tag, std::string_view text);
 void addRecordEnd(EvReturnData& reply);
 
 // Sizes a reply of `entries` entries once, when the first is written: room for the others at the first
-// one's size and a quarter more (texts differ in length). A list that outgrows it still grows.
+// one's size and a quarter more (texts differ in length), at most kMostReserved bytes. A list that
+// outgrows it still grows.
 class ListSizer {
   public:
+    static constexpr size_t kMostReserved = size_t{256} << 20;
     ListSizer(EvReturnData& reply, size_t entries);
     // After each entry.
     void entryWritten();

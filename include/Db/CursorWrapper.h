@@ -54,14 +54,12 @@ class CursorWrapper {
             keepError(rc, error);
             return -1;
         }
-        std::string fetched = FXString::ToString(text);
+        std::string fetched = std::move(text);
         if (fetched.empty()) return 0;
-        if (!addDeclaration)
-            result = std::move(fetched);
-        else
-            result = (xml11 ? "<?xml version='1.1' encoding='utf-8' ?>"
-                            : "<?xml version='1.0' encoding='utf-8' ?>") +
-                     fetched;
+        if (addDeclaration)
+            fetched.insert(0, xml11 ? "<?xml version='1.1' encoding='utf-8' ?>"
+                                    : "<?xml version='1.0' encoding='utf-8' ?>");
+        result = std::move(fetched);
         return 0;
     }
 

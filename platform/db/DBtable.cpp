@@ -604,8 +604,14 @@ int DBtable::execute() { return runProcedure(); }
 int DBtable::fetchResultText(std::string& text) {
     if (!m_cursor) return fail(DB_ERR_LAYER, std::string("no open call of ") + getTableName());
     text.clear();
-    for (const auto& row : m_cursor->rows)
-        if (!row.empty()) text += row[0].asText();
+    // The rows are consumed here: a one-row text (a summary of megabytes) is moved out, not copied.
+    for (auto& row : m_cursor->rows) {
+        if (row.empty()) continue;
+        if (text.empty() && row[0].type == archdb::DbValue::Type::Text)
+            text = std::move(row[0].s);
+        else
+            text += row[0].asText();
+    }
     m_cursor->next = m_cursor->rows.size();
     return 0;
 }

@@ -28,12 +28,14 @@ const archdb::PlatformTable pathsOfCopy(
 constexpr long long kDedupeStoreEnabled = 0x40000;
 
 // One row per policy and copy: the policy's columns, its incremental and log policies' names, the copy's id,
-// deduplication flags and key provider type, and the drive pool of the default copy's default data path.
+// deduplication flags and key provider type, the drive pool of the default copy's default data path, the
+// copy's extended flags and whether there is a copy at all.
 constexpr const char* kPolicyListSql =
     "SELECT g.id, g.name, g.type, g.defaultSnapCopy, g.incrSP, g.maxStreams, g.SIBlockSizeKB, g.flags, "
     "g.AuxCopyAlertDays, g.AuxCopyAlertGB, g.TimeZoneType, g.description, g.defaultCopy, g.logSP, "
     "IFNULL(i.name, ''), IFNULL(l.name, ''), IFNULL(c.id, 0), IFNULL(c.dedupeFlags, 0), "
-    "IFNULL(ep.keyProviderType, 0), IFNULL(dp.DrivePoolId, 0), IFNULL(p.DrivePoolType, 0) "
+    "IFNULL(ep.keyProviderType, 0), IFNULL(dp.DrivePoolId, 0), IFNULL(p.DrivePoolType, 0), "
+    "IFNULL(c.extendedFlags, 0), c.id IS NOT NULL "
     "FROM archGroup g LEFT JOIN archGroupCopy c ON c.archGroupId = g.id "
     "LEFT JOIN archGroup i ON g.incrSP > 0 AND i.id = g.incrSP "
     "LEFT JOIN archGroup l ON g.logSP > 0 AND l.id = g.logSP "
@@ -59,6 +61,9 @@ void fillPolicyEntry(const archdb::RowView& r, ArchGroupListEl_t& e) {
     e.value2232 = r.integer(2);
     e.value9398 = r.integer(3) > 0;
     e.copyId = r.integer(16);
+    e.copyFound = r.integer(22) != 0;
+    e.copyDedupeFlags = r.integer(17);
+    e.copyExtendedFlags = r.integer(21);
     e.value9399 = r.integer(4) > 0;
     e.drivePoolType = static_cast<int>(r.integer(20));
     e.value8104 = r.integer(5);

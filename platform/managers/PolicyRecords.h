@@ -205,6 +205,11 @@ struct ArchGroupListEl_t {
     long long secondLinkedId = 0;
     std::string secondLinkedName;
     long long value9830 = 0;
+    // The flags of the copy of field copyId, read with the list; copyFound is false when the policy has
+    // no copy.
+    bool copyFound = false;
+    long long copyDedupeFlags = 0;
+    long long copyExtendedFlags = 0;
 };
 
 struct GetAgroupListByZoneraRetKH_t {

@@ -7,6 +7,7 @@
 #include <ctime>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "host/log/BaseLib.h"
@@ -14,6 +15,7 @@
 #include "managers/ArchBaseError.h"
 #include "managers/ForcedResults.h"
 #include "managers/JobRecords.h"
+#include "managers/ManagerRows.h"
 
 // Return code of a pick on a policy whose operation is not switched on.
 inline constexpr int kSnapOpNotEnabled = 80;
@@ -44,6 +46,7 @@ class SnapOpPropManager : public ArchBaseError {
           m_pickName(std::string(className) + "::pickJobs"),
           m_unpickName(std::string(className) + "::unpickJobs"),
           m_lookupName(std::string(className) + "::lookupProp"),
+          m_readAllName(std::string(className) + "::readAllProps"),
           m_getName(std::string(className) + "::getProp"),
           m_propTable(propTable),
           m_jobTable(jobTable),
@@ -57,6 +60,12 @@ class SnapOpPropManager : public ArchBaseError {
     int lookupProp(int archGroupId) {
         int forced = 0;
         if (managers::forcedResult(m_lookupName.c_str(), forced)) return forced;
+        if (m_haveAll) {
+            const auto found = m_all.find(archGroupId);
+            m_found = found != m_all.end();
+            if (m_found) m_row = found->second;
+            return 0;
+        }
         if (!m_binding) {
             m_binding = std::make_unique<Binding>(m_tran);
             m_binding->setIsolationType(4);
@@ -67,6 +76,21 @@ class SnapOpPropManager : public ArchBaseError {
         m_found = rc == 0;
         if (rc == 0) m_row = *binding.getDataPtr();
         return rc == 0 || rc == 100 ? 0 : rc;
+    }
+    // Reads the rows of every policy at once, for a caller that looks up policy after policy (a list of
+    // thousands): lookupProp then answers from them, not with a statement per policy. 0, else the
+    // database's code, and lookupProp goes on reading row by row.
+    int readAllProps() {
+        int forced = 0;
+        if (managers::forcedResult(m_readAllName.c_str(), forced)) return forced;
+        Binding all(m_tran);
+        std::vector<Row> rows;
+        if (int rc = managers::readRows(all, rows)) return rc;
+        m_all.clear();
+        m_all.reserve(rows.size());
+        for (const Row& row : rows) m_all.emplace(row.archGroupId, row);
+        m_haveAll = true;
+        return 0;
     }
     // 0 when the looked-up policy has a row, 1 when it has none.
     int getStatus() const { return m_found ? 0 : 1; }
@@ -199,11 +223,14 @@ class SnapOpPropManager : public ArchBaseError {
     std::string m_className2;
     int m_kind;
     std::string m_pickName, m_unpickName;
-    std::string m_lookupName, m_getName;  // the names a test forces results by
+    std::string m_lookupName, m_readAllName, m_getName;  // the names a test forces results by
     std::string m_propTable, m_jobTable, m_stateColumn;
     Row m_new;
     int m_pickPolicyId = 0;
     std::unique_ptr<Binding> m_binding;
     bool m_found = false;
     Row m_row;
+    // Every policy's row by policy id, once readAllProps has read them.
+    bool m_haveAll = false;
+    std::unordered_map<int, Row> m_all;
 };

@@ -243,3 +243,46 @@ TEST_F(PolicyList, FallenBehindReadsThatFailAreLoggedAndTheListGoesOn) {
     for (const auto& e : r.entries) EXPECT_EQ(int32At(itemOf(e, 9743)), 0);
     EXPECT_TRUE(log.contains("Failed to get storage policies has fallen behind aux copy...["));
 }
+
+TEST_F(PolicyList, SnapshotMarksReadPolicyByPolicyWhenTheirReadAheadFails) {
+    const Reply readAhead = list(kAdmin, 1);
+    ASSERT_EQ(readAhead.entries.size(), 4u);
+    EXPECT_EQ(int32At(itemOf(readAhead.entries[1], 9590)), 3);
+    EXPECT_EQ(int32At(itemOf(readAhead.entries[3], 9590)), 2);
+    for (const char* failing :
+         {"AMMaterializeSnapshotProp::readAllProps", "AMDeferredCatalogProp::readAllProps"}) {
+        managers::forceResult(failing, 5);
+        const Reply r = list(kAdmin, 1);
+        managers::clearForcedResults();
+        ASSERT_EQ(r.frames.size(), 1u) << failing;
+        ASSERT_EQ(r.frames[0].items.size(), readAhead.frames[0].items.size()) << failing;
+        for (size_t i = 0; i < r.frames[0].items.size(); ++i) {
+            EXPECT_EQ(r.frames[0].items[i].tag, readAhead.frames[0].items[i].tag) << failing << " item " << i;
+            EXPECT_EQ(r.frames[0].items[i].value, readAhead.frames[0].items[i].value)
+                << failing << " item " << i;
+        }
+    }
+}
+
+TEST_F(PolicyList, TheDeduplicationMarkComesFromTheEntrysOwnCopyOnly) {
+    execSql(
+        "INSERT INTO archGroup (id, defaultCopy, name) VALUES (5, 51, 'Split'), (6, 61, 'Aux'), "
+        "(7, 71, 'Store');"
+        "INSERT INTO archGroupCopy (id, archGroupId, copy, name, dedupeFlags, extendedFlags) VALUES "
+        "(52, 5, 2, 'Second', 134217728, 8194), (51, 5, 1, 'First', 0, 0), "
+        "(61, 6, 1, 'Primary', 0, 8192), (71, 7, 1, 'Primary', 262144, 1)");
+    struct Case {
+        const char* name;
+        size_t entry;
+        int32_t mark;
+    };
+    const Case cases[] = {
+        {"a later copy's flags do not mark the policy", 4, 0},
+        {"extended flag 0x2000 of its copy marks it", 5, 1},
+        {"a deduplication store of its own and other extended flags do not", 6, 0},
+    };
+    const Reply r = list(kAdmin, 0);
+    ASSERT_EQ(idsOf(r), (std::vector<long long>{1, 2, 3, 4, 5, 6, 7}));
+    for (const Case& c : cases) EXPECT_EQ(int32At(itemOf(r.entries[c.entry], 9862)), c.mark) << c.name;
+    EXPECT_EQ(int32At(itemOf(r.entries[4], 2233)), 2) << "both copies of policy 5 are counted";
+}

@@ -18,23 +18,22 @@ int summPageGetSPDetails(BodyCall& call) {
               "AND r.entityId = archGroup.id))",
               {call.inputs[0], call.inputs[2]}, policy, call.error);
     if (rc != 0 || policy.empty()) return rc;
-    std::vector<DbRow> copies;
-    rc = query(call.conn,
-               "SELECT c.id, c.copy, c.name, c.type, c.isActive, c.id = g.defaultCopy, c.sourceCopyId, "
-               "c.isSnapCopy, c.isMirrorCopy, c.flags "
-               "FROM archGroupCopy c JOIN archGroup g ON g.id = c.archGroupId "
-               "WHERE c.archGroupId = ? ORDER BY c.copy, c.id",
-               policyId, copies, call.error);
-    if (rc != 0) return rc;
     std::string xml;
     openElement(xml, "StoragePolicyDetails",
                 {"id", "name", "description", "type", "flags", "maxStreams", "primaryCopyId", "copyCount"},
                 policy[0]);
     xml += '>';
-    appendElements(xml, "Copy",
-                   {"id", "precedence", "name", "type", "isActive", "isPrimary", "sourceCopyId", "isSnapCopy",
-                    "isMirrorCopy", "flags"},
-                   copies);
+    size_t copies = 0;
+    rc = appendElements(
+        call.conn, xml, "Copy",
+        {"id", "precedence", "name", "type", "isActive", "isPrimary", "sourceCopyId", "isSnapCopy",
+         "isMirrorCopy", "flags"},
+        "SELECT c.id, c.copy, c.name, c.type, c.isActive, c.id = g.defaultCopy, c.sourceCopyId, "
+        "c.isSnapCopy, c.isMirrorCopy, c.flags "
+        "FROM archGroupCopy c JOIN archGroup g ON g.id = c.archGroupId "
+        "WHERE c.archGroupId = ? ORDER BY c.copy, c.id",
+        policyId, copies, call.error);
+    if (rc != 0) return rc;
     xml += "</StoragePolicyDetails>";
     call.rows.push_back({DbValue::text(std::move(xml))});
     return 0;

@@ -21,9 +21,16 @@ std::string xmlAttributeText(const std::string& text);
 void openElement(std::string& xml, const char* element, std::initializer_list<const char*> names,
                  const DbRow& values);
 
-// Appends one empty element per row.
-void appendElements(std::string& xml, const char* element, std::initializer_list<const char*> names,
-                    const std::vector<DbRow>& rows);
+// The same from a row of a statement as it is read: the attributes are written from the columns in place,
+// exactly as openElement writes the row's values.
+void openElement(std::string& xml, const char* element, std::initializer_list<const char*> names,
+                 const RowView& row);
+
+// Appends one empty element per row of `sql`, written as each row is read; `rows` counts them. 0, or the
+// database's code with its text in `error`.
+int appendElements(Connection& conn, std::string& xml, const char* element,
+                   std::initializer_list<const char*> names, const std::string& sql,
+                   const std::vector<DbValue>& binds, size_t& rows, std::string& error);
 
 // The database's refusal of a call with the wrong number of inputs.
 int checkInputCount(BodyCall& call, const char* procedure, size_t expected);
