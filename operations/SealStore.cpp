@@ -82,7 +82,7 @@ const FailureRow& failureRow(long long code) {
 std::string nameOf(int (EvExternal::*lookup)(int, EvExternal::NameBuffer, int*, DBtran*),
                    EvExternal& external, long long id) {
     char name[1024] = "";
-    (external.*lookup)(static_cast<int>(id), name, nullptr, nullptr);
+    (external.*lookup)(static_cast<int>(id), EvExternal::NameBuffer(name), nullptr, nullptr);
     return name;
 }
 
