@@ -2,7 +2,7 @@
 # Installs the Debian packages that building and testing need, when any is missing.
 set -euo pipefail
 packages=(cmake g++ make libsqlite3-dev libxerces-c-dev libboost-dev libgtest-dev libgmock-dev libbenchmark-dev
-          pkg-config libsodium-dev clang libclang-rt-dev)
+          pkg-config libsodium-dev clang libclang-rt-dev lld)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -10,9 +10,14 @@ werror=OFF
 [ "${CI:-}" = "true" ] && werror=ON
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+# LLVM's linker links the sanitized libraries and programs in about half the CPU time of the default one.
+linker=()
+command -v ld.lld >/dev/null &&
+  linker=(-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -DCMAKE_SHARED_LINKER_FLAGS=-fuse-ld=lld
+          -DCMAKE_MODULE_LINKER_FLAGS=-fuse-ld=lld)
 # Line tables are enough for the sanitizers' stack traces and cost far less to build than full debug
 # information; -O1 keeps the sanitized tests and the fuzzing quick.
-cmake -S "$root" -B "$build" "${launcher[@]}" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
+cmake -S "$root" -B "$build" "${launcher[@]}" "${linker[@]}" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" -DARCHMGR_SANITIZE=ON -DARCHMGR_FUZZ=ON \
   -DARCHMGR_BENCH=OFF -DARCHMGR_WERROR="$werror" >/dev/null
 targets=()

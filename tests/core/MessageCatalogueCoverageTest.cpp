@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -21,8 +20,29 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Event message ids: a facility byte of the event families the system raises, then 00, then four digits.
-const std::regex kMessageId(R"(\b0x(0d|23|24|3e|41|50|54|55)00[0-9a-fA-F]{4}\b)");
+// The scans below are plain string searches: the test and the sources are read with the sanitizers on,
+// where a regular expression engine takes half a minute over the tree.
+bool isWordCharacter(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+// Event message ids: "0x", a facility byte of the event families the system raises, then 00, then four hex
+// digits, standing as a word of its own. Where the next one starts at or after `from`; npos when none does.
+constexpr std::size_t kMessageIdLength = 10;
+std::size_t findMessageId(const std::string& text, std::size_t from) {
+    static const char* const kFacilities[] = {"0d", "23", "24", "3e", "41", "50", "54", "55"};
+    for (std::size_t at = text.find("0x", from); at != std::string::npos; at = text.find("0x", at + 1)) {
+        if (at + kMessageIdLength > text.size()) break;
+        if ((at > 0 && isWordCharacter(text[at - 1])) ||
+            (at + kMessageIdLength < text.size() && isWordCharacter(text[at + kMessageIdLength])))
+            continue;
+        const bool facility = std::any_of(std::begin(kFacilities), std::end(kFacilities),
+                                          [&](const char* f) { return text.compare(at + 2, 2, f) == 0; });
+        if (!facility || text.compare(at + 4, 2, "00") != 0) continue;
+        if (std::all_of(text.begin() + static_cast<long>(at) + 6, text.begin() + static_cast<long>(at) + 10,
+                        [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }))
+            return at;
+    }
+    return std::string::npos;
+}
 
 fs::path sourceRoot() { return ARCHMGR_SOURCE_DIR; }
 
@@ -95,7 +115,8 @@ std::vector<std::string> callArguments(const std::string& text, std::size_t open
 // The calls that format an id's text with the arguments after it: where the id stands and how many
 // arguments between it and the text's own are not the text's (buffer, size, locale, a log line).
 struct FormattingCall {
-    std::regex name;
+    const char* name;  // up to its '('
+    bool notAMember;   // only where it is not called on an object (after '.' or '->')
     std::size_t idAt;
     std::size_t fixedAfter;
     const char* onlyIn;  // a path fragment, when another function of that name exists elsewhere
@@ -103,20 +124,36 @@ struct FormattingCall {
 
 const std::vector<FormattingCall>& formattingCalls() {
     static const std::vector<FormattingCall> calls = {
-        {std::regex(R"(\bEvGetLocText\()"), 0, 3, ""},
-        {std::regex(R"(\bsetCatalogueError\()"), 1, 0, ""},
-        {std::regex(R"(\bsetError\()"), 1, 0, "policies/"},
-        {std::regex(R"(\bwork\.refuse\()"), 0, 0, ""},
-        {std::regex(R"([^.>]\brefuse\()"), 0, 1, "rules/CopyValidation"},
-        {std::regex(R"(\bfailWith\()"), 1, 0, ""},
-        {std::regex(R"(\banswerError\()"), 0, 0, "policies/ScaleoutStoragePools"},
-        {std::regex(R"(\bcatalogueText\()"), 0, 1, "policies/"},
-        {std::regex(R"(\baddAuditParam\()"), 2, 0, ""},
-        {std::regex(R"(\bnote\()"), 0, 0, "controls/"},
-        {std::regex(R"(\bpolicycontrols::text\()"), 0, 1, "controls/"},
-        {std::regex(R"([^.>]\bfail\()"), 0, 0, "controls/ContentIndexingControl"},
+        {"EvGetLocText(", false, 0, 3, ""},
+        {"setCatalogueError(", false, 1, 0, ""},
+        {"setError(", false, 1, 0, "policies/"},
+        {"work.refuse(", false, 0, 0, ""},
+        {"refuse(", true, 0, 1, "rules/CopyValidation"},
+        {"failWith(", false, 1, 0, ""},
+        {"answerError(", false, 0, 0, "policies/ScaleoutStoragePools"},
+        {"catalogueText(", false, 0, 1, "policies/"},
+        {"addAuditParam(", false, 2, 0, ""},
+        {"note(", false, 0, 0, "controls/"},
+        {"policycontrols::text(", false, 0, 1, "controls/"},
+        {"fail(", true, 0, 0, "controls/ContentIndexingControl"},
     };
     return calls;
+}
+
+// Where the '(' of each call of `call` in the text stands: its name starts a word and, for a call that is
+// not a member's, follows a character other than '.' and '>' that no earlier call's name took.
+std::vector<std::size_t> callOpenings(const std::string& text, const FormattingCall& call) {
+    const std::string name = call.name;
+    std::vector<std::size_t> opens;
+    std::size_t end = 0;
+    for (std::size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + 1)) {
+        if (at > 0 && isWordCharacter(text[at - 1])) continue;
+        if (call.notAMember ? at == 0 || at - 1 < end || text[at - 1] == '.' || text[at - 1] == '>' : at < end)
+            continue;
+        opens.push_back(at + name.size() - 1);
+        end = at + name.size();
+    }
+    return opens;
 }
 
 // The number of arguments a catalogue text takes: its conversions, or the highest position named.
@@ -148,23 +185,22 @@ TEST(MessageCatalogueCoverage, EveryIdInTheSourcesHasATextThatTakesTheArgumentsI
     std::map<unsigned long, std::string> firstUse;
     std::vector<std::string> wrongCounts;
     for (const SourceFile& file : sources()) {
-        for (auto it = std::sregex_iterator(file.text.begin(), file.text.end(), kMessageId);
-             it != std::sregex_iterator(); ++it)
-            firstUse.emplace(idOf(it->str()),
-                             file.path + ":" + std::to_string(lineOf(file.text, it->position())));
+        for (std::size_t at = 0; (at = findMessageId(file.text, at)) != std::string::npos;
+             at += kMessageIdLength)
+            firstUse.emplace(idOf(file.text.substr(at, kMessageIdLength)),
+                             file.path + ":" + std::to_string(lineOf(file.text, at)));
         for (const FormattingCall& call : formattingCalls()) {
             if (file.path.find(call.onlyIn) == std::string::npos) continue;
-            for (auto it = std::sregex_iterator(file.text.begin(), file.text.end(), call.name);
-                 it != std::sregex_iterator(); ++it) {
-                const std::size_t open = static_cast<std::size_t>(it->position() + it->length()) - 1;
+            for (const std::size_t open : callOpenings(file.text, call)) {
                 const std::vector<std::string> args = callArguments(file.text, open);
                 if (args.size() <= call.idAt) continue;
-                std::smatch id;
-                if (!std::regex_search(args[call.idAt], id, kMessageId)) continue;
+                const std::size_t idStart = findMessageId(args[call.idAt], 0);
+                if (idStart == std::string::npos) continue;
+                const std::string id = args[call.idAt].substr(idStart, kMessageIdLength);
                 const std::size_t passed = args.size() - call.idAt - 1 - call.fixedAfter;
-                const std::string* text = catalogue.find(idOf(id.str()), 0);
+                const std::string* text = catalogue.find(idOf(id), 0);
                 if (text && argumentsTaken(*text) != passed)
-                    wrongCounts.push_back(id.str() + " at " + file.path + ":" +
+                    wrongCounts.push_back(id + " at " + file.path + ":" +
                                           std::to_string(lineOf(file.text, open)) + " passes " +
                                           std::to_string(passed) + ", its text takes " +
                                           std::to_string(argumentsTaken(*text)) + ": " + *text);
@@ -191,6 +227,26 @@ TEST(MessageCatalogueCoverage, ArgumentsAreCountedAsTheFormatterTakesThem) {
     for (const Case& c : {Case{"No argument, 100%% sure.", 0}, Case{"[%s] of [%d]", 2},
                           Case{"%lu %I64d %-5.2f", 3}, Case{"%2$s before %1$s", 2}})
         EXPECT_EQ(argumentsTaken(c.text), c.taken) << c.text;
+}
+
+TEST(MessageCatalogueCoverage, IdsAndCallsAreFoundOnlyWhereTheyStandAsWords) {
+    struct IdCase {
+        const char* text;
+        std::size_t at;
+    };
+    for (const IdCase& c : {IdCase{"id = 0x0d001234;", 5}, IdCase{"(0x3e00ABcd)", 1}, IdCase{"0x55000000", 0},
+                            IdCase{"0x0D001234", std::string::npos}, IdCase{"a0x0d001234", std::string::npos},
+                            IdCase{"0x0d0012345", std::string::npos}, IdCase{"0x0d011234", std::string::npos},
+                            IdCase{"0x99001234", std::string::npos}, IdCase{"0x0d00123", std::string::npos},
+                            IdCase{"0x0d00123g 0x24001234", 11}})
+        EXPECT_EQ(findMessageId(c.text, 0), c.at) << c.text;
+
+    const FormattingCall fail{"fail(", true, 0, 0, ""};
+    EXPECT_EQ(callOpenings("a.fail(1); fail(2); p->fail(3); failWith(4); (fail(5)", fail),
+              (std::vector<std::size_t>{15, 50}));
+    const FormattingCall text{"EvGetLocText(", false, 0, 3, ""};
+    EXPECT_EQ(callOpenings("EvGetLocText(1); myEvGetLocText(2); x.EvGetLocText(3)", text),
+              (std::vector<std::size_t>{12, 50}));
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "ArchmgrRun.h"
+#include "ExampleWorld.h"
 #include "DatabaseReaders.h"
 #include "IsolatedHostFiles.h"
 #include "TempFolder.h"
@@ -161,11 +162,8 @@ TEST(ChangeRecordsUnderKill, EveryPolicyACreateLeftHasItsAuditRecord) {
                               shellQuoted(dir.writeFile("query.sql", statements).string()),
                           dir.path().string());
     };
-    ASSERT_EQ(
-        runArchmgr("--db " + shellQuoted(db) + " --sql " + shellQuoted((kExamples / "setup.sql").string()),
-                   dir.path().string())
-            .exitCode,
-        0);
+    std::string why;
+    ASSERT_TRUE(copyExampleWorld(db, why)) << why;
     const std::string example = fileText(kExamples / "policies" / "onMsgCreateArchiveGroup.xml");
     const std::string name = "storagePolicyName=\"Weekly backups\"";
     ASSERT_NE(example.find(name), std::string::npos);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "ArchmgrRun.h"
+#include "ExampleWorld.h"
 #include "TempFolder.h"
 
 namespace fs = std::filesystem;
@@ -31,7 +32,8 @@ TEST(CopyRequests, ASecondaryCopyIsCreatedAndADataPathAddedOnce) {
     auto run = [&](const std::string& arguments) {
         return runArchmgr(open + arguments, dir.path().string());
     };
-    ASSERT_EQ(run("--sql " + shellQuoted((kExamples / "setup.sql").string())).exitCode, 0);
+    std::string why;
+    ASSERT_TRUE(copyExampleWorld(dir.path() / "world.db", why)) << why;
     auto send = [&](const char* handler) {
         const fs::path file = kExamples / "copies" / (std::string(handler) + ".xml");
         return run("--user 1 --xml-request " + std::string(handler) + " " + shellQuoted(file.string()))
@@ -83,7 +85,8 @@ TEST(CopyRequests, ACreatedCopyIsUpdatedByTheUpdateExamplesAndReadsBackAsChanged
         all << in.rdbuf();
         return all.str();
     };
-    ASSERT_EQ(run("--sql " + shellQuoted((kExamples / "setup.sql").string())).exitCode, 0);
+    std::string why;
+    ASSERT_TRUE(copyExampleWorld(dir.path() / "world.db", why)) << why;
     const std::string created =
         run("--user 1 --xml-request onMsgCreateArchiveGroupCopy " +
             shellQuoted((kExamples / "copies" / "onMsgCreateArchiveGroupCopy.xml").string()))

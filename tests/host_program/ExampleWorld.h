@@ -13,11 +13,18 @@
 inline const std::filesystem::path kExampleRequests =
     std::filesystem::path(ARCHMGR_SOURCE_DIR) / "examples" / "requests";
 
+// The world's database, built by archmgr from setup.sql once per test program (each start of the program
+// under the sanitizers costs more than a copy); "" when that failed, the reason in `why`.
+const std::string& exampleWorldDatabase(std::string& why);
+
+// A fresh copy of the world's database at `db`; false, the reason in `why`, when there is none.
+bool copyExampleWorld(const std::filesystem::path& db, std::string& why);
+
 class ExampleWorldTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        const ProgramRun setup = run("--sql " + shellQuoted((kExampleRequests / "setup.sql").string()));
-        ASSERT_EQ(setup.exitCode, 0) << setup.output;
+        std::string why;
+        ASSERT_TRUE(copyExampleWorld(dir.path() / "world.db", why)) << why;
     }
     // archmgr on the world's database, with the given arguments.
     ProgramRun run(const std::string& arguments) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ArchmgrRun.h"
+#include "ExampleWorld.h"
 #include "TempFolder.h"
 
 namespace fs = std::filesystem;
@@ -35,10 +36,8 @@ TEST(FeatureRequestsAsGuest, ChangesAreRefusedAndNothingHiddenIsShown) {
     TempFolder dir;
     const std::string db = (dir.path() / "world.db").string();
     const std::string open = "--db " + shellQuoted(db) + " ";
-    ASSERT_EQ(
-        runArchmgr(open + "--sql " + shellQuoted((kExamples / "setup.sql").string()), dir.path().string())
-            .exitCode,
-        0);
+    std::string why;
+    ASSERT_TRUE(copyExampleWorld(db, why)) << why;
     const fs::path state = dir.writeFile("state.sql", kState);
     const std::string before =
         runArchmgr(open + "--sql " + shellQuoted(state.string()), dir.path().string()).output;

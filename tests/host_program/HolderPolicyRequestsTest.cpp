@@ -8,6 +8,7 @@
 #include <string>
 
 #include "ArchmgrRun.h"
+#include "ExampleWorld.h"
 #include "TempFolder.h"
 
 namespace fs = std::filesystem;
@@ -19,7 +20,8 @@ const fs::path kExamples = fs::path(ARCHMGR_SOURCE_DIR) / "examples" / "requests
 class HolderPolicyWorld : public ::testing::Test {
   protected:
     HolderPolicyWorld() : open("--db " + shellQuoted((dir.path() / "world.db").string()) + " ") {
-        EXPECT_EQ(run("--sql " + shellQuoted((kExamples / "setup.sql").string())).exitCode, 0);
+        std::string why;
+        EXPECT_TRUE(copyExampleWorld(dir.path() / "world.db", why)) << why;
     }
 
     ProgramRun run(const std::string& arguments) { return runArchmgr(open + arguments, dir.path().string()); }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "ArchmgrRun.h"
+#include "ExampleWorld.h"
 #include "TempFolder.h"
 
 namespace fs = std::filesystem;
@@ -26,7 +27,8 @@ std::string readText(const fs::path& file) {
 class RequestBounds : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_EQ(run("--sql " + shellQuoted((kExamples / "setup.sql").string())).exitCode, 0);
+        std::string why;
+        ASSERT_TRUE(copyExampleWorld(dir.path() / "world.db", why)) << why;
         // Every table of the database, row by row.
         std::string dump;
         std::istringstream tables(run("--list-tables").output);

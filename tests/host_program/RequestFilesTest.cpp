@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "ArchmgrRun.h"
+#include "ExampleWorld.h"
 #include "TempFolder.h"
 #include "XmlWellFormed.h"
 #include "core/XmlMsgRoutes.h"
@@ -40,24 +41,6 @@ constexpr KindRule kKindRules[] = {
     {"operations", ".xml", Kind::kXmlRequest}, {"policies", ".xml", Kind::kXmlRequest},
     {"copies", ".xml", Kind::kXmlRequest},
 };
-
-// The database every request starts from, built once per test program from setup.sql; "" when that failed
-// (the reason in `why`).
-const std::string& worldDatabase(std::string& why) {
-    static TempFolder folder;
-    static std::string failure;
-    static const std::string path = [] {
-        const std::string db = (folder.path() / "world.db").string();
-        const ProgramRun r = runArchmgr(
-            "--db " + shellQuoted(db) + " --sql " + shellQuoted((kExamples / "setup.sql").string()),
-            folder.path().string());
-        if (r.exitCode == 0) return db;
-        failure = "setup.sql does not load (exit " + std::to_string(r.exitCode) + "): " + r.output;
-        return std::string();
-    }();
-    why = failure;
-    return path;
-}
 
 uint64_t routedMessageId(const std::string& handler) {
     for (const XmlMsgRoute& route : xmlMsgRoutes())
@@ -97,15 +80,9 @@ PreparedRequest prepareRequestFile(const fs::path& root, const fs::path& relativ
     }
     prepared.kind = rule->kind;
 
-    std::string why;
-    const std::string& world = worldDatabase(why);
-    if (world.empty()) {
-        prepared.verdict = why;
-        return prepared;
-    }
     prepared.run = std::make_unique<TempFolder>();
     const fs::path db = prepared.run->path() / "archmgr.db";
-    fs::copy_file(world, db);
+    if (!copyExampleWorld(db, prepared.verdict)) return prepared;
 
     // Requests speak for the administrator, so that they reach the handler's work.
     std::string& arguments = prepared.arguments;
@@ -278,12 +255,10 @@ TEST(RequestFiles, AGoodRequestPassesAndEachFaultIsCaught) {
 // The world the examples run on: who may do what, policies whose copies all reach the disk library, and
 // subclients with job data on them.
 TEST(RequestFiles, TheWorldGivesEachUserItsRightsAndEachCopyItsRuleAndPath) {
-    std::string why;
-    const std::string& world = worldDatabase(why);
-    ASSERT_FALSE(world.empty()) << why;
     TempFolder dir;
     const fs::path db = dir.path() / "archmgr.db";
-    fs::copy_file(world, db);
+    std::string why;
+    ASSERT_TRUE(copyExampleWorld(db, why)) << why;
     const std::string open = "--db " + shellQuoted(db.string()) + " ";
 
     struct Right {
