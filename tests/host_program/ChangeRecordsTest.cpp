@@ -32,8 +32,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kExamples = fs::path(ARCHMGR_SOURCE_DIR) / "examples" / "requests";
-
 std::string fileText(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -60,7 +58,7 @@ class ChangeRecords : public ::testing::Test {
     static std::pair<int, std::string> send(const char* handler, const std::string& file) {
         std::string answer;
         int handled = -1;
-        EXPECT_EQ(archmgr_run_xml_request(handler, fileText(kExamples / file).c_str(), &appendTo, &answer,
+        EXPECT_EQ(archmgr_run_xml_request(handler, fileText(kExampleRequests / file).c_str(), &appendTo, &answer,
                                           &handled),
                   0)
             << file;
@@ -93,7 +91,7 @@ TEST_F(ChangeRecords, AChangeWhoseRecordCannotBeWrittenIsNotMade) {
     for (const auto& r : requests) {
         std::optional<TempDatabase> world;
         world.emplace();
-        execSql(fileText(kExamples / "setup.sql"));
+        execSql(fileText(kExampleRequests / "setup.sql"));
         for (const char* table : tables) {
             SCOPED_TRACE(std::string(r.file) + " with the insert into " + table + " failing");
             const std::string before = databaseRows();
@@ -164,7 +162,7 @@ TEST(ChangeRecordsUnderKill, EveryPolicyACreateLeftHasItsAuditRecord) {
     };
     std::string why;
     ASSERT_TRUE(copyExampleWorld(db, why)) << why;
-    const std::string example = fileText(kExamples / "policies" / "onMsgCreateArchiveGroup.xml");
+    const std::string example = fileText(kExampleRequests / "policies" / "onMsgCreateArchiveGroup.xml");
     const std::string name = "storagePolicyName=\"Weekly backups\"";
     ASSERT_NE(example.find(name), std::string::npos);
     auto request = [&](const std::string& policy) {

@@ -16,8 +16,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path kExamples = fs::path(ARCHMGR_SOURCE_DIR) / "examples" / "requests";
-
 constexpr const char* kState =
     "SELECT c.name, c.sourceCopyId, p.DrivePoolId, p.HostClientId FROM archGroupCopy c JOIN MMDataPath p ON "
     "p.CopyId = c.id WHERE c.name IN ('Third copy', 'Offsite') ORDER BY c.name, p.DrivePoolId;\n"
@@ -35,7 +33,7 @@ TEST(CopyRequests, ASecondaryCopyIsCreatedAndADataPathAddedOnce) {
     std::string why;
     ASSERT_TRUE(copyExampleWorld(dir.path() / "world.db", why)) << why;
     auto send = [&](const char* handler) {
-        const fs::path file = kExamples / "copies" / (std::string(handler) + ".xml");
+        const fs::path file = kExampleRequests / "copies" / (std::string(handler) + ".xml");
         return run("--user 1 --xml-request " + std::string(handler) + " " + shellQuoted(file.string()))
             .output;
     };
@@ -89,7 +87,7 @@ TEST(CopyRequests, ACreatedCopyIsUpdatedByTheUpdateExamplesAndReadsBackAsChanged
     ASSERT_TRUE(copyExampleWorld(dir.path() / "world.db", why)) << why;
     const std::string created =
         run("--user 1 --xml-request onMsgCreateArchiveGroupCopy " +
-            shellQuoted((kExamples / "copies" / "onMsgCreateArchiveGroupCopy.xml").string()))
+            shellQuoted((kExampleRequests / "copies" / "onMsgCreateArchiveGroupCopy.xml").string()))
             .output;
     std::smatch id;
     ASSERT_TRUE(std::regex_search(created, id, std::regex("newCopy copyId=\"([0-9]+)\""))) << created;
@@ -98,7 +96,7 @@ TEST(CopyRequests, ACreatedCopyIsUpdatedByTheUpdateExamplesAndReadsBackAsChanged
     for (const char* variant : {"", ".rename", ".datapath", ".worm"}) {
         // The examples change copy 2 of the world; here they change the new copy.
         std::string request =
-            text(kExamples / "copies" / ("onMsgUpdateArchiveGroupCopy" + std::string(variant) + ".xml"));
+            text(kExampleRequests / "copies" / ("onMsgUpdateArchiveGroupCopy" + std::string(variant) + ".xml"));
         request = std::regex_replace(request, std::regex("copyId=\"2\" copyName=\"Offsite\""),
                                      "copyId=\"" + copyId + "\" copyName=\"Third copy\"");
         const fs::path file = dir.writeFile("update.xml", request);
@@ -107,7 +105,7 @@ TEST(CopyRequests, ACreatedCopyIsUpdatedByTheUpdateExamplesAndReadsBackAsChanged
         EXPECT_EQ(answer.rfind("handler result: true\n", 0), 0u) << variant << ": " << answer;
     }
 
-    std::string query = text(kExamples / "queries" / "onMsgGetArchiveGroupCopyProperties.records");
+    std::string query = text(kExampleRequests / "queries" / "onMsgGetArchiveGroupCopyProperties.records");
     query = std::regex_replace(query, std::regex("field 16 2"), "field 16 " + copyId);
     const std::string properties = run("--user 1 --binary onMsgGetArchiveGroupCopyProperties " +
                                        shellQuoted(dir.writeFile("q.records", query).string()))

@@ -14,8 +14,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path kExamples = fs::path(ARCHMGR_SOURCE_DIR) / "examples" / "requests";
-
 // What the requests may change.
 constexpr const char* kState =
     "SELECT * FROM archContentIndexingProp;\nSELECT * FROM archContentIndexingApp;\n"
@@ -63,7 +61,7 @@ TEST(FeatureRequestsAsGuest, ChangesAreRefusedAndNothingHiddenIsShown) {
     auto send = [&](const std::string& relative) {
         const std::string name = fs::path(relative).filename().string();
         return runArchmgr(open + "--user 3 --session 13 --xml-message " + name.substr(0, name.find('.')) +
-                              " " + shellQuoted((kExamples / relative).string()),
+                              " " + shellQuoted((kExampleRequests / relative).string()),
                           dir.path().string());
     };
     for (const char* file : changes) {

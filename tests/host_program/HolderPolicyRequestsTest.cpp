@@ -15,8 +15,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path kExamples = fs::path(ARCHMGR_SOURCE_DIR) / "examples" / "requests";
-
 class HolderPolicyWorld : public ::testing::Test {
   protected:
     HolderPolicyWorld() : open("--db " + shellQuoted((dir.path() / "world.db").string()) + " ") {
@@ -79,7 +77,7 @@ TEST_F(HolderPolicyWorld, TheHolderOfSubclientsOfNoPolicyCannotBeDeleted) {
 TEST_F(HolderPolicyWorld, TheSecondPolicysSubclientsGoToTheHolderWhenItIsDeleted) {
     const std::string answer =
         run("--user 1 --session 11 --xml-request onMsgDeleteArchiveGroup " +
-            shellQuoted((kExamples / "policies" / "onMsgDeleteArchiveGroup.xml").string()))
+            shellQuoted((kExampleRequests / "policies" / "onMsgDeleteArchiveGroup.xml").string()))
             .output;
     EXPECT_EQ(answer.rfind("handler result: true\n", 0), 0u) << answer;
     EXPECT_EQ(sql("SELECT COUNT(*) FROM archGroup WHERE id = 3;\n" + std::string(kSubclients)),

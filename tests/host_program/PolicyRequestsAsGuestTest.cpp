@@ -16,8 +16,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path kExamples = fs::path(ARCHMGR_SOURCE_DIR) / "examples" / "requests";
-
 // Rows a refused request must leave as they were.
 constexpr const char* kState =
     "SELECT id, name, description, maxStreams, flags FROM archGroup ORDER BY id;\n"
@@ -38,7 +36,7 @@ TEST(PolicyRequestsAsGuest, AnAdministratorNamedInTheHeaderDoesNotSpeakForTheSen
 
     int sent = 0;
     for (const char* folder : {"policies", "copies"})
-        for (const auto& entry : fs::directory_iterator(kExamples / folder)) {
+        for (const auto& entry : fs::directory_iterator(kExampleRequests / folder)) {
             const std::string file = entry.path().string();
             std::ifstream in(entry.path());
             const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -17,8 +17,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path kExamples = fs::path(ARCHMGR_SOURCE_DIR) / "examples" / "requests";
-
 std::string readText(const fs::path& file) {
     std::ifstream in(file);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -99,7 +97,7 @@ TEST_F(RequestBounds, NumbersOutsideTheirRangeAreRefusedAndNothingIsStored) {
     const std::string before = everyRow();
     ASSERT_NE(before.find("Daily backups"), std::string::npos);
     for (const OutOfRange& c : cases) {
-        std::string text = readText(kExamples / c.example);
+        std::string text = readText(kExampleRequests / c.example);
         const std::size_t at = text.find(c.original);
         ASSERT_NE(at, std::string::npos) << c.example << ": " << c.original;
         text.replace(at, std::string(c.original).size(), c.changed);

@@ -25,8 +25,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path kExamples = fs::path(ARCHMGR_SOURCE_DIR) / "examples" / "requests";
-
 enum class Kind { kXmlRequest, kXmlMessage, kBinary };
 
 // The kind of request a file is, by the folder it sits in and its form.
@@ -161,8 +159,8 @@ std::vector<std::string> sendRequestFiles(const std::vector<RequestFile>& files)
 std::vector<std::string> exampleRequestFiles() {
     std::vector<std::string> files;
     std::error_code ec;
-    for (fs::recursive_directory_iterator it(kExamples, ec), end; !ec && it != end; it.increment(ec)) {
-        const fs::path relative = fs::relative(it->path(), kExamples);
+    for (fs::recursive_directory_iterator it(kExampleRequests, ec), end; !ec && it != end; it.increment(ec)) {
+        const fs::path relative = fs::relative(it->path(), kExampleRequests);
         if (it->is_regular_file() && relative.has_parent_path()) files.push_back(relative.string());
     }
     std::sort(files.begin(), files.end());
@@ -191,14 +189,14 @@ std::string exampleVerdict(const std::string& file) {
         std::vector<RequestFile> files;
         for (const std::string& candidate : exampleRequestFiles())
             if (selected.count("GetAWellFormedAnswer/" + testNameOf(candidate)))
-                files.push_back({kExamples, candidate});
+                files.push_back({kExampleRequests, candidate});
         const std::vector<std::string> sent = sendRequestFiles(files);
         std::map<std::string, std::string> byFile;
         for (size_t i = 0; i < files.size(); ++i) byFile[files[i].relative] = sent[i];
         return byFile;
     }();
     const auto found = verdicts.find(file);
-    return found != verdicts.end() ? found->second : sendRequestFiles({{kExamples, file}})[0];
+    return found != verdicts.end() ? found->second : sendRequestFiles({{kExampleRequests, file}})[0];
 }
 
 class ExampleRequests : public ::testing::TestWithParam<std::string> {};
