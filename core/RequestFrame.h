@@ -8,6 +8,8 @@
 #include <string>
 
 #include "core/EvArchMgrXML.h"
+#include "core/RequestNumbers.h"
+#include "core/support/ChangeAlert.h"
 #include "host/log/EvGetLocText.h"
 #include "host/security/EvSecurityNew.h"
 #include "messages/TwEntities/ProcessingInstructionInfo.h"
@@ -66,6 +68,24 @@ long long zoneraOf(xj::Object<TwEntities::ZoneraEntity>& zonera);
 // the policy and, when above 0, the copy.
 void applyRequestZonera(EvArchMgrXML& handler, xj::Object<TwEntities::ZoneraEntity>& zonera,
                         long long policyId, long long copyId);
+
+// The opening of a change request on one copy (`request.copy`): read and logged masked, its header, its
+// numbers in range, the change alert started and the zonera applied for the copy and its policy. False
+// when the request cannot be read (nothing is answered) or a number does not fit (`answer` has answered).
+template <class Request, class Answer>
+bool openCopyChange(EvArchMgrXML& handler, const char* tag, const std::string& xml, Request& request,
+                    Answer answer) {
+    if (!readRequest(handler, tag, xml, request)) return false;
+    readHeader(handler, request.header);
+    if (!requestNumbersFit(handler, tag, request)) {
+        answer();
+        return false;
+    }
+    startChangeAlert(handler.m_alert, handler.m_userId);
+    const auto& copy = request.copy.get();
+    applyRequestZonera(handler, request.zonera, copy.storagePolicyId.get(), copy.copyId.get());
+    return true;
+}
 
 // Replaces the host name of the copy's media agent by the network host name of that client, when the
 // request names one (client id above 0).

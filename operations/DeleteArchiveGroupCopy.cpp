@@ -195,17 +195,10 @@ bool deleteAllJobs(EvArchMgrXML& handler, int policyId, int copyId, const std::s
 
 bool EvArchMgrXML::onMsgDeleteArchiveGroupCopy(std::string& xml) {
     App::DeleteStoragePolicyCopyReq request;
-    if (!readRequest(*this, kTag, xml, request)) return false;
-    readHeader(*this, request.header);
-    if (!requestNumbersFit(*this, kTag, request)) {
-        dumpGenericArchiveGroupResp(xml);
-        return false;
-    }
-    startChangeAlert(m_alert, m_userId);
+    if (!openCopyChange(*this, kTag, xml, request, [&] { dumpGenericArchiveGroupResp(xml); })) return false;
     const TwEntities::StoragePolicyCopyEntity& copy = request.copy.get();
     const long long policyId = copy.storagePolicyId.get();
     const long long copyId = copy.copyId.get();
-    applyRequestZonera(*this, request.zonera, policyId, copyId);
 
     std::string reason;
     if (!mayDeleteCopy(*this, copyId, policyId, reason))

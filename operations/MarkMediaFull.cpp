@@ -58,15 +58,9 @@ MediaFullResult markCopyMediaFull(unsigned long long userId, long long localeId,
 bool EvArchMgrXML::onMsgMarkMediaFull(std::string& xml) {
     static constexpr const char* kTag = "EvArchMgrXML::onMsgMarkMediaFull";
     App::MarkMediaFullReq request;
-    if (!requestframe::readRequest(*this, kTag, xml, request)) return false;
-    requestframe::readHeader(*this, request.header);
-    if (!requestNumbersFit(*this, kTag, request)) {
-        dumpResponse(xml, nullptr);
+    if (!requestframe::openCopyChange(*this, kTag, xml, request, [&] { dumpResponse(xml, nullptr); }))
         return false;
-    }
-    startChangeAlert(m_alert, m_userId);
     const TwEntities::StoragePolicyCopyEntity& copy = request.copy.get();
-    requestframe::applyRequestZonera(*this, request.zonera, copy.storagePolicyId.get(), copy.copyId.get());
 
     std::string reason;
     if (!requestframe::holdsPolicyRight(*this, requestframe::kViewRight, copy.storagePolicyId.get(), true,

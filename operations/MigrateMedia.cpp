@@ -248,15 +248,9 @@ bool EvArchMgrXML::migrateArchiveGroupCopy(App::ChangeCopyDataPathReq*& request)
 bool EvArchMgrXML::onMsgMigrateArchiveGroupCopy(std::string& xml) {
     static constexpr const char* kHandlerTag = "EvArchMgrXML::onMsgMigrateArchiveGroupCopy";
     App::ChangeCopyDataPathReq request;
-    if (!requestframe::readRequest(*this, kHandlerTag, xml, request)) return false;
-    requestframe::readHeader(*this, request.header);
-    if (!requestNumbersFit(*this, kHandlerTag, request)) {
-        dumpResponse(xml, nullptr);
+    if (!requestframe::openCopyChange(*this, kHandlerTag, xml, request, [&] { dumpResponse(xml, nullptr); }))
         return false;
-    }
-    startChangeAlert(m_alert, m_userId);
     const TwEntities::StoragePolicyCopyEntity& copy = request.copy.get();
-    requestframe::applyRequestZonera(*this, request.zonera, copy.storagePolicyId.get(), copy.copyId.get());
 
     std::string reason;
     if (!requestframe::mayChangeCopy(*this, copy.storagePolicyId.get(), copy.copyId.get(), reason))
