@@ -135,8 +135,8 @@ TEST(ChangeRecordsOfEveryExample, AChangeWhoseRecordCannotBeWrittenIsNotMade) {
     const std::vector<std::string> files = exampleRequestFiles();
     std::vector<ExampleRun> runs;
     for (const std::string& file : files) {
-        runs.push_back({file});
-        runs.push_back({file, "1", "", refuseRecords});
+        runs.push_back({file, "1", "", "", ""});
+        runs.push_back({file, "1", "", refuseRecords, ""});
     }
     const std::vector<ExampleOutcome> outcomes = runExamples(runs);
     int changes = 0;
