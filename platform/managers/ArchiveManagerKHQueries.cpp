@@ -288,9 +288,12 @@ int ArchiveManagerKH::getArchGroupCopyList(GetAgroupCopyListArgsKH_t* args, GetA
     ret->archGroupFlags = static_cast<unsigned int>(policy.flags);
     ret->archGroupValue = policy.type;
     ret->copies.clear();
-    for (const ArchGroupCopy_t& row : rows) {
+    ret->copies.reserve(rows.size());
+    // The interfaces by media agent: the copies of a policy share a few.
+    std::map<long long, std::pair<std::string, std::string>> interfacesOf;
+    for (ArchGroupCopy_t& row : rows) {
         ArchGroupCopyListEl_t e = std::move(entries[row.id]);
-        e.copy = row;
+        e.copy = std::move(row);
         auto f = factsOf.find(row.id);
         if (f != factsOf.end()) {
             const DbRow& r = *f->second;
@@ -303,16 +306,18 @@ int ArchiveManagerKH::getArchGroupCopyList(GetAgroupCopyListArgsKH_t* args, GetA
             }
         }
         if (primaryAgent > 0 && e.mediaAgentId > 0) {
-            std::vector<DbRow> pair;
-            rc = hostdb::query(
-                "SELECT srcInterface, destInterface FROM APP_DataInterfacePair WHERE srcClientId = ? AND "
-                "destClientId = ? ORDER BY id LIMIT 1",
-                {DbValue::integer(primaryAgent), DbValue::integer(e.mediaAgentId)}, pair, error);
-            if (rc) return dbFail("Reading the data interface pairs failed", rc, error.c_str());
-            if (!pair.empty()) {
-                e.clientInterface = text(pair[0][0]);
-                e.mediaAgentInterface = text(pair[0][1]);
+            auto [known, added] = interfacesOf.try_emplace(e.mediaAgentId);
+            if (added) {
+                std::vector<DbRow> pair;
+                rc = hostdb::query(
+                    "SELECT srcInterface, destInterface FROM APP_DataInterfacePair WHERE srcClientId = ? AND "
+                    "destClientId = ? ORDER BY id LIMIT 1",
+                    {DbValue::integer(primaryAgent), DbValue::integer(e.mediaAgentId)}, pair, error);
+                if (rc) return dbFail("Reading the data interface pairs failed", rc, error.c_str());
+                if (!pair.empty()) known->second = {text(pair[0][0]), text(pair[0][1])};
             }
+            e.clientInterface = known->second.first;
+            e.mediaAgentInterface = known->second.second;
         }
         ret->copies.push_back(std::move(e));
     }
@@ -378,6 +383,34 @@ int ArchiveManagerKH::getAuxCopyInfo(GetAuxCopyInfoArgs_t* args, GetAuxCopyInfoR
     return rc ? dbFail("Reading the selective-copy rule failed", rc, error.c_str()) : amresult::kOk;
 }
 
+int ArchiveManagerKH::readPolicySelectiveCopyRules(long long policyId, PolicySelectiveCopyRules& rules) {
+    rules.clear();
+    ArchSelectiveCopy rule(nullptr);
+    rule.setIsolationType(4);
+    rule.setWhere("copyId IN (SELECT id FROM archGroupCopy WHERE archGroupId = %d)",
+                  static_cast<int>(policyId));
+    int fetched = 0;
+    int rc;
+    // A copy's first row is its rule, as a lookup of the copy alone reads it.
+    while ((rc = getNextRow(&rule, &fetched, -1, 0)) == 0)
+        rules.try_emplace(rule.getDataPtr()->copyId, *rule.getDataPtr());
+    if (rc == 100) return amresult::kOk;
+    rules.clear();
+    return dbFail("Reading the selective-copy rules failed", rc, rule.getErrorStr(rc));
+}
+
+int ArchiveManagerKH::getAuxCopyInfo(GetAuxCopyInfoArgs_t* args, GetAuxCopyInfoRet_t* ret,
+                                     const PolicySelectiveCopyRules& rules) {
+    if (int forced; managers::forcedManagerResult("getAuxCopyInfo", forced)) return forced;
+    if (!args || !ret) return fail(amresult::kInvalidArgument, "No argument or result record");
+    const auto found = rules.find(static_cast<int>(args->copyId));
+    if (found == rules.end())
+        return fail(amresult::kNoRow,
+                    "Copy [" + std::to_string(args->copyId) + "] has no selective-copy rule");
+    ret->selectiveCopy = found->second;
+    return amresult::kOk;
+}
+
 int ArchiveManagerKH::getWaitTimes(int copyId, int kind, int& seconds) {
     if (int forced; managers::forcedManagerResult("getWaitTimes", forced)) return forced;
     if (kind != 8 && kind != 16)
@@ -408,6 +441,13 @@ int ArchiveManagerKH::isChangeDataPathToNASLibraryAllowed(int copyId, bool& allo
                                {DbValue::integer(copyId)}, rows, error))
         return dbFail("Reading the jobs of the copy failed", rc, error.c_str());
     allowed = rows.empty();
+    return amresult::kOk;
+}
+
+int ArchiveManagerKH::isChangeDataPathToNASLibraryAllowed(const ArchGroupCopyListEl_t& entry, bool& allowed) {
+    if (int forced; managers::forcedManagerResult("isChangeDataPathToNASLibraryAllowed", forced))
+        return forced;
+    allowed = !entry.flag;
     return amresult::kOk;
 }
 
