@@ -220,20 +220,6 @@ int ArchiveManagerKH::getArchGroupCopyList(GetAgroupCopyListArgsKH_t* args, GetA
     ArchGroup_t policy;
     if (int rc = policyRow(policyId, policy, args->transaction)) return rc;
 
-    ArchGroupCopy copies(args->transaction);
-    if (onlyCopy != 0)
-        copies.setWhere("archGroupId = %d AND id = %d", policyId, onlyCopy);
-    else
-        copies.setWhere("archGroupId = %d", policyId);
-    copies.setOrderBy("copy, id");
-    std::vector<ArchGroupCopy_t> rows;
-    if (int rc = managers::readRows(copies, rows))
-        return dbFail("Reading the copies failed", rc, copies.getErrorStr(rc));
-    if (onlyCopy != 0 && rows.empty())
-        return fail(amresult::kCopyNotFound, "Copy [" + std::to_string(onlyCopy) +
-                                                 "] is not a copy of storage policy [" +
-                                                 std::to_string(policyId) + "]");
-
     // The default data path of each copy of the policy, with the names the console shows.
     std::vector<DbRow> paths;
     std::string error;
@@ -260,40 +246,60 @@ int ArchiveManagerKH::getArchGroupCopyList(GetAgroupCopyListArgsKH_t* args, GetA
             "LEFT JOIN IdxSIDBStore s ON s.SIDBStoreId = c.SIDBStoreId WHERE c.archGroupId = ?",
             {DbValue::integer(policyId)}, facts, error);
     if (rc) return dbFail("Reading the data paths of the copies failed", rc, error.c_str());
-    // Each copy's entry, named by its default data path, by copy id.
-    std::map<long long, ArchGroupCopyListEl_t> entries;
-    for (DbRow& r : paths) {
-        if (entries.count(r[0].asInt())) continue;
-        ArchGroupCopyListEl_t& d = entries[r[0].asInt()];
-        d.mediaAgentClientName = takeText(r[1]);
-        d.mediaAgentName = takeText(r[2]);
-        d.mediaAgentId = r[3].asInt();
-        d.libraryName = takeText(r[4]);
-        d.libraryId = r[5].asInt();
-        d.libraryType = r[6].asInt();
-        d.drivePoolName = takeText(r[7]);
-        d.drivePoolId = r[8].asInt();
-        d.spareGroupName = takeText(r[9]);
-        d.spareGroupId = r[10].asInt();
-    }
+    // Each copy's first default data path by copy id.
+    std::map<long long, DbRow*> pathOf;
+    for (DbRow& r : paths) pathOf.try_emplace(r[0].asInt(), &r);
     std::map<long long, const DbRow*> factsOf;
     for (const DbRow& r : facts) factsOf[r[0].asInt()] = &r;
 
+    // The copies are read straight into their entries, reserved for every copy of the policy: a copy row
+    // is kilobytes, and a list of a thousand copies grown and moved entry by entry spent its time there.
+    ArchGroupCopy copies(args->transaction);
+    if (onlyCopy != 0)
+        copies.setWhere("archGroupId = %d AND id = %d", policyId, onlyCopy);
+    else
+        copies.setWhere("archGroupId = %d", policyId);
+    copies.setOrderBy("copy, id");
+    copies.setIsolationType(4);
+    ret->copies.clear();
+    ret->copies.reserve(facts.size());
+    int fetched = 0;
+    while ((rc = getNextRow(&copies, &fetched, -1, 0)) == 0)
+        ret->copies.emplace_back().copy = *copies.getDataPtr();
+    if (rc != 100) {
+        ret->copies.clear();
+        return dbFail("Reading the copies failed", rc, copies.getErrorStr(rc));
+    }
+    if (onlyCopy != 0 && ret->copies.empty())
+        return fail(amresult::kCopyNotFound, "Copy [" + std::to_string(onlyCopy) +
+                                                 "] is not a copy of storage policy [" +
+                                                 std::to_string(policyId) + "]");
+
     // The data interface pair between the primary copy's media agent and each copy's.
-    const auto primary = entries.find(policy.defaultCopy);
-    const long long primaryAgent = primary != entries.end() ? primary->second.mediaAgentId : 0;
+    const auto primary = pathOf.find(policy.defaultCopy);
+    const long long primaryAgent = primary != pathOf.end() ? (*primary->second)[3].asInt() : 0;
 
     ret->primaryCopyId = policy.defaultCopy;
     ret->primarySnapCopyId = policy.defaultSnapCopy;
     ret->archGroupFlags = static_cast<unsigned int>(policy.flags);
     ret->archGroupValue = policy.type;
-    ret->copies.clear();
-    ret->copies.reserve(rows.size());
     // The interfaces by media agent: the copies of a policy share a few.
     std::map<long long, std::pair<std::string, std::string>> interfacesOf;
-    for (ArchGroupCopy_t& row : rows) {
-        ArchGroupCopyListEl_t e = std::move(entries[row.id]);
-        e.copy = std::move(row);
+    for (ArchGroupCopyListEl_t& e : ret->copies) {
+        const ArchGroupCopy_t& row = e.copy;
+        if (const auto p = pathOf.find(row.id); p != pathOf.end()) {
+            DbRow& r = *p->second;
+            e.mediaAgentClientName = takeText(r[1]);
+            e.mediaAgentName = takeText(r[2]);
+            e.mediaAgentId = r[3].asInt();
+            e.libraryName = takeText(r[4]);
+            e.libraryId = r[5].asInt();
+            e.libraryType = r[6].asInt();
+            e.drivePoolName = takeText(r[7]);
+            e.drivePoolId = r[8].asInt();
+            e.spareGroupName = takeText(r[9]);
+            e.spareGroupId = r[10].asInt();
+        }
         auto f = factsOf.find(row.id);
         if (f != factsOf.end()) {
             const DbRow& r = *f->second;
@@ -319,7 +325,6 @@ int ArchiveManagerKH::getArchGroupCopyList(GetAgroupCopyListArgsKH_t* args, GetA
             e.clientInterface = known->second.first;
             e.mediaAgentInterface = known->second.second;
         }
-        ret->copies.push_back(std::move(e));
     }
     return amresult::kOk;
 }
