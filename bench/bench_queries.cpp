@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/DbSchema.h"
 #include "core/EvArchMgr.h"
@@ -71,9 +72,10 @@ void step(sqlite3_stmt* s, std::initializer_list<long long> values) {
 }
 
 // A database of `policies` storage policies with two copies each, every copy with its retention rule and a
-// default data path on a disk library; policy 2 has kCopiesOfTheLargePolicy * scale copies instead, and
-// its first copy kJobsOfTheCopy * scale jobs and kMediaOfTheCopy * scale media. Policy 1 is the
-// database's own holder of subclients of no policy; the seeded policies follow it.
+// default data path on a disk library of a media agent with its operating system; policy 2 has
+// kCopiesOfTheLargePolicy * scale copies instead, and its first copy kJobsOfTheCopy * scale jobs and
+// kMediaOfTheCopy * scale media. Policy 1 is the database's own holder of subclients of no policy; the seeded
+// policies follow it.
 class QueryWorld {
   public:
     QueryWorld(int policies, int scale) : m_policies(policies), m_scale(scale) {
@@ -91,7 +93,9 @@ class QueryWorld {
             "INSERT INTO secUser (id, name) VALUES (1, 'admin'); INSERT INTO secAdministrator (userId) "
             "VALUES (1);"
             "INSERT INTO secBrowserSession (id, userId, isOpen) VALUES (11, 1, 1);"
-            "INSERT INTO APP_Client (id, name, net_hostname) VALUES (101, 'ma', 'ma.lan');"
+            "INSERT INTO simOperatingSystem (id, name, osId) VALUES (7, 'Linux', 19);"
+            "INSERT INTO APP_Client (id, name, net_hostname, simOperatingSystemId) VALUES (101, 'ma', "
+            "'ma.lan', 7);"
             "INSERT INTO APP_Zonera (id, aliasName) VALUES (2, 'manager');"
             "INSERT INTO APP_Application (id, clientId, appTypeId, instance, backupSet, dataArchGrpID, "
             "subclientName) VALUES (7, 101, 29, 1, 1, 2, 'mailbox');"
@@ -213,15 +217,19 @@ std::string intsRecord(unsigned tag, std::initializer_list<int32_t> values) {
 // Sends the request to the handler once per iteration; `items` rows listed per call.
 template <class Handler>
 void runList(benchmark::State& state, const std::string& records, Handler handler, long long items) {
-    size_t bytes = 0;
+    std::vector<unsigned char> reply;
     for (auto _ : state) {
         auto info = request(records);
         EvArchMgr mgr;
         mgr.setUserId(1);
         benchmark::DoNotOptimize(handler(mgr, info.get()));
-        bytes = info->socket.takeReceived().size();
+        reply = info->socket.takeReceived();
     }
-    state.counters["replyBytes"] = static_cast<double>(bytes);
+    // FNV-1a of the last reply: a change of a handler that alters a byte of its reply shows.
+    uint32_t hash = 2166136261u;
+    for (unsigned char c : reply) hash = (hash ^ c) * 16777619u;
+    state.counters["replyBytes"] = static_cast<double>(reply.size());
+    state.counters["replyHash"] = static_cast<double>(hash);
     state.SetItemsProcessed(state.iterations() * items);
 }
 

@@ -208,6 +208,22 @@ bool jobClientVisible(EvVisibilityCheck& visibility, const char* tag, unsigned l
     return false;
 }
 
+bool ClientSight::canSee(long long clientId) {
+    // An administrator sees every client; a failed read of that is asked again client by client.
+    if (!m_seesAll) m_seesAll = m_visibility.canSeeAll(m_userId, 0);
+    if (*m_seesAll) return true;
+    auto [known, added] = m_clients.try_emplace(clientId);
+    if (added) known->second = m_visibility.canSeeClient(m_userId, static_cast<unsigned long long>(clientId));
+    return known->second;
+}
+
+bool jobClientVisible(ClientSight& sight, const char* tag, unsigned long long userId, long long clientId) {
+    if (sight.canSee(clientId)) return true;
+    EvDebug().DebugLvl(6, tag, "user [%d] doesn't have visibility on Client id [%lu].",
+                       static_cast<int>(userId), static_cast<unsigned long>(clientId));
+    return false;
+}
+
 bool jobVisibleByClient(EvVisibilityCheck& visibility, const char* tag, unsigned long long userId,
                         long long jobId) {
     long long clientId = 0;

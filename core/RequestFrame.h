@@ -4,8 +4,10 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
 
 #include "core/EvArchMgrXML.h"
 #include "core/RequestNumbers.h"
@@ -174,6 +176,23 @@ bool admitClientQuery(EvArchMgr& mgr, MessageInfo* info, const char* tag, int re
 // Whether a job list shows the user a job of the client; a job left out is logged at level 6 under `tag`.
 bool jobClientVisible(EvVisibilityCheck& visibility, const char* tag, unsigned long long userId,
                       long long clientId);
+
+// Whose jobs a list of thousands shows the user: the answer of `visibility` for each client, asked once
+// per client of the request, and once for all of them for an administrator.
+class ClientSight {
+  public:
+    ClientSight(EvVisibilityCheck& visibility, unsigned long long userId)
+        : m_visibility(visibility), m_userId(userId) {}
+    bool canSee(long long clientId);
+
+  private:
+    EvVisibilityCheck& m_visibility;
+    unsigned long long m_userId;
+    std::optional<bool> m_seesAll;
+    std::unordered_map<long long, bool> m_clients;
+};
+// jobClientVisible for a list that asks through a ClientSight.
+bool jobClientVisible(ClientSight& sight, const char* tag, unsigned long long userId, long long clientId);
 // The same for a job known by its id; a job whose client cannot be read is left out.
 bool jobVisibleByClient(EvVisibilityCheck& visibility, const char* tag, unsigned long long userId,
                         long long jobId);

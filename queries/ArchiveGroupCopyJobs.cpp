@@ -6,6 +6,7 @@
 #include "core/EvArchMgr.h"
 #include "core/MessageWalker.h"
 #include "core/RequestFrame.h"
+#include "db/DbConnection.h"
 #include "host/log/EvEvent.h"
 #include "host/security/EvVisibilityCheck.h"
 #include "managers/ArchiveCheckManager.h"
@@ -74,7 +75,7 @@ void updateJobStates(const CopyJobsRequest& r) {
         ArchiveCheckManager().UpdateArchiveCheckStatus(policyId, copyId, archiveCheckJob, 0);
 }
 
-void addJob(EvArchMgr& reply, EvEvent& log, const JobInfoListEl_t& j) {
+void addJob(EvArchMgr& reply, jobdisplay::ListTexts& texts, const JobInfoListEl_t& j) {
     using namespace jobdisplay;
     const Status status = displayStatus(j.jobStatus, j.jobFlags, j.flagByte != 0, ListKind::kJobs);
     const int attributeCode = copyAttributeCode(j.jobCopyAttributes, j.jobFlags);
@@ -82,13 +83,13 @@ void addJob(EvArchMgr& reply, EvEvent& log, const JobInfoListEl_t& j) {
     addInt64(reply, 2180, j.jobId);
     queryreply::addInt(reply, 8193, (j.jobFlags & 0x100) ? 1 : 0);
     addJobEntities(reply, j);
-    addJobTimes(reply, log, j.startTime, j.endTime);
+    addJobTimes(reply, texts, j.startTime, j.endTime);
     queryreply::addInt(reply, 4304, j.jobFlags);
-    addIdText(reply, 8482, status.code, catalogueText(log, status.textId));
+    addIdText(reply, 8482, status.code, texts.text(status.textId));
     addInts(reply, 9154, {j.jobStatus, status.code});
     addInts(reply, 9616, {j.jobStatus, status.code, j.flags2});
     addIdText(reply, 9674, j.value9674, "");
-    addJobRunItems(reply, log, j);
+    addJobRunItems(reply, texts, j);
     queryreply::addInt(reply, 2761, j.value2761);
     addJobSizeItems(reply, j);
     for (int twice = 0; twice < 2; ++twice)
@@ -110,14 +111,14 @@ void addJob(EvArchMgr& reply, EvEvent& log, const JobInfoListEl_t& j) {
     queryreply::addRecordEnd(reply);
 }
 
-void addExtendedRetentionJob(EvArchMgr& reply, EvEvent& log, const ERJobInfoEl_t& j) {
+void addExtendedRetentionJob(EvArchMgr& reply, jobdisplay::ListTexts& texts, const ERJobInfoEl_t& j) {
     using namespace jobdisplay;
     const Status status = displayStatus(j.jobStatus, j.jobFlags, false, ListKind::kExtendedRetention);
     addInt64(reply, 2180, j.jobId);
     queryreply::addInt(reply, 8193, (j.jobFlags & 0x100) ? 1 : 0);
-    addJobTimes(reply, log, j.startTime, j.endTime);
+    addJobTimes(reply, texts, j.startTime, j.endTime);
     queryreply::addInt(reply, 4304, j.jobFlags);
-    addIdText(reply, 8482, status.code, catalogueText(log, status.textId));
+    addIdText(reply, 8482, status.code, texts.text(status.textId));
     addInts(reply, 9154, {j.jobStatus, status.code});
     addIdText(reply, 9674, j.value9674, "");
     queryreply::addInt(reply, 5767, j.jobFlags & 0x100);
@@ -176,7 +177,11 @@ int EvArchMgr::handleGetArchiveGroupCopyJobs(MessageInfo* info, int mode) {
 
     updateJobStates(request);
 
+    // The list and its thousands of visibility questions read one snapshot under one lock, after the
+    // job states are brought up to date.
+    archdb::ReadTransaction snapshot;
     ArchiveManagerKH manager(nullptr);
+    jobdisplay::ListTexts texts(log);
     int count = 0;
     if (!extendedRetention) {
         GetJobListByAGCRet_t result;
@@ -188,11 +193,12 @@ int EvArchMgr::handleGetArchiveGroupCopyJobs(MessageInfo* info, int mode) {
             return 0;
         }
         EvVisibilityCheck visibility(handle);
+        requestframe::ClientSight sight(visibility, getUserId());
         begin(9021, handle, &info->socket, true);
         queryreply::ListSizer sizer(*this, result.jobs.size());
         for (const JobInfoListEl_t& job : result.jobs) {
-            if (!requestframe::jobClientVisible(visibility, kTag, getUserId(), job.clientId)) continue;
-            addJob(*this, log, job);
+            if (!requestframe::jobClientVisible(sight, kTag, getUserId(), job.clientId)) continue;
+            addJob(*this, texts, job);
             sizer.entryWritten();
             ++count;
         }
@@ -210,7 +216,7 @@ int EvArchMgr::handleGetArchiveGroupCopyJobs(MessageInfo* info, int mode) {
         begin(5753, handle, &info->socket, true);
         for (const ERJobInfoEl_t& job : result.erJobs) {
             if (!requestframe::jobVisibleByClient(visibility, kTag, getUserId(), job.jobId)) continue;
-            addExtendedRetentionJob(*this, log, job);
+            addExtendedRetentionJob(*this, texts, job);
             ++count;
         }
     }

@@ -6,6 +6,8 @@
 
 #include "core/EvArchMgr.h"
 #include "core/MessageWalker.h"
+#include "core/RequestFrame.h"
+#include "db/DbConnection.h"
 #include "host/log/EvEvent.h"
 #include "host/security/EvVisibilityCheck.h"
 #include "managers/AMDeferredCatalogProp.h"
@@ -80,16 +82,16 @@ long long value2781(const BkpInfoListEl_t& j) {
     return typed ? j.value2781 : 512;
 }
 
-void addJob(EvArchMgr& reply, EvEvent& log, const BkpInfoListEl_t& j) {
+void addJob(EvArchMgr& reply, jobdisplay::ListTexts& texts, const BkpInfoListEl_t& j) {
     using namespace jobdisplay;
     const Status status = displayStatus(j.jobStatus, j.flags, false, ListKind::kJobs);
     addIdText(reply, 2018, j.zoneraId, j.zoneraName);
     addInt64(reply, 2180, j.jobId);
     addJobEntities(reply, j);
-    addJobTimes(reply, log, j.startTime, j.endTime);
+    addJobTimes(reply, texts, j.startTime, j.endTime);
     // The job status itself, with the text its display status has in the copy job list.
-    addIdText(reply, 8482, j.jobStatus, catalogueText(log, status.textId));
-    addJobRunItems(reply, log, j);
+    addIdText(reply, 8482, j.jobStatus, texts.text(status.textId));
+    addJobRunItems(reply, texts, j);
     addInt64(reply, 9638, j.value9638);
     queryreply::addInt(reply, 2761, j.value2761);
     addJobSizeItems(reply, j);
@@ -131,6 +133,8 @@ int EvArchMgr::handleGetArchiveGroupJobs(MessageInfo* info) {
     readRecords(*info, args);
     const int policyId = static_cast<int>(args.archGroupId);
     if (!admitPolicyQuery(*this, info, kTag, 9218, policyId, 0)) return 0;
+    // The list and its thousands of visibility questions read one snapshot under one lock.
+    archdb::ReadTransaction snapshot;
 
     ArchiveManagerKH manager(nullptr);
     GetJobListByPolicyRet_t result;
@@ -156,13 +160,15 @@ int EvArchMgr::handleGetArchiveGroupJobs(MessageInfo* info) {
     if (flags != 0) queryreply::addInt(*this, 9590, flags);
     int count = 0;
     queryreply::ListSizer sizer(*this, result.jobs.size());
+    requestframe::ClientSight sight(visibility, getUserId());
+    jobdisplay::ListTexts texts(log);
     for (const BkpInfoListEl_t& job : result.jobs) {
-        if (!visibility.canSeeClient(getUserId(), static_cast<unsigned long long>(job.clientId))) {
+        if (!sight.canSee(job.clientId)) {
             log.DebugLvl(6, kTag, "user [%d] doesn't have visibility on Client id [%lu].",
                          static_cast<int>(getUserId()), static_cast<unsigned long>(job.clientId));
             continue;
         }
-        addJob(*this, log, job);
+        addJob(*this, texts, job);
         sizer.entryWritten();
         ++count;
     }

@@ -4,6 +4,7 @@
 
 #include "core/EvArchMgr.h"
 #include "core/RequestFrame.h"
+#include "db/DbConnection.h"
 #include "host/log/EvDebug.h"
 #include "host/log/EvGetLocText.h"
 #include "managers/ArchiveManagerKH.h"
@@ -51,6 +52,8 @@ int EvArchMgr::onMsgGetArchiveGroupCopyMedia(MessageInfo* info) {
     if (!requestframe::beginPolicyReply(*this, info, tag, 8027, static_cast<long long>(policyId),
                                         static_cast<long long>(copyId)))
         return 0;
+    // The list and the sides of its media read one snapshot under one lock.
+    archdb::ReadTransaction snapshot;
     ArchiveManagerKH manager;
     GetMediaListByAGCArgs_t args;
     args.archGroupId = static_cast<long long>(policyId);

@@ -17,6 +17,9 @@ constexpr size_t kCopyRecordFields = 21;
 constexpr long long kFollowsGlobalDedupePolicy = 0x8000000;
 constexpr long long kFollowsGlobalPolicy = 0x2000;
 constexpr int kSecondaryCopy = 2;
+// The retention action of copies (entity type 2) whose values item 9787 shows.
+constexpr int kCopyEntity = 2;
+constexpr int kRetentionAction = 4;
 
 }  // namespace
 
@@ -77,13 +80,28 @@ void addGlobalPolicyItem(EvReturnData& reply, ArchiveManagerKH& manager, const A
         queryreply::addIdText(reply, 9479, policyId, name);
 }
 
+void PolicyCopyLookups::read(ArchiveManagerKH& manager, long long policyId) {
+    std::string error;
+    if (AMAgingRule::readPolicyRules(policyId, agingRules.emplace(), error) != 0) agingRules.reset();
+    if (AMAgingRuleExtended::readPolicyRules(policyId, extendedRules.emplace(), error) != 0)
+        extendedRules.reset();
+    if (MMEntityActionDB::readPolicyCopyActionValues(policyId, kCopyEntity, kRetentionAction,
+                                                     actionValues.emplace()) != 0)
+        actionValues.reset();
+    if (manager.readPolicySelectiveCopyRules(policyId, selectiveCopyRules.emplace()) != 0)
+        selectiveCopyRules.reset();
+}
+
 void addSelectiveCopyItem(EvReturnData& reply, ArchiveManagerKH& manager, long long policyId,
-                          const ArchGroupCopy_t& copy) {
+                          const ArchGroupCopy_t& copy, const PolicyCopyLookups* policyCopies) {
     if (copy.type != kSecondaryCopy) return;
     GetAuxCopyInfoArgs_t args;
     args.copyId = copy.id;
     GetAuxCopyInfoRet_t rule;
-    if (manager.getAuxCopyInfo(&args, &rule) != 0) return;
+    const int rc = policyCopies && policyCopies->selectiveCopyRules
+                       ? manager.getAuxCopyInfo(&args, &rule, *policyCopies->selectiveCopyRules)
+                       : manager.getAuxCopyInfo(&args, &rule);
+    if (rc != 0) return;
     queryreply::FixedRecord(20)
         .put32(0, policyId)
         .put32(4, copy.id)
@@ -94,15 +112,29 @@ void addSelectiveCopyItem(EvReturnData& reply, ArchiveManagerKH& manager, long l
 }
 
 int mediaAgentOperatingSystem(const char* tag, const ArchGroupCopyListEl_t& entry) {
+    return MediaAgentSystems(tag).of(entry);
+}
+
+int MediaAgentSystems::of(const ArchGroupCopyListEl_t& entry) {
     if (entry.mediaAgentId == 0) return 0;
+    auto [found, added] = m_byClientName.try_emplace(entry.mediaAgentClientName);
+    Found& agent = found->second;
+    if (added) {
+        EvEvent log;
+        int systemId = 0;
+        if (TWClient(entry.mediaAgentClientName).getOperatingSystemId(systemId) != 0) ++agent.failedLookups;
+        TWSimSystemOS system(log, 4, TWPI_Focus::getFocus());
+        if (system.lookupSystemOS(systemId) == 1)
+            agent.systemId = system.getOSId();
+        else
+            ++agent.failedLookups;
+        // The lines of this first lookup are written below, with those of the copies after it.
+    }
     EvEvent log;
-    int systemId = 0;
-    if (TWClient(entry.mediaAgentClientName).getOperatingSystemId(systemId) != 0)
-        log.Error(tag, "Failed to look up system OS for media agent %s", entry.mediaAgentClientName.c_str());
-    TWSimSystemOS system(log, 4, TWPI_Focus::getFocus());
-    if (system.lookupSystemOS(systemId) == 1) return system.getOSId();
-    log.Error(tag, "Failed to look up system OS for media agent %s", entry.mediaAgentClientName.c_str());
-    return 0;
+    for (int i = 0; i < agent.failedLookups; ++i)
+        log.Error(m_tag, "Failed to look up system OS for media agent %s",
+                  entry.mediaAgentClientName.c_str());
+    return agent.systemId;
 }
 
 bool addDestinationPolicyItem(EvReturnData& reply, const char* tag, const ArchGroupCopy_t& copy) {

@@ -5,6 +5,7 @@
 #include "Db/Tbl/ArchDeferredCatalogProp.h"
 #include "Db/Tbl/archMaterializeSnapshotProp.h"
 #include "core/EvArchMgr.h"
+#include "db/DbConnection.h"
 #include "host/log/EvEvent.h"
 #include "managers/AMDeferredCatalogProp.h"
 #include "managers/AMMaterializeSnapshotProp.h"
@@ -88,6 +89,8 @@ int EvArchMgr::onMsgGetArchiveGroupCopy(MessageInfo* info) {
 
 int EvArchMgr::lookupArchiveGroupCopy(MessageInfo* info, unsigned long scope, unsigned long policyId) {
     begin(8014, static_cast<long long>(info->requestHandle()), &info->socket, true);
+    // The list and its lookups read one snapshot under one lock.
+    archdb::ReadTransaction snapshot;
     GetSummaryPage(info, 8014, policyId);
 
     DBtran tran;
@@ -101,6 +104,9 @@ int EvArchMgr::lookupArchiveGroupCopy(MessageInfo* info, unsigned long scope, un
     }
 
     const std::set<long long> fallenBehind = fallenBehindCopies(kTag, static_cast<unsigned int>(policyId));
+    PolicyCopyLookups lookups;
+    lookups.read(manager, static_cast<long long>(policyId));
+    MediaAgentSystems systems(kTag);
     int sent = 0;
     long long lastSent = 0;
     bool complete = true;
@@ -111,12 +117,12 @@ int EvArchMgr::lookupArchiveGroupCopy(MessageInfo* info, unsigned long scope, un
         addCopyRecord(*this, list, e, static_cast<long long>(scope), 0);
         addGlobalPolicyItem(*this, manager, c);
         addInt(*this, 8432, c.flags);
-        addSelectiveCopyItem(*this, manager, static_cast<long long>(policyId), c);
+        addSelectiveCopyItem(*this, manager, static_cast<long long>(policyId), c, &lookups);
         addInt(*this, 8081, e.libraryType);
         addInt(*this, 8082, e.libraryType);
         addInt(*this, 8459, c.maxMultiplex);
         addSourceCopyItem(*this, list, c);
-        addInt(*this, 8104, mediaAgentOperatingSystem(kTag, e));
+        addInt(*this, 8104, systems.of(e));
         if (!addSiloItems(*this, c)) {
             complete = false;
             break;
@@ -126,7 +132,7 @@ int EvArchMgr::lookupArchiveGroupCopy(MessageInfo* info, unsigned long scope, un
         addIdText(*this, 2042, e.mediaAgentId, e.mediaAgentName);
         addIdText(*this, 8074, e.drivePoolId, onDisk ? "N/A" : e.drivePoolName);
         addIdText(*this, 2043, e.spareGroupId, onDisk ? "N/A" : e.spareGroupName);
-        lookupAgingRuleForCopy(scope, static_cast<unsigned long>(c.id), &tran);
+        addAgingRuleItems(*this, static_cast<unsigned long>(c.id), &tran, &lookups);
         addControlHostItems(*this, static_cast<long long>(policyId), list.archGroupFlags);
         addInt(*this, 9556, static_cast<int32_t>(c.extendedFlags));
         if ((c.extendedFlags & 0x2) && !addDestinationPolicyItem(*this, kTag, c)) {
@@ -134,7 +140,7 @@ int EvArchMgr::lookupArchiveGroupCopy(MessageInfo* info, unsigned long scope, un
             break;
         }
         bool nasAllowed = false;
-        if (manager.isChangeDataPathToNASLibraryAllowed(c.id, nasAllowed) != 0) {
+        if (manager.isChangeDataPathToNASLibraryAllowed(e, nasAllowed) != 0) {
             EvEvent().Error(kTag, "Error retreiving data information for copy[%d]", c.id);
             nasAllowed = false;
         }

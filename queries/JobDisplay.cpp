@@ -144,8 +144,14 @@ std::string catalogueText(EvEvent& log, unsigned long textId) {
     return log.evPrintf(textId, text, sizeof text, log.getLocaleId());
 }
 
-std::string timeText(EvEvent& log, long long seconds) {
-    if (seconds == 0) return catalogueText(log, kNoTimeText);
+const std::string& ListTexts::text(unsigned long textId) {
+    auto [found, added] = m_texts.try_emplace(textId);
+    if (added) found->second = catalogueText(m_log, textId);
+    return found->second;
+}
+
+std::string timeText(ListTexts& texts, long long seconds) {
+    if (seconds == 0) return texts.text(kNoTimeText);
     char text[kTwTimeTextSize] = {};
     return TwTime(seconds, text, 0);
 }
@@ -155,16 +161,16 @@ std::string durationText(long long seconds) {
     return TwDuration(seconds, text);
 }
 
-void addJobTimes(EvReturnData& reply, EvEvent& log, long long startTime, long long endTime) {
-    addText(reply, 4153, timeText(log, startTime));
+void addJobTimes(EvReturnData& reply, ListTexts& texts, long long startTime, long long endTime) {
+    addText(reply, 4153, timeText(texts, startTime));
     queryreply::addInt(reply, 4201, startTime);
-    addText(reply, 4154, timeText(log, endTime));
+    addText(reply, 4154, timeText(texts, endTime));
     queryreply::addInt(reply, 4202, endTime);
 }
 
-std::string levelText(EvEvent& log, long long backupLevel, long long appTypeId) {
+std::string_view levelText(ListTexts& texts, long long backupLevel, long long appTypeId) {
     const unsigned long id = backupLevelTextId(backupLevel, appTypeId);
-    return id ? catalogueText(log, id) : std::string();
+    return id ? std::string_view(texts.text(id)) : std::string_view();
 }
 
 void addText(EvReturnData& reply, unsigned tag, std::string_view text) {

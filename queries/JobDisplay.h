@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 class EvEvent;
 class EvReturnData;
@@ -37,8 +38,21 @@ int copyAttributeCode(long long copyAttributes, long long jobFlags);
 
 // The catalogue text of an id in the logger's locale, cut to a 1024-byte value buffer.
 std::string catalogueText(EvEvent& log, unsigned long textId);
+
+// The catalogue texts of one list in the logger's locale: a list of thousands of jobs shows a few
+// texts, each looked up once.
+class ListTexts {
+  public:
+    explicit ListTexts(EvEvent& log) : m_log(log) {}
+    const std::string& text(unsigned long textId);
+
+  private:
+    EvEvent& m_log;
+    std::unordered_map<unsigned long, std::string> m_texts;
+};
+
 // A job time as the console shows it; the catalogue's "no time" text for a time below 1.
-std::string timeText(EvEvent& log, long long seconds);
+std::string timeText(ListTexts& texts, long long seconds);
 std::string durationText(long long seconds);
 
 // Items of the job lists. Their texts are built in a 1024-byte value buffer: a longer text is cut to fit,
@@ -69,7 +83,7 @@ void addJobEntities(EvReturnData& reply, const Job& j) {
 // Items 4150, 9362, 9022, 4152, 4302, 4303 and 2760: how a job ran (level, duration and the values the
 // manager gives).
 template <class Job>
-void addJobRunItems(EvReturnData& reply, EvEvent& log, const Job& j);
+void addJobRunItems(EvReturnData& reply, ListTexts& texts, const Job& j);
 // Items 4159, 4160, 9186, 9483, 4161 and 2758: a job's sizes and its user.
 template <class Job>
 void addJobSizeItems(EvReturnData& reply, const Job& j) {
@@ -82,14 +96,14 @@ void addJobSizeItems(EvReturnData& reply, const Job& j) {
 }
 
 // Items 4153, 4201, 4154 and 4202: the start and the end of a job as text and as 32-bit times.
-void addJobTimes(EvReturnData& reply, EvEvent& log, long long startTime, long long endTime);
+void addJobTimes(EvReturnData& reply, ListTexts& texts, long long startTime, long long endTime);
 
 // The text of item 4150: the backup level's catalogue text, empty for a level without one.
-std::string levelText(EvEvent& log, long long backupLevel, long long appTypeId);
+std::string_view levelText(ListTexts& texts, long long backupLevel, long long appTypeId);
 
 template <class Job>
-void addJobRunItems(EvReturnData& reply, EvEvent& log, const Job& j) {
-    addText(reply, 4150, levelText(log, j.backupLevel, j.appTypeId));
+void addJobRunItems(EvReturnData& reply, ListTexts& texts, const Job& j) {
+    addText(reply, 4150, levelText(texts, j.backupLevel, j.appTypeId));
     addInt(reply, 9362, j.value9362);
     addInt(reply, 9022, j.value9022);
     addText(reply, 4152, durationText(j.duration));

@@ -7,6 +7,7 @@
 #include "managers/AMAgingRule.h"
 #include "managers/AMAgingRuleExtended.h"
 #include "managers/MMEntityActionDB.h"
+#include "queries/CopyItems.h"
 #include "queries/QueryReplies.h"
 
 namespace {
@@ -38,37 +39,49 @@ long long within(long long value, long long low, long long high, long long fallb
 }  // namespace
 
 void EvArchMgr::lookupAgingRuleForCopy(unsigned long, unsigned long copyId, DBtran* tran) {
+    addAgingRuleItems(*this, copyId, tran, nullptr);
+}
+
+void addAgingRuleItems(EvReturnData& reply, unsigned long copyId, DBtran* tran,
+                       const PolicyCopyLookups* policyCopies) {
     const char* tag = "EvArchMgr::lookupAgingRuleForCopy";
+    const bool readAtOnce = policyCopies && policyCopies->agingRules;
     {
         AMAgingRule rule(copyId, nullptr);
-        if (rule.lookupAgingRule() != 0) {
+        if ((readAtOnce ? rule.lookupAgingRule(*policyCopies->agingRules) : rule.lookupAgingRule()) != 0) {
             char text[1024];
             EvGetLocText(0x41000042, text, sizeof text, 0);
             EvDebug().Error(tag, "%s", text);
         } else {
-            addInt(*this, 8035, rule.getDays());
-            addInt(*this, 8037, rule.getCycles());
-            addInt(*this, 9559, rule.getJobs());
-            addInt(*this, 8451, rule.getFlags());
+            addInt(reply, 8035, rule.getDays());
+            addInt(reply, 8037, rule.getCycles());
+            addInt(reply, 9559, rule.getJobs());
+            addInt(reply, 8451, rule.getFlags());
             long long first = 0, second = 0;
-            MMEntityActionDB::getEntityActionValues(static_cast<long long>(copyId), 2, 4, first, second);
-            queryreply::FixedRecord(8).put32(0, second).put32(4, first).addTo(*this, 9787);
-            addInt(*this, 8489, rule.getWeekStart() < 0 ? 0 : rule.getWeekStart());
-            addInt(*this, 9094, within(rule.getMonthStart(), 1, 31, 1));
-            addInt(*this, 9095, within(rule.getYearStart(), 0, 11, 0));
-            addInt(*this, 9592, within(rule.getMinutesSinceDayStarts(), 0, 1440, 0));
-            addInt(*this, 9233, rule.getArchiverRetDays());
+            if (policyCopies && policyCopies->actionValues)
+                MMEntityActionDB::getEntityActionValues(*policyCopies->actionValues,
+                                                        static_cast<long long>(copyId), first, second);
+            else
+                MMEntityActionDB::getEntityActionValues(static_cast<long long>(copyId), 2, 4, first, second);
+            queryreply::FixedRecord(8).put32(0, second).put32(4, first).addTo(reply, 9787);
+            addInt(reply, 8489, rule.getWeekStart() < 0 ? 0 : rule.getWeekStart());
+            addInt(reply, 9094, within(rule.getMonthStart(), 1, 31, 1));
+            addInt(reply, 9095, within(rule.getYearStart(), 0, 11, 0));
+            addInt(reply, 9592, within(rule.getMinutesSinceDayStarts(), 0, 1440, 0));
+            addInt(reply, 9233, rule.getArchiverRetDays());
         }
     }
 
     AMAgingRuleExtended extended(copyId, tran);
-    const int rc = extended.lookupAgingRule();
+    const int rc = policyCopies && policyCopies->extendedRules
+                       ? extended.lookupAgingRule(*policyCopies->extendedRules)
+                       : extended.lookupAgingRule();
     if (rc == AM_RULE_OK) {
         std::list<EXTENDED_Rule_t> rules;
         extended.getRules(rules);
         auto rule = rules.begin();
         for (unsigned int itemTag : {8433u, 8434u, 8435u}) {
-            extendedRuleRecord(rule != rules.end() ? &*rule : nullptr).addTo(*this, itemTag);
+            extendedRuleRecord(rule != rules.end() ? &*rule : nullptr).addTo(reply, itemTag);
             if (rule != rules.end()) ++rule;
         }
     } else if (rc != AM_RULE_NOT_FOUND) {

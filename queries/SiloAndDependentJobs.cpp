@@ -61,6 +61,7 @@ int EvArchMgr::onMsgGetSiloJobsByCopy(MessageInfo* info) {
     const int policyId = static_cast<int>(info->field32(12));
     const int copyId = static_cast<int>(info->field32(16));
     if (!requestframe::beginPolicyReply(*this, info, kTag, 9021, policyId, copyId)) return 0;
+    jobdisplay::ListTexts texts(log);
     ArchViewSILOJobsByCopy silo(nullptr);
     silo.setValues(domainId, policyId, copyId, 0, 0, 0);
     // A read error ends the rows like their end: the console gets the jobs read so far.
@@ -68,8 +69,8 @@ int EvArchMgr::onMsgGetSiloJobsByCopy(MessageInfo* info) {
         const ArchViewSILOJobsByCopy_t& r = *silo.getDataPtr();
         queryreply::addIdText(*this, 2018, r.o_zoneraId, "");
         jobdisplay::addInt64(*this, 2180, r.o_jobId);
-        jobdisplay::addText(*this, 4153, jobdisplay::timeText(log, r.o_startTime < 1 ? 0 : r.o_startTime));
-        jobdisplay::addText(*this, 4154, jobdisplay::timeText(log, r.o_endTime < 1 ? 0 : r.o_endTime));
+        jobdisplay::addText(*this, 4153, jobdisplay::timeText(texts, r.o_startTime < 1 ? 0 : r.o_startTime));
+        jobdisplay::addText(*this, 4154, jobdisplay::timeText(texts, r.o_endTime < 1 ? 0 : r.o_endTime));
         jobdisplay::addInts(*this, 9154, {100, r.o_jobStatus});
         jobdisplay::addInt64(*this, 4160, r.o_sizeOfBackup);
         jobdisplay::addInt64(*this, 9186, r.o_sizeOnMedia);
@@ -115,15 +116,16 @@ bool EvArchMgr::onMsgGetAllDependentJobs(MessageInfo* info) {
     queryreply::addIdText(*this, 2051, 1, "");
     QueryVisibility policyVisibility(*info);
     EvVisibilityCheck clientVisibility(handle);
+    jobdisplay::ListTexts texts(log);
     for (const BackupCycleJobListEl_t& job : cycle.jobs) {
         if (!cycleJobVisible(policyVisibility, clientVisibility, kTag, info->userId, job)) continue;
         using namespace jobdisplay;
         const Status status = displayStatus(job.jobStatus, job.jobFlags, false, ListKind::kJobs);
         addInt64(*this, 2180, job.jobId);
-        addIdText(*this, 8482, status.code, catalogueText(log, status.textId));
-        addText(*this, 4150, levelText(log, job.backupLevel, cycle.appTypeId));
-        addText(*this, 4153, timeText(log, job.startTime));
-        addText(*this, 4154, timeText(log, job.endTime));
+        addIdText(*this, 8482, status.code, texts.text(status.textId));
+        addText(*this, 4150, levelText(texts, job.backupLevel, cycle.appTypeId));
+        addText(*this, 4153, timeText(texts, job.startTime));
+        addText(*this, 4154, timeText(texts, job.endTime));
         queryreply::addInt(*this, 9362, job.value9362);
         addInt64(*this, 4159, job.value4159);
         addInt64(*this, 4160, job.backupSize);

@@ -100,6 +100,25 @@ void rowCopy(void* dst, const void* src) {
     (std::make_index_sequence<F::columnCount>{});
 }
 
+// A move takes the heap texts of the source (and leaves it the ones of the destination, which the source
+// then frees); every other column is copied.
+template <class F, size_t I>
+void moveColumn(void* dst, void* src) noexcept {
+    constexpr archdb::ColumnDesc c = F::columns[I];
+    if constexpr ((c.letter == 's' || c.letter == 'u') && c.size == 0) {
+        std::swap(*reinterpret_cast<char**>(static_cast<char*>(dst) + c.offset),
+                  *reinterpret_cast<char**>(static_cast<char*>(src) + c.offset));
+    } else {
+        copyColumn<F, I>(dst, src);
+    }
+}
+
+template <class F>
+void rowMove(void* dst, void* src) noexcept {
+    [&]<size_t... I>(std::index_sequence<I...>) { (moveColumn<F, I>(dst, src), ...); }
+    (std::make_index_sequence<F::columnCount>{});
+}
+
 template <class F, size_t I>
 void freeColumn(void* row) {
     constexpr archdb::ColumnDesc c = F::columns[I];
@@ -440,6 +459,8 @@ class TWDBCursorBinding<F, std::tuple<In...>> : public TWDBBinding<F> {
         X##_t();                                                                                          \
         X##_t(const X##_t& other);                                                                        \
         X##_t& operator=(const X##_t& other);                                                             \
+        X##_t(X##_t&& other) noexcept;                                                                    \
+        X##_t& operator=(X##_t&& other) noexcept;                                                         \
         ~X##_t();                                                                                         \
     };                                                                                                    \
     class X##_t2;                                                                                         \
@@ -471,6 +492,11 @@ class TWDBCursorBinding<F, std::tuple<In...>> : public TWDBBinding<F> {
     inline X##_t::X##_t(const X##_t& other) { twdb::rowCopy<X##_family>(this, &other); }     \
     inline X##_t& X##_t::operator=(const X##_t& other) {                                     \
         if (this != &other) twdb::rowCopy<X##_family>(this, &other);                         \
+        return *this;                                                                        \
+    }                                                                                        \
+    inline X##_t::X##_t(X##_t&& other) noexcept { twdb::rowMove<X##_family>(this, &other); } \
+    inline X##_t& X##_t::operator=(X##_t&& other) noexcept {                                 \
+        if (this != &other) twdb::rowMove<X##_family>(this, &other);                         \
         return *this;                                                                        \
     }                                                                                        \
     inline X##_t::~X##_t() { twdb::rowFree<X##_family>(this); }                              \

@@ -35,7 +35,37 @@ int AMAgingRule::lookupAgingRule() {
     int rc = readStoredRule(rule, m_copyId);
     if (rc == 100) return AM_RULE_NOT_FOUND;
     if (rc) return dbFailure("Reading the aging rule failed", rc, rule.getErrorStr(rc));
-    const ArchAgingRule_t& row = *rule.getDataPtr();
+    take(*rule.getDataPtr());
+    return AM_RULE_OK;
+}
+
+int AMAgingRule::readPolicyRules(long long policyId, PolicyRules& rules, std::string& error) {
+    rules.clear();
+    ArchAgingRule rule(nullptr);
+    rule.setIsolationType(4);
+    rule.setWhere("copyId IN (SELECT id FROM archGroupCopy WHERE archGroupId = %d)", dbId(policyId));
+    rule.setOrderBy("copyId");
+    int fetched = 0;
+    int rc;
+    // A copy's first row is its rule, as a lookup of the copy alone reads it.
+    while ((rc = getNextRow(&rule, &fetched, -1, 0)) == 0)
+        rules.try_emplace(rule.getDataPtr()->copyId, *rule.getDataPtr());
+    if (rc == 100) return 0;
+    error = rule.getErrorStr(rc);
+    rules.clear();
+    return rc;
+}
+
+int AMAgingRule::lookupAgingRule(const PolicyRules& rules) {
+    int forced;
+    if (managers::forcedResult("AMAgingRule::lookupAgingRule", forced)) return forced;
+    const auto found = rules.find(static_cast<long long>(dbId(m_copyId)));
+    if (found == rules.end()) return AM_RULE_NOT_FOUND;
+    take(found->second);
+    return AM_RULE_OK;
+}
+
+void AMAgingRule::take(const ArchAgingRule_t& row) {
     m_days = row.retentionDays;
     m_cycles = row.fullCycles;
     m_flags = row.flags;
@@ -46,7 +76,6 @@ int AMAgingRule::lookupAgingRule() {
     m_jobs = row.retentionJobs;
     m_minutesSinceDayStarts = row.minutesSinceDayStarts;
     m_unchanged = true;
-    return AM_RULE_OK;
 }
 
 int AMAgingRule::createAgingRule() {

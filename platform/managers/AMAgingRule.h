@@ -1,7 +1,10 @@
 // The basic retention (aging) rule of one copy, kept in its archAgingRule row.
 #pragma once
 
+#include <map>
 #include <string>
+
+#include "Db/Tbl/archAgingRule.h"
 
 class DBtran;
 
@@ -25,6 +28,12 @@ class AMAgingRule {
 
     // Reads the copy's rule into the members; leaves it marked unchanged.
     int lookupAgingRule();
+    // The rules of every copy of a storage policy by copy id, read at once for a list of its copies: 0,
+    // else the database's code (`error` says why).
+    using PolicyRules = std::map<long long, ArchAgingRule_t>;
+    static int readPolicyRules(long long policyId, PolicyRules& rules, std::string& error);
+    // The same as lookupAgingRule, taken from the rules of the copy's policy read at once.
+    int lookupAgingRule(const PolicyRules& rules);
     // Inserts the copy's rule; fails when the copy has one already.
     int createAgingRule();
     // Writes the members over the copy's rule; a rule that no setter touched since the lookup is left alone.
@@ -60,6 +69,7 @@ class AMAgingRule {
         m_unchanged = false;
     }
     int dbFailure(const char* what, int code, const char* text);
+    void take(const ArchAgingRule_t& row);
 
     bool m_unchanged = true;
     long long m_copyId;

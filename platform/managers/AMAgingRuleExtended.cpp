@@ -18,6 +18,13 @@ unsigned long long ruleValue(int v) { return static_cast<unsigned long long>(sta
 // Days as a length: -1 (and any negative) keeps data for ever, longer than any count of days.
 long long retentionLength(long long days) { return days < 0 ? std::numeric_limits<long long>::max() : days; }
 
+EXTENDED_Rule_t ruleOf(const ArchAgingRuleExtended_t& row) {
+    EXTENDED_Rule_t rule;
+    rule.setRule(ruleValue(row.retentionDays), static_cast<EXTENDED_RULE>(row.retentionRule),
+                 ruleValue(row.GraceDays), ruleValue(row.EveryXHours));
+    return rule;
+}
+
 // Data on a WORM copy cannot be aged early, so its extended rules may only grow.
 constexpr int kWormCopyFlag = 0x1000000;
 
@@ -54,18 +61,41 @@ int AMAgingRuleExtended::lookupAgingRule() {
     rules.setWhere("copyId = %d", dbId(m_copyId));
     int fetched = 0;
     int rc;
-    while ((rc = getNextRow(&rules, &fetched, -1, 0)) == 0) {
-        const ArchAgingRuleExtended_t& row = *rules.getDataPtr();
-        EXTENDED_Rule_t rule;
-        rule.setRule(ruleValue(row.retentionDays), static_cast<EXTENDED_RULE>(row.retentionRule),
-                     ruleValue(row.GraceDays), ruleValue(row.EveryXHours));
-        m_rules.push_back(rule);
-    }
+    while ((rc = getNextRow(&rules, &fetched, -1, 0)) == 0) m_rules.push_back(ruleOf(*rules.getDataPtr()));
     if (rc != 100) {
         m_rules.clear();
         return dbFailure("Reading the extended aging rules failed", rc, rules.getErrorStr(rc));
     }
     return m_rules.empty() ? AM_RULE_NOT_FOUND : AM_RULE_OK;
+}
+
+int AMAgingRuleExtended::readPolicyRules(long long policyId, PolicyRules& rules, std::string& error) {
+    rules.clear();
+    ArchAgingRuleExtended stored(nullptr);
+    stored.setIsolationType(4);
+    stored.setWhere("copyId IN (SELECT id FROM archGroupCopy WHERE archGroupId = %d)", dbId(policyId));
+    // Each copy's rules in the order of a lookup of the copy alone.
+    stored.setOrderBy("copyId, retentionRule");
+    int fetched = 0;
+    int rc;
+    while ((rc = getNextRow(&stored, &fetched, -1, 0)) == 0)
+        rules[stored.getDataPtr()->copyId].push_back(ruleOf(*stored.getDataPtr()));
+    if (rc == 100) return 0;
+    error = stored.getErrorStr(rc);
+    rules.clear();
+    return rc;
+}
+
+int AMAgingRuleExtended::lookupAgingRule(const PolicyRules& rules) {
+    int forced;
+    if (managers::forcedResult("AMAgingRuleExtended::lookupAgingRule", forced)) return forced;
+    const auto found = rules.find(static_cast<long long>(dbId(m_copyId)));
+    if (found == rules.end()) {
+        m_rules.clear();
+        return AM_RULE_NOT_FOUND;
+    }
+    m_rules = found->second;
+    return AM_RULE_OK;
 }
 
 int AMAgingRuleExtended::setRules(std::list<EXTENDED_Rule_t> rules) {

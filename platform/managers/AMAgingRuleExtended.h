@@ -18,6 +18,12 @@ class AMAgingRuleExtended {
 
     // AM_RULE_OK with the rules loaded in kind order, AM_RULE_NOT_FOUND when the copy has none.
     int lookupAgingRule();
+    // The rules of every copy of a storage policy by copy id, read at once for a list of its copies: 0,
+    // else the database's code (`error` says why).
+    using PolicyRules = std::map<long long, std::list<EXTENDED_Rule_t>>;
+    static int readPolicyRules(long long policyId, PolicyRules& rules, std::string& error);
+    // The same as lookupAgingRule, taken from the rules of the copy's policy read at once.
+    int lookupAgingRule(const PolicyRules& rules);
     // AM_RULE_INVALID when two rules share a kind: the copy keeps one rule per kind.
     int setRules(std::list<EXTENDED_Rule_t> rules);
     // Inserts the rules set; a rule of kind 0 is no rule and is not stored. AM_RULE_EXISTS, and nothing

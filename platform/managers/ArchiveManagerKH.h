@@ -204,12 +204,20 @@ class ArchiveManagerKH : public ArchBaseError {
     int getGlobalPolicy(int copyId, int& globalPolicyId, std::string& globalPolicyName);
     // The copy's selective-copy rule: kNoRow when it has none.
     int getAuxCopyInfo(GetAuxCopyInfoArgs_t* args, GetAuxCopyInfoRet_t* ret);
+    // The selective-copy rules of every copy of a storage policy by copy id, read at once for a list of
+    // its copies; and getAuxCopyInfo answered from them.
+    using PolicySelectiveCopyRules = std::map<long long, ArchSelectiveCopy_t>;
+    int readPolicySelectiveCopyRules(long long policyId, PolicySelectiveCopyRules& rules);
+    int getAuxCopyInfo(GetAuxCopyInfoArgs_t* args, GetAuxCopyInfoRet_t* ret,
+                       const PolicySelectiveCopyRules& rules);
     // The copy's wait time when resources are busy (kind 16) or offline (kind 8).
     int getWaitTimes(int copyId, int kind, int& seconds);
     // The copy's media refresh settings: kNoRow when it has none.
     int getMediaRefreshingProp(int copyId, ArchCopyMediaRefreshProp_t& prop);
     // A copy may move to a NAS library while it holds no job.
     int isChangeDataPathToNASLibraryAllowed(int copyId, bool& allowed);
+    // The same for an entry of getArchGroupCopyList, which tells whether its copy holds a job.
+    int isChangeDataPathToNASLibraryAllowed(const ArchGroupCopyListEl_t& entry, bool& allowed);
     // Whether the policy holds a job that is not disabled.
     int isValidJobAvailableOnAG(int archGroupId, bool& available);
     // The copy's active volumes (MMVolume), by id; none for a copy that is not the policy's.

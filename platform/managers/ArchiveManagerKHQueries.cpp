@@ -220,20 +220,6 @@ int ArchiveManagerKH::getArchGroupCopyList(GetAgroupCopyListArgsKH_t* args, GetA
     ArchGroup_t policy;
     if (int rc = policyRow(policyId, policy, args->transaction)) return rc;
 
-    ArchGroupCopy copies(args->transaction);
-    if (onlyCopy != 0)
-        copies.setWhere("archGroupId = %d AND id = %d", policyId, onlyCopy);
-    else
-        copies.setWhere("archGroupId = %d", policyId);
-    copies.setOrderBy("copy, id");
-    std::vector<ArchGroupCopy_t> rows;
-    if (int rc = managers::readRows(copies, rows))
-        return dbFail("Reading the copies failed", rc, copies.getErrorStr(rc));
-    if (onlyCopy != 0 && rows.empty())
-        return fail(amresult::kCopyNotFound, "Copy [" + std::to_string(onlyCopy) +
-                                                 "] is not a copy of storage policy [" +
-                                                 std::to_string(policyId) + "]");
-
     // The default data path of each copy of the policy, with the names the console shows.
     std::vector<DbRow> paths;
     std::string error;
@@ -260,37 +246,60 @@ int ArchiveManagerKH::getArchGroupCopyList(GetAgroupCopyListArgsKH_t* args, GetA
             "LEFT JOIN IdxSIDBStore s ON s.SIDBStoreId = c.SIDBStoreId WHERE c.archGroupId = ?",
             {DbValue::integer(policyId)}, facts, error);
     if (rc) return dbFail("Reading the data paths of the copies failed", rc, error.c_str());
-    // Each copy's entry, named by its default data path, by copy id.
-    std::map<long long, ArchGroupCopyListEl_t> entries;
-    for (DbRow& r : paths) {
-        if (entries.count(r[0].asInt())) continue;
-        ArchGroupCopyListEl_t& d = entries[r[0].asInt()];
-        d.mediaAgentClientName = takeText(r[1]);
-        d.mediaAgentName = takeText(r[2]);
-        d.mediaAgentId = r[3].asInt();
-        d.libraryName = takeText(r[4]);
-        d.libraryId = r[5].asInt();
-        d.libraryType = r[6].asInt();
-        d.drivePoolName = takeText(r[7]);
-        d.drivePoolId = r[8].asInt();
-        d.spareGroupName = takeText(r[9]);
-        d.spareGroupId = r[10].asInt();
-    }
+    // Each copy's first default data path by copy id.
+    std::map<long long, DbRow*> pathOf;
+    for (DbRow& r : paths) pathOf.try_emplace(r[0].asInt(), &r);
     std::map<long long, const DbRow*> factsOf;
     for (const DbRow& r : facts) factsOf[r[0].asInt()] = &r;
 
+    // The copies are read straight into their entries, reserved for every copy of the policy: a copy row
+    // is kilobytes, and a list of a thousand copies grown and moved entry by entry spent its time there.
+    ArchGroupCopy copies(args->transaction);
+    if (onlyCopy != 0)
+        copies.setWhere("archGroupId = %d AND id = %d", policyId, onlyCopy);
+    else
+        copies.setWhere("archGroupId = %d", policyId);
+    copies.setOrderBy("copy, id");
+    copies.setIsolationType(4);
+    ret->copies.clear();
+    ret->copies.reserve(facts.size());
+    int fetched = 0;
+    while ((rc = getNextRow(&copies, &fetched, -1, 0)) == 0)
+        ret->copies.emplace_back().copy = *copies.getDataPtr();
+    if (rc != 100) {
+        ret->copies.clear();
+        return dbFail("Reading the copies failed", rc, copies.getErrorStr(rc));
+    }
+    if (onlyCopy != 0 && ret->copies.empty())
+        return fail(amresult::kCopyNotFound, "Copy [" + std::to_string(onlyCopy) +
+                                                 "] is not a copy of storage policy [" +
+                                                 std::to_string(policyId) + "]");
+
     // The data interface pair between the primary copy's media agent and each copy's.
-    const auto primary = entries.find(policy.defaultCopy);
-    const long long primaryAgent = primary != entries.end() ? primary->second.mediaAgentId : 0;
+    const auto primary = pathOf.find(policy.defaultCopy);
+    const long long primaryAgent = primary != pathOf.end() ? (*primary->second)[3].asInt() : 0;
 
     ret->primaryCopyId = policy.defaultCopy;
     ret->primarySnapCopyId = policy.defaultSnapCopy;
     ret->archGroupFlags = static_cast<unsigned int>(policy.flags);
     ret->archGroupValue = policy.type;
-    ret->copies.clear();
-    for (const ArchGroupCopy_t& row : rows) {
-        ArchGroupCopyListEl_t e = std::move(entries[row.id]);
-        e.copy = row;
+    // The interfaces by media agent: the copies of a policy share a few.
+    std::map<long long, std::pair<std::string, std::string>> interfacesOf;
+    for (ArchGroupCopyListEl_t& e : ret->copies) {
+        const ArchGroupCopy_t& row = e.copy;
+        if (const auto p = pathOf.find(row.id); p != pathOf.end()) {
+            DbRow& r = *p->second;
+            e.mediaAgentClientName = takeText(r[1]);
+            e.mediaAgentName = takeText(r[2]);
+            e.mediaAgentId = r[3].asInt();
+            e.libraryName = takeText(r[4]);
+            e.libraryId = r[5].asInt();
+            e.libraryType = r[6].asInt();
+            e.drivePoolName = takeText(r[7]);
+            e.drivePoolId = r[8].asInt();
+            e.spareGroupName = takeText(r[9]);
+            e.spareGroupId = r[10].asInt();
+        }
         auto f = factsOf.find(row.id);
         if (f != factsOf.end()) {
             const DbRow& r = *f->second;
@@ -303,18 +312,19 @@ int ArchiveManagerKH::getArchGroupCopyList(GetAgroupCopyListArgsKH_t* args, GetA
             }
         }
         if (primaryAgent > 0 && e.mediaAgentId > 0) {
-            std::vector<DbRow> pair;
-            rc = hostdb::query(
-                "SELECT srcInterface, destInterface FROM APP_DataInterfacePair WHERE srcClientId = ? AND "
-                "destClientId = ? ORDER BY id LIMIT 1",
-                {DbValue::integer(primaryAgent), DbValue::integer(e.mediaAgentId)}, pair, error);
-            if (rc) return dbFail("Reading the data interface pairs failed", rc, error.c_str());
-            if (!pair.empty()) {
-                e.clientInterface = text(pair[0][0]);
-                e.mediaAgentInterface = text(pair[0][1]);
+            auto [known, added] = interfacesOf.try_emplace(e.mediaAgentId);
+            if (added) {
+                std::vector<DbRow> pair;
+                rc = hostdb::query(
+                    "SELECT srcInterface, destInterface FROM APP_DataInterfacePair WHERE srcClientId = ? AND "
+                    "destClientId = ? ORDER BY id LIMIT 1",
+                    {DbValue::integer(primaryAgent), DbValue::integer(e.mediaAgentId)}, pair, error);
+                if (rc) return dbFail("Reading the data interface pairs failed", rc, error.c_str());
+                if (!pair.empty()) known->second = {text(pair[0][0]), text(pair[0][1])};
             }
+            e.clientInterface = known->second.first;
+            e.mediaAgentInterface = known->second.second;
         }
-        ret->copies.push_back(std::move(e));
     }
     return amresult::kOk;
 }
@@ -378,6 +388,34 @@ int ArchiveManagerKH::getAuxCopyInfo(GetAuxCopyInfoArgs_t* args, GetAuxCopyInfoR
     return rc ? dbFail("Reading the selective-copy rule failed", rc, error.c_str()) : amresult::kOk;
 }
 
+int ArchiveManagerKH::readPolicySelectiveCopyRules(long long policyId, PolicySelectiveCopyRules& rules) {
+    rules.clear();
+    ArchSelectiveCopy rule(nullptr);
+    rule.setIsolationType(4);
+    rule.setWhere("copyId IN (SELECT id FROM archGroupCopy WHERE archGroupId = %d)",
+                  static_cast<int>(policyId));
+    int fetched = 0;
+    int rc;
+    // A copy's first row is its rule, as a lookup of the copy alone reads it.
+    while ((rc = getNextRow(&rule, &fetched, -1, 0)) == 0)
+        rules.try_emplace(rule.getDataPtr()->copyId, *rule.getDataPtr());
+    if (rc == 100) return amresult::kOk;
+    rules.clear();
+    return dbFail("Reading the selective-copy rules failed", rc, rule.getErrorStr(rc));
+}
+
+int ArchiveManagerKH::getAuxCopyInfo(GetAuxCopyInfoArgs_t* args, GetAuxCopyInfoRet_t* ret,
+                                     const PolicySelectiveCopyRules& rules) {
+    if (int forced; managers::forcedManagerResult("getAuxCopyInfo", forced)) return forced;
+    if (!args || !ret) return fail(amresult::kInvalidArgument, "No argument or result record");
+    const auto found = rules.find(static_cast<int>(args->copyId));
+    if (found == rules.end())
+        return fail(amresult::kNoRow,
+                    "Copy [" + std::to_string(args->copyId) + "] has no selective-copy rule");
+    ret->selectiveCopy = found->second;
+    return amresult::kOk;
+}
+
 int ArchiveManagerKH::getWaitTimes(int copyId, int kind, int& seconds) {
     if (int forced; managers::forcedManagerResult("getWaitTimes", forced)) return forced;
     if (kind != 8 && kind != 16)
@@ -408,6 +446,13 @@ int ArchiveManagerKH::isChangeDataPathToNASLibraryAllowed(int copyId, bool& allo
                                {DbValue::integer(copyId)}, rows, error))
         return dbFail("Reading the jobs of the copy failed", rc, error.c_str());
     allowed = rows.empty();
+    return amresult::kOk;
+}
+
+int ArchiveManagerKH::isChangeDataPathToNASLibraryAllowed(const ArchGroupCopyListEl_t& entry, bool& allowed) {
+    if (int forced; managers::forcedManagerResult("isChangeDataPathToNASLibraryAllowed", forced))
+        return forced;
+    allowed = !entry.flag;
     return amresult::kOk;
 }
 

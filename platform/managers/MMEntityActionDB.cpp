@@ -32,6 +32,38 @@ int MMEntityActionDB::getEntityActionValues(long long entityId, int entityType, 
     return 0;
 }
 
+int MMEntityActionDB::readPolicyCopyActionValues(long long policyId, int entityType, int action,
+                                                 PolicyCopyValues& values) {
+    values.clear();
+    std::string error;
+    // A copy's first row is the one a lookup of the copy alone reads.
+    return hostdb::forEachRow(
+        "SELECT EntityId, Value1, Value2 FROM MMEntityAction WHERE EntityType = ?1 AND ActionType = ?2 AND "
+        "EntityId IN (SELECT id FROM archGroupCopy WHERE archGroupId = ?3) ORDER BY rowid",
+        {archdb::DbValue::integer(entityType), archdb::DbValue::integer(action),
+         archdb::DbValue::integer(policyId)},
+        [&](const archdb::RowView& r) {
+            auto [entry, added] = values.try_emplace(r.integer(0));
+            if (added) {
+                if (!r.isNull(1)) entry->second.first = r.integer(1);
+                if (!r.isNull(2)) entry->second.second = r.integer(2);
+            }
+            return true;
+        },
+        error);
+}
+
+int MMEntityActionDB::getEntityActionValues(const PolicyCopyValues& values, long long entityId,
+                                            long long& first, long long& second) {
+    int forced = 0;
+    if (managers::forcedResult("MMEntityActionDB::getEntityActionValues", forced)) return forced;
+    const auto found = values.find(entityId);
+    if (found == values.end()) return 100;
+    if (found->second.first) first = *found->second.first;
+    if (found->second.second) second = *found->second.second;
+    return 0;
+}
+
 int MMEntityActionDB::setOrUpdateEnableTime(long long entityId, int entityType, int action, long long first,
                                             long long second, std::string& firstBefore,
                                             std::string& secondBefore, std::string& firstAfter,

@@ -171,6 +171,48 @@ TEST_F(CopyJobs, JobsOfClientsTheUserMayNotSeeAreLeftOut) {
     EXPECT_EQ(lastCount, 0);
 }
 
+// The lists ask about each client once per request and about an administrator once for all clients: the
+// answer for one client never decides another's, in whatever order their jobs come.
+TEST_F(CopyJobs, EachJobIsShownByTheRightsOnItsOwnClient) {
+    grantPolicyRights(kOperator, 2);
+    execSql(
+        "INSERT INTO APP_Client (id, name) VALUES (202, 'laptop'), (203, 'agent'), (204, 'desk');"
+        "INSERT INTO APP_Application (id, clientId, appTypeId, instance, backupSet, dataArchGrpID, "
+        "subclientName) VALUES (6, 202, 1, 1, 1, 2, 'home'), (7, 203, 1, 1, 1, 2, 'ma'), "
+        "(8, 204, 1, 1, 1, 2, 'desk');"
+        "INSERT INTO JMBkpStats (jobId, zoneraId, appId, status, backupLevel) VALUES (1003, 2, 6, 1, 1), "
+        "(1004, 2, 1, 1, 1), (1005, 2, 7, 1, 1), (1006, 2, 8, 1, 1), (1007, 2, 6, 1, 1);"
+        "INSERT INTO JMJobDatastats (jobId, appId, archGrpId, archGrpCopyId, status) VALUES "
+        "(1003, 6, 2, 2, 100), (1004, 1, 2, 2, 100), (1005, 7, 2, 2, 100), (1006, 8, 2, 2, 100), "
+        "(1007, 6, 2, 2, 100);"
+        // A right on the client, and one on the client as a media agent; none on 201 and 204.
+        "INSERT INTO secEntityRight (userId, entityType, entityId, permission) VALUES (2, 3, 202, 0), "
+        "(2, 11, 203, 0)");
+    auto jobIds = [](const std::vector<evreply::Frame>& frames) {
+        std::vector<int64_t> ids;
+        for (const evreply::Frame& frame : frames)
+            for (const evreply::Item& item : frame.items)
+                if (item.tag == 2180) ids.push_back(int64At(item));
+        return ids;
+    };
+    const std::vector<int64_t> seen = {1003, 1005, 1007};
+    EXPECT_EQ(jobIds(ask("field 12 2\nfield 16 2\n", 1, kOperator)), seen);
+    EXPECT_EQ(lastCount, 3);
+    EXPECT_EQ(log.count("user [2] doesn't have visibility on Client id [201]."), 3u) << "1001, 1002, 1004";
+    EXPECT_EQ(log.count("user [2] doesn't have visibility on Client id [204]."), 1u);
+    EXPECT_EQ(jobIds(ask("field 12 2\nfield 16 2\n", 1)),
+              std::vector<int64_t>({1001, 1002, 1003, 1004, 1005, 1006, 1007}));
+
+    // The jobs of the whole policy, by the same rights.
+    auto policyJobs = [&](uint32_t user) {
+        auto info = request(user, intsRecord(9125, {0, 2, 0, 0, 0, 0, 0, 0, 0, 0}));
+        send<&EvArchMgr::onMsgGetArchiveGroupJobs>(*info);
+        return jobIds(replies(*info));
+    };
+    EXPECT_EQ(policyJobs(kOperator), seen);
+    EXPECT_EQ(policyJobs(kAdmin), std::vector<int64_t>({1001, 1002, 1003, 1004, 1005, 1006, 1007}));
+}
+
 TEST_F(CopyJobs, AUserWithoutRightsOnThePolicyGetsNoJobAtAll) {
     grantClientRight(kOperator, 201);
     const auto frames = ask("field 12 2\nfield 16 2\n", 1, kOperator);

@@ -1,6 +1,7 @@
 // The copy list of a storage policy (reply 8014) as the console reads it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "QueryTest.h"
@@ -159,6 +160,57 @@ TEST_F(CopyList, ThePolicysCopiesAfterItsSummaryPageAndBeforeItsTrailer) {
     EXPECT_EQ(int32At(r.records[3][0]), 1);
     EXPECT_EQ(int32At(r.records[3][1]), 1);
     EXPECT_EQ(int32At(r.records[3][2]), 2048);
+    EXPECT_TRUE(noOpenTransaction());
+}
+
+// The rules, retention actions and media agents' systems of a list are read for all its copies at once:
+// each copy still shows its own, and a copy without one shows none of a neighbour's.
+TEST_F(CopyList, EachCopyShowsItsOwnRulesAndItsMediaAgentsSystem) {
+    execSql(
+        "DELETE FROM archAgingRule WHERE copyId = 13;"
+        "INSERT INTO archAgingRuleExtended (copyId, retentionRule, retentionDays) VALUES (12, 8, 28), "
+        "(12, 2, 14), (91, 4, 99);"
+        "INSERT INTO MMEntityAction (EntityType, EntityId, ActionType, Value1, Value2) VALUES "
+        "(2, 11, 4, 5, 6), (2, 12, 3, 50, 60), (1, 12, 4, 70, 80), (2, 91, 4, 90, 95);"
+        "INSERT INTO simOperatingSystem (id, name, osId) VALUES (7, 'Linux', 19), (8, 'Windows', 23);"
+        "UPDATE APP_Client SET simOperatingSystemId = 7 WHERE id = 101;"
+        "INSERT INTO APP_Client (id, name, simOperatingSystemId) VALUES (102, 'ma-b', 8);"
+        "INSERT INTO MMDataPath (DataPathId, CopyId, DrivePoolId, HostClientId, Flag) VALUES "
+        "(2, 12, 1, 102, 7), (3, 13, 1, 101, 7);");
+    const Reply r = copies(kAdmin, 2);
+    ASSERT_EQ(r.records.size(), 4u) << "three copies and the trailer";
+    const auto& primary = r.records[0];
+    const auto& offsite = r.records[1];
+    const auto& snap = r.records[2];
+    auto has = [](const std::vector<evreply::Item>& record, uint32_t tag) {
+        const std::vector<uint32_t> tags = tagsOf(record);
+        return std::find(tags.begin(), tags.end(), tag) != tags.end();
+    };
+
+    EXPECT_EQ(int32At(itemOf(primary, 8035)), 30);
+    EXPECT_EQ(int32At(itemOf(offsite, 8035)), 90);
+    EXPECT_FALSE(has(snap, 8035)) << "copy 13 has no rule";
+    EXPECT_TRUE(log.contains("Failed to look up the retention rule of the copy."));
+
+    // Item 9787 holds the retention action's second value first; another action or entity type is not it.
+    EXPECT_EQ(int32At(itemOf(primary, 9787), 0), 6);
+    EXPECT_EQ(int32At(itemOf(primary, 9787), 4), 5);
+    EXPECT_EQ(int32At(itemOf(offsite, 9787), 0), 0);
+    EXPECT_EQ(int32At(itemOf(offsite, 9787), 4), 0);
+
+    // Copy 12's extended rules in kind order, then an empty record; the others have none.
+    EXPECT_EQ(int32At(itemOf(offsite, 8433), 4), 2);
+    EXPECT_EQ(int32At(itemOf(offsite, 8433), 8), 14);
+    EXPECT_EQ(int32At(itemOf(offsite, 8434), 4), 8);
+    EXPECT_EQ(int32At(itemOf(offsite, 8434), 8), 28);
+    EXPECT_EQ(int32At(itemOf(offsite, 8435), 0), 0);
+    EXPECT_FALSE(has(primary, 8433));
+    EXPECT_FALSE(has(snap, 8433));
+
+    EXPECT_EQ(int32At(itemOf(primary, 8104)), 19);
+    EXPECT_EQ(int32At(itemOf(offsite, 8104)), 23);
+    EXPECT_EQ(int32At(itemOf(snap, 8104)), 19);
+    EXPECT_EQ(textFrom(itemOf(offsite, 2042), 4), "ma-b");
     EXPECT_TRUE(noOpenTransaction());
 }
 

@@ -9,13 +9,22 @@ std::string seeRefusal(unsigned long long userId, const char* what, unsigned lon
            "].";
 }
 
+// The refusal text only when there is a refusal: naming the user reads the database, and lists ask
+// thousands of times for a yes.
+template <class Refusal>
+std::string refusalIf(int rc, bool yes, Refusal refusal) {
+    return rc == 0 && !yes ? refusal() : std::string();
+}
+
 }  // namespace
 
 bool EvVisibilityCheck::canSeeAll(unsigned long long userId, unsigned long long) {
     bool yes = false;
     std::string error;
     int rc = secrights::isAdministrator(userId, yes, error);
-    return answer(rc, yes, error, "User [" + secrights::userLabel(userId) + "] may not see everything.");
+    return answer(rc, yes, error, refusalIf(rc, yes, [&] {
+                      return "User [" + secrights::userLabel(userId) + "] may not see everything.";
+                  }));
 }
 
 bool EvVisibilityCheck::canSeeClient(unsigned long long userId, unsigned long long clientId) {
@@ -25,7 +34,7 @@ bool EvVisibilityCheck::canSeeClient(unsigned long long userId, unsigned long lo
     if (rc == 0 && !yes)
         rc = secrights::holdsAnyRight(userId, secrights::kMediaAgent, static_cast<int64_t>(clientId), yes,
                                       error);
-    return answer(rc, yes, error, seeRefusal(userId, "client", clientId));
+    return answer(rc, yes, error, refusalIf(rc, yes, [&] { return seeRefusal(userId, "client", clientId); }));
 }
 
 bool EvVisibilityCheck::canSeeLibrary(unsigned long long userId, unsigned long long libraryId) {
@@ -33,7 +42,8 @@ bool EvVisibilityCheck::canSeeLibrary(unsigned long long userId, unsigned long l
     std::string error;
     int rc =
         secrights::holdsAnyRight(userId, secrights::kLibrary, static_cast<int64_t>(libraryId), yes, error);
-    return answer(rc, yes, error, seeRefusal(userId, "library", libraryId));
+    return answer(rc, yes, error,
+                  refusalIf(rc, yes, [&] { return seeRefusal(userId, "library", libraryId); }));
 }
 
 bool EvVisibilityCheck::isHideEnabled(int userId) {
@@ -52,7 +62,8 @@ int EvVisibilityCheck::canUserSeeNonBnyNode(unsigned long long userId, unsigned 
     int rc = secrights::holdsAnyRight(userId, secrights::kStoragePolicy, static_cast<int64_t>(policyId), yes,
                                       error);
     if (rc == 0 && yes) rc = secrights::isAdministrator(userId, admin, error);
-    const bool sees = answer(rc, yes, error, seeRefusal(userId, "storage policy", policyId));
+    const bool sees = answer(
+        rc, yes, error, refusalIf(rc, yes, [&] { return seeRefusal(userId, "storage policy", policyId); }));
     a = sees ? 1 : 0;
     b = sees && admin ? 1 : 0;
     return sees ? 1 : 0;
