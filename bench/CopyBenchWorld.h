@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "core/DbSchema.h"
@@ -96,9 +97,29 @@ class BenchWorld {
     std::string m_dir;
 };
 
-inline BenchWorld& world() {
-    static BenchWorld w;
+// The world lives from its first use until releaseWorld(), which the programs call before main returns:
+// its end closes the thread's database connection, which must happen while the thread's own state stands.
+inline std::unique_ptr<BenchWorld>& worldHolder() {
+    static std::unique_ptr<BenchWorld> w;
     return w;
+}
+
+inline BenchWorld& world() {
+    std::unique_ptr<BenchWorld>& w = worldHolder();
+    if (!w) w = std::make_unique<BenchWorld>();
+    return *w;
+}
+
+inline void releaseWorld() { worldHolder().reset(); }
+
+// The main of the copy benchmark programs.
+inline int runBenchmarks(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    releaseWorld();
+    return 0;
 }
 
 inline std::string createRequest(int policy) {

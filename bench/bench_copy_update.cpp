@@ -38,4 +38,4 @@ BENCHMARK(BM_CreateCopy)->Arg(1)->Arg(20)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return copybench::runBenchmarks(argc, argv); }

@@ -14,6 +14,7 @@
 #include "Db/Proc/archCopyUseGlobalPolicy.h"
 #include "Db/Proc/archUpdateGlobalDependentEncryption.h"
 #include "Db/Tbl/archGroup.h"
+#include "core/ChangeRecord.h"
 #include "core/EvArchMgr.h"
 #include "core/RequestNumbers.h"
 #include "core/support/AuditParams.h"
@@ -236,13 +237,14 @@ class GlobalLink {
     }
 
     // The common steps after the request was read: the rights (on an existing copy, then on the host policy
-    // with `refused` deciding when right 254 is missing), the link procedure, the dependent encryption, the
-    // roll-back of a failure and the answer.
+    // with `refused` deciding when right 254 is missing), the link procedure, the dependent encryption and
+    // the link's record (`writeRecord`, false when it was not written) in one transaction, the roll-back of a
+    // failure and the answer.
     template <class Response>
     bool link(Response& response, std::string& xml, int copyId, int hostPolicyId,
               const std::function<bool(EvSecurityNew&, VUZez::ErrorInfo&)>& refused,
               const std::function<int()>& linkProcedure, long long (*linkError)(int),
-              const std::function<void()>& onSuccess) {
+              const std::function<bool()>& writeRecord) {
         VUZez::ErrorInfo& error = response.errorInfo.edit();
         bool linked = false;
         EvSecurityNew security(nullptr, static_cast<int>(m_localeId));
@@ -263,22 +265,33 @@ class GlobalLink {
                                               TwEntities::kStoragePolicyEntity, hostPolicyId);
         if (!allowed && refused(security, error)) {
             // the refusal has been answered
-        } else if (const int code = linkProcedure(); code != 0) {
-            m_log.Error(m_texts.tag, m_texts.procedureFailed, code, copyId, hostPolicyId);
-            failWith(error, linkError(code));
-        } else if (const int rc = runLinkProcedure<ArchUpdateGlobalDependentEncryption>(
-                       &ArchUpdateGlobalDependentEncryption_t::o_retcode, copyId, hostPolicyId);
-                   rc != 0) {
-            m_log.Error(
-                m_texts.tag,
-                "Error [%d] return from archUpdateGlobalDependentEncryption procedure for CopyId [%d] "
-                "HostArchGroupId [%d].",
-                rc, copyId, hostPolicyId);
-            // The encryption procedure has no message of its own: the link's general one says it failed.
-            failWith(error, linkError(-1));
         } else {
-            linked = true;
-            onSuccess();
+            // The link, the dependent encryption and the record commit together; a failure rolls back.
+            DBtran tran;
+            if (int rc = tran.startTran()) {
+                m_log.Error(m_texts.tag, m_texts.noTransaction, tran.getErrorStr(rc));
+                failWith(error, linkError(-1));
+            } else if (const int code = linkProcedure(); code != 0) {
+                m_log.Error(m_texts.tag, m_texts.procedureFailed, code, copyId, hostPolicyId);
+                failWith(error, linkError(code));
+            } else if (const int rc = runLinkProcedure<ArchUpdateGlobalDependentEncryption>(
+                           &ArchUpdateGlobalDependentEncryption_t::o_retcode, copyId, hostPolicyId);
+                       rc != 0) {
+                m_log.Error(
+                    m_texts.tag,
+                    "Error [%d] return from archUpdateGlobalDependentEncryption procedure for CopyId [%d] "
+                    "HostArchGroupId [%d].",
+                    rc, copyId, hostPolicyId);
+                // The encryption procedure has no message of its own: the link's general one says it failed.
+                failWith(error, linkError(-1));
+            } else if (!writeRecord() || tran.commitTran() != 0) {
+                m_log.Error(m_texts.tag, "The audit record of the link of copy [%d] could not be written.",
+                            copyId);
+                failWith(error, kChangeRecordError);
+            } else {
+                linked = true;
+            }
+            if (!linked) tran.rollbackTran();
         }
         if (!linked && !rollBack(copyId, hostPolicyId)) return false;
         return answer(response, xml);
@@ -391,7 +404,7 @@ bool EvArchMgr::onMsgUseGlobalDedupePolicy(MessageInfo* info, std::string& xml) 
             audit.setGUIAuditOperation(0x54000073, static_cast<std::int32_t>(link.m_userId));
             addAuditParam(audit, message, 0x55000455, static_cast<const char*>(policyName),
                           static_cast<const char*>(copyName), static_cast<const char*>(hostName));
-            audit.guiAudit(0);
+            return audit.guiAudit(0) == 0;
         });
 }
 
@@ -417,7 +430,7 @@ bool linkWithoutFallback(GlobalLink& link, const LinkTexts& texts, Request& requ
             link.fail(error, reason);
             return true;
         },
-        [&] { return linkProcedure(copyId, hostPolicyId); }, linkError, [] {});
+        [&] { return linkProcedure(copyId, hostPolicyId); }, linkError, [] { return true; });
 }
 
 }  // namespace

@@ -5,19 +5,23 @@
 
 namespace {
 
-constexpr long long kDatabaseError = 0x50000012;
+constexpr long long kDatabaseError = kChangeRecordError;
 // A warning whose step left no code of its own.
 constexpr long long kStepFailed = 0x50000012;
 
 }  // namespace
 
+std::string changeRecordErrorText(long long localeId) {
+    char text[1025] = "";
+    EvGetLocText(static_cast<unsigned long>(kChangeRecordError), text, sizeof text, localeId);
+    return text;
+}
+
 bool changeRecordWritten(EvArchMgrXML& handler, int auditResult, const char* tag) {
     if (auditResult == 0) return true;
     handler.m_event.Error(tag, "The audit record of the change could not be written [%d].", auditResult);
-    char text[1025] = "";
-    EvGetLocText(static_cast<unsigned long>(kDatabaseError), text, sizeof text, handler.m_localeId);
     handler.m_errorCode = kDatabaseError;
-    handler.m_errorText = text;
+    handler.m_errorText = changeRecordErrorText(handler.m_localeId);
     if (handler.m_errorType == EvArchMgrXML::kWarningOnly) handler.m_errorType = EvArchMgrXML::kErrorSet;
     return false;
 }

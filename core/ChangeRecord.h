@@ -15,6 +15,11 @@ class EvArchMgrXML;
 // then a warning on that change, through warnOnCommittedChange.)
 bool changeRecordWritten(EvArchMgrXML& handler, int auditResult, const char* tag);
 
+// The error of a change whose record could not be written, for workers that answer without a handler.
+inline constexpr long long kChangeRecordError = 0x50000012;
+// Its catalogue text in the locale.
+std::string changeRecordErrorText(long long localeId);
+
 // How a handler's response carries a warning.
 enum class CommittedWarning {
     kWarningField,   // the warning code and text of the generic response; the error is cleared

@@ -31,6 +31,8 @@ constexpr long long kDeleteJobs = 2, kPinJobs = 103, kUnpinJobs = 104;
 constexpr int kDeletionRefused = -1000;
 constexpr int kDeletionRefusedCode = 20134;
 constexpr long long kDeletionRefusedText = 0x230013a0;
+// The answer of a request whose database work (or its record) failed and was rolled back.
+constexpr long long kDatabaseFailure = 2;
 
 // The skip reasons of a deletion in the order they are told, 0x40 before 0x20.
 constexpr struct {
@@ -166,7 +168,16 @@ void EvArchMgrXML::deleteJobsOfCopies(App::JobOperationCopyReq& request, const s
         outcome.errorMessage.set(catalogueText(0x230004a4, m_localeId));
         return;
     }
-    DeleteMultipleBackupByJobCopy procedure(nullptr);
+    // The deletion and its record commit together; an early return rolls back.
+    DBtran tran;
+    if (int rc = tran.startTran()) {
+        m_event.Error(kJobOpTag, "Error starting transaction for DeleteMultipleBackupByJobCopy: %s",
+                      tran.getErrorStr(rc));
+        outcome.errorCode.set(kDatabaseFailure);
+        outcome.errorMessage.set(catalogueText(0x50000012, m_localeId));
+        return;
+    }
+    DeleteMultipleBackupByJobCopy procedure(&tran);
     procedure.setValues(static_cast<int>(m_userId), pruneText.c_str());
     if (int rc = getOneRow(&procedure, false, -1, 0)) {
         m_event.DebugLvl(1, kJobOpTag, "DeleteMultipleBackupByJobCopy stored procedure failed with retCode [%d]", rc);
@@ -185,7 +196,18 @@ void EvArchMgrXML::deleteJobsOfCopies(App::JobOperationCopyReq& request, const s
         addAuditParam(audit, m_eventMessage, 0x550005c6, pruned.c_str(), last->policyName.c_str(),
                       last->copyName.c_str());
         if (archiveJobs) addAuditParam(audit, m_eventMessage, 0x55000635);
-        if (audit.guiAudit(0) != 0) m_event.Error(kJobOpTag, "The audit record of the deletion was not written.");
+        if (audit.guiAudit(0) != 0) {
+            m_event.Error(kJobOpTag, "The audit record of the deletion was not written; no job is deleted.");
+            outcome.errorCode.set(kDatabaseFailure);
+            outcome.errorMessage.set(catalogueText(0x50000012, m_localeId));
+            return;
+        }
+    }
+    if (int rc = tran.commitTran()) {
+        m_event.Error(kJobOpTag, "Error committing DeleteMultipleBackupByJobCopy: %s", tran.getErrorStr(rc));
+        outcome.errorCode.set(kDatabaseFailure);
+        outcome.errorMessage.set(catalogueText(0x50000012, m_localeId));
+        return;
     }
     if (row.retVal == kDeletionRefused) {
         m_event.DebugLvl(1, kJobOpTag, "DeleteMultipleBackupByJobCopy stored procedure retured Value [%d]", row.retVal);
@@ -234,7 +256,7 @@ void EvArchMgrXML::pinOrUnpinJobsOfCopies(bool pin, long long pinUntil, const st
     }
     auto databaseError = [&](const char* what, const char* text) {
         m_event.Error(kJobOpTag, what, text);
-        outcome.errorCode.set(2);
+        outcome.errorCode.set(kDatabaseFailure);
         outcome.errorMessage.set(catalogueText(0x50000012, m_localeId));
     };
     DBtran tran;
@@ -268,9 +290,7 @@ void EvArchMgrXML::pinOrUnpinJobsOfCopies(bool pin, long long pinUntil, const st
         outcome.errorMessage.set(catalogueText(text, m_localeId, std::to_string(jobs.empty() ? 0 : jobs.back().jobId)));
         return;
     }
-    if (int rc = tran.commitTran()) return databaseError("Error in pinOrUnpinJobsOnCopy: %s", tran.getErrorStr(rc));
-    outcome.errorCode.set(0);
-
+    // The record goes in the pin's own transaction: without it nothing is pinned.
     VuZezAudit audit(nullptr);
     audit.setGUIAuditOperation(pin ? 0x54000018 : 0x54000019, static_cast<std::int32_t>(m_userId));
     for (const auto& [policyId, byCopy] : jobsByCopy) {
@@ -289,5 +309,10 @@ void EvArchMgrXML::pinOrUnpinJobsOfCopies(bool pin, long long pinUntil, const st
                 addAuditParam(audit, m_eventMessage, 0x5500069d, chunk.c_str());
         }
     }
-    if (audit.guiAudit(0) != 0) m_event.Error(kJobOpTag, "The audit record of the pin was not written.");
+    if (audit.guiAudit(0) != 0) {
+        tran.rollbackTran();
+        return databaseError("The audit record of the pin was not written%s; nothing is pinned.", "");
+    }
+    if (int rc = tran.commitTran()) return databaseError("Error in pinOrUnpinJobsOnCopy: %s", tran.getErrorStr(rc));
+    outcome.errorCode.set(0);
 }

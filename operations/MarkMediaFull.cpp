@@ -2,6 +2,7 @@
 // right on the policy, its response and its alert.
 #include "operations/MarkMediaFull.h"
 
+#include "core/ChangeRecord.h"
 #include "core/EvArchMgrXML.h"
 #include "core/PermissionTest.h"
 #include "core/RequestFrame.h"
@@ -12,6 +13,7 @@
 #include "core/support/EvExternal.h"
 #include "core/support/TwEntityType.h"
 #include "core/support/VuZezAudit.h"
+#include "db/DBtable.h"
 #include "host/log/EvEvent.h"
 #include "managers/ArchiveManagerKH.h"
 #include "messages/App/MarkMediaFullReq.h"
@@ -26,17 +28,15 @@ MediaFullResult markCopyMediaFull(unsigned long long userId, long long localeId,
     const char* word = silo ? "SILO" : "";
     MediaFullResult result;
     log.Debug(kTag, "Start mark %s full for storage policy copy [%s].", word, copyName.c_str());
-    if (ArchiveManagerKH(nullptr).MarkActiveMediaFull(static_cast<int>(copyId), 42000, nullptr) != 0) {
+    // The media are closed and the record written in one transaction: neither stands without the other.
+    DBtran tran;
+    if (tran.startTran() != 0 ||
+        ArchiveManagerKH(nullptr).MarkActiveMediaFull(static_cast<int>(copyId), 42000, &tran) != 0) {
+        tran.rollbackTran();
         result.errorCode = 0x230000d4;
         result.errorText = requestframe::catalogueText(0x230000d4, localeId, copyName);
         return result;
     }
-    result.marked = true;
-    log.Debug(kTag, "Marked %s volume full for storage policy copy [%s].", word, copyName.c_str());
-    char line[1200];
-    std::snprintf(line, sizeof line, "Marked %s volume full for storage policy copy [%s].\n", word,
-                  copyName.c_str());
-    result.alertLine = line;
 
     char policyName[1024] = "";
     EvExternal(0).getArchiveGroupName(static_cast<int>(policyId), policyName, nullptr, nullptr);
@@ -48,8 +48,20 @@ MediaFullResult markCopyMediaFull(unsigned long long userId, long long localeId,
     audit.setGUIAuditOperation(0x5400000f, static_cast<std::int32_t>(userId));
     addAuditParam(audit, message, 0x5500001a, static_cast<const char*>(policyName));
     addAuditParam(audit, message, 0x5500001b, copyName.c_str());
-    // The media are closed already: a record that cannot be written is only logged.
-    if (audit.guiAudit(0) != 0) log.Error(kTag, "The record of the media marked full could not be written.");
+    if (const int written = audit.guiAudit(0); written != 0 || tran.commitTran() != 0) {
+        log.Error(kTag, "The record of the media marked full could not be written [%d]; the media stay open.",
+                  written);
+        tran.rollbackTran();
+        result.errorCode = kChangeRecordError;
+        result.errorText = changeRecordErrorText(localeId);
+        return result;
+    }
+    result.marked = true;
+    log.Debug(kTag, "Marked %s volume full for storage policy copy [%s].", word, copyName.c_str());
+    char line[1200];
+    std::snprintf(line, sizeof line, "Marked %s volume full for storage policy copy [%s].\n", word,
+                  copyName.c_str());
+    result.alertLine = line;
     return result;
 }
 

@@ -8,7 +8,7 @@ namespace operations {
 
 struct MediaFullResult {
     bool marked = false;
-    long long errorCode = 0;  // 0x230000d4 when the media could not be marked
+    long long errorCode = 0;  // 0x230000d4 when the media could not be marked, 0x50000012 without record
     std::string errorText;
     std::string alertLine;  // "Marked %s volume full for storage policy copy [%s].\n" when marked
 };

@@ -14,6 +14,7 @@
 #include "core/support/AuditParams.h"
 #include "core/support/ChangeAlert.h"
 #include "core/support/TwEntityType.h"
+#include "db/DBtable.h"
 #include "core/util/HtmlEscape.h"
 #include "managers/ArchiveManagerKH.h"
 #include "managers/MMMiscDB.h"
@@ -31,6 +32,8 @@ constexpr const char* kTag = "onMsgStartOver";
 constexpr long long kNotParsed = 44023;
 constexpr long long kRowNotRead = 261;
 constexpr long long kProcedureFailed = 259;
+// The database could not keep the start-over's record: answered as its database failures are.
+constexpr long long kRecordNotWritten = kProcedureFailed;
 constexpr long long kDenied = 44040;
 constexpr long long kNothingToSeal = 0x2300052b;
 constexpr long long kDedupeCopy = 0x40000;
@@ -215,7 +218,15 @@ void EvArchMgrXML::onMsgStartOver(std::string& xml) {
                              static_cast<int>(copyId), static_cast<int>(policyId));
         }
 
-        ArchPerformStartOver startOver(nullptr);
+        // The start-over and its record commit together; an early return rolls back.
+        DBtran tran;
+        if (tran.startTran() != 0) {
+            m_event.Error(kTag, "Failed to start a transaction for the start-over of StoragePolicyId[%d]",
+                          static_cast<int>(effective));
+            code = kProcedureFailed;
+            return;
+        }
+        ArchPerformStartOver startOver(&tran);
         startOver.setValues(static_cast<int>(effective));
         int fetched = 0;
         for (int rc; (rc = getNextRow(&startOver, &fetched, -1, 0)) != 100;) {
@@ -241,6 +252,20 @@ void EvArchMgrXML::onMsgStartOver(std::string& xml) {
             s.subclientName.set(textOf(row.subclientName));
             s.appTypeId.set(row.appTypeId);
         }
+
+        m_audit.clear();
+        m_audit.SetEntityParam(TwEntities::kStoragePolicyEntity, static_cast<std::int32_t>(policyId));
+        m_audit.setGUIAuditOperation(kStartOver, static_cast<std::int32_t>(m_userId));
+        addAuditParam(m_audit, m_eventMessage, 0x550006d6, policyName.c_str());
+        if (!subclients.empty()) {
+            addAuditParam(m_audit, m_eventMessage, 0x550006d7);
+            addSubClientsAudit(subclients, m_audit, static_cast<int>(m_localeId));
+        }
+        if (const int written = m_audit.guiAudit(0); written != 0 || tran.commitTran() != 0) {
+            m_event.Error(kTag, "The audit record of the start-over could not be written [%d].", written);
+            code = kRecordNotWritten;
+            return;
+        }
     };
     work();
 
@@ -250,16 +275,6 @@ void EvArchMgrXML::onMsgStartOver(std::string& xml) {
         m_event << policyName.c_str() << text.c_str();
         m_event.MajorEvent(0x550006d5, 0, 0);
     } else {
-        m_audit.clear();
-        m_audit.SetEntityParam(TwEntities::kStoragePolicyEntity, static_cast<std::int32_t>(policyId));
-        m_audit.setGUIAuditOperation(kStartOver, static_cast<std::int32_t>(m_userId));
-        addAuditParam(m_audit, m_eventMessage, 0x550006d6, policyName.c_str());
-        if (!subclients.empty()) {
-            addAuditParam(m_audit, m_eventMessage, 0x550006d7);
-            addSubClientsAudit(subclients, m_audit, static_cast<int>(m_localeId));
-        }
-        if (m_audit.guiAudit(0) != 0)
-            m_event.Error(kTag, "The audit record of the start-over could not be written.");
         text = m_warningText;
     }
     response.errorCode.set(code);

@@ -425,6 +425,11 @@ bool EvArchMgrXML::onMsgScaleoutStorageDiskOperation(std::string& xml) {
         return false;
     }
 
+    // The operation is queued and recorded in one transaction: neither stands without the other.
+    if (!startTransaction()) {
+        dumpResponse(xml, nullptr);
+        return false;
+    }
     App::GenericResp answer;
     if (TWMMmountPath(1).submitScaleOutStorageDiskOperationReq(request, answer) != 0) {
         m_event.DebugLvl(1, kTag, "Unable to perform DiskOperation on Drive Id : [%d]",
@@ -438,16 +443,15 @@ bool EvArchMgrXML::onMsgScaleoutStorageDiskOperation(std::string& xml) {
             m_audit.setGUIAuditOperation(0x54000256, static_cast<std::int32_t>(m_userId));
             addAuditParam(m_audit, m_eventMessage, 0x55000654, poolName.c_str(), zorozUdedeName.c_str(),
                           static_cast<int>(driveId));
-            // The media library queued the operation on its own: a record that cannot be written is a
-            // warning on it.
-            if (!changeRecordWritten(*this, m_audit.guiAudit(0), kTag))
-                warnOnCommittedChange(*this,
-                                      "The operation on drive [" + std::to_string(driveId) + "] was queued.",
-                                      CommittedWarning::kWarningField, kTag);
+            if (!changeRecordWritten(*this, m_audit.guiAudit(0), kTag)) {
+                dumpResponse(xml, nullptr);
+                return false;
+            }
         }
         dumpResponse(xml, nullptr);
         return true;
     }
+    rollbackTransaction();
     if (answer.serialize(xml) != 0) {
         m_event.Error(kTag, "Error [%d] return from App::GenericResp::serialize.", 1);
         xml.clear();

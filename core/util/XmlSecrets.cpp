@@ -60,6 +60,10 @@ class MaskingWriter final : public xercesc::DefaultHandler {
                       const xercesc::Attributes& attributes) override {
         const std::string name = xj::toUtf8(qname);
         const bool parentIsCredential = !open_.empty() && open_.back().credential;
+        // Inside a secret element everything is the secret's: the texts and attribute values of every
+        // element it holds, at any depth. Only the element names show.
+        const bool withinSecret = !open_.empty() && open_.back().secretText;
+        const bool secretElement = withinSecret || isSecretName(name) || (parentIsCredential && isUserName(name));
         bool credential = isCredentialElement(name);
         std::vector<std::string> names;
         for (XMLSize_t i = 0, n = attributes.getLength(); i < n; ++i) {
@@ -70,7 +74,8 @@ class MaskingWriter final : public xercesc::DefaultHandler {
         out_ += name;
         for (XMLSize_t i = 0; i < names.size(); ++i) {
             std::string value = xj::toUtf8(attributes.getValue(i));
-            if (!value.empty() && (isSecretName(names[i]) || (credential && isUserName(names[i]))))
+            if (!value.empty() &&
+                (secretElement || isSecretName(names[i]) || (credential && isUserName(names[i]))))
                 value = kMaskedSecret;
             out_ += ' ';
             out_ += names[i];
@@ -79,8 +84,7 @@ class MaskingWriter final : public xercesc::DefaultHandler {
             out_ += '"';
         }
         out_ += '>';
-        open_.push_back(
-            {name, credential, isSecretName(name) || (parentIsCredential && isUserName(name)), false});
+        open_.push_back({name, credential, secretElement, false});
     }
 
     void endElement(const XMLCh* const, const XMLCh* const, const XMLCh* const) override {
@@ -113,7 +117,7 @@ class MaskingWriter final : public xercesc::DefaultHandler {
     struct Open {
         std::string name;
         bool credential;  // its user names are hidden
-        bool secretText;  // its text is hidden
+        bool secretText;  // its text, and all it holds, is hidden
         bool masked;      // the mark of its hidden text is written
     };
 

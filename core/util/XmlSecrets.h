@@ -6,7 +6,9 @@
 // with every secret hidden: the value of each attribute, and the text of each element, whose name holds
 // "password", "passphrase" or "secret" (in any case) or is "userNameSuffix", and the user name
 // ("userName") of a credential, that is of an access path, of a storage entry's credentials or of any
-// element that carries a secret attribute. A secret that is set becomes "*****"; an empty one stays empty.
+// element that carries a secret attribute. A secret element hides all it holds at any depth: the texts,
+// CDATA and attribute values of the elements inside it (and its own attributes); only the names of the
+// elements inside show. A secret that is set becomes "*****"; an empty one stays empty.
 // A text that does not parse is shown only as far as it parsed, followed by a mark saying how many bytes
 // were left out and why: what the parser could not read is never logged.
 std::string maskXmlSecrets(const std::string& xml);

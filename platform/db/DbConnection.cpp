@@ -29,9 +29,18 @@ std::vector<std::string>& platformTables() {
     return tables;
 }
 
+// Set when the thread's connection holder is destroyed, as the thread ends. Trivially destructible, so
+// it can still be read afterwards by code that runs later in the thread's end (or the process's, for the
+// main thread): such code gets no connection, and closing one does nothing.
+thread_local bool t_connEnded = false;
+
 struct ThreadConn {
     std::unique_ptr<Connection> conn;
     unsigned generation = 0;
+    ~ThreadConn() {
+        conn.reset();
+        t_connEnded = true;
+    }
 };
 thread_local ThreadConn t_conn;
 
@@ -609,6 +618,11 @@ std::string databasePath() {
 }
 
 Connection* threadConnection(int& code, std::string& error) {
+    if (t_connEnded) {
+        code = SQLITE_MISUSE;
+        error = "the thread's database connection is closed: the thread is ending";
+        return nullptr;
+    }
     if (t_conn.conn && t_conn.generation == g_generation.load(std::memory_order_acquire))
         return t_conn.conn.get();
     std::string path;
@@ -634,7 +648,9 @@ Connection* threadConnection(int& code, std::string& error) {
     return t_conn.conn.get();
 }
 
-void closeThreadConnection() { t_conn.conn.reset(); }
+void closeThreadConnection() {
+    if (!t_connEnded) t_conn.conn.reset();
+}
 
 int bindValue(sqlite3_stmt* stmt, int index, const DbValue& v) {
     switch (v.type) {

@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <optional>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -129,4 +130,33 @@ TEST_F(DatabaseFile, ReadersDoNotWaitForAWriterAndABusyWriteIsAnError) {
     EXPECT_EQ(tran.startTran(), 0);
     tran.rollbackTran();
     archdb::closeThreadConnection();
+}
+
+// Code that runs as a thread ends, after the thread's connection holder is gone (a thread-local destroyed
+// later, or for the main thread a static destroyed at exit), gets no connection, and closing one then does
+// nothing: the connection is closed once, not twice.
+TEST(ThreadConnection, AfterTheThreadsConnectionIsGoneNoneIsHandedOutAndClosingDoesNothing) {
+    TempDatabase db;
+    struct LateUser {
+        bool* gotNone;
+        ~LateUser() {
+            int code = 0;
+            std::string error;
+            *gotNone = archdb::threadConnection(code, error) == nullptr && !error.empty();
+            archdb::closeThreadConnection();
+            archdb::closeThreadConnection();
+        }
+    };
+    bool gotNone = false;
+    bool opened = false;
+    std::thread([&] {
+        // Made before the thread's connection, so ended after it.
+        thread_local LateUser late{&gotNone};
+        (void)late;
+        int code = 0;
+        std::string error;
+        opened = archdb::threadConnection(code, error) != nullptr;
+    }).join();
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(gotNone);
 }

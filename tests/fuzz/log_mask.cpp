@@ -1,7 +1,8 @@
 // The log mask of XML texts. Documents are built from the input with secrets at known places (passwords,
 // user names of credentials, secret element texts), among lookalike names, values that hold quotes and
-// `password="`, references, comments and CDATA, and sometimes bytes that break the document. No secret
-// may survive in the masked text; a document that is well-formed is shown whole.
+// `password="`, references, comments and CDATA, and sometimes bytes that break the document. Everything
+// inside a secret element is a secret too: the texts, CDATA and attribute values of the elements it holds.
+// No secret may survive in the masked text; a document that is well-formed is shown whole.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
@@ -46,6 +47,7 @@ class Builder {
         int depth = 0;
         std::vector<const Name*> open;
         std::vector<bool> credentials{false};
+        std::vector<bool> hidden{false};  // the open element is secret or stands inside a secret one
         while (in_.remaining_bytes() > 0 && out_.size() < 4096) {
             switch (in_.ConsumeIntegralInRange<int>(0, 7)) {
                 case 0:
@@ -53,14 +55,18 @@ class Builder {
                     const Name& name = kNames[in_.ConsumeIntegralInRange<std::size_t>(0, kNameCount - 1)];
                     out_ += '<';
                     out_ += name.text;
-                    const bool credential = attributes(name.credential);
+                    const bool within = hidden.back();
+                    const bool credential = attributes(name.credential, within);
                     out_ += '>';
                     open.push_back(&name);
                     credentials.push_back(credential);
                     ++depth;
-                    // The text of a secret element, or of a credential's user name element.
-                    const bool secretText = name.secret || (credentials[credentials.size() - 2] &&
-                                                            std::string(name.text) == "userName");
+                    // The text of a secret element, of a credential's user name element, or of any
+                    // element inside a secret one.
+                    const bool secretText = within || name.secret ||
+                                            (credentials[credentials.size() - 2] &&
+                                             std::string(name.text) == "userName");
+                    hidden.push_back(secretText);
                     if (secretText && in_.ConsumeBool()) out_ += secret();
                     break;
                 }
@@ -71,17 +77,18 @@ class Builder {
                         out_ += '>';
                         open.pop_back();
                         credentials.pop_back();
+                        hidden.pop_back();
                         --depth;
                     }
                     break;
                 case 3:
-                    if (depth == 0 || !open.back()->secret) out_ += escaped(freeText());
+                    out_ += hidden.back() ? secret() : escaped(freeText());
                     break;
                 case 4:
                     out_ += "<!--" + freeText(true) + "-->";
                     break;
                 case 5:
-                    if (depth > 0 && open.back()->secret) {
+                    if (hidden.back()) {
                         out_ += "<![CDATA[" + secret() + "]]>";
                     } else {
                         std::string text = freeText();
@@ -113,7 +120,8 @@ class Builder {
 
   private:
     // Writes some attributes; true when the element is a credential (by its name or a secret attribute).
-    bool attributes(bool credential) {
+    // Inside a secret element every value is a secret.
+    bool attributes(bool credential, bool within = false) {
         std::set<std::string> used;
         std::vector<std::string> pending;
         bool hasSecret = false;
@@ -133,7 +141,7 @@ class Builder {
         }
         const bool isCredential = credential || hasSecret;
         for (Attr& attr : attrs) {
-            const bool secretValue = attr.name->secret || (isCredential && attr.isUserName);
+            const bool secretValue = within || attr.name->secret || (isCredential && attr.isUserName);
             std::string value = secretValue ? secret() : escaped(freeText(), attr.quoteSingle ? '\'' : '"');
             const char quote = attr.quoteSingle ? '\'' : '"';
             out_ += ' ';

@@ -1,11 +1,12 @@
 // A change and its audit record land together: every example change request, sent on the example world
-// while one audit table's insert fails, changes nothing and answers an error; and archmgr killed at any
+// while an audit table's insert fails, changes nothing and answers an error; and archmgr killed at any
 // moment of a create leaves no policy without its record.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <filesystem>
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "ArchmgrRun.h"
+#include "ExampleRuns.h"
 #include "ExampleWorld.h"
 #include "DatabaseReaders.h"
 #include "IsolatedHostFiles.h"
@@ -112,6 +114,54 @@ TEST_F(ChangeRecords, AChangeWhoseRecordCannotBeWrittenIsNotMade) {
         EXPECT_FALSE(answersAnError(answer)) << answer;
         EXPECT_GT(auditRecords().size(), records);
     }
+}
+
+// The changes whose requests write no record of their own: the global aux-copy and storage-policy links and
+// the entity-extraction list. Every other change is recorded.
+const char* const kChangesWithoutRecord[] = {
+    "controls/onMsgUseGlobalAuxCopyPolicy.xml",
+    "controls/onMsgUseGlobalPolicy.xml",
+    "controls/onMsgSetEntityExtractionList.xml",
+};
+
+// Every example request, sent as its administrator on the example world, once as it is and once while the
+// database refuses every audit record (a trigger aborts the insert): an example that changes the world and
+// records it must then change nothing and answer an error. A change without a record is one of the few
+// whose requests write none.
+TEST(ChangeRecordsOfEveryExample, AChangeWhoseRecordCannotBeWrittenIsNotMade) {
+    const std::string refuseRecords =
+        "CREATE TRIGGER refuse_audit BEFORE INSERT ON EvAuditRecords BEGIN SELECT RAISE(ABORT, 'no audit "
+        "records'); END;";
+    const std::vector<std::string> files = exampleRequestFiles();
+    std::vector<ExampleRun> runs;
+    for (const std::string& file : files) {
+        runs.push_back({file});
+        runs.push_back({file, "1", "", refuseRecords});
+    }
+    const std::vector<ExampleOutcome> outcomes = runExamples(runs);
+    int changes = 0;
+    for (size_t i = 0; i < files.size(); ++i) {
+        const ExampleOutcome& plain = outcomes[2 * i];
+        const ExampleOutcome& refused = outcomes[2 * i + 1];
+        SCOPED_TRACE(files[i]);
+        ASSERT_EQ(plain.verdict, "");
+        ASSERT_EQ(refused.verdict, "");
+        if (plain.changed.empty()) continue;
+        ++changes;
+        if (!plain.audited) {
+            EXPECT_NE(std::find(std::begin(kChangesWithoutRecord), std::end(kChangesWithoutRecord), files[i]),
+                      std::end(kChangesWithoutRecord))
+                << "changed " << joinedNames(plain.changed) << " without an audit record";
+            continue;
+        }
+        EXPECT_EQ(refused.changed, std::vector<std::string>()) << "changed without its record: "
+                                                               << joinedNames(refused.changed) << "\n"
+                                                               << refused.run.output;
+        // A failure: the handler's result, or the error its answer carries.
+        EXPECT_TRUE(refused.run.exitCode == 3 || answersAnError(refused.run.output)) << refused.run.output;
+    }
+    // The examples hold changes of every kind of request; fewer would mean the sweep lost them.
+    EXPECT_GE(changes, 30);
 }
 
 std::string programDir() {

@@ -16,104 +16,17 @@
 #include <vector>
 
 #include "ArchmgrRun.h"
+#include "ExampleRuns.h"
 #include "ExampleWorld.h"
 #include "TempFolder.h"
 #include "XmlWellFormed.h"
-#include "core/XmlMsgRoutes.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-enum class Kind { kXmlRequest, kXmlMessage, kBinary };
-
-// The kind of request a file is, by the folder it sits in and its form.
-struct KindRule {
-    std::string_view folder;
-    std::string_view extension;
-    Kind kind;
-};
-constexpr KindRule kKindRules[] = {
-    {"controls", ".xml", Kind::kXmlMessage},   {"queries", ".xml", Kind::kXmlMessage},
-    {"queries", ".records", Kind::kBinary},    {"configuration", ".records", Kind::kBinary},
-    {"operations", ".xml", Kind::kXmlRequest}, {"policies", ".xml", Kind::kXmlRequest},
-    {"copies", ".xml", Kind::kXmlRequest},
-};
-
-uint64_t routedMessageId(const std::string& handler) {
-    for (const XmlMsgRoute& route : xmlMsgRoutes())
-        if (handler == route.handlerName) return route.messageId;
-    return 0;
-}
-
-// A handler that no message id reaches, which the host sends by its name.
-bool sentByName(const std::string& handler) {
-    for (const NamedXmlMsgHandler& h : unroutedXmlMsgHandlers())
-        if (handler == h.handlerName) return true;
-    return false;
-}
-
-// A request file made ready to send: the program's arguments on a fresh copy of the world in its own
-// folder, or why it cannot be sent.
-struct PreparedRequest {
-    std::string verdict;  // not "": it is not sent, and this is why
-    Kind kind = Kind::kXmlRequest;
-    std::unique_ptr<TempFolder> run;
-    std::string arguments;
-};
-
-PreparedRequest prepareRequestFile(const fs::path& root, const fs::path& relative) {
-    PreparedRequest prepared;
-    const std::string folder = relative.begin()->string();
-    // "onMsgX.xml", or "onMsgX.variant.xml" for a further example of the same handler.
-    const std::string fileName = relative.filename().string();
-    const std::string handler = fileName.substr(0, fileName.find('.'));
-    const std::string extension = relative.extension().string();
-    const auto rule = std::find_if(std::begin(kKindRules), std::end(kKindRules), [&](const KindRule& r) {
-        return r.folder == folder && r.extension == extension && relative.parent_path() == folder;
-    });
-    if (rule == std::end(kKindRules)) {
-        prepared.verdict = "no rule makes a request of " + relative.string();
-        return prepared;
-    }
-    prepared.kind = rule->kind;
-
-    prepared.run = std::make_unique<TempFolder>();
-    const fs::path db = prepared.run->path() / "archmgr.db";
-    if (!copyExampleWorld(db, prepared.verdict)) return prepared;
-
-    // Requests speak for the administrator, so that they reach the handler's work.
-    std::string& arguments = prepared.arguments;
-    arguments = "--db " + shellQuoted(db.string()) + " --user 1 --session 11 ";
-    const std::string file = shellQuoted((root / relative).string());
-    switch (rule->kind) {
-        case Kind::kXmlRequest:
-            arguments += "--xml-request " + handler + " " + file;
-            break;
-        case Kind::kXmlMessage: {
-            const uint64_t id = routedMessageId(handler);
-            if (id == 0 && sentByName(handler)) {
-                arguments += "--xml-message " + handler + " " + file;
-                break;
-            }
-            if (id == 0) {
-                prepared.verdict = "no XML-bodied message id is routed to " + handler;
-                return prepared;
-            }
-            char hex[24];
-            std::snprintf(hex, sizeof hex, "0x%llx", static_cast<unsigned long long>(id));
-            arguments += std::string("--xml-message ") + hex + " " + file;
-            break;
-        }
-        case Kind::kBinary:
-            arguments += "--binary " + handler + " " + file;
-            break;
-    }
-    return prepared;
-}
-
 // "" when the program's run of a request got a well-formed answer, else what went wrong.
-std::string judgeAnswer(Kind kind, const ProgramRun& r) {
+std::string judgeAnswer(RequestKind kind, const ProgramRun& r) {
     // A refusal or failure (exit 3) is an answer too; nothing answered (exit 4) is not.
     if (r.exitCode == 4) return "empty answer: " + r.output;
     if (r.exitCode != 0 && r.exitCode != 3)
@@ -124,7 +37,7 @@ std::string judgeAnswer(Kind kind, const ProgramRun& r) {
     if (answer.empty() || answer == "(empty text: nothing to send)\n" || answer == "(no reply was sent)\n")
         return "empty answer: " + r.output;
     std::string why;
-    if (kind != Kind::kBinary && !isWellFormedXml(answer, why))
+    if (kind != RequestKind::kBinary && !isWellFormedXml(answer, why))
         return "the answer is not well-formed XML (" + why + "):\n" + answer;
     return "";  // a binary answer is well-formed when its replies decode, which the program checked
 }
@@ -154,17 +67,6 @@ std::vector<std::string> sendRequestFiles(const std::vector<RequestFile>& files)
         verdicts.push_back(request.verdict.empty() ? judgeAnswer(request.kind, results[next++])
                                                    : request.verdict);
     return verdicts;
-}
-
-std::vector<std::string> exampleRequestFiles() {
-    std::vector<std::string> files;
-    std::error_code ec;
-    for (fs::recursive_directory_iterator it(kExampleRequests, ec), end; !ec && it != end; it.increment(ec)) {
-        const fs::path relative = fs::relative(it->path(), kExampleRequests);
-        if (it->is_regular_file() && relative.has_parent_path()) files.push_back(relative.string());
-    }
-    std::sort(files.begin(), files.end());
-    return files;
 }
 
 std::string testNameOf(const std::string& file) {

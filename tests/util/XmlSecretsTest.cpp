@@ -63,6 +63,41 @@ TEST(XmlSecrets, SecretsAreHiddenWhereverTheyStandAndTheRestIsShown) {
     expectMasked(cases);
 }
 
+// A secret element hides all it holds: the texts, CDATA and attributes of the elements inside it, at any
+// depth, also in the part shown before a parse error; the names of the elements inside may show.
+TEST(XmlSecrets, ASecretElementHidesAllItHolds) {
+    const std::vector<MaskCase> cases = {
+        {"the text of an element inside a password", "<r><password><inner>PWin1</inner></password></r>",
+         {"PWin1"},
+         {"<password><inner>*****</inner></password>"}},
+        {"an attribute of an element inside a password", "<r><password><inner note=\"PWin2\"/></password></r>",
+         {"PWin2"},
+         {"<inner note=\"*****\">"}},
+        {"CDATA two levels down", "<r><newMediaPassword><y><z><![CDATA[PWin3]]></z></y></newMediaPassword></r>",
+         {"PWin3"},
+         {"<newMediaPassword><y><z>*****</z></y></newMediaPassword>"}},
+        {"a secret element's own plain attribute", "<r><passphrase hint=\"PWin4\">x</passphrase></r>",
+         {"PWin4"},
+         {"<passphrase hint=\"*****\">*****</passphrase>"}},
+        {"what follows the secret element shows again", "<r><password><a>PWin5</a></password><b>kept</b></r>",
+         {"PWin5"},
+         {"<b>kept</b>"}},
+        {"found by fuzzing: raw text and CDATA under nested secrets, then a parse error",
+         "<Req storagePolicyName=''><password><newMediaPassword><x>><![CDATA[SECRETVALUE0X]]><![CDATA["
+         "SECRETVALUE1X]]><password PASSWORD = \"&#x53;ECRETVALUE2X\"></password></newMediaPassword></password></"
+         "Req>",
+         {"ECRETVALUE"},
+         {"<Req storagePolicyName=\"\">"}},
+        {"found by fuzzing: a parse error inside an inner element of a secret",
+         "<Req password = \"SECRETVALUE0X\"><password><oldMediaPassword password = \"&#x53;ECRETVALUE1X\">"
+         "<newMediaPassword><password>0<a>/>=<![CDATA[SECRETVALUE2X]]></password><empty/></newMediaPassword></"
+         "oldMediaPassword></password></Req>",
+         {"ECRETVALUE"},
+         {"bytes of input, not shown as they stand"}},
+    };
+    expectMasked(cases);
+}
+
 TEST(XmlSecrets, TextThatDoesNotParseIsShownOnlyAsFarAsItParsed) {
     const std::vector<MaskCase> cases = {
         {"a quote left open",

@@ -1,0 +1,234 @@
+#include "ExampleRuns.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string_view>
+#include <system_error>
+
+#include "ExampleWorld.h"
+#include "core/XmlMsgRoutes.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The kind of request a file is, by the folder it sits in and its form.
+struct KindRule {
+    std::string_view folder;
+    std::string_view extension;
+    RequestKind kind;
+};
+constexpr KindRule kKindRules[] = {
+    {"controls", ".xml", RequestKind::kXmlMessage},   {"queries", ".xml", RequestKind::kXmlMessage},
+    {"queries", ".records", RequestKind::kBinary},    {"configuration", ".records", RequestKind::kBinary},
+    {"operations", ".xml", RequestKind::kXmlRequest}, {"policies", ".xml", RequestKind::kXmlRequest},
+    {"copies", ".xml", RequestKind::kXmlRequest},
+};
+
+uint64_t routedMessageId(const std::string& handler) {
+    for (const XmlMsgRoute& route : xmlMsgRoutes())
+        if (handler == route.handlerName) return route.messageId;
+    return 0;
+}
+
+// A handler that no message id reaches, which the host sends by its name.
+bool sentByName(const std::string& handler) {
+    for (const NamedXmlMsgHandler& h : unroutedXmlMsgHandlers())
+        if (handler == h.handlerName) return true;
+    return false;
+}
+
+const std::vector<std::string> kRecordTables = {"EvAuditRecords", "EvAuditParams", "EvAuditArguments"};
+const std::string kAlertTable = "EvAlerts";
+
+// Every table's rows as one text each, by table name; empty when the database does not open.
+std::map<std::string, std::string> tableContents(const fs::path& db) {
+    std::map<std::string, std::string> tables;
+    sqlite3* connection = nullptr;
+    if (sqlite3_open_v2(db.c_str(), &connection, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(connection);
+        return tables;
+    }
+    std::vector<std::string> names;
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(connection,
+                           "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%'", -1,
+                           &statement, nullptr) == SQLITE_OK)
+        while (sqlite3_step(statement) == SQLITE_ROW)
+            names.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+    sqlite3_finalize(statement);
+    for (const std::string& name : names) {
+        std::string& text = tables[name];
+        if (sqlite3_prepare_v2(connection, ("SELECT * FROM \"" + name + "\" ORDER BY rowid").c_str(), -1,
+                               &statement, nullptr) != SQLITE_OK) {
+            text = "(unreadable)";
+            continue;
+        }
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            for (int i = 0, n = sqlite3_column_count(statement); i < n; ++i) {
+                const unsigned char* value = sqlite3_column_text(statement, i);
+                text += value ? reinterpret_cast<const char*>(value) : "NULL";
+                text += '\x1f';
+            }
+            text += '\n';
+        }
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(connection);
+    return tables;
+}
+
+// Runs the statements on the database; "" or the error.
+std::string execute(const fs::path& db, const std::string& sql) {
+    sqlite3* connection = nullptr;
+    std::string error;
+    if (sqlite3_open(db.c_str(), &connection) != SQLITE_OK) {
+        error = "the world does not open";
+    } else {
+        char* message = nullptr;
+        if (sqlite3_exec(connection, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK)
+            error = message ? message : "the statements failed";
+        sqlite3_free(message);
+    }
+    sqlite3_close(connection);
+    return error;
+}
+
+}  // namespace
+
+PreparedRequest prepareRequestFile(const fs::path& root, const fs::path& relative, const std::string& user,
+                                   const std::string& text) {
+    PreparedRequest prepared;
+    const std::string folder = relative.begin()->string();
+    // "onMsgX.xml", or "onMsgX.variant.xml" for a further example of the same handler.
+    const std::string fileName = relative.filename().string();
+    const std::string handler = fileName.substr(0, fileName.find('.'));
+    const std::string extension = relative.extension().string();
+    const auto rule = std::find_if(std::begin(kKindRules), std::end(kKindRules), [&](const KindRule& r) {
+        return r.folder == folder && r.extension == extension && relative.parent_path() == folder;
+    });
+    if (rule == std::end(kKindRules)) {
+        prepared.verdict = "no rule makes a request of " + relative.string();
+        return prepared;
+    }
+    prepared.kind = rule->kind;
+
+    prepared.run = std::make_unique<TempFolder>();
+    prepared.db = prepared.run->path() / "archmgr.db";
+    if (!copyExampleWorld(prepared.db, prepared.verdict)) return prepared;
+
+    // Each user of the world has an open console session of its own, 1x for user x.
+    std::string& arguments = prepared.arguments;
+    arguments = "--db " + shellQuoted(prepared.db.string()) + " --user " + user + " --session 1" + user + " ";
+    // A replaced text is sent from the run's folder, under the file's own relative name.
+    fs::path source = root / relative;
+    if (!text.empty()) {
+        source = prepared.run->path() / "request" / relative;
+        fs::create_directories(source.parent_path());
+        std::ofstream(source, std::ios::binary) << text;
+    }
+    const std::string file = shellQuoted(source.string());
+    switch (rule->kind) {
+        case RequestKind::kXmlRequest:
+            arguments += "--xml-request " + handler + " " + file;
+            break;
+        case RequestKind::kXmlMessage: {
+            const uint64_t id = routedMessageId(handler);
+            if (id == 0 && sentByName(handler)) {
+                arguments += "--xml-message " + handler + " " + file;
+                break;
+            }
+            if (id == 0) {
+                prepared.verdict = "no XML-bodied message id is routed to " + handler;
+                return prepared;
+            }
+            char hex[24];
+            std::snprintf(hex, sizeof hex, "0x%llx", static_cast<unsigned long long>(id));
+            arguments += std::string("--xml-message ") + hex + " " + file;
+            break;
+        }
+        case RequestKind::kBinary:
+            arguments += "--binary " + handler + " " + file;
+            break;
+    }
+    return prepared;
+}
+
+std::vector<std::string> exampleRequestFiles() {
+    std::vector<std::string> files;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(kExampleRequests, ec), end; !ec && it != end; it.increment(ec)) {
+        const fs::path relative = fs::relative(it->path(), kExampleRequests);
+        if (it->is_regular_file() && relative.has_parent_path()) files.push_back(relative.string());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+std::vector<ExampleOutcome> runExamples(const std::vector<ExampleRun>& runs) {
+    struct Sent {
+        PreparedRequest request;
+        std::map<std::string, std::string> before;
+    };
+    std::vector<Sent> sent;
+    std::vector<ListedRun> listed;
+    for (const ExampleRun& run : runs) {
+        Sent s{prepareRequestFile(kExampleRequests, run.file, run.user, run.text), {}};
+        if (s.request.verdict.empty() && !run.worldSql.empty()) {
+            const std::string error = execute(s.request.db, run.worldSql);
+            if (!error.empty()) s.request.verdict = "the world's statements failed: " + error;
+        }
+        if (s.request.verdict.empty()) {
+            s.before = tableContents(s.request.db);
+            listed.push_back({run.environment.empty() ? s.request.arguments
+                                                      : run.environment + " " + s.request.arguments,
+                              s.request.run->path().string()});
+        }
+        sent.push_back(std::move(s));
+    }
+    TempFolder listDir;
+    const std::vector<ProgramRun> results =
+        listed.empty() ? std::vector<ProgramRun>() : runArchmgrList(listed, listDir.path().string());
+
+    std::vector<ExampleOutcome> outcomes;
+    size_t next = 0;
+    for (Sent& s : sent) {
+        ExampleOutcome& outcome = outcomes.emplace_back();
+        outcome.verdict = s.request.verdict;
+        if (!outcome.verdict.empty()) continue;
+        outcome.run = results[next++];
+        std::error_code ec;
+        for (fs::directory_iterator it(s.request.run->path(), ec), end; !ec && it != end; it.increment(ec))
+            if (it->path().extension() == ".log") {
+                std::ifstream in(it->path(), std::ios::binary);
+                outcome.log.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            }
+        const std::map<std::string, std::string> after = tableContents(s.request.db);
+        for (const auto& [table, rows] : after) {
+            const auto was = s.before.find(table);
+            if (was != s.before.end() && was->second == rows) continue;
+            if (table == kAlertTable || std::find(kRecordTables.begin(), kRecordTables.end(), table) !=
+                                            kRecordTables.end())
+                outcome.records += rows;
+            if (table == kAlertTable)
+                outcome.alerted = true;
+            else if (std::find(kRecordTables.begin(), kRecordTables.end(), table) != kRecordTables.end())
+                outcome.audited = true;
+            else
+                outcome.changed.push_back(table);
+        }
+    }
+    return outcomes;
+}
+
+std::string joinedNames(const std::vector<std::string>& names) {
+    if (names.empty()) return "(none)";
+    std::string joined;
+    for (const std::string& name : names) joined += (joined.empty() ? "" : ", ") + name;
+    return joined;
+}

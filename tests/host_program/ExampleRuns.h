@@ -1,0 +1,57 @@
+// Sending the example requests of examples/requests through the real archmgr program, each on a fresh copy
+// of the example world, and telling what each run changed. docs/handlers.md names the rule that turns a
+// file into a request.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ArchmgrRun.h"
+#include "TempFolder.h"
+
+enum class RequestKind { kXmlRequest, kXmlMessage, kBinary };
+
+// A request file made ready to send: the program's arguments on a fresh copy of the world in its own
+// folder, or why it cannot be sent.
+struct PreparedRequest {
+    std::string verdict;  // not "": it is not sent, and this is why
+    RequestKind kind = RequestKind::kXmlRequest;
+    std::unique_ptr<TempFolder> run;
+    std::filesystem::path db;
+    std::string arguments;
+};
+
+// `relative` (whose folder says what kind of request it is) under `root`, sent as `user` (the session is
+// the user's own: 1x for user x, as setup.sql opens them), with `text` instead of the file's when not empty.
+PreparedRequest prepareRequestFile(const std::filesystem::path& root, const std::filesystem::path& relative,
+                                   const std::string& user = "1", const std::string& text = "");
+
+// Every example request file, relative to examples/requests, in order.
+std::vector<std::string> exampleRequestFiles();
+
+// One example sent as a user, its text possibly replaced, on a world that `worldSql` changed first.
+struct ExampleRun {
+    std::string file;  // relative to examples/requests
+    std::string user = "1";
+    std::string text;      // when not empty, sent instead of the file's text
+    std::string worldSql;  // statements run on the world's copy before the request
+    std::string environment;  // NAME=value words set for the run, such as ARCHMGR_LOG_LEVEL=7
+};
+
+struct ExampleOutcome {
+    std::string verdict;  // not "" when it was not sent, and why
+    ProgramRun run;
+    std::vector<std::string> changed;  // the tables whose rows the request changed, audit and alerts aside
+    bool audited = false;              // it added or changed audit records
+    bool alerted = false;              // it added alerts
+    std::string log;                   // the service log the run wrote
+    std::string records;               // the audit and alert tables' rows after the run
+};
+
+// Sends the runs, all through one start of the program, and compares each world's tables before and after.
+std::vector<ExampleOutcome> runExamples(const std::vector<ExampleRun>& runs);
+
+// "a, b" of the names, or "(none)".
+std::string joinedNames(const std::vector<std::string>& names);
