@@ -194,24 +194,33 @@ long long policyNamedBy(const XJMessageBase& message) {
 
 // Depth-first: each copy named within the reach of a policy (the message that names it and what that
 // message holds) must be a copy of that policy.
-bool copiesBelong(const XJMessageBase& message, long long policyId, std::string& reason) {
+bool copiesBelong(const XJMessageBase& message, long long policyId, std::string& reason, long long& badCopy,
+                  long long& badPolicy) {
     if (const long long named = policyNamedBy(message); named > 0) policyId = named;
     if (const xj::Int64* copy = setInteger(message, "copyId");
-        copy && copy->get() > 0 && policyId > 0 && !copyBelongsToPolicy(copy->get(), policyId, reason))
+        copy && copy->get() > 0 && policyId > 0 && !copyBelongsToPolicy(copy->get(), policyId, reason)) {
+        badCopy = copy->get();
+        badPolicy = policyId;
         return false;
+    }
     for (const xj::FieldDesc& field : message.classDesc()) {
         if (!field.isNested()) continue;
         const void* member = field.locateIn(message);
         for (std::size_t i = 0, n = field.nestedCount(member); i < n; ++i)
-            if (!copiesBelong(field.nestedAt(member, i), policyId, reason)) return false;
+            if (!copiesBelong(field.nestedAt(member, i), policyId, reason, badCopy, badPolicy)) return false;
     }
     return true;
 }
 
 }  // namespace
 
-bool namedCopiesBelong(const XJMessageBase& request, std::string& reason) {
-    return copiesBelong(request, 0, reason);
+bool namedCopiesBelong(const XJMessageBase& request, std::string& reason, long long* copyId,
+                       long long* policyId) {
+    long long badCopy = 0, badPolicy = 0;
+    const bool belong = copiesBelong(request, 0, reason, badCopy, badPolicy);
+    if (copyId) *copyId = badCopy;
+    if (policyId) *policyId = badPolicy;
+    return belong;
 }
 
 bool mayChangeCopy(EvArchMgrXML& handler, long long policyId, long long copyId, std::string& reason) {

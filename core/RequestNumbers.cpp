@@ -9,6 +9,7 @@
 #include "core/EvArchMgrXML.h"
 #include "core/MessageWalker.h"
 #include "core/RequestFrame.h"
+#include "core/support/ChangeAlert.h"
 #include "host/envelope/MessageInfo.h"
 #include "host/log/EvEvent.h"
 #include "host/log/EvGetLocText.h"
@@ -67,10 +68,17 @@ bool requestNumbersFit(EvArchMgrXML& handler, const char* tag, const XJMessageBa
     // With its ids whole, a copy named with a policy is read as that policy's, or the request is refused
     // before the rights are tested on the policy named.
     std::string reason;
-    if (requestframe::namedCopiesBelong(request, reason)) return true;
+    long long copyId = 0, policyId = 0;
+    if (requestframe::namedCopiesBelong(request, reason, &copyId, &policyId)) return true;
     handler.m_event.Error(tag, "%s", reason.c_str());
     handler.m_errorCode = requestframe::kPermissionDenied;
     handler.m_errorText = reason;
+    // Alerted as a refused change of that copy. Nothing is open yet that the response could roll back.
+    if (handler.m_alert.getAlertId() == 0) startChangeAlert(handler.m_alert, handler.m_userId);
+    handler.m_alert.setStorPolicyId(policyId, nullptr);
+    handler.m_alert.setCopyId(static_cast<unsigned long long>(copyId));
+    if (sendRefusalAlert(handler.m_alert, reason) != 0)
+        handler.m_event.Error(tag, "The refusal alert could not be sent.");
     return false;
 }
 

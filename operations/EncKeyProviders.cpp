@@ -374,6 +374,10 @@ bool EvArchMgrXML::onMsgDeleteEncKeyProvider(std::string& xml) {
         return false;
     }
     readHeader(*this, request.header);
+    if (!requestNumbersFit(*this, kTag, request)) {
+        dumpResponse(xml, nullptr);
+        return false;
+    }
     const TwEntities::KeyProviderEntity& ref = request.keyProvider.get();
     const std::string name = ref.keyProviderName.get();
     if (ref.keyProviderId.get() < 1 || ref.keyProviderId.get() > INT32_MAX) {
