@@ -47,9 +47,7 @@ const CopyOperation kCopyOperations[] = {
     {43, 4, kCopy, &markMediaFull},          // mark the active media full
     {167, 4, kCopy, &markSiloMediaFull},     // mark the active media full, SILO copy
     {153, 4, kCopy, &sealDedupStore},        // seal the deduplication store
-    {1, 254, kPolicy, &nothingToChange},
-    {2, 227, kCopy, &notCarriedOut},
-    {44, 227, kCopy, &notCarriedOut},
+    {1, 254, kPolicy, &nothingToChange},    {2, 227, kCopy, &notCarriedOut}, {44, 227, kCopy, &notCarriedOut},
 };
 
 const CopyOperation* operationRow(std::uint32_t operation) {
@@ -123,17 +121,16 @@ unsigned long missingRecord(const CopyRequest& r) {
 // refusal is replied and alerted here.
 bool admitted(CopyRequest& r, const CopyOperation* row) {
     std::string reason;
+    // The copy named is one of the policy named, before any right: the rights, the audit, the alert and the
+    // data paths of the operation all go by the policy named.
+    const bool ofPolicy = !row || (row->entityType == kPolicy && r.copyId() == 0) ||
+                          requestframe::copyBelongsToPolicy(r.copyId(), r.policyId(), reason);
     r.permitted =
-        row && requestframe::hasRightOnEntity(r.frame, row->right, row->entityType,
-                                              row->entityType == kPolicy ? r.policyId() : r.copyId(), reason);
+        ofPolicy && row &&
+        requestframe::hasRightOnEntity(r.frame, row->right, row->entityType,
+                                       row->entityType == kPolicy ? r.policyId() : r.copyId(), reason);
     if (r.permitted) return true;
-    // The media-agent rule is decided on the policy the request names: it reaches only that policy's copies.
-    std::string notOfPolicy;
-    if (requestframe::mayManageZorozUdedesOf(r.frame, r.policyId()) &&
-        (!row || row->entityType == kPolicy ||
-         requestframe::copyBelongsToPolicy(r.copyId(), r.policyId(), notOfPolicy)))
-        return true;
-    if (!notOfPolicy.empty()) reason = notOfPolicy;
+    if (ofPolicy && requestframe::mayManageZorozUdedesOf(r.frame, r.policyId())) return true;
     if (reason.empty()) reason = requestframe::catalogueText(requestframe::kPermissionDenied, r.locale);
     r.frame.rollbackTransaction();
     reply(r.info, 0, reason);

@@ -114,7 +114,8 @@ bool CopyUpdateByMessage::checkRunningAdminJobs(DBtran* tran) {
 bool CopyUpdateByMessage::checkAddedDataPaths() {
     if (!r.mgr.doMACheck()) return true;
     for (const CopyFailoverConfigurationSetItem& item : r.failoverItems) {
-        if (item.dataPathId != 0 || !(item.flags & CF_ADD)) continue;
+        // The failover change adds a data path for any id below 1 with the add flag, not only for 0.
+        if (item.dataPathId > 0 || !(item.flags & CF_ADD)) continue;
         std::string refusal;
         if (mayAddDataPathThrough(r, item.zorozUdedeId, refusal)) continue;
         refuseDataPathThrough(r, item.zorozUdedeId, refusal);

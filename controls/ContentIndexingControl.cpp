@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Db/Proc/ArchUnPickJobsForSubClients.h"
+#include "Db/Tbl/archGroup.h"
 #include "controls/PolicyControls.h"
 #include "core/EvArchMgr.h"
 #include "core/support/ChangeAlert.h"
@@ -213,6 +214,15 @@ bool ContentIndexingChange::create() {
                     m_policyId, m_new.enabled, m_new.cloudId);
         m_error->outcome.set(1);
         return true;
+    }
+    // The settings belong to a storage policy: none are stored for one that does not exist.
+    ArchGroup policy(&m_tran);
+    policy.setWhere("id = %d", m_policyId);
+    if (const int rc = getOneRow(&policy, false, -1, 0); rc != 0) {
+        m_log.Error(kTag,
+                    "Storage policy [%d] cannot be read [%d]: no content indexing properties are created.",
+                    m_policyId, rc);
+        return rc == 100 ? fail(0x2300047a) : fail(0x41000047, m_policyId);
     }
     m_new.createdHere = 1;
     AMContentIndexingProp props(&m_tran);

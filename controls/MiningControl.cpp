@@ -86,16 +86,18 @@ void MiningChange::run(const std::string& xml) {
         fail(0x2300000E);
         return;
     }
+    // The rights come first: even a create that stores nothing is answered only to a user who may change
+    // the policy.
+    if (!policycontrols::mayChangePolicy(m_userId, m_locale, m_new.archGroupId, kTag, text)) {
+        m_error.outcome.set(0);
+        m_error.errorMessage.set(text);
+        return;
+    }
     if (operation == kCreate && (m_new.archGroupId == 0 || m_new.enabled == 0)) {
         // Nothing to mine: nothing is stored, and nothing failed.
         m_log.Error(kTag, "Skip AMMiningProp::createProp for archGroupId [%d] enable [%d].",
                     m_new.archGroupId, m_new.enabled);
         m_error.outcome.set(1);
-        return;
-    }
-    if (!policycontrols::mayChangePolicy(m_userId, m_locale, m_new.archGroupId, kTag, text)) {
-        m_error.outcome.set(0);
-        m_error.errorMessage.set(text);
         return;
     }
     DBtran tran(false);

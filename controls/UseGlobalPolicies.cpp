@@ -16,6 +16,7 @@
 #include "Db/Tbl/archGroup.h"
 #include "core/ChangeRecord.h"
 #include "core/EvArchMgr.h"
+#include "core/RequestNumbers.h"
 #include "core/support/AuditParams.h"
 #include "core/support/EvAlert.h"
 #include "core/support/EvExternal.h"
@@ -323,8 +324,16 @@ bool readRequest(GlobalLink& link, const LinkTexts& texts, Request& request, Res
         link.failWith(response.errorInfo.edit(), 0x23000452, why);
         return false;
     }
+    if (const BoundedNumbers numbers = readRequestNumbers(request); !numbers.ok()) {
+        link.fail(response.errorInfo.edit(), numbers.refusal(link.m_log, texts.tag, link.m_localeId));
+        return false;
+    }
     return true;
 }
+
+// A request's id as the link procedures take it; 0, which names nothing, when it does not fit (the read
+// of the request has refused it then).
+int linkId(const xj::Int64& id) { return boundedNumber<int>(id.get()).value_or(0); }
 
 // Permission without right 254: the user must manage every ZorozUdede of the host policy's
 // deduplication partitions and data paths (whatever the media-agent check says). True when it refused
@@ -372,8 +381,8 @@ bool EvArchMgr::onMsgUseGlobalDedupePolicy(MessageInfo* info, std::string& xml) 
     VUZez::UseGlobalDedupePolicyResp response;
     // A request that cannot be read names no copy: nothing is rolled back.
     if (!readRequest(link, kDedupeTexts, request, response, xml)) return link.answer(response, xml);
-    const int copyId = static_cast<int>(request.copyId.get());
-    const int hostPolicyId = static_cast<int>(request.globalPolicyId.get());
+    const int copyId = linkId(request.copyId);
+    const int hostPolicyId = linkId(request.globalPolicyId);
     return link.link(
         response, xml, copyId, hostPolicyId,
         [&](EvSecurityNew& security, VUZez::ErrorInfo& error) {
@@ -432,8 +441,8 @@ bool EvArchMgr::onMsgUseGlobalAuxCopyPolicy(MessageInfo* info, std::string& xml)
     VUZez::UseGlobalAuxcopyPolicyResp response;
     return linkWithoutFallback<VUZez::UseGlobalAuxcopyPolicyReq>(
         link, kAuxCopyTexts, request, response, xml,
-        [](const VUZez::UseGlobalAuxcopyPolicyReq& r) { return static_cast<int>(r.copyId.get()); },
-        [](const VUZez::UseGlobalAuxcopyPolicyReq& r) { return static_cast<int>(r.globalPolicyId.get()); },
+        [](const VUZez::UseGlobalAuxcopyPolicyReq& r) { return linkId(r.copyId); },
+        [](const VUZez::UseGlobalAuxcopyPolicyReq& r) { return linkId(r.globalPolicyId); },
         [](int copyId, int hostPolicyId) {
             return runLinkProcedure<ArchCopyUseGlobalAuxCopyPolicy>(
                 &ArchCopyUseGlobalAuxCopyPolicy_t::o_retVal, copyId, hostPolicyId, 0);
@@ -447,10 +456,8 @@ bool EvArchMgr::onMsgUseGlobalPolicy(MessageInfo* info, std::string& xml) {
     VUZez::UseGlobalPolicyResp response;
     return linkWithoutFallback<VUZez::UseGlobalPolicyReq>(
         link, kGlobalTexts, request, response, xml,
-        [](const VUZez::UseGlobalPolicyReq& r) { return static_cast<int>(r.copy.get().copyId.get()); },
-        [](const VUZez::UseGlobalPolicyReq& r) {
-            return static_cast<int>(r.globalPolicy.get().storagePolicyId.get());
-        },
+        [](const VUZez::UseGlobalPolicyReq& r) { return linkId(r.copy.get().copyId); },
+        [](const VUZez::UseGlobalPolicyReq& r) { return linkId(r.globalPolicy.get().storagePolicyId); },
         [](int copyId, int hostPolicyId) {
             return runLinkProcedure<ArchCopyUseGlobalPolicy>(&ArchCopyUseGlobalPolicy_t::o_retVal, copyId,
                                                              hostPolicyId, 0);

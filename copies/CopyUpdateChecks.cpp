@@ -363,8 +363,10 @@ bool CopyUpdate::wormGuard() {
         return false;
     }
     const App::RetentionRules& rules = copy.retentionRules.get();
+    // 0 keeps nothing: it reduces any stored value above 0 and an infinite one (below 0). Below 0 asks for
+    // infinite retention, which reduces nothing.
     auto reduces = [](const xj::Int64& requested, long long stored) {
-        return requested.isSet() && requested.get() > 0 && (stored < 0 || stored > requested.get());
+        return requested.isSet() && requested.get() >= 0 && (stored < 0 || stored > requested.get());
     };
     if (!reduces(rules.retentionDays, m_oldAging.days) &&
         !reduces(rules.retentionCycles, m_oldAging.cycles) &&

@@ -1,5 +1,8 @@
 #include "core/RequestFrame.h"
 
+#include <cstring>
+#include <optional>
+
 #include "Db/Tbl/archGroupCopy.h"
 #include "core/EvArchMgr.h"
 #include "core/EvArchMgrXML.h"
@@ -18,6 +21,7 @@
 #include "messages/TwEntities/ProcessingInstructionInfo.h"
 #include "messages/TwEntities/ZoneraEntity.h"
 #include "queries/QueryVisibility.h"
+#include "xml/XJClassDesc.h"
 #include "xml/XMLDecoder.h"
 
 namespace requestframe {
@@ -150,8 +154,10 @@ constexpr int kChangeCopyRight = 226;
 bool copyBelongsToPolicy(long long copyId, long long policyId, std::string& reason) {
     ArchGroupCopy copy(nullptr);
     copy.setIsolationType(4);
-    copy.setWhere("id = %d", static_cast<int>(copyId));
-    const int rc = getOneRow(&copy, false, -1, 0);
+    // An id beyond the column's range names no copy; it is not cut to one that exists.
+    const std::optional<int> id = boundedNumber<int>(copyId);
+    copy.setWhere("id = %d", id.value_or(0));
+    const int rc = id ? getOneRow(&copy, false, -1, 0) : 100;
     if (rc == 0 && copy.getDataPtr()->archGroupId == policyId) return true;
     reason =
         rc == 0 || rc == 100
@@ -159,6 +165,62 @@ bool copyBelongsToPolicy(long long copyId, long long policyId, std::string& reas
                   std::to_string(policyId) + "]."
             : "Storage policy copy [" + std::to_string(copyId) + "] cannot be read: " + copy.getErrorStr(rc);
     return false;
+}
+
+namespace {
+
+// The field of that name when it is an integer the message holds.
+const xj::Int64* setInteger(const XJMessageBase& message, const char* name) {
+    for (const xj::FieldDesc& field : message.classDesc()) {
+        if (field.kind != xj::FieldKind::Int64 || std::strcmp(field.name, name) != 0) continue;
+        const auto* number = static_cast<const xj::Int64*>(field.locateIn(message));
+        return number->isSet() ? number : nullptr;
+    }
+    return nullptr;
+}
+
+// The storage policy a message names: its own policy id, else that of its storage policy; 0 for none.
+long long policyNamedBy(const XJMessageBase& message) {
+    if (const xj::Int64* own = setInteger(message, "storagePolicyId")) return own->get();
+    for (const xj::FieldDesc& field : message.classDesc()) {
+        if (field.kind != xj::FieldKind::Object || std::strcmp(field.name, "storagePolicy") != 0) continue;
+        const void* member = field.locateIn(message);
+        if (field.nestedCount(member) == 0) return 0;
+        const xj::Int64* nested = setInteger(field.nestedAt(member, 0), "storagePolicyId");
+        return nested ? nested->get() : 0;
+    }
+    return 0;
+}
+
+// Depth-first: each copy named within the reach of a policy (the message that names it and what that
+// message holds) must be a copy of that policy.
+bool copiesBelong(const XJMessageBase& message, long long policyId, std::string& reason, long long& badCopy,
+                  long long& badPolicy) {
+    if (const long long named = policyNamedBy(message); named > 0) policyId = named;
+    if (const xj::Int64* copy = setInteger(message, "copyId");
+        copy && copy->get() > 0 && policyId > 0 && !copyBelongsToPolicy(copy->get(), policyId, reason)) {
+        badCopy = copy->get();
+        badPolicy = policyId;
+        return false;
+    }
+    for (const xj::FieldDesc& field : message.classDesc()) {
+        if (!field.isNested()) continue;
+        const void* member = field.locateIn(message);
+        for (std::size_t i = 0, n = field.nestedCount(member); i < n; ++i)
+            if (!copiesBelong(field.nestedAt(member, i), policyId, reason, badCopy, badPolicy)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool namedCopiesBelong(const XJMessageBase& request, std::string& reason, long long* copyId,
+                       long long* policyId) {
+    long long badCopy = 0, badPolicy = 0;
+    const bool belong = copiesBelong(request, 0, reason, badCopy, badPolicy);
+    if (copyId) *copyId = badCopy;
+    if (policyId) *policyId = badPolicy;
+    return belong;
 }
 
 bool mayChangeCopy(EvArchMgrXML& handler, long long policyId, long long copyId, std::string& reason) {
@@ -172,8 +234,8 @@ void setCopyRefusal(EvArchMgrXML& handler, const char* tag, int operation, const
                     const std::string& reason) {
     handler.m_event.Error(tag, "%s", reason.c_str());
     char text[1024] = "";
-    EvGetLocText(kCopyRefusalText, text, sizeof text, handler.m_localeId, getDBOperationName(operation), copyName,
-                 reason);
+    EvGetLocText(kCopyRefusalText, text, sizeof text, handler.m_localeId, getDBOperationName(operation),
+                 copyName, reason);
     handler.m_errorCode = kPermissionDenied;
     handler.m_errorText = text;
 }

@@ -116,6 +116,13 @@ bool mayChangeCopy(EvArchMgrXML& handler, long long policyId, long long copyId, 
 // Whether the copy's row names the policy; if not (or unreadable), `reason` says so.
 bool copyBelongsToPolicy(long long copyId, long long policyId, std::string& reason);
 
+// Whether every copy that the request names with a storage policy is a copy of that policy. A copy id above
+// 0 goes with the policy id of the message that holds it, else of that message's storage policy object,
+// else of the nearest enclosing message that names one. When not, `reason` says which is not, and the ids
+// of that copy and policy are given where asked.
+bool namedCopiesBelong(const XJMessageBase& request, std::string& reason, long long* copyId = nullptr,
+                       long long* policyId = nullptr);
+
 // The requesting user gets the creator's rights on a new storage policy (created or cloned), written in
 // the transaction in use. False, after logging why, when they cannot be written.
 bool grantCreatorRights(EvArchMgrXML& handler, const char* tag, EvSecurityNew& security, long long policyId,

@@ -7,6 +7,7 @@
 #include <type_traits>
 
 #include "core/EvArchMgrXML.h"
+#include "core/RequestNumbers.h"
 
 class EvArchMgr;
 class MessageInfo;
@@ -59,6 +60,8 @@ struct BinaryRequestHandler {
 // Adapts a member handler, whatever its result type, to a row: {"onMsgX", &binaryCall<&EvArchMgr::onMsgX>}.
 template <auto Handler>
 long long binaryCall(EvArchMgr& mgr, MessageInfo* info) {
+    // Every number record within 32 bits before any handler reads one, so that none is read cut.
+    if (!recordNumbersFit(mgr, info, "EvArchMgr::binaryRequest")) return 0;
     return static_cast<long long>((mgr.*Handler)(info));
 }
 
@@ -72,10 +75,13 @@ struct SessionRequestHandler {
 // Adapts a session member to a row: {"onMsgX", &sessionCall<&EvArchMgr::onMsgX>}.
 template <auto Handler>
 long long sessionCall(EvArchMgr& mgr, void* session, MessageInfo* info) {
-    if constexpr (std::is_invocable_v<decltype(Handler), EvArchMgr&, void*, MessageInfo*>)
+    if constexpr (std::is_invocable_v<decltype(Handler), EvArchMgr&, void*, MessageInfo*>) {
+        if (!recordNumbersFit(mgr, info, "EvArchMgr::sessionRequest")) return 0;
         return static_cast<long long>((mgr.*Handler)(session, info));
-    else if constexpr (std::is_invocable_v<decltype(Handler), EvArchMgr&, void*>)
+    } else if constexpr (std::is_invocable_v<decltype(Handler), EvArchMgr&, void*>)
         return static_cast<long long>((mgr.*Handler)(session));
+    else if (!recordNumbersFit(mgr, info, "EvArchMgr::sessionRequest"))
+        return 0;
     else
         return static_cast<long long>((mgr.*Handler)(info));
 }

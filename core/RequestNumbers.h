@@ -63,6 +63,15 @@ class BoundedNumbers {
     // Sets the handler's error kRequestNumberOutOfRange naming the first value out of range, and logs it
     // under `tag`. Returns false, for `return numbers.refuse(...)`.
     bool refuse(EvArchMgrXML& handler, const char* tag) const;
+    // The catalogue text of kRequestNumberOutOfRange naming the first value out of range, in a locale,
+    // for the handlers that answer in their own form; logged under `tag` with `log`.
+    template <class Log>
+    std::string refusal(Log& log, const char* tag, long long locale) const {
+        log.Error(tag, "The value [%s] of [%s] in the request is out of range.",
+                  std::to_string(m_value).c_str(), m_name.c_str());
+        return refusalText(locale);
+    }
+    std::string refusalText(long long locale) const;
 
   private:
     bool m_ok = true;
@@ -70,11 +79,29 @@ class BoundedNumbers {
     std::int64_t m_value = 0;
 };
 
+// Reads every integer of the request, nested messages and lists included, as a 32-bit signed number,
+// except the fields named by their path in `wholeNumbers`; the reader keeps the first that does not fit.
+BoundedNumbers readRequestNumbers(const XJMessageBase& request,
+                                  const std::set<std::string>& wholeNumbers = {});
+
 // Reads every integer of the request, nested messages and lists included, as a 32-bit signed number, the
 // width the handlers keep them in. False, with the handler's error set as BoundedNumbers::refuse sets it
-// (the field named by its path, "storagePolicy/storagePolicyId"), at the first that does not fit.
+// (the field named by its path, "storagePolicy/storagePolicyId"), at the first that does not fit. Then,
+// the ids whole, every copy the request names with a storage policy must be a copy of that policy
+// (requestframe::namedCopiesBelong): the rights are tested on the policy named, and a copy of another must
+// not ride on them. False otherwise, with error 0x230006ed and the reason.
 bool requestNumbersFit(EvArchMgrXML& handler, const char* tag, const XJMessageBase& request);
 // The same, except for the fields named by their path in `wholeNumbers`: settings that are stored in 64
 // bits (a size threshold), which every 64-bit value fits.
 bool requestNumbersFit(EvArchMgrXML& handler, const char* tag, const XJMessageBase& request,
                        const std::set<std::string>& wholeNumbers);
+
+class EvArchMgr;
+class MessageInfo;
+
+// The same rule for the records of a binary request: a record that carries one 32-bit number (an
+// operation, an id, a flag word) and comes with 8 bytes holds a 64-bit number, which must fit 32 bits.
+// Records of 64-bit numbers (job ids, size thresholds) are not among them. False, after the reply of
+// `mgr` (reply 1024 holding only the error item kRequestNumberOutOfRange with its text, naming the record)
+// when one does not fit; the handler is not to be run then.
+bool recordNumbersFit(EvArchMgr& mgr, MessageInfo* info, const char* tag);

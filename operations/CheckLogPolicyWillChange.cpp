@@ -40,6 +40,7 @@ bool EvArchMgrXML::checkLogPolicyWillChange(std::string& xml) {
         if (!numbers.ok()) {
             numbers.refuse(*this, kLogPolicyTag);
             outcome.errorCode.set(kUnreadableRequest);
+            outcome.errorMessage.set(m_errorText);
         } else {
             CheckLogPolicyWillChange procedure(nullptr);
             const std::string list = subclientIdListXml(subclients);

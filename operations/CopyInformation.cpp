@@ -1,5 +1,6 @@
 // Read-only information on copies by XML request: the media agent that serves a copy, the sizes of copies,
-// and what cloud storage holds. The first two are read only with the right to see the copy's policy.
+// and what cloud storage holds. The first two are read only with the right to see the copy's policy, the
+// third with the sight of the media agent whose storage it is.
 #include <cstdio>
 #include <set>
 #include <string>
@@ -9,6 +10,7 @@
 #include "core/EvArchMgrXML.h"
 #include "core/RequestFrame.h"
 #include "core/RequestNumbers.h"
+#include "host/security/EvVisibilityCheck.h"
 #include "managers/AMLumora.h"
 #include "managers/ArchiveManagerKH.h"
 #include "messages/App/GetLumoraStorageInfoReq.h"
@@ -146,6 +148,19 @@ void EvArchMgrXML::onMsgGetLumoraStorageInfo(std::string& xml) {
     }
     readHeader(*this, request.header);
     if (!requestNumbersFit(*this, kTag, request)) {
+        answer();
+        return;
+    }
+    // What a media agent's cloud storage holds is read only by a user who may see that media agent; the
+    // storage of every media agent only by one who may see everything.
+    const long long mediaAgentId = request.clientId.get();
+    EvVisibilityCheck visibility(m_localeId);
+    const auto user = static_cast<unsigned long long>(m_userId);
+    if (mediaAgentId > 0 ? !visibility.canSeeClient(user, static_cast<unsigned long long>(mediaAgentId))
+                         : !visibility.canSeeAll(user, 0)) {
+        m_errorCode = kPermissionDenied;
+        m_errorText = visibility.getResponseString();
+        m_event.Error(kTag, "%s", m_errorText.c_str());
         answer();
         return;
     }

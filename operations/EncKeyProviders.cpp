@@ -275,6 +275,11 @@ bool EvArchMgrXML::onMsgAddEncKeyProvider(std::string& xml) {
         writeKeyProviderResponse(*this, xml, "");
         return false;
     }
+    // Every number, also those only stored within the properties (a passphrase client's id).
+    if (!requestNumbersFit(*this, kTag, request)) {
+        writeKeyProviderResponse(*this, xml, "");
+        return false;
+    }
     BoundedNumbers numbers;
     App::EncKeyProvider& provider = request.provider.edit();
     const int type = numbers.read(provider.providerType, "provider/providerType");
@@ -369,6 +374,10 @@ bool EvArchMgrXML::onMsgDeleteEncKeyProvider(std::string& xml) {
         return false;
     }
     readHeader(*this, request.header);
+    if (!requestNumbersFit(*this, kTag, request)) {
+        dumpResponse(xml, nullptr);
+        return false;
+    }
     const TwEntities::KeyProviderEntity& ref = request.keyProvider.get();
     const std::string name = ref.keyProviderName.get();
     if (ref.keyProviderId.get() < 1 || ref.keyProviderId.get() > INT32_MAX) {
@@ -441,6 +450,10 @@ bool EvArchMgrXML::onMsgModifyEncKeyProvider(std::string& xml) {
         return false;
     }
     readHeader(*this, request.header);
+    if (!requestNumbersFit(*this, kTag, request)) {
+        writeKeyProviderResponse(*this, xml, "");
+        return false;
+    }
     const std::string auditedRequest = maskedText(request);
     App::EncKeyProvider& provider = request.provider.edit();
     const TwEntities::KeyProviderEntity& ref = provider.keyProvider.get();

@@ -1,5 +1,6 @@
 // Which copies, with their precedence, serve an instance, a backup set, a subclient or a job: the rows of
 // the precedence procedure, or the generic error answer with the event message id itself.
+#include <set>
 #include <string>
 
 #include "Db/Proc/archGetStoragePolicyCopyInfoWithPrecedence.h"
@@ -7,6 +8,7 @@
 #include "core/RequestFrame.h"
 #include "messages/App/GetStoragePolicyCopyPrecedenceDetailsReq.h"
 #include "messages/App/GetStoragePolicyCopyPrecedenceResp.h"
+#include "operations/OperationsGates.h"
 #include "operations/RawErrorResponse.h"
 
 using namespace requestframe;
@@ -43,8 +45,10 @@ bool EvArchMgrXML::onMsgGetStoragePolicyCopyPrecendence(std::string& xml) {
     copies.setValues(instanceId, backupSetId, subclientId, jobId);
     int fetched = 0;
     int rc = 0;
+    std::set<long long> policies;
     while ((rc = getNextRow(&copies, &fetched, -1, 0)) == 0) {
         const ArchGetStoragePolicyCopyInfoWithPrecedence_t& row = *copies.getDataPtr();
+        policies.insert(row.o_ArchGroupId);
         App::StoragePolicyCopyPrecedence& item = response.precedences.add();
         TwEntities::StoragePolicyCopyEntity& copy = item.copy.edit();
         copy.copyId.set(row.o_ArchGroupCopyId);
@@ -53,6 +57,12 @@ bool EvArchMgrXML::onMsgGetStoragePolicyCopyPrecendence(std::string& xml) {
         copy.storagePolicyName.set(row.o_ArchGroupName);
         item.precedence.set(row.o_ArchGroupCopyPrecedence);
     }
+    // The answer names policies and copies: only those the user may see, as the other copy reads test it.
+    if (rc == 100)
+        for (const long long policyId : policies)
+            if (!operations::admitPolicyRight(*this, kTag, kViewRight, policyId,
+                                              [&] { operations::writeRawGenericError(*this, kTag, xml); }))
+                return true;
     if (rc != 100) {
         // The rows read before the failure are not answered.
         m_event.Error(kTag, "Error: Failed to get storage policy copy precedence information. Error [%d].",

@@ -67,7 +67,9 @@ bool EvArchMgrXML::onMsgJobOperationCopy(std::string& xml) {
         return false;
     };
 
-    // Job ids are 64-bit; every other number is kept in 32 bits and refused when it does not fit.
+    // Job ids are 64-bit; every other number is kept in 32 bits and refused when it does not fit, also
+    // those the operation does not use.
+    if (!requestNumbersFit(*this, kJobOpTag, request, {"jobs/jobId"})) return answerError();
     BoundedNumbers numbers;
     const int operation = numbers.read(request.operation, "operation");
     numbers.read(request.zonera.get().zoneraId, "zonera/zoneraId");

@@ -77,7 +77,7 @@ bool EvArchMgrXML::onMsgSetTwPwdV5Configuration(std::string& xml) {
         return false;
     }
     readHeader(*this, request.header);
-    if (!mayConfigureServer(*this, kTag)) {
+    if (!requestNumbersFit(*this, kTag, request) || !mayConfigureServer(*this, kTag)) {
         dumpResponse(xml, nullptr);
         return false;
     }

@@ -51,6 +51,11 @@ bool EvArchMgrXML::onMsgPickOrUnpickJob(std::string& xml) {
             xml.clear();
         }
     };
+    // Job ids are 64-bit; every other number, the pick flag too, is refused when it does not fit.
+    if (!requestNumbersFit(*this, kPickEntryTag, request, {"jobs/jobId"})) {
+        answer();
+        return false;
+    }
     BoundedNumbers numbers;
     const int policyId = numbers.read(request.storagePolicy.get().storagePolicyId, "storagePolicy/storagePolicyId");
     numbers.read(request.copy.get().copyId, "copy/copyId");

@@ -251,6 +251,10 @@ bool EvArchMgrXML::onMsgSealSIDBStore(std::string& xml) {
     if (!readRequest(*this, "EvArchMgrXML::onMsgSealSIDBStore", xml, request)) return false;
     m_errorCode = 0;
     m_errorText.clear();
+    if (!requestNumbersFit(*this, "EvArchMgrXML::onMsgSealSIDBStore", request)) {
+        dumpResponse(xml, nullptr);
+        return false;
+    }
     App::SealSIDBStoreReq* parsed = &request;
     const bool sealed = sealSIDBStore(parsed);
     dumpResponse(xml, nullptr);

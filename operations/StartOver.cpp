@@ -102,6 +102,11 @@ void EvArchMgrXML::onMsgStartOver(std::string& xml) {
             code = kNotParsed;
             return;
         }
+        if (const BoundedNumbers numbers = readRequestNumbers(request); !numbers.ok()) {
+            text = numbers.refusal(m_event, kTag, m_localeId);
+            code = kRequestNumberOutOfRange;
+            return;
+        }
         policyId = request.storagePolicy.get().storagePolicyId.get();
         ArchGroup policies(nullptr);
         policies.setWhere("id = %d", static_cast<int>(policyId));

@@ -2,6 +2,8 @@
 // media hold positions of archive files, and which clients have backups on a storage policy. A failure of
 // any step answers TWGui::GenericResp with that step's code instead of the response.
 #include <cstdint>
+#include <set>
+#include <string>
 
 #include "core/EvArchMgr.h"
 #include "host/log/EvEvent.h"
@@ -24,7 +26,7 @@ namespace {
 // response or the generic error response. True exactly when the answer could be written.
 template <class Request, class Response, class Work>
 bool answer(MessageInfo* info, std::string& xml, const char* tag, const char* requestClass,
-            const char* responseClass, Work work) {
+            const char* responseClass, Work work, const std::set<std::string>& wholeNumbers = {}) {
     EvEvent log;
     log.setLocaleId(static_cast<long long>(info->requestHandle()));
     Request request;
@@ -33,7 +35,7 @@ bool answer(MessageInfo* info, std::string& xml, const char* tag, const char* re
     long long code = 0;
     if (!xmlquery::sessionIsOpen(*info, tag, text))
         code = kQueryNotVisible;
-    else if (int rc = xmlquery::readRequest(request, xml, log, tag, requestClass, text))
+    else if (int rc = xmlquery::readRequest(request, xml, log, tag, requestClass, text, wholeNumbers))
         code = rc;
     else
         code = work(request, response, log, text);
@@ -77,7 +79,9 @@ bool EvArchMgr::onMsgGetAppTypeInfoForArchiveId(MessageInfo* info, std::string& 
             response.instanceId.set(result.application.instance);
             response.backupSetId.set(result.application.backupSet);
             return 0;
-        });
+        },
+        // The manager takes archive file ids whole.
+        {"archFileId"});
 }
 
 bool EvArchMgr::onMsgGetMediaByAfileOffset(MessageInfo* info, std::string& xml) {
@@ -114,7 +118,9 @@ bool EvArchMgr::onMsgGetMediaByAfileOffset(MessageInfo* info, std::string& xml) 
                 setPair(media.pair14, m.id14, m.name15);
             }
             return rc;
-        });
+        },
+        // Positions within a file are 64-bit.
+        {"positions/offset", "positions/length"});
 }
 
 bool EvArchMgr::onMsgGetClientsThatHaveJobsInAG(MessageInfo* info, std::string& xml) {

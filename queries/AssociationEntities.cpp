@@ -14,6 +14,7 @@
 #include "Db/Proc/archGroupAppSubsetForBackupCopyNewView.h"
 #include "Db/Proc/archGroupAppSubsetForDeferredCatalogNewView.h"
 #include "core/EvArchMgr.h"
+#include "core/RequestNumbers.h"
 #include "host/log/EvEvent.h"
 #include "host/log/EvGetLocText.h"
 #include "messages/VUZez/GetSnapOpPropsResp.h"
@@ -105,6 +106,9 @@ bool answerEntities(MessageInfo* info, std::string& xml, const char* tag, const 
     std::string why;
     if (XMLDecoder().unSerialize(&request, xml, &why) != 0) {
         log.Error(tag, "Error [%d] return from %s::unserialize.", 1, requestClass);
+    } else if (const BoundedNumbers numbers = readRequestNumbers(request); !numbers.ok()) {
+        response.error.edit().errorCode.set(kRequestNumberOutOfRange);
+        response.error.edit().errorMessage.set(numbers.refusal(log, tag, log.getLocaleId()));
     } else {
         QueryVisibility visibility(*info);
         const long long copyId = copyOf(request);
@@ -318,6 +322,8 @@ bool EvArchMgr::onMsgGetAGCSubclientAssociationsByXML(MessageInfo* info, std::st
         log.Error(kTag, "Error [%d] return from VUZez::GetCopyToAppAssociationReq::unserialize.", rc);
         char text[1024];
         fail(rc, EvGetLocText(0x23000452, text, sizeof text, log.getLocaleId(), why.c_str()));
+    } else if (const BoundedNumbers numbers = readRequestNumbers(request); !numbers.ok()) {
+        fail(kRequestNumberOutOfRange, numbers.refusal(log, kTag, log.getLocaleId()));
     } else {
         QueryVisibility visibility(*info);
         const long long copyId = request.copyId.get();
@@ -364,6 +370,8 @@ bool EvArchMgr::onMsgGetArchgGroupToAppAssociations(MessageInfo* info, std::stri
     if (int rc = XMLDecoder().unSerialize(&request, xml, &why)) {
         log.Error(kTag, "Error [%d] return from VUZez::GetArchGroupToAppAssociationsReq::unserialize.", rc);
         fail(EvGetLocText(0x23000452, text, sizeof text, log.getLocaleId(), why.c_str()));
+    } else if (const BoundedNumbers numbers = readRequestNumbers(request); !numbers.ok()) {
+        fail(numbers.refusal(log, kTag, log.getLocaleId()));
     } else {
         QueryVisibility visibility(*info);
         const unsigned policyId = static_cast<unsigned>(request.storagePolicyId.get());

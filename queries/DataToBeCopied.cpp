@@ -7,6 +7,7 @@
 
 #include "Db/Proc/ArchGroupsGetDataToBeCopied.h"
 #include "core/EvArchMgr.h"
+#include "core/RequestNumbers.h"
 #include "core/util/XmlSecrets.h"
 #include "host/log/EvEvent.h"
 #include "host/log/EvGetLocText.h"
@@ -37,6 +38,8 @@ bool EvArchMgr::onMsgDataTobeCopiedReq(MessageInfo* info, std::string& xml) {
         log.DebugLvl(0, kTag, "Failed to unserialize XML [%s]", maskXmlSecrets(xml).c_str());
         char buffer[1024];
         fail(EvGetLocText(0x23000452, buffer, sizeof buffer, log.getLocaleId(), text.c_str()));
+    } else if (const BoundedNumbers numbers = readRequestNumbers(request); !numbers.ok()) {
+        fail(numbers.refusal(log, kTag, log.getLocaleId()));
     } else {
         ArchGroupsGetDataToBeCopied procedure(nullptr);
         procedure.setValues(xml.c_str(), static_cast<int>(info->userId));

@@ -22,6 +22,7 @@
 #include "messages/VUZez/GetGlobalPolicyListReq.h"
 #include "messages/VUZez/GetGlobalPolicyListResp.h"
 #include "queries/ListQueryFrame.h"
+#include "queries/XmlQueryFrame.h"
 #include "rules/PolicyZorozUdedes.h"
 
 namespace {
@@ -114,6 +115,13 @@ bool EvArchMgr::onMsgGetGlobalAuxCopyPolicyList(MessageInfo* info, std::string& 
     const int copyId = static_cast<int>(request.copyId.get());
     const unsigned int userId = static_cast<unsigned int>(info->userId);
 
+    // The answer carries the stream limit of the asking policy: only for a user who may see it and the
+    // copy named.
+    if (std::string refusal; !xmlquery::canSeePolicy(*info, frame.tag(), policyId, refusal) ||
+                             (copyId > 0 && !xmlquery::canSeeCopy(*info, frame.tag(), copyId, refusal))) {
+        frame.fail(error, refusal);
+        return frame.answer(response, error, xml, kSerializer);
+    }
     if (copyId != 0) {
         ArchGroup current(nullptr);
         current.setWhere(

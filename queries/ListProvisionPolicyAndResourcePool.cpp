@@ -12,12 +12,14 @@
 #include "Db/Tbl/SMRelationNode.h"
 #include "Db/Tbl/SMRelationNodeInfo.h"
 #include "core/EvArchMgr.h"
+#include "core/RequestNumbers.h"
 #include "host/log/EvEvent.h"
 #include "host/log/EvGetLocText.h"
 #include "managers/ArchiveManagerKH.h"
 #include "managers/ManagerResults.h"
 #include "messages/VUZez/ListProvisionPolicyAndResourcePoolReq.h"
 #include "messages/VUZez/ListProvisionPolicyAndResourcePoolResp.h"
+#include "queries/XmlQueryFrame.h"
 #include "rules/DfmConnection.h"
 #include "xml/XMLDecoder.h"
 
@@ -127,8 +129,18 @@ bool EvArchMgr::onMsgListProvisionPolicyAndResourcePool(MessageInfo* info, std::
         fail(response, 0, catalogueText(0x23000452, why));
         return answer();
     }
+    if (const BoundedNumbers numbers = readRequestNumbers(request); !numbers.ok()) {
+        fail(response, 0, numbers.refusal(log, kTag, log.getLocaleId()));
+        return answer();
+    }
     const int policyId = static_cast<int>(request.storagePolicyId.get());
     const int copyId = static_cast<int>(request.copyId.get());
+    // What the policy's server provisions is shown only to a user who may see the policy, and its copy.
+    if (std::string refusal; !info || !xmlquery::canSeePolicy(*info, kTag, policyId, refusal) ||
+                             (copyId > 0 && !xmlquery::canSeeCopy(*info, kTag, copyId, refusal))) {
+        fail(response, 0, refusal);
+        return answer();
+    }
 
     ArchiveManagerKH manager(nullptr);
     bool defaultSnapCopy = false;

@@ -1,5 +1,7 @@
 #include "queries/XmlQueryFrame.h"
 
+#include "core/RequestFrame.h"
+#include "core/RequestNumbers.h"
 #include "host/envelope/MessageInfo.h"
 #include "host/log/EvDebug.h"
 #include "host/log/EvEvent.h"
@@ -21,7 +23,7 @@ std::string catalogueText(EvEvent& log, unsigned long id, const Args&... args) {
 }  // namespace
 
 int readRequest(XJMessageBase& request, const std::string& xml, EvEvent& log, const char* tag,
-                const char* requestClass, std::string& errorText) {
+                const char* requestClass, std::string& errorText, const std::set<std::string>& wholeNumbers) {
     if (int rc = XJMessageBase::Initialize()) {
         log.Error(tag, "Error [%d] return from XJMessageBase::Initialize.", rc);
         errorText = catalogueText(log, 0x23000451);
@@ -33,6 +35,14 @@ int readRequest(XJMessageBase& request, const std::string& xml, EvEvent& log, co
         log.Error(tag, "The request cannot be read: %s", why.c_str());
         errorText = catalogueText(log, 0x23000452, why);
         return rc;
+    }
+    if (const BoundedNumbers numbers = readRequestNumbers(request, wholeNumbers); !numbers.ok()) {
+        errorText = numbers.refusal(log, tag, log.getLocaleId());
+        return static_cast<int>(kRequestNumberOutOfRange);
+    }
+    if (!requestframe::namedCopiesBelong(request, errorText)) {
+        log.Error(tag, "%s", errorText.c_str());
+        return static_cast<int>(requestframe::kPermissionDenied);
     }
     return 0;
 }
@@ -57,6 +67,14 @@ bool sessionIsOpen(const MessageInfo& info, const char* tag, std::string& refusa
 bool canSeePolicy(const MessageInfo& info, const char* tag, long long policyId, std::string& refusal) {
     QueryVisibility visibility(info);
     if (visibility.canSeePolicy(policyId)) return true;
+    refusal = visibility.refusal();
+    EvDebug().Error(tag, "%s", refusal.c_str());
+    return false;
+}
+
+bool canSeeCopy(const MessageInfo& info, const char* tag, long long copyId, std::string& refusal) {
+    QueryVisibility visibility(info);
+    if (visibility.canSeeCopy(copyId)) return true;
     refusal = visibility.refusal();
     EvDebug().Error(tag, "%s", refusal.c_str());
     return false;

@@ -104,6 +104,26 @@ const char* const kCopy1 =
 const char* const kPaths =
     "SELECT DataPathId, CopyId, DrivePoolId, HostClientId FROM MMDataPath ORDER BY DataPathId";
 
+// The guest adds a data path to copy 1 through media agent ma-east (103), which it does not manage, with the
+// data path id given (8 hex digits): refused, nothing written.
+Sequence maEastAddition(const char* name, const char* dataPathIdHex) {
+    return {name,
+            "INSERT INTO APP_Client (id, name, net_hostname, displayName, status) VALUES (103, 'ma-east', "
+            "'ma-east.lan', 'ma-east', 0)",
+            nullptr,
+            0,
+            updateRecords(1, "Primary", {},
+                          "record 8459 int 4\nrecord 8345 hex "
+                          "02000000010000006700000002000000020000000100000001000000" +
+                              std::string(dataPathIdHex) + std::string(48, '0') + "\n"),
+            false,
+            {"status 0: 0x2300065b [ma-east] [User [guest] may not manage media agent [103].]"},
+            {},
+            kCopy1,
+            {"1|1|0"},
+            3};
+}
+
 std::vector<Sequence> sequences() {
     const std::string updated = "7 2 '': Updated primary storage policy copy [Primary].\n";
     return {
@@ -166,8 +186,10 @@ std::vector<Sequence> sequences() {
          0,
          updateRecords(3, "Primary"),
          false,
-         {"status 0: 0x230004d6"},
-         {},
+         // Refused with the rights test, before the update reads the copy.
+         {"status 0: Storage policy copy [3] is not a copy of storage policy [2]."},
+         {"12 2 '': 0x4100002a [Update] [Primary] [Storage policy copy [3] is not a copy of storage policy "
+          "[2].]"},
          nullptr,
          {}},
         {"RefusedPromotionIsAWarningOnTheCommittedUpdate",
@@ -228,22 +250,10 @@ std::vector<Sequence> sequences() {
          kCopy1,
          {"1|1|0"}},
         // The guest, let in by the media-agent rule, may not add a data path through a media agent it does
-        // not manage: refused before anything is written.
-        {"AddedDataPathNeedsItsMediaAgentsRight",
-         "INSERT INTO APP_Client (id, name, net_hostname, displayName, status) VALUES (103, 'ma-east', "
-         "'ma-east.lan', 'ma-east', 0)",
-         nullptr,
-         0,
-         updateRecords(1, "Primary", {},
-                       "record 8459 int 4\nrecord 8345 hex "
-                       "0200000001000000670000000200000002000000010000000100000000000000000000000000000000000"
-                       "000000000000000000000000000\n"),
-         false,
-         {"status 0: 0x2300065b [ma-east] [User [guest] may not manage media agent [103].]"},
-         {},
-         kCopy1,
-         {"1|1|0"},
-         3},
+        // not manage: refused before anything is written. Any data path id below 1 with the add flag is an
+        // addition, -1 as well as 0.
+        maEastAddition("AddedDataPathNeedsItsMediaAgentsRight", "00000000"),
+        maEastAddition("AddedDataPathWithIdBelowZeroNeedsItsMediaAgentsRight", "ffffffff"),
         // The data-path addition.
         {"AddDataPathThroughTheOtherMediaAgent",
          "",

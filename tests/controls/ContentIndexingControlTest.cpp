@@ -153,8 +153,13 @@ TEST_F(ContentIndexingControl, FailuresAnswerTheirText) {
          "AMContentIndexingApp::setApplications", "Failed to store the content indexing subclients"},
         {"start time beyond 32 bits",
          request(16, "storagePolicyId=\"2\" enabled=\"1\" startTime=\"4294967296\""), nullptr,
-         "[4294967296] of [startTime]"},
+         "[4294967296] of [rules/startTime]"},
         {"not well-formed", "<ContentIndexingControlReq operation=\"16\">", nullptr, ""},
+        // Settings of a policy that does not exist are not stored.
+        {"no such policy", request(16, "storagePolicyId=\"99\" enabled=\"1\" cloudId=\"1\""), nullptr,
+         "The request names something that does not exist."},
+        {"no policy", request(16, "storagePolicyId=\"0\" enabled=\"1\" cloudId=\"1\""), nullptr,
+         "The request names something that does not exist."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

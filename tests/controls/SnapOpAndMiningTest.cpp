@@ -155,6 +155,14 @@ TEST_F(SnapOpProps, MiningCreateAndUpdate) {
              "</StoragePolicyMiningControlReq>",
              kGuest);
     EXPECT_EQ(attribute(answer, "outcome"), "0") << answer;
+    // Even a create that would store nothing is refused to the guest before it is answered.
+    answer =
+        send(kMining,
+             "<StoragePolicyMiningControlReq operation=\"16\"><props storagePolicyId=\"2\" enabled=\"0\"/>"
+             "</StoragePolicyMiningControlReq>",
+             kGuest);
+    EXPECT_EQ(attribute(answer, "outcome"), "0") << answer;
+    EXPECT_NE(answer.find("does not have permission [226]"), std::string::npos) << answer;
     EXPECT_EQ(databaseRows(), before);
 }
 

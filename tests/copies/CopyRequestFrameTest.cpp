@@ -153,8 +153,12 @@ TEST_P(AddDataPathPermissionTest, AllowsOrRefusesWithAlert) {
     EXPECT_EQ(databaseRows(), before);
     const std::vector<std::string> sent = alerts();
     ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0].rfind("12 " + std::to_string(c.user) + " " + std::to_string(c.namedPolicy) +
-                                "/2: 0x4100002a [Add Data Path] [Offsite] [",
+    // A copy of another policy is refused as the request is read, before any right is tested.
+    const std::string refusal = c.namedPolicy == 2 ? "0x4100002a [Add Data Path] [Offsite] ["
+                                                   : "Storage policy copy [2] is not a copy of storage policy [" +
+                                                         std::to_string(c.namedPolicy) + "].";
+    EXPECT_EQ(sent[0].rfind("12 " + std::to_string(c.user) + " " + std::to_string(c.namedPolicy) + "/2: " +
+                                refusal,
                             0),
               0u)
         << sent[0];

@@ -256,7 +256,14 @@ TEST_F(CopyUpdateTest, RetentionChangesAndTheWormGuard) {
     const std::vector<RetentionCase> cases = {
         {"lowered on a copy without WORM", "", 1, days(30), 0, "30|4"},
         {"raised on a WORM copy", worm, 1, days(120), 0, "120|4"},
-        {"zero on a WORM copy is no reduction", worm, 1, days(0), 0, "0|4"},
+        // 0 keeps nothing: it reduces what is stored, infinite included; infinite asked reduces nothing.
+        {"zero on a WORM copy", worm, 2, days(0), 0x23000663, "90|4"},
+        {"zero cycles on a WORM copy", worm, 2,
+         [](auto& r) { copyOf(r).retentionRules.edit().retentionCycles.set(0); }, 0x23000663, "90|4"},
+        {"zero on a WORM copy kept without limit",
+         worm + "UPDATE archAgingRule SET retentionDays = -1 WHERE copyId = 2;", 2, days(0), 0x23000663,
+         "-1|4"},
+        {"infinite on a WORM copy", worm, 2, days(-1), 0, "-1|4"},
         {"lowered on a WORM copy", worm, 1, days(30), 0x23000663, "90|4"},
         {"lowered with the override but without the setting", worm, 1, lowerWithOverride, 0x23000663, "90|4"},
         {"lowered with the override and the setting", worm + allowed, 1, lowerWithOverride, 0, "30|4"},

@@ -14,6 +14,8 @@ struct ListCase {
     const char* handler;  // the route's name
     const char* forAdministrator;
     const char* notForGuest;  // shown to the administrator only ("" when the guest sees the same)
+    // The list tells about the policy asking (its stream limit): refused to a guest who may not see it.
+    bool guestRefused = false;
 };
 
 class PoolAndGlobalListQueries : public ExampleWorldTest, public ::testing::WithParamInterface<ListCase> {
@@ -33,6 +35,13 @@ TEST_P(PoolAndGlobalListQueries, AnswerTheAdministratorAndTheGuest) {
     EXPECT_NE(admin.output.find("outcome=\"1\""), std::string::npos) << admin.output;
     EXPECT_NE(admin.output.find(c.forAdministrator), std::string::npos) << admin.output;
     const ProgramRun guest = sendAs(3);
+    if (c.guestRefused) {
+        EXPECT_EQ(guest.exitCode, 3) << guest.output;
+        EXPECT_NE(guest.output.find("User [guest] may not see storage policy [2]."), std::string::npos)
+            << guest.output;
+        EXPECT_EQ(guest.output.find(c.notForGuest), std::string::npos) << guest.output;
+        return;
+    }
     ASSERT_EQ(guest.exitCode, 0) << guest.output;
     EXPECT_NE(guest.output.find("outcome=\"1\""), std::string::npos) << guest.output;
     if (*c.notForGuest)
@@ -55,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
         ListCase{"onMsgGetGlobalDedupePolicyList.xml", "onMsgGetGlobalDedupePolicyList",
                  "name=\"Global dedupe pool\"", "<policies"},
         ListCase{"onMsgGetGlobalAuxCopyPolicyList.xml", "onMsgGetGlobalAuxCopyPolicyList",
-                 "storagePolicyName=\"Global aux copy\"", "<policies"},
+                 "storagePolicyName=\"Global aux copy\"", "maxStreams", true},
         ListCase{"onMsgGetGlobalPolicyList.xml", "onMsgGetGlobalPolicyList",
                  "storagePolicyName=\"Global storage\"", "<policies"}),
     [](const ::testing::TestParamInfo<ListCase>& info) {

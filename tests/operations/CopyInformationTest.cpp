@@ -141,8 +141,9 @@ TEST_F(CopyZorozUdede, ALookupThatFindsNothingNamesThePolicyAndCopyAsked) {
         const char* attributes;
         std::string expected;
     } cases[] = {
+        // A copy named with a policy must be that policy's, before anything is looked up.
         {"storagePolicyId=\"2\" copyId=\"4\"",
-         "   0 0 0 11: Failed to get Media Agent for ArchGroup[2] ArchGroupCopy[4]."},
+         "   0 0 0 " + std::to_string(0x230006ed) + ": Storage policy copy [4] is not a copy of storage policy [2]."},
         {"copyId=\"3\" jobId=\"1001\"",
          "   0 0 0 100: Failed to get Media Agent for ArchGroup[0] ArchGroupCopy[3]."},
         {"jobId=\"1003\"", "   0 0 0 3: Failed to get Media Agent for ArchGroup[0] ArchGroupCopy[0]."},
@@ -160,15 +161,20 @@ TEST_F(CopyZorozUdede, ALookupThatFindsNothingNamesThePolicyAndCopyAsked) {
 
 TEST_F(CopyZorozUdede, TheRightIsTestedOnThePolicyNamedAndOnThePolicyOfTheCopy) {
     EXPECT_TRUE(ask(2, "copyId=\"1\"").result);
-    for (const char* attributes :
-         {"copyId=\"3\"", "storagePolicyId=\"2\" copyId=\"3\"", "storagePolicyId=\"3\""}) {
+    for (const char* attributes : {"copyId=\"3\"", "storagePolicyId=\"3\""}) {
         const Answer a = ask(2, attributes);
         EXPECT_FALSE(a.result) << attributes;
         EXPECT_EQ(a.text, "   0 0 0 " + std::to_string(0x230006ed) +
                               ": User [operator] does not have permission [4] on entity [17:3].");
     }
-    EXPECT_EQ(alerts().size(), 3u);
+    // A copy of another policy under the operator's own is refused before any right is tested.
+    const Answer a = ask(2, "storagePolicyId=\"2\" copyId=\"3\"");
+    EXPECT_FALSE(a.result);
+    EXPECT_EQ(a.text, "   0 0 0 " + std::to_string(0x230006ed) +
+                          ": Storage policy copy [3] is not a copy of storage policy [2].");
+    ASSERT_EQ(alerts().size(), 3u);
     EXPECT_EQ(alerts()[0].rfind("12 2 3/0: ", 0), 0u) << alerts()[0];
+    EXPECT_EQ(alerts()[2], "12 2 2/3: Storage policy copy [3] is not a copy of storage policy [2].");
 }
 
 TEST_F(CopyZorozUdede, ARequestThatDoesNotParseIsLeftAsItCame) {
@@ -179,6 +185,8 @@ TEST_F(CopyZorozUdede, ARequestThatDoesNotParseIsLeftAsItCame) {
 
 class CloudStorage : public OperationsTest {
   protected:
+    static inline const std::string kAdministrator =
+        "<header><user userId=\"1\"/></header></GetLumoraStorageInfoReq>";
     static App::GetLumoraStorageInfoResp ask(const std::string& text) {
         std::string xml = text;
         send("onMsgGetLumoraStorageInfo", xml);
@@ -196,12 +204,12 @@ TEST_F(CloudStorage, TheContainersOfTheMediaAgentAndTheirUsageAreAnswered) {
         "INSERT INTO LumoraStorage (containerId, clientId, mountPath, usage) VALUES (1, 101, '/a', 100), "
         "(2, 102, '/b', 50), (3, 101, '/c', 7)");
     const struct {
-        const char* request;
+        std::string request;
         std::string expected;
     } cases[] = {
-        {"<GetLumoraStorageInfoReq clientId=\"101\"/>", "lumora-1;lumora-3; 107"},
-        {"<GetLumoraStorageInfoReq/>", "lumora-1;lumora-2;lumora-3; 157"},
-        {"<GetLumoraStorageInfoReq clientId=\"5\"/>", " 0"},
+        {"<GetLumoraStorageInfoReq clientId=\"101\">" + kAdministrator, "lumora-1;lumora-3; 107"},
+        {"<GetLumoraStorageInfoReq>" + kAdministrator, "lumora-1;lumora-2;lumora-3; 157"},
+        {"<GetLumoraStorageInfoReq clientId=\"5\">" + kAdministrator, " 0"},
     };
     for (const auto& c : cases) {
         const auto r = ask(c.request);
@@ -210,17 +218,45 @@ TEST_F(CloudStorage, TheContainersOfTheMediaAgentAndTheirUsageAreAnswered) {
     }
 }
 
+// What a media agent's cloud storage holds is shown to a user who may see that media agent; the storage
+// of them all only to one who may see everything.
+TEST_F(CloudStorage, OnlyAUserWhoSeesTheMediaAgentGetsItsStorage) {
+    execSql("INSERT INTO LumoraStorage (containerId, clientId, mountPath, usage) VALUES (1, 101, '/a', 100), "
+            "(2, 102, '/b', 50);"
+            "INSERT INTO secEntityRight (userId, entityType, entityId, permission) VALUES (3, 11, 101, 8)");
+    auto as = [](const char* user, const char* client) {
+        return std::string("<GetLumoraStorageInfoReq") + client + "><header><user userId=\"" + user +
+               "\"/></header></GetLumoraStorageInfoReq>";
+    };
+    const struct {
+        std::string request;
+        std::string expected;  // the containers and usage, or the refusal
+    } cases[] = {
+        {as("3", " clientId=\"101\""), "lumora-1; 100"},
+        {as("3", " clientId=\"102\""), "User [guest] may not see client [102]."},
+        {as("3", ""), "User [guest] may not see everything."},
+        {as("2", " clientId=\"101\""), "User [operator] may not see client [101]."},
+    };
+    for (const auto& c : cases) {
+        const auto r = ask(c.request);
+        const bool refused = r.response.get().errorCode.get() != 0;
+        EXPECT_EQ(refused ? r.response.get().errorMessage.get() : containers(r), c.expected) << c.request;
+        if (refused) EXPECT_FALSE(r.storageInfo.isSet()) << c.request;
+    }
+}
+
 TEST_F(CloudStorage, FailuresAreAnsweredWithTheirMessageAndNoContainers) {
     execSql("INSERT INTO LumoraStorage (containerId, clientId, mountPath, usage) VALUES (1, 101, '/a', 100)");
     const struct {
         int forced;  // 0: none
-        const char* request;
+        std::string request;
         const char* message;
     } cases[] = {
         {0, "<GetLumoraStorageInfoReq clientId=\"x\"/>", "The storage request cannot be read or written."},
-        {2, "<GetLumoraStorageInfoReq/>", "A database error occurred."},
+        {2, "<GetLumoraStorageInfoReq>" + kAdministrator, "A database error occurred."},
         // A code the managers have no message for still fails.
-        {9, "<GetLumoraStorageInfoReq/>", "The storage policy manager failed to complete the operation."},
+        {9, "<GetLumoraStorageInfoReq>" + kAdministrator,
+         "The storage policy manager failed to complete the operation."},
     };
     for (const auto& c : cases) {
         managers::clearForcedResults();

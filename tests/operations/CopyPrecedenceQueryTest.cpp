@@ -62,6 +62,34 @@ TEST_F(CopyPrecedenceQuery, EachScopeListsTheCopiesThatServeIt) {
     for (const auto& c : cases) EXPECT_EQ(items(ask(c.body)), c.expected) << c.body;
 }
 
+// The answer names policies and copies: a user who may not see every policy it names gets the refusal
+// instead, with its alert.
+TEST_F(CopyPrecedenceQuery, OnlyAUserWhoSeesEveryPolicyOfTheAnswerGetsIt) {
+    const struct {
+        const char* user;
+        const char* subclient;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"2", "subclientId=\"1\"", {"2:Daily backups/1:Primary=1", "2:Daily backups/2:Offsite=2"}},
+        {"2",
+         "backupsetId=\"1\"",
+         {"error " + std::to_string(0x230006ed) +
+          ": User [operator] does not have permission [4] on entity [17:3]."}},
+        {"3",
+         "subclientId=\"1\"",
+         {"error " + std::to_string(0x230006ed) +
+          ": User [guest] does not have permission [4] on entity [17:2]."}},
+    };
+    for (const auto& c : cases) {
+        std::string xml = std::string("<GetStoragePolicyCopyPrecedenceDetailsReq><subclient ") + c.subclient +
+                          "/><header><user userId=\"" + c.user +
+                          "\"/></header></GetStoragePolicyCopyPrecedenceDetailsReq>";
+        EXPECT_TRUE(send("onMsgGetStoragePolicyCopyPrecendence", xml));
+        EXPECT_EQ(items(xml), c.expected) << c.user << " " << c.subclient;
+    }
+    EXPECT_EQ(alerts().size(), 2u);
+}
+
 TEST_F(CopyPrecedenceQuery, RequestsItCannotAnswerGetTheMessageIdItself) {
     const std::string invalid = "error " + std::to_string(0x5500053b) +
                                 ": The request is not valid: Incorrect SubClient entity information passed "

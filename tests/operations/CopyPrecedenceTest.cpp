@@ -78,7 +78,7 @@ TEST_F(CopyPrecedence, AChangeAppliesEveryPairInOneTransactionWithItsRecordAndAl
 }
 
 TEST_F(CopyPrecedence, PairsThatChangeNothingNeedNoRightAndLeaveNoTrace) {
-    const Answer a = send(request(3, 3, {{3, 1}, {4, 2}, {1, 7}}));
+    const Answer a = send(request(3, 3, {{3, 1}, {4, 2}}));
     EXPECT_TRUE(a.result);
     EXPECT_EQ(order(), (std::vector<std::string>{"1:1", "2:2", "3:1", "4:2"}));
     EXPECT_TRUE(auditRecords().empty());
@@ -95,8 +95,10 @@ TEST_F(CopyPrecedence, RefusalsAndFailuresChangeNothing) {
         long long error;
     } cases[] = {
         {"no right on the policy", 3, 3, {{3, 2}, {4, 1}}, nullptr, 0x230006ed},
-        // The operator may change policy 2, not the copy of policy 3 named with it.
-        {"a copy of another policy", 2, 2, {{1, 2}, {2, 1}, {3, 5}}, nullptr, 0x230000c8},
+        // The operator may change policy 2, not the copy of policy 3 named with it: refused before anything
+        // is read, also where the pair would change nothing.
+        {"a copy of another policy", 2, 2, {{1, 2}, {2, 1}, {3, 5}}, nullptr, 0x230006ed},
+        {"an unchanged copy of another policy", 3, 3, {{3, 1}, {4, 2}, {1, 7}}, nullptr, 0x230006ed},
         {"a pair not applied", 1, 3, {{3, 2}, {4, 1}}, "ArchiveManagerKH::setPrecedence", 0x230000c8},
         {"the record not written", 1, 3, {{3, 2}, {4, 1}}, "EvAuditTrail::insert EvAuditRecords", 0x50000012},
         {"the policy not read", 1, 3, {{3, 2}}, "ArchiveManagerKH::getArchGroupAndCopyInfo", 5},
@@ -112,11 +114,13 @@ TEST_F(CopyPrecedence, RefusalsAndFailuresChangeNothing) {
     }
     EXPECT_TRUE(auditRecords().empty());
     const std::vector<std::string> sent = alerts();
-    ASSERT_EQ(sent.size(), 1u) << "only the refused right is alerted";
+    ASSERT_EQ(sent.size(), 3u) << "only the refusals are alerted";
     EXPECT_EQ(
         sent[0].rfind("12 3 3/0: Copy Precedence update for Storage Policy [Monthly archive] denied.\n\n", 0),
         0u)
         << sent[0];
+    EXPECT_EQ(sent[1], "12 2 2/3: Storage policy copy [3] is not a copy of storage policy [2].");
+    EXPECT_EQ(sent[2], "12 3 3/1: Storage policy copy [1] is not a copy of storage policy [3].");
 }
 
 TEST_F(CopyPrecedence, ThePairListHoldsAtMost257PairsAndEachChangeAppliesOnlyItsOwn) {
