@@ -1,7 +1,8 @@
 // Create-storage-policy requests end to end through the handler (parse, checks, the policy with its
 // deduplicated primary copy, retention, data path, commit, store request, audit and alert) on a database
-// that already holds 1,000 and then 10,000 policies. The cost of a create should not grow with the number
-// of policies: name lookups and clash checks go through indexes.
+// that already holds 1,000 and then 10,000 policies, each with the access path of its deduplication store.
+// The cost of a create should not grow with the number of policies: name lookups, clash checks and the
+// incremental policy's fit go through indexes.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -53,12 +54,21 @@ INSERT INTO archAgingRule (copyId, retentionDays, fullCycles, flags, weekStart, 
                            archiverRetDays, retentionJobs) SELECT id, 30, 2, 0, 5, 1, 0, -1, 0 FROM archGroupCopy;
 INSERT INTO MMDataPath (CopyId, DrivePoolId, HostClientId, Flag, SpareGroupId) SELECT id, 1, 101, 7, 0
     FROM archGroupCopy;
+INSERT INTO IdxAccessPath (IdxCacheId, ClientId, Path) SELECT 0, 101, '/ddb/seed' || id FROM archGroupCopy;
 )";
 
-// The example request's policy: deduplicated on the disk library through ma-north.
+// The example request's policy: deduplicated on the disk library through ma-north; the second form names
+// a seeded policy as its incremental policy, whose fit with the new copy the create then checks.
 constexpr const char* kRequest =
     "<CreateStoragePolicyReq storagePolicyName=\"%s\" primaryCopyName=\"Primary\">"
     "<header><user userId=\"1\"/></header>"
+    "<primaryCopy><library libraryId=\"1\"/><zorozUdede clientId=\"101\"/><dedupeFlags storeEnabled=\"1\"/>"
+    "<dedupeStore><zorozUdedes><zorozUdede clientId=\"101\"/><subStores><accessPath path=\"/ddb/bench\">"
+    "<zorozUdede clientId=\"101\"/></accessPath></subStores></zorozUdedes></dedupeStore></primaryCopy>"
+    "<zonera zoneraId=\"2\"/></CreateStoragePolicyReq>";
+constexpr const char* kIncrementalRequest =
+    "<CreateStoragePolicyReq storagePolicyName=\"%s\" primaryCopyName=\"Primary\">"
+    "<header><user userId=\"1\"/></header><incrementalPolicy storagePolicyId=\"2\"/>"
     "<primaryCopy><library libraryId=\"1\"/><zorozUdede clientId=\"101\"/><dedupeFlags storeEnabled=\"1\"/>"
     "<dedupeStore><zorozUdedes><zorozUdede clientId=\"101\"/><subStores><accessPath path=\"/ddb/bench\">"
     "<zorozUdede clientId=\"101\"/></accessPath></subStores></zorozUdedes></dedupeStore></primaryCopy>"
@@ -103,15 +113,16 @@ class BenchWorld {
     std::string m_dir;
 };
 
-void BM_CreateStoragePolicy(benchmark::State& state) {
+void createPolicies(benchmark::State& state, const char* request) {
     BenchWorld world(static_cast<int>(state.range(0)));
     long long created = 0;
     for (auto _ : state) {
         char text[2048];
-        std::snprintf(text, sizeof text, kRequest, ("Bench policy " + std::to_string(++created)).c_str());
+        std::snprintf(text, sizeof text, request, ("Bench policy " + std::to_string(++created)).c_str());
         std::string xml = text;
         EvArchMgrXML handler(0, nullptr);
-        if (!handler.onMsgCreateArchiveGroup(xml)) {
+        // A warning (an incremental policy taken away again) would measure another path.
+        if (!handler.onMsgCreateArchiveGroup(xml) || xml.find("errorCode=\"0\"") == std::string::npos) {
             state.SkipWithError(("the request failed: " + xml).c_str());
             break;
         }
@@ -120,11 +131,16 @@ void BM_CreateStoragePolicy(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-// Eight writers each creating policies on its own thread (and connection) while `readers` threads list the
-// policies as a console does, until the writers are done. Reports the creates per second of the whole run.
+void BM_CreateStoragePolicy(benchmark::State& state) { createPolicies(state, kRequest); }
+void BM_CreateWithIncrementalPolicy(benchmark::State& state) { createPolicies(state, kIncrementalRequest); }
+
+// `writers` threads each creating its share of the policies on its own thread (and connection) while
+// `readers` threads list the policies as a console does, until the writers are done. Reports the creates per
+// second of the whole run: more writers should not create fewer.
 void BM_ConcurrentCreates(benchmark::State& state) {
-    constexpr int kWriters = 8, kCreatesPerWriter = 25;
-    const int readers = static_cast<int>(state.range(0));
+    constexpr int kCreates = 200;
+    const int writers = static_cast<int>(state.range(0)), createsPerWriter = kCreates / writers;
+    const int readers = static_cast<int>(state.range(1));
     BenchWorld world(1000);
     archdb::closeThreadConnection();
     int round = 0;
@@ -135,9 +151,9 @@ void BM_ConcurrentCreates(benchmark::State& state) {
         std::atomic<long long> landed{0}, listed{0};
         const auto start = std::chrono::steady_clock::now();
         std::vector<std::thread> threads;
-        for (int w = 0; w < kWriters; ++w)
+        for (int w = 0; w < writers; ++w)
             threads.emplace_back([&, w] {
-                for (int i = 0; i < kCreatesPerWriter; ++i) {
+                for (int i = 0; i < createsPerWriter; ++i) {
                     char text[2048];
                     const std::string name = "Concurrent " + std::to_string(round) + "-" + std::to_string(w) +
                                              "-" + std::to_string(i);
@@ -162,19 +178,20 @@ void BM_ConcurrentCreates(benchmark::State& state) {
                 }
                 archdb::closeThreadConnection();
             });
-        for (int w = 0; w < kWriters; ++w) threads[static_cast<size_t>(w)].join();
+        for (int w = 0; w < writers; ++w) threads[static_cast<size_t>(w)].join();
         const auto writersDone = std::chrono::steady_clock::now();
         writing = false;
-        for (size_t t = kWriters; t < threads.size(); ++t) threads[t].join();
+        for (size_t t = writers; t < threads.size(); ++t) threads[t].join();
         state.SetIterationTime(std::chrono::duration<double>(writersDone - start).count());
-        if (landed != kWriters * kCreatesPerWriter) {
+        if (landed != writers * createsPerWriter) {
             state.SkipWithError("a create failed");
             break;
         }
         created += landed;
         lists += listed;
     }
-    state.counters["creates/s"] = benchmark::Counter(static_cast<double>(created), benchmark::Counter::kIsRate);
+    state.counters["creates_per_second"] =
+        benchmark::Counter(static_cast<double>(created), benchmark::Counter::kIsRate);
     state.counters["lists"] = static_cast<double>(lists);
 }
 
@@ -182,6 +199,15 @@ void BM_ConcurrentCreates(benchmark::State& state) {
 
 // The same number of creates on both sizes, so that both grow alike.
 BENCHMARK(BM_CreateStoragePolicy)->Arg(1000)->Arg(10000)->Iterations(300)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ConcurrentCreates)->ArgName("readers")->Arg(0)->Arg(8)->Iterations(2)->UseManualTime()->Unit(
-    benchmark::kMillisecond);
+BENCHMARK(BM_CreateWithIncrementalPolicy)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Iterations(300)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConcurrentCreates)
+    ->ArgNames({"writers", "readers"})
+    ->ArgsProduct({{1, 8}, {0, 8}})
+    ->Iterations(2)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "xml/XJMessageBase.h"
+
 namespace {
 
 struct Run {
@@ -134,6 +136,9 @@ bool runRequestList(int& argc, char**& argv, int& status) {
         std::string path(self, static_cast<size_t>(n));
         library = dlopen((path.substr(0, path.rfind('/') + 1) + "libarchmgr.so").c_str(), RTLD_NOW | RTLD_LOCAL);
     }
+    // The XML parser too is made ready once, here, for every run to inherit. A database is never opened
+    // before the fork: a connection must not cross it, and each run names its own.
+    XJMessageBase::Initialize();
 
     status = 0;
     for (size_t i = 0; i < runs.size(); ++i) {

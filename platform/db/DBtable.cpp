@@ -652,12 +652,16 @@ int DBtran::startTran() {
     if (conn->transactions.empty()) {
         m_savepoint.clear();
         sql = "BEGIN IMMEDIATE";
+        if (int rc = conn->lockWriter(error); rc != SQLITE_OK) return fail(rc, error);
     } else {
         m_savepoint = "tran_" + std::to_string(++conn->savepointCounter);
         sql = "SAVEPOINT " + m_savepoint;
     }
     int rc = conn->exec(sql, &error);
-    if (rc != SQLITE_OK) return fail(rc, error);
+    if (rc != SQLITE_OK) {
+        if (conn->transactions.empty()) conn->unlockWriter();
+        return fail(rc, error);
+    }
     conn->transactions.push_back(this);
     m_connection = conn;
     m_connectionLife = conn->lifeToken();
@@ -686,6 +690,7 @@ int DBtran::end(bool commit) {
     int rc = conn->exec(sql, &error);
     if (rc != SQLITE_OK && commit) return fail(rc, error);  // still open: the caller may roll back
     conn->transactions.erase(it, conn->transactions.end());
+    if (conn->transactions.empty()) conn->unlockWriter();
     m_state &= ~STATE_OPEN;
     return rc == SQLITE_OK ? 0 : fail(rc, error);
 }

@@ -209,9 +209,56 @@ const char* sqlType(char letter) {
 
 }  // namespace
 
+namespace {
+
+// One writer lock per database file the process opens; connections to it share it.
+std::shared_ptr<std::timed_mutex> writerLockOf(const std::string& path) {
+    static std::mutex guard;
+    static std::unordered_map<std::string, std::shared_ptr<std::timed_mutex>> locks;
+    std::lock_guard<std::mutex> lock(guard);
+    std::shared_ptr<std::timed_mutex>& writerLock = locks[path];
+    if (!writerLock) writerLock = std::make_shared<std::timed_mutex>();
+    return writerLock;
+}
+
+// The writing statement of this thread's connection that took the writer lock outside a transaction; the
+// lock is let go when the statement is released.
+thread_local sqlite3_stmt* t_lockedFor = nullptr;
+
+// A writing statement outside a transaction queues on the writer lock like a transaction does: SQLite would
+// commit it on its own, but have it sleep in the busy handler first while another thread's change is open.
+int lockForWrite(Connection& conn, sqlite3_stmt* stmt, std::string& error) {
+    if (t_lockedFor || !conn.transactions.empty() || sqlite3_stmt_readonly(stmt) ||
+        !sqlite3_get_autocommit(conn.handle()))
+        return SQLITE_OK;
+    const int rc = conn.lockWriter(error);
+    if (rc == SQLITE_OK) t_lockedFor = stmt;
+    return rc;
+}
+
+}  // namespace
+
+Connection::Connection(sqlite3* db, std::string path)
+    : m_writerLock(writerLockOf(path)),
+      m_writing(*m_writerLock, std::defer_lock),
+      m_db(db),
+      m_path(std::move(path)) {}
+
 Connection::~Connection() {
+    t_lockedFor = nullptr;
     for (auto& [stmt, slot] : m_slotOf) sqlite3_finalize(stmt);
     sqlite3_close_v2(m_db);
+}
+
+int Connection::lockWriter(std::string& error) {
+    if (m_writing.owns_lock()) return SQLITE_OK;
+    if (m_writing.try_lock_for(std::chrono::milliseconds(busyTimeoutMs()))) return SQLITE_OK;
+    error = sqlite3_errstr(SQLITE_BUSY);
+    return SQLITE_BUSY;
+}
+
+void Connection::unlockWriter() {
+    if (m_writing.owns_lock()) m_writing.unlock();
 }
 
 int Connection::acquire(const std::string& sql, sqlite3_stmt** stmt, std::string& error) {
@@ -233,6 +280,11 @@ int Connection::acquire(const std::string& sql, sqlite3_stmt** stmt, std::string
         *stmt = slot->free.back();
         slot->free.pop_back();
         if (m_readTransaction && !sqlite3_stmt_readonly(*stmt)) endReadTransaction();
+        if (const int rc = lockForWrite(*this, *stmt, error)) {
+            release(*stmt);
+            *stmt = nullptr;
+            return rc;
+        }
         return SQLITE_OK;
     }
     const char* tail = nullptr;
@@ -256,6 +308,11 @@ int Connection::acquire(const std::string& sql, sqlite3_stmt** stmt, std::string
     if (slot->prepared < 4) {
         ++slot->prepared;
         m_slotOf.emplace(*stmt, slot);
+    }
+    if (const int rc = lockForWrite(*this, *stmt, error)) {
+        release(*stmt);
+        *stmt = nullptr;
+        return rc;
     }
     return SQLITE_OK;
 }
@@ -284,6 +341,10 @@ void Connection::release(sqlite3_stmt* stmt) {
     if (!stmt) return;
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
+    if (stmt == t_lockedFor) {
+        t_lockedFor = nullptr;
+        if (transactions.empty()) unlockWriter();
+    }
     auto it = m_slotOf.find(stmt);
     if (it == m_slotOf.end()) {
         sqlite3_finalize(stmt);

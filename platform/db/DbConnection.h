@@ -6,6 +6,7 @@
 
 #include <list>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -21,7 +22,7 @@ namespace archdb {
 
 class Connection {
   public:
-    Connection(sqlite3* db, std::string path) : m_db(db), m_path(std::move(path)) {}
+    Connection(sqlite3* db, std::string path);
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
@@ -54,6 +55,14 @@ class Connection {
     std::vector<DBtran*> transactions;
     unsigned savepointCounter = 0;
 
+    // The writers of one process queue on an in-process lock of the database before BEGIN IMMEDIATE, and
+    // each is woken as the one before it ends: in SQLite's busy handler they would sleep and retry, and
+    // eight writers would create less than one. Writers of other processes still meet the busy timeout,
+    // which also bounds the wait here (SQLITE_BUSY when it runs out). Held until unlockWriter or until
+    // the connection closes.
+    int lockWriter(std::string& error);
+    void unlockWriter();
+
   private:
     struct Slot;
     using Cache = std::unordered_map<std::string, Slot>;
@@ -66,6 +75,8 @@ class Connection {
     void forgetOldest();
 
     bool m_readTransaction = false;
+    std::shared_ptr<std::timed_mutex> m_writerLock;
+    std::unique_lock<std::timed_mutex> m_writing;
     std::shared_ptr<const int> m_life = std::make_shared<const int>(0);
     sqlite3* m_db;
     std::string m_path;

@@ -62,6 +62,8 @@ const archdb::PlatformTable indexAccessPaths(
     "Password TEXT NOT NULL DEFAULT '', Enabled INTEGER NOT NULL DEFAULT 1, SoftState INTEGER NOT NULL "
     "DEFAULT 0, OfflineReason INTEGER NOT NULL DEFAULT 0, Priority INTEGER NOT NULL DEFAULT 0, "
     "DiskFreeThresholdMB INTEGER NOT NULL DEFAULT 0, DiskFreeWarningThresholdMB INTEGER NOT NULL DEFAULT 0)");
+const archdb::PlatformTable accessPathsByCache(
+    "CREATE INDEX IF NOT EXISTS IdxAccessPath_cacheClient ON IdxAccessPath (IdxCacheId, ClientId)");
 
 // Scheduler: sub-tasks, the entities their tasks are associated with, time zones.
 const archdb::PlatformTable subTasks(

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <thread>
 
@@ -8,6 +10,7 @@
 #include "Db/Tbl/archGroup.h"
 #include "Db/Tbl/archGroupCopy.h"
 #include "PolicyRows.h"
+#include "ScopedEnv.h"
 #include "TestDb.h"
 #include "db/DbConnection.h"
 
@@ -198,6 +201,109 @@ TEST_F(DbLayer, TwoThreadsWritingAtOnceLoseNothing) {
     b.join();
     EXPECT_EQ(queryInt("SELECT COUNT(*) FROM archGroup"), 2 * perThread);
     EXPECT_EQ(queryInt("SELECT COUNT(*) FROM archGroup WHERE flags > 0"), perThread);
+}
+
+TEST_F(DbLayer, AWriterWaitsForAnotherThreadsChangeWithoutSleepingInTheBusyHandler) {
+    insertPolicyRow("first");
+    for (const bool inChange : {true, false}) {
+        SCOPED_TRACE(inChange ? "a change" : "a write outside a change");
+        DBtran first;
+        ASSERT_EQ(first.startTran(), 0);
+        std::atomic<int> busyCalls{0};
+        int written = -1;
+        std::thread second([&] {
+            int code = 0;
+            std::string error;
+            archdb::Connection* conn = archdb::threadConnection(code, error);
+            ASSERT_NE(conn, nullptr) << error;
+            // Counts what SQLite's own wait would do: sleep and retry.
+            sqlite3_busy_handler(
+                conn->handle(),
+                [](void* calls, int) {
+                    ++*static_cast<std::atomic<int>*>(calls);
+                    sqlite3_sleep(1);
+                    return 1;
+                },
+                &busyCalls);
+            DBtran tran;
+            if (inChange) EXPECT_EQ(tran.startTran(), 0);
+            ArchGroup b(inChange ? &tran : nullptr);
+            b.setWhere("name = '%s' ", "first");
+            written = b.rowUpdate("flags = %d", 2);
+            if (inChange) EXPECT_EQ(tran.commitTran(), 0);
+            archdb::closeThreadConnection();
+        });
+        // The second thread reaches its write while the first change is open.
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ArchGroup b(&first);
+        b.setWhere("name = '%s' ", "first");
+        EXPECT_EQ(b.rowUpdate("flags = %d", 1), 0) << b.getErrorStr(-1);
+        EXPECT_EQ(first.commitTran(), 0);
+        second.join();
+        EXPECT_EQ(written, 0);
+        EXPECT_EQ(busyCalls.load(), 0);
+        EXPECT_EQ(queryInt("SELECT flags FROM archGroup WHERE name = 'first'"), 2);
+    }
+}
+
+TEST_F(DbLayer, EveryEndOfAChangeLetsTheNextWriterIn) {
+    ScopedEnv noWait("ARCHMGR_DB_BUSY_TIMEOUT_MS", std::string("0"));
+    archdb::closeThreadConnection();
+    // Whether a change of another thread starts without waiting, and the error of one that cannot.
+    auto otherStarts = [](std::string* refusal = nullptr) {
+        bool started = false;
+        std::thread([&] {
+            DBtran tran;
+            const int rc = tran.startTran();
+            started = rc == 0;
+            if (refusal && !started) *refusal = tran.getErrorStr(rc);
+            archdb::closeThreadConnection();
+        }).join();
+        return started;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(DBtran&)> end;
+        bool nextStarts;
+    } cases[] = {
+        {"still open", [](DBtran&) {}, false},
+        {"committed", [](DBtran& t) { EXPECT_EQ(t.commitTran(), 0); }, true},
+        {"rolled back", [](DBtran& t) { EXPECT_EQ(t.rollbackTran(), 0); }, true},
+        {"an inner change ended, the outer still open",
+         [](DBtran&) {
+             DBtran inner;
+             EXPECT_EQ(inner.startTran(), 0);
+             EXPECT_EQ(inner.commitTran(), 0);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DBtran tran;
+        ASSERT_EQ(tran.startTran(), 0);
+        c.end(tran);
+        std::string refusal;
+        EXPECT_EQ(otherStarts(&refusal), c.nextStarts);
+        if (!c.nextStarts) EXPECT_NE(refusal.find("locked"), std::string::npos) << refusal;
+    }
+    {
+        DBtran dropped;
+        ASSERT_EQ(dropped.startTran(), 0);
+    }
+    EXPECT_TRUE(otherStarts()) << "a change destroyed while open";
+
+    // A start refused by another program's change holds nothing either.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(db.path().c_str(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    {
+        DBtran refused;
+        EXPECT_NE(refused.startTran(), 0);
+    }
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close_v2(other);
+    EXPECT_TRUE(otherStarts()) << "after a refused start";
+    archdb::closeThreadConnection();
 }
 
 TEST_F(DbLayer, FailingStatementsReturnErrorsAndLeaveTheConnectionUsable) {

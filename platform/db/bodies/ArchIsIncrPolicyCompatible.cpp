@@ -6,12 +6,13 @@
 namespace archdb {
 namespace {
 
+// Driven from the few index caches: every deduplicated store adds an access path, so a walk from the copy's
+// media agents to their access paths would grow with the stores.
 constexpr const char* kIndexCaches =
-    "SELECT DISTINCT IAP.IdxCacheId FROM MMDataPath CF "
+    "SELECT IC.IdxCacheId FROM IdxCache IC WHERE IC.IdxCacheType = 1 AND EXISTS (SELECT 1 FROM MMDataPath CF "
     "JOIN MMDrivePool DP ON DP.DrivePoolId = CF.DrivePoolId "
-    "JOIN IdxAccessPath IAP ON IAP.ClientId = DP.ClientId "
-    "JOIN IdxCache IC ON IC.IdxCacheId = IAP.IdxCacheId AND IC.IdxCacheType = 1 "
-    "WHERE CF.CopyId = ? AND IAP.IdxCacheId IS NOT NULL";
+    "JOIN IdxAccessPath IAP ON IAP.IdxCacheId = IC.IdxCacheId AND IAP.ClientId = DP.ClientId "
+    "WHERE CF.CopyId = ?)";
 constexpr const char* kDrivePools =
     "SELECT DISTINCT DrivePoolId FROM MMDataPath WHERE CopyId = ? AND DrivePoolId IS NOT NULL";
 // Bits 8 and 16 (alternate data paths when resources are offline or busy) and 512 (load balancing): a
