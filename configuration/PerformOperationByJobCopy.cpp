@@ -458,11 +458,16 @@ bool EvArchMgr::onMsgPerformOperationByJobCopy(MessageInfo* info) {
             }
             errorItem(text);
             result = false;
+        } else {
+            // Each operation of the message is recorded when it is done, not only the last one.
+            if (s.auditOperation != 0 && (!s.jobs.empty() || !s.cycle.jobs.empty()))
+                writeJobOperationAudit(s, s.auditOperation, nullptr, log);
+            s.auditOperation = 0;
+            s.archiveChecked.clear();
+            s.cycle = GetFullCycleByJobRet_t();
         }
     }
     if (result) {
-        if (s.auditOperation != 0 && (!s.jobs.empty() || !s.cycle.jobs.empty()))
-            writeJobOperationAudit(s, s.auditOperation, nullptr, log);
         sendResponse(handle, &info->socket, kStatusDone, "", nullptr);
     }
     end(0);
