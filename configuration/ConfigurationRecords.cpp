@@ -52,6 +52,12 @@ std::uint32_t RecordValues::u32(std::uint32_t id, std::size_t offset) const {
     return it == m_last.end() ? 0 : u32Of(it->second, offset);
 }
 
+void RecordValues::setU32(std::uint32_t id, std::size_t offset, std::uint32_t v) {
+    std::string& value = m_last[id];
+    if (value.size() < offset + 4) value.resize(offset + 4, '\0');
+    std::memcpy(value.data() + offset, &v, 4);
+}
+
 std::uint64_t RecordValues::u64(std::uint32_t id, std::size_t offset) const {
     return static_cast<std::uint64_t>(u32(id, offset)) |
            (static_cast<std::uint64_t>(u32(id, offset + 4)) << 32);

@@ -43,6 +43,9 @@ class RecordValues {
         return static_cast<std::int32_t>(u32(id, offset));
     }
     std::uint64_t u64(std::uint32_t id, std::size_t offset = 0) const;
+    // Writes 32 bits at a byte offset of the record's value, as u32 reads them; a value too short grows
+    // with zero bytes.
+    void setU32(std::uint32_t id, std::size_t offset, std::uint32_t v);
     // The text from a byte offset of the value, up to its NUL or its end, cut to `limit` bytes on a
     // character boundary.
     std::string text(std::uint32_t id, std::size_t offset = 0, std::size_t limit = kTextLimit) const;

@@ -109,9 +109,12 @@ bool CopyUpdateByMessage::writeMediaRefreshRecord() {
 // The promotion runs nested in the update's transaction: a refused one takes back only itself, and the rest
 // of the update is committed with a warning that says why the copy is not primary.
 bool CopyUpdateByMessage::promote() {
-    const bool snapshot = r.records.u32(4023, 24) == 1;
+    // Kind 0 is a backup copy and 1 a snapshot copy; no other kind is promoted.
+    const std::uint32_t kind = r.records.u32(4023, 24);
+    const bool snapshot = kind == 1;
     const ArchGroup_t& policy = m_ret.archGroup;
-    if (!m_makePrimary || (snapshot ? policy.defaultSnapCopy : policy.defaultCopy) == m_copyId) return true;
+    if (!m_makePrimary || kind > 1 || (snapshot ? policy.defaultSnapCopy : policy.defaultCopy) == m_copyId)
+        return true;
     SetPrimaryCopyArgs_t args;
     args.archGroupId = static_cast<unsigned long long>(m_policyId);
     args.currentPrimaryCopyId = static_cast<unsigned long long>(policy.defaultCopy);
@@ -341,10 +344,11 @@ void CopyUpdateByMessage::describeChanges(CopyChangeDescription& text) {
     }
     text.verificationExpiryRow(before.archCheckValidPeriod, before.archCheckValidPeriodType,
                                after.archCheckValidPeriod, after.archCheckValidPeriodType);
-    text.newStoreRows(before.sealStoreTaskId > 0, m_sealStoreTask.numPeriod, m_sealStoreTask.periodType,
-                      rec.i32(9481, 16), rec.i32(9481, 12), m_sealStoreTask.dataSizeGB,
+    text.newStoreRows(rules::CopyChangeDescription::Update::kByMessage, before.sealStoreTaskId > 0,
+                      m_sealStoreTask.numPeriod, m_sealStoreTask.periodType, rec.i32(9481, 16),
+                      rec.i32(9481, 12), m_sealStoreTask.dataSizeGB,
                       static_cast<long long>(rec.u64(9481, 24)), args.task.lastEvent.toString(false));
-    text.calendarRows(before.calendarId, args.calendarId);
+    text.calendarRows(rules::CopyChangeDescription::Update::kByMessage, before.calendarId, args.calendarId);
 
     // Primary flag, selection window, archive check, SILO and store options.
     if (m_wasPrimary && !m_makePrimary) {

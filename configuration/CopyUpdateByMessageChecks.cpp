@@ -198,12 +198,16 @@ bool CopyUpdateByMessage::checkBeforeTransaction() {
     if (!checkRunningAdminJobs(nullptr)) return false;
 
     if (!m_snapshotCopy) {
+        // A new source copy of 0 is tested too.
         int tested = 0;
+        bool tests = true;
         if (m_makePrimary && m_policy.defaultCopy != m_old.id)
             tested = m_old.id;
         else if (static_cast<int>(m_newSourceCopy) != m_old.sourceCopyId)
             tested = static_cast<int>(m_newSourceCopy);
-        if (tested != 0) {
+        else
+            tests = false;
+        if (tests) {
             MMIsCopyUsingLumoraLibrary cloud(nullptr);
             cloud.setValues(m_policyId, tested);
             if ((rc = getOneRow(&cloud, false, -1, 0)) != 0) {
@@ -399,6 +403,8 @@ bool CopyUpdateByMessage::settleStorageService() {
     unsigned long long compression = r.records.u32(4023, 16);
     checkNasCompressSetting(static_cast<int>(r.drivePoolId()), m_copyName, compression, r.frame.m_alert,
                             static_cast<unsigned long long>(r.locale));
+    // The corrected setting is the one stored and described, not the one asked for.
+    r.records.setU32(4023, 16, static_cast<std::uint32_t>(compression));
     m_args.hwCompression = static_cast<long long>(static_cast<std::uint32_t>(compression));
     return true;
 }

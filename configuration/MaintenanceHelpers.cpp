@@ -2,6 +2,7 @@
 // created, the copies that must follow a primary copy's data paths, content indexing switched on for a
 // policy, and the index utility run on the clients of a policy's deduplication sub-stores.
 #include <cstdio>
+#include <initializer_list>
 #include <list>
 #include <string>
 #include <vector>
@@ -96,6 +97,39 @@ bool EvArchMgr::GetCopyListForDataPathUpdate(unsigned long long copyId,
         }
     }
     return true;
+}
+
+namespace {
+
+struct VersionName {
+    unsigned long long version;
+    const char* name;
+};
+
+const char* versionName(std::initializer_list<VersionName> names, unsigned long long version,
+                        const char* unknown) {
+    for (const VersionName& entry : names)
+        if (entry.version == version) return entry.name;
+    return unknown;
+}
+
+}  // namespace
+
+const char* GetExchangeVersionStr(unsigned long long version) {
+    return versionName({{6, "Exchange 55"},
+                        {8, "Exchange 2000"},
+                        {10, "Exchange 2003"},
+                        {12, "Exchange 2007"},
+                        {14, "Exchange 2010"},
+                        {15, "Exchange 2013"},
+                        {16, "Exchange 2016"},
+                        {19, "Exchange 2019"}},
+                       version, "Exchange unknown version");
+}
+
+const char* GetSharePointVersionStr(unsigned long long version) {
+    return versionName({{21, "SharePoint 2007"}, {22, "SharePoint 2010"}, {23, "SharePoint 2013"}}, version,
+                       "SharePoint unknown version");
 }
 
 void EnableContentIndexingForAG(int policyId, DBtran* tran) {

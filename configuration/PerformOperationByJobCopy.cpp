@@ -15,6 +15,7 @@
 #include "core/support/AuditParams.h"
 #include "core/support/TwEntityType.h"
 #include "core/support/VuZezAudit.h"
+#include "db/DBtable.h"
 #include "host/envelope/MessageInfo.h"
 #include "host/log/EvEvent.h"
 #include "host/log/EvGetLocText.h"
@@ -37,6 +38,8 @@ constexpr unsigned int kErrorItem = 2051;
 constexpr int kStatusDone = 1, kStatusRefused = 6;
 // "Jobs handled before the failure: [%s]."
 constexpr unsigned long kJobsDoneBeforeFailure = 0x230013a2;
+// "Failed to write the audit record of the operation."
+constexpr unsigned long kRecordNotWritten = 0x2300019c;
 
 // The state one message gathers (see the record table of the handler).
 struct JobOperationState {
@@ -286,9 +289,9 @@ std::optional<OperationFailure> runOperation(int operation, JobOperationState& s
 }
 
 // The audit record of the message: the jobs (or the jobs done before a failure), 50 to a parameter.
-void writeJobOperationAudit(const JobOperationState& s, int operation, const std::vector<long long>* doneOnly,
-                            EvEvent& log) {
-    VuZezAudit audit(nullptr);
+bool writeJobOperationAudit(DBtran& tran, const JobOperationState& s, int operation,
+                            const std::vector<long long>* doneOnly, EvEvent& log) {
+    VuZezAudit audit(&tran);
     EvMessageContainer message;
     audit.SetEntityParam(TwEntities::kStoragePolicyEntity, s.policyId);
     audit.setGUIAuditOperation(operation, static_cast<std::int32_t>(s.userId));
@@ -323,7 +326,9 @@ void writeJobOperationAudit(const JobOperationState& s, int operation, const std
             for (const std::string& chunk : jobIdChunks(cycle)) addAuditParam(audit, message, 0x55000003, chunk.c_str());
         }
     }
-    if (audit.guiAudit(0) != 0) log.Error(kPerformTag, "The audit record of operation [0x%x] was not written.", operation);
+    if (audit.guiAudit(0) == 0) return true;
+    log.Error(kPerformTag, "The audit record of operation [0x%x] was not written.", operation);
+    return false;
 }
 
 }  // namespace
@@ -448,21 +453,48 @@ bool EvArchMgr::onMsgPerformOperationByJobCopy(MessageInfo* info) {
             break;
         }
 
+        // An operation and its record commit together, or neither stays.
+        DBtran tran;
+        if (const int rc = tran.startTran()) {
+            log.Error(kPerformTag, "Failed to start a transaction for operation [%d]: %s", operation,
+                      tran.getErrorStr(rc));
+            errorItem(catalogue(0x23000002, s.locale));
+            result = false;
+            break;
+        }
+        bool recorded = true;
         if (std::optional<OperationFailure> failure = runOperation(operation, s, prune, log)) {
             std::string text = failure->text;
             // What was done before the failure stays done: it is told and audited.
             if (!failure->done.empty()) {
                 const std::string done = jobIdChunks(failure->done, failure->done.size()).front();
                 text += (text.empty() ? "" : " ") + catalogue(kJobsDoneBeforeFailure, s.locale, done);
-                if (s.auditOperation != 0) writeJobOperationAudit(s, s.auditOperation, &failure->done, log);
+                if (s.auditOperation != 0)
+                    recorded = writeJobOperationAudit(tran, s, s.auditOperation, &failure->done, log);
             }
-            errorItem(text);
+            errorItem(recorded ? text : catalogue(kRecordNotWritten, s.locale));
+            result = false;
+        } else {
+            // Each operation of the message is recorded when it is done, not only the last one.
+            if (s.auditOperation != 0 && (!s.jobs.empty() || !s.cycle.jobs.empty()))
+                recorded = writeJobOperationAudit(tran, s, s.auditOperation, nullptr, log);
+            s.auditOperation = 0;
+            s.archiveChecked.clear();
+            s.cycle = GetFullCycleByJobRet_t();
+            if (!recorded) {
+                errorItem(catalogue(kRecordNotWritten, s.locale));
+                result = false;
+            }
+        }
+        if (!recorded) {
+            tran.rollbackTran();
+        } else if (const int rc = tran.commitTran()) {
+            log.Error(kPerformTag, "Failed to commit operation [%d]: %s", operation, tran.getErrorStr(rc));
+            if (result) errorItem(catalogue(0x23000002, s.locale));
             result = false;
         }
     }
     if (result) {
-        if (s.auditOperation != 0 && (!s.jobs.empty() || !s.cycle.jobs.empty()))
-            writeJobOperationAudit(s, s.auditOperation, nullptr, log);
         sendResponse(handle, &info->socket, kStatusDone, "", nullptr);
     }
     end(0);

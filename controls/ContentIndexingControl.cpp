@@ -97,6 +97,7 @@ class ContentIndexingChange {
     };
     std::vector<Entry> m_entries;
     bool m_pick = false;
+    bool m_skipped = false;
 };
 
 bool ContentIndexingChange::readSettings(const VUZez::ContentIndexingControlReq& request) {
@@ -195,6 +196,11 @@ bool ContentIndexingChange::run(const std::string& xml, VUZez::ContentIndexingCo
         return fail(0x41000008, rc, m_tran.getErrorStr(rc));
     }
     if (sendChangeAlert(m_alert) != 0) m_log.Error(kTag, "The change alert could not be sent.");
+    // A skipped create answers without an error object, and as not done.
+    if (m_skipped) {
+        response.errorInfo.clear();
+        return false;
+    }
     if (m_pick) {
         AMContentIndexingProp picker(nullptr);
         picker.setProp(m_new);
@@ -212,7 +218,7 @@ bool ContentIndexingChange::create() {
         m_log.Error(kTag,
                     "Skip AMContentIndexingProp::createProp for archGroupId [%d] enable [%d] cloudId [%d].",
                     m_policyId, m_new.enabled, m_new.cloudId);
-        m_error->outcome.set(1);
+        m_skipped = true;
         return true;
     }
     // The settings belong to a storage policy: none are stored for one that does not exist.

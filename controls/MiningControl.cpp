@@ -29,6 +29,8 @@ class MiningChange {
         m_locale = m_log.getLocaleId();
     }
     void run(const std::string& xml);
+    // Nothing was asked that could be done: the answer carries no error object.
+    bool m_nothingDone = false;
 
   private:
     bool fail(unsigned long id) {
@@ -81,9 +83,11 @@ void MiningChange::run(const std::string& xml) {
     }
     if (!readProps(request.props.get())) return;
     const long long operation = request.operation.get();
+    // Another operation, or a create with nothing to mine, stores nothing and answers without an error
+    // object, as not done.
     if (operation != kCreate && operation != kUpdate) {
         m_log.Error(kTag, "Not support operation id [%lld].", operation);
-        fail(0x2300000E);
+        m_nothingDone = true;
         return;
     }
     // The rights come first: even a create that stores nothing is answered only to a user who may change
@@ -94,10 +98,9 @@ void MiningChange::run(const std::string& xml) {
         return;
     }
     if (operation == kCreate && (m_new.archGroupId == 0 || m_new.enabled == 0)) {
-        // Nothing to mine: nothing is stored, and nothing failed.
         m_log.Error(kTag, "Skip AMMiningProp::createProp for archGroupId [%d] enable [%d].",
                     m_new.archGroupId, m_new.enabled);
-        m_error.outcome.set(1);
+        m_nothingDone = true;
         return;
     }
     DBtran tran(false);
@@ -198,7 +201,9 @@ bool MiningChange::update(AMMiningProp& manager, VuZezAudit& audit, DBtran& tran
 
 bool EvArchMgr::onMsgStoragePolicyMiningControl(MessageInfo* info, std::string& xml) {
     VUZez::StoragePolicyMiningControlResp response;
-    MiningChange(info, response.errorInfo.edit()).run(xml);
+    MiningChange change(info, response.errorInfo.edit());
+    change.run(xml);
+    if (change.m_nothingDone) response.errorInfo.clear();
     EvEvent log;
     xmlquery::writeResponse(response, xml, log, kTag, "VUZez::StoragePolicyMiningControlResp");
     return response.errorInfo.get().outcome.get() != 0;

@@ -174,6 +174,8 @@ bool CIOperations::run(const std::string& xml) {
     const bool deleteIndex = request.deleteIndex.get() != 0;
     const bool clearPick = request.clearPick.get() != 0;
     if (rule->flag == kPick && !deleteIndex) toPrune.clear();
+    // A repick or a deletion asked beside a cleared pick prunes every job the pick was cleared on.
+    if (rule->flag == kClearPick && (repick || deleteIndex)) toPrune = done;
     if (!toPrune.empty() && (repick || deleteIndex || clearPick)) {
         if (props.pruneContentIndex(toPrune, deleteIndex || clearPick ? 1 : 0) != 0) {
             m_log.Error(

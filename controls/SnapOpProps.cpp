@@ -208,6 +208,10 @@ bool SnapOpWorker<Props, Manager>::run(DBtran* callerTran) {
     }
     if (done && !skipped) done = tail(tran);
     if (done && audit.numParam() > 0) {
+        // The association-and-alert-only operation has no audit operation of its own: it updates the
+        // policy's settings.
+        if (m_operation != kCreate && m_operation != kUpdate)
+            audit.setGUIAuditOperation(t.updateOperation, static_cast<std::int32_t>(m_userId));
         if (int rc = audit.guiAudit(0)) {
             m_log.Error(t.tag, "Failed to add gui audit. Error [%d]", rc);
             done = fail(0x2300019c);

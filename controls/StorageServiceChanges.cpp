@@ -102,6 +102,13 @@ int dfmIdsOfCopy(int copyId, int& controlHostId, int& storageServiceId, int& nod
     return 0;
 }
 
+// The copy node's resource pools, joined.
+bool writeNodePools(int nodeId, const std::string& poolText, DBtran* tran) {
+    SMRelationNodeInfo info(tran);
+    info.setWhere("SMRelationNodeId = %d", nodeId);
+    return info.rowUpdate("ResourcePools = '%s'", poolText.c_str()) == 0;
+}
+
 }  // namespace
 
 bool EvArchMgr::UpdateStorageServiceNode(int copyId, bool remove, std::string provisioningPolicy,
@@ -197,13 +204,19 @@ bool EvArchMgr::UpdateStorageServiceNode(int copyId, bool remove, std::string pr
             if (volume.size() >= sizeof(SMRelationNode_t::vFiler) ||
                 node.rowUpdate("vFiler = '%s',vFilerId =%d", volume.c_str(), vserver.controlHostId) != 0)
                 return undoVolume(kDbErrorText);
+            if (!writeNodePools(old.nodeId, poolText, tran)) return undoVolume(kDbErrorText);
+            // Every row is written before the old volume goes: its removal cannot be undone.
             std::string removeError;
             if (!old.volume.empty() && !deleteVolume(old.vserverHostId, old.volume, removeError, tran))
                 return undoVolume(removeError);
+            if (tran == &own && own.commitTran() != 0) {
+                errorText = std::string(kDbErrorText) + " The old volume [" + old.volume +
+                            "] is removed; the new volume [" + volume + "] is not recorded.";
+                return false;
+            }
+            return true;
         }
-        SMRelationNodeInfo info(tran);
-        info.setWhere("SMRelationNodeId = %d", old.nodeId);
-        if (info.rowUpdate("ResourcePools = '%s'", poolText.c_str()) != 0) return fail(kDbErrorText);
+        if (!writeNodePools(old.nodeId, poolText, tran)) return fail(kDbErrorText);
         return succeed();
     }
 

@@ -51,6 +51,9 @@ class CopyUpdate {
 
     // Every phase in order: true when the update was committed (possibly with a warning on it).
     bool run();
+    // The policy and the copy the request names: a policy id below 1, a policy or a copy that cannot be
+    // read is answered as such, before the copy is tested to be the policy's.
+    bool readNamedRows();
     // The phases before the transaction: ids, rows, rename, flag words and validation.
     bool checkRequest();
     // The primary-copy rules and the fields of the argument record that the request and the row decide.
@@ -93,6 +96,8 @@ class CopyUpdate {
     bool storeExtendedRetention(AMAgingRuleExtended& extended, int lookup);
     bool runningJobsAllowDataPaths(bool& jobsRunning);
     bool checkNasSource(const MMDataPath_t& defaultPath);
+    // The request names a source copy (0 included) other than the stored one; an unnamed one changes nothing.
+    bool namesOtherSourceCopy() const;
     void warnOnIncrementalPolicies();
     bool spoolCopyCheck();
     bool switchPrimary();

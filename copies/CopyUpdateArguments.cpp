@@ -68,8 +68,10 @@ bool CopyUpdate::completeArguments() {
         checkNasCompressSetting(static_cast<int>(args.drivePoolId), m_oldCopyName, compression, h.m_alert,
                                 static_cast<unsigned long long>(h.m_localeId));
         args.hwCompression = static_cast<long long>(compression);
+        // The change description tells of the corrected setting, the one stored.
+        copy.hardwareCompression.set(args.hwCompression);
     } else {
-        args.hwCompression = copy.hardwareCompression.get();
+        args.hwCompression = m_oldDescription.hardwareCompression.get();
     }
     args.transaction = h.m_tran;
     args.setPrimaryOption = m_request.setPrimary.get() != 0;

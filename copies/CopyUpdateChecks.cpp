@@ -47,6 +47,20 @@ long long secondsOf(const App::TimeOfDay& time) {
 
 }  // namespace
 
+bool CopyUpdate::readNamedRows() {
+    EvArchMgrXML& h = m_handler;
+    const TwEntities::StoragePolicyCopyEntity& named = m_copy->copy.get();
+    m_policyId = static_cast<int>(named.storagePolicyId.get());
+    m_copyId = static_cast<int>(named.copyId.get());
+    if (m_policyId < 1) {
+        const std::string& sentName = named.storagePolicyName.get();
+        h.m_event.Error(kUpdateCopyTag, "Invalid storage policy [%s]", sentName.c_str());
+        setCatalogueError(h, 0x23000C13, sentName);
+        return false;
+    }
+    return readStoredRow();
+}
+
 bool CopyUpdate::readStoredRow() {
     EvArchMgrXML& h = m_handler;
     ArchGroup policy(nullptr);
@@ -65,8 +79,6 @@ bool CopyUpdate::readStoredRow() {
     ArchGroupCopy copy(nullptr);
     copy.setWhere("id = %d", m_copyId);
     rc = getOneRow(&copy, false, -1, 0);
-    // A copy of another policy is no copy of this one: the rights were tested on the policy named.
-    if (rc == 0 && copy.getDataPtr()->archGroupId != m_policyId) rc = 100;
     if (rc != 0) {
         h.m_event.Error(kUpdateCopyTag, "Failed to get copy properties for copy [%d] with error [%d]: %s]",
                         m_copyId, rc, copy.getErrorStr(rc));
@@ -81,19 +93,16 @@ bool CopyUpdate::readStoredRow() {
 bool CopyUpdate::checkRequest() {
     EvArchMgrXML& h = m_handler;
     App::StoragePolicyCopyInfo& copy = *m_copy;
-    const TwEntities::StoragePolicyCopyEntity& named = copy.copy.get();
-    m_policyId = static_cast<int>(named.storagePolicyId.get());
-    m_copyId = static_cast<int>(named.copyId.get());
     m_newCopyName = m_request.newName.get();
     m_requestedSpareGroupName = copy.spareMediaGroup.get().spareMediaGroupName.get();
-
-    if (m_policyId < 1) {
-        const std::string& sentName = named.storagePolicyName.get();
-        h.m_event.Error(kUpdateCopyTag, "Invalid storage policy [%s]", sentName.c_str());
-        setCatalogueError(h, 0x23000C13, sentName);
+    if (!readNamedRows()) return false;
+    // A copy of another policy is no copy of this one: the rights were tested on the policy named.
+    if (m_old.archGroupId != m_policyId) {
+        h.m_event.Error(kUpdateCopyTag, "Failed to get copy properties for copy [%d] with error [%d]: %s]",
+                        m_copyId, 100, "the copy is not a copy of the storage policy");
+        setCatalogueError(h, 0x230004D6);
         return false;
     }
-    if (!readStoredRow()) return false;
 
     if (m_request.newName.isSet() && !m_newCopyName.empty() && m_newCopyName != m_oldCopyName) {
         // The name reaches the database as a bound text; the copy itself is no clash (a change of case).

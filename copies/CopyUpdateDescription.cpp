@@ -260,11 +260,13 @@ void CopyUpdate::describeGeneralSettings(CopyChangeDescription& text) {
     text.verificationExpiryRow(before.archCheckValidPeriod, before.archCheckValidPeriodType,
                                after.archCheckValidPeriod, after.archCheckValidPeriodType);
     // Only a task the update stores is a change of the new-store rules.
-    text.newStoreRows(before.sealStoreTaskId > 0 && args.task.type == 1, m_sealStoreTask.numPeriod,
+    text.newStoreRows(rules::CopyChangeDescription::Update::kByXml,
+                      before.sealStoreTaskId > 0 && args.task.type == 1, m_sealStoreTask.numPeriod,
                       m_sealStoreTask.periodType, args.task.numPeriod, args.task.periodType,
                       m_sealStoreTask.dataSizeGB, args.task.dataSizeGB, args.task.nextEvent.toString(false));
     if (copy.retentionRules.get().ruleStart.isSet())
-        text.calendarRows(before.calendarId, copy.retentionRules.get().ruleStart.get().calendarId.get());
+        text.calendarRows(rules::CopyChangeDescription::Update::kByXml, before.calendarId,
+                          copy.retentionRules.get().ruleStart.get().calendarId.get());
 
     if (before.type == kSelectiveCopy) {
         const ArchSelectiveCopy_t& selective = m_oldSelectiveRow;
@@ -279,9 +281,10 @@ void CopyUpdate::describeGeneralSettings(CopyChangeDescription& text) {
 void CopyUpdate::describeRetention(CopyChangeDescription& text) {
     const App::RetentionRules& rules = m_copy->retentionRules.get();
     const AgingValues& old = m_oldAging;
-    const long long days = rules.retentionDays.get();
-    const long long cycles = rules.retentionCycles.get();
-    const int jobs = static_cast<int>(rules.retentionJobs.get());
+    // A value the request leaves out is the stored one, not a change to 0.
+    const long long days = rules.retentionDays.isSet() ? rules.retentionDays.get() : old.days;
+    const long long cycles = rules.retentionCycles.isSet() ? rules.retentionCycles.get() : old.cycles;
+    const int jobs = rules.retentionJobs.isSet() ? static_cast<int>(rules.retentionJobs.get()) : old.jobs;
     if (days != old.days || cycles != old.cycles || jobs != old.jobs) {
         if (old.days == -1) {
             text.param(0x55000031);
@@ -366,7 +369,8 @@ void CopyUpdate::describeRetention(CopyChangeDescription& text) {
     if (enable[0] != enable[2]) text.paramTexts(0x550003ED, "Data Aging", enable[0], enable[2]);
     if (enable[1] != enable[3]) text.paramTexts(0x550003F2, "Data Aging", enable[1], enable[3]);
 
-    const long long archiverDays = rules.archiverRetentionDays.get();
+    const long long archiverDays =
+        rules.archiverRetentionDays.isSet() ? rules.archiverRetentionDays.get() : old.archiverDays;
     if (archiverDays != old.archiverDays) {
         if (old.archiverDays < 0)
             text.param(0x55000041);
@@ -420,7 +424,7 @@ void CopyUpdate::describeWindowFlagsAndAssociations(CopyChangeDescription& text)
     const long long oldStart = m_oldDescription.startTime.get().time.get();
     const long long oldEnd = static_cast<std::int32_t>(before.endTime);
 
-    if (m_oldDescription.isPrimary.get() == 1 && copy.isPrimary.get() != 1)
+    if (m_oldDescription.isPrimary.get() == 1 && copy.isPrimary.isSet() && copy.isPrimary.get() != 1)
         text.line("'Primary Copy' is off.\n");
     const long long newStart =
         copy.startTime.isSet() ? static_cast<std::int32_t>(copy.startTime.get().time.get()) : oldStart;
@@ -428,7 +432,7 @@ void CopyUpdate::describeWindowFlagsAndAssociations(CopyChangeDescription& text)
         copy.endTime.isSet() ? static_cast<std::int32_t>(copy.endTime.get().time.get()) : oldEnd;
     if ((copy.startTime.isSet() && newStart != oldStart) || (copy.endTime.isSet() && newEnd != oldEnd))
         text.windowRow(oldStart, oldEnd, newStart, newEnd);
-    if (copy.dataVerification.isSet()) {
+    if (copy.dataVerification.isSet() && copy.dataVerification.get().startTime.isSet()) {
         const long long checkStart =
             static_cast<std::int32_t>(copy.dataVerification.get().startTime.get().time.get());
         if (checkStart != before.archCheckStartTime && checkStart != -1) {

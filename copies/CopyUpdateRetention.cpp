@@ -90,9 +90,15 @@ bool CopyUpdate::storeRetention() {
     m_newExtendedRules.clear();
     const int lookup = extended.lookupAgingRule();
     const App::RetentionRules& settled = copy.retentionRules.get();
-    if (lookup == 0 && settled.retentionDays.get() != kInfinite) extended.getRules(m_oldExtendedRules);
-    const bool asksExtended = hadRules && (settled.extendedRule1.isSet() || settled.extendedRule2.isSet() ||
-                                           settled.extendedRule3.isSet());
+    // The rules an infinite retention switches off are read too, so that their deletion is described.
+    if (lookup == 0) extended.getRules(m_oldExtendedRules);
+    // Data kept for ever has no extended rules: an infinite retention switches the stored ones off, named
+    // or not.
+    const bool infinite =
+        lookup == 0 && copy.retentionRules.isSet() && settled.retentionDays.get() == kInfinite;
+    const bool asksExtended =
+        infinite || (hadRules && (settled.extendedRule1.isSet() || settled.extendedRule2.isSet() ||
+                                  settled.extendedRule3.isSet()));
     if (!asksExtended) {
         // A request that says nothing of the extended rules leaves the stored ones as they are.
         m_newExtendedRules = m_oldExtendedRules;

@@ -78,12 +78,15 @@ bool CopyUpdate::runningJobsAllowDataPaths(bool& jobsRunning) {
     return true;
 }
 
+bool CopyUpdate::namesOtherSourceCopy() const {
+    return m_copy->sourceCopy.isSet() && m_copy->sourceCopy.get().copyId.get() != m_ret.oldCopy.sourceCopyId;
+}
+
 bool CopyUpdate::checkNasSource(const MMDataPath_t& defaultPath) {
     EvArchMgrXML& h = m_handler;
     const App::StoragePolicyCopyInfo& copy = *m_copy;
-    const long long requestedSource = copy.sourceCopy.get().copyId.get();
-    if (requestedSource == m_ret.oldCopy.sourceCopyId) return true;
-    int sourceCopyId = static_cast<int>(requestedSource);
+    if (!namesOtherSourceCopy()) return true;
+    int sourceCopyId = static_cast<int>(copy.sourceCopy.get().copyId.get());
     if (sourceCopyId == 0)
         sourceCopyId = copy.isSnapCopy.get() == 1 ? m_policy.defaultSnapCopy : m_policy.defaultCopy;
 
@@ -323,7 +326,7 @@ bool CopyUpdate::storeAssociations() {
                 }
             }
         }
-    } else if (copy.sourceCopy.get().copyId.get() != m_ret.oldCopy.sourceCopyId) {
+    } else if (namesOtherSourceCopy()) {
         if (applications.getApplications(records) != 0) {
             h.m_event.Error(kUpdateCopyTag, "Failed to get applications for copy[%d]", m_copyId);
             setCatalogueError(h, 0x230000C1, m_oldCopyName);

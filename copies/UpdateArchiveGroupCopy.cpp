@@ -51,6 +51,10 @@ bool EvArchMgrXML::onMsgUpdateArchiveGroupCopy(std::string& xml) {
     requestframe::resolveZorozUdedeHostName(copy);
     requestframe::applyRequestZonera(*this, request->zonera, policyId, copyId);
 
+    if (!copies::CopyUpdate(*this, *request).readNamedRows()) {
+        writeResponse();
+        return false;
+    }
     std::string reason;
     if (!requestframe::mayChangeCopy(*this, policyId, copyId, reason))
         return requestframe::refuseCopyRequest(*this, kTag, requestframe::kUpdateOperation, copyName, reason,

@@ -393,5 +393,8 @@ ARCHMGR_EXPORT int updateDrivePoolScratchPoolInfo(CreateArchGroupCopyArgs_t& arg
 // Content indexing on for the policy with the first content-index cloud, on the caller's transaction;
 // failures are logged only.
 ARCHMGR_EXPORT void EnableContentIndexingForAG(int policyId, DBtran* tran);
+// The names of an Exchange and of a SharePoint version number ("... unknown version" for any other).
+ARCHMGR_EXPORT const char* GetExchangeVersionStr(unsigned long long version);
+ARCHMGR_EXPORT const char* GetSharePointVersionStr(unsigned long long version);
 // ---- controls/: the NAS control host of a storage policy; false (id untouched) when it has none.
 ARCHMGR_EXPORT bool GetControlHostIdByArchGroupId(const int& archGroupId, int& controlHostId);

@@ -34,14 +34,27 @@ bool unroutedHandlerListed(const std::string& handlerList, const std::string& na
     return false;
 }
 
+namespace {
+
+constexpr uint32_t kStatusFailed = 0, kStatusRefused = 6;
+// A job's status (0: failed) and its text.
+constexpr uint32_t kJobStatusTextTag = 2051;
+
+}  // namespace
+
 bool repliesCarryAnError(const std::vector<unsigned char>& bytes) {
     std::vector<evreply::Frame> frames;
     if (evreply::parseFrames(bytes, frames, nullptr) != 0) return true;
     for (const evreply::Frame& frame : frames) {
-        if (frame.kind == evreply::kStatusResponse && frame.messageId == 0 && !frame.body.empty())
+        if (frame.kind == evreply::kStatusResponse &&
+            ((frame.messageId == kStatusFailed && !frame.body.empty()) || frame.messageId == kStatusRefused))
             return true;
-        for (const evreply::Item& item : frame.items)
+        for (const evreply::Item& item : frame.items) {
             if (item.tag == evreply::kErrorItemTag) return true;
+            if (item.tag == kJobStatusTextTag && item.value.size() > 4 && item.value[4] != 0 &&
+                evreply::valueU32(item.value) == 0)
+                return true;
+        }
     }
     return false;
 }
@@ -66,9 +79,14 @@ std::vector<std::string> attributeValues(const std::string& xml, const std::stri
 
 }  // namespace
 
-bool xmlAnswerCarriesAnError(const std::string& xml) {
+bool xmlAnswerCarriesAnErrorCode(const std::string& xml) {
     for (const std::string& code : attributeValues(xml, "errorCode"))
         if (code.find_first_not_of('0') != std::string::npos) return true;
+    return false;
+}
+
+bool xmlAnswerCarriesAnError(const std::string& xml) {
+    if (xmlAnswerCarriesAnErrorCode(xml)) return true;
     for (const std::string& message : attributeValues(xml, "errorMessage"))
         if (!message.empty()) return true;
     return false;

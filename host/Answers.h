@@ -19,13 +19,17 @@ bool messageIdOfHandler(const std::string& handlerList, const std::string& name,
 // Whether the list names an XML-bodied handler that no message id reaches ("unrouted NAME").
 bool unroutedHandlerListed(const std::string& handlerList, const std::string& name);
 
-// True when a reply on the channel carries an error item or is a status reply whose text is a failure
-// (status 0 with a text: the operation did not succeed).
+// True when a reply on the channel carries an error item, a job status text with status 0 (item 2051: the
+// operation failed, and why), or is a status reply of a failure: status 0 with a text (the operation did
+// not succeed) or status 6 (refused).
 bool repliesCarryAnError(const std::vector<unsigned char>& bytes);
 
 // True when an XML answer says the request failed or was refused: an attribute errorCode that is not 0, or
 // an errorMessage that is not empty, on any element.
 bool xmlAnswerCarriesAnError(const std::string& xml);
+// True when an XML answer carries an attribute errorCode that is not 0. An XML request's handler answers a
+// refusal this way with a true result; a text alone may be the warning of a change that was made.
+bool xmlAnswerCarriesAnErrorCode(const std::string& xml);
 
 // The line that follows the numeric result of a binary handler: what the number says.
 std::string binaryResultMeaning(long long result, bool replied);

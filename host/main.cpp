@@ -450,7 +450,8 @@ int main(int argc, char** argv) {
             return exitstatus::kUnanswered;
         }
         std::printf("handler result: %s\n%s", result, prettyXml(response).c_str());
-        return handled ? exitstatus::kAnswered : exitstatus::kRefused;
+        return handled && !xmlAnswerCarriesAnErrorCode(response) ? exitstatus::kAnswered
+                                                                 : exitstatus::kRefused;
     }
     if (cmd == "--xml-message") {
         auto send = entry<long long (*)(MessageInfo*, unsigned long long, const char*, archmgr_sink, void*)>(

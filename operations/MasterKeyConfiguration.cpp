@@ -69,6 +69,16 @@ bool EvArchMgrXML::onMsgGetTwPwdV5Configuration(std::string& xml) {
     return m_errorCode == 0;
 }
 
+namespace {
+
+// The folder that holds a key file path, "." for a file of the key folder itself.
+std::string keyFileFolder(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+}  // namespace
+
 bool EvArchMgrXML::onMsgSetTwPwdV5Configuration(std::string& xml) {
     static constexpr const char* kTag = "EvArchMgrXML::onMsgSetTwPwdV5Configuration";
     App::SetTwPwdV5ConfigurationReq request;
@@ -95,7 +105,8 @@ bool EvArchMgrXML::onMsgSetTwPwdV5Configuration(std::string& xml) {
                           "accessible by Tarnwell services.",
                           asked.c_str());
             path.clear();
-        } else if (!changePath && !keyFolderExists(asked)) {
+        } else if (!keyFolderExists(changePath ? keyFileFolder(asked) : asked)) {
+            // The key file found, its folder is checked too.
             m_event.Error(kTag,
                           "Error: Failed to access folder [%s]. Please check if given folder path is correct and "
                           "accessible by Tarnwell services.",

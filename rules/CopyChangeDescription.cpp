@@ -393,14 +393,18 @@ void CopyChangeDescription::verificationExpiryRow(int oldPeriod, int oldType, in
     m_record.addGUIAuditParam(m_message, 0, 0, nullptr, nullptr);
 }
 
-void CopyChangeDescription::newStoreRows(bool hasTask, int oldNumPeriod, int oldPeriodType,
+void CopyChangeDescription::newStoreRows(Update update, bool hasTask, int oldNumPeriod, int oldPeriodType,
                                          long long newNumPeriod, long long newPeriodType, long long oldSizeGB,
                                          long long newSizeGB, const std::string& nextEventText) {
     if (!hasTask) return;
     if (oldNumPeriod != newNumPeriod || oldPeriodType != newPeriodType) {
         auto word = [](long long type) { return type == 3 ? "Days" : "Months"; };
-        line("Create New Store Every %d %s was changed to Every %lu %s.\n", oldNumPeriod, word(oldPeriodType),
-             static_cast<unsigned long>(newNumPeriod), word(newPeriodType));
+        if (update == Update::kByMessage)
+            line("Create New Store Every %d %s was changed to Every %d %s.\n", oldNumPeriod,
+                 word(oldPeriodType), static_cast<int>(newNumPeriod), word(newPeriodType));
+        else
+            line("Create New Store Every %d %s was changed to Every %lu %s.\n", oldNumPeriod,
+                 word(oldPeriodType), static_cast<unsigned long>(newNumPeriod), word(newPeriodType));
         auto unitId = [](long long type, long long other) -> unsigned long {
             if (type == 0) return other == 3 ? 0x55000323 : 0x55000324;
             return type == 3 ? 0x55000323 : type == 4 ? 0x55000324 : 0;
@@ -489,14 +493,21 @@ void CopyChangeDescription::copyFlagRows(long long oldFlags, long long newFlags,
     optionRow(oldFlags, newFlags, 0x1000, "Select last full", 0x5500005A, 0x5500005B);
 }
 
-void CopyChangeDescription::calendarRows(int oldCalendar, long long newCalendar) {
+void CopyChangeDescription::calendarRows(Update update, int oldCalendar, long long newCalendar) {
     if (oldCalendar == newCalendar) return;
+    const bool byMessage = update == Update::kByMessage;
     if (newCalendar != 0 && oldCalendar != 0) {
         line("Financial calendar changed for copy.\n");
-        param(0x55000052, oldCalendar, static_cast<unsigned long>(newCalendar));
+        if (byMessage)
+            param(0x55000052, oldCalendar, static_cast<unsigned int>(newCalendar));
+        else
+            param(0x55000052, oldCalendar, static_cast<unsigned long>(newCalendar));
     } else if (newCalendar != 0) {
         line("Financial calendar added for copy.\n");
-        param(0x55000051, static_cast<unsigned long>(newCalendar));
+        if (byMessage)
+            param(0x55000051, static_cast<unsigned int>(newCalendar));
+        else
+            param(0x55000051, static_cast<unsigned long>(newCalendar));
     } else {
         line("Financial calendar deleted for copy.\n");
         param(0x55000056, oldCalendar);

@@ -99,10 +99,12 @@ class CopyChangeDescription {
     void verificationBackupsRow(long long oldFlags, long long newFlags);
     // The expiry of verified data: period and unit.
     void verificationExpiryRow(int oldPeriod, int oldType, int newPeriod, int newType);
+    // Which update describes itself: the two print and type a few values differently.
+    enum class Update { kByXml, kByMessage };
     // The new-store rules of a deduplication store: every N days or months, and above a size.
-    void newStoreRows(bool hasTask, int oldNumPeriod, int oldPeriodType, long long newNumPeriod,
-                      long long newPeriodType, long long oldSizeGB, long long newSizeGB,
-                      const std::string& nextEventText);
+    void newStoreRows(Update update, bool hasTask, int oldNumPeriod, int oldPeriodType,
+                      long long newNumPeriod, long long newPeriodType, long long oldSizeGB,
+                      long long newSizeGB, const std::string& nextEventText);
     // The wait times of the alternate data paths: each new one when the request gives it, in seconds.
     struct AlternatePathWaits {
         bool offlineGiven = false;
@@ -120,7 +122,7 @@ class CopyChangeDescription {
     void copyFlagRows(long long oldFlags, long long newFlags, long long oldExtended, long long newExtended,
                       const AlternatePathWaits& waits, bool streamAndSpaceRows);
     // The financial calendar of the copy.
-    void calendarRows(int oldCalendar, long long newCalendar);
+    void calendarRows(Update update, int oldCalendar, long long newCalendar);
     // The selection window (start and end) of the copy.
     void windowRow(long long oldStart, long long oldEnd, long long newStart, long long newEnd);
 

@@ -14,10 +14,11 @@ class LibConfigBackupSetProp : public EntityProperties {
     }
     ~LibConfigBackupSetProp() override = default;
 
-    // The backup set's log storage policy: every subclient of the backup set keeps its log data on
-    // `policyId`, written on the transaction in use. 0, or the database's code.
-    int setBackupSetLogStoragePolicy(long long clientId, long long appTypeId, long long instanceId,
-                                     long long backupSetId, int policyId);
+    // Carries out a backup set properties request (App::SetBackupsetPropertiesRequest, as XML): every
+    // subclient of each backup set named keeps its log data on the log storage policy the request gives,
+    // written on the transaction in use. 0, or the database's code (a request that does not parse: -1), with
+    // the reason in `error` when given.
+    int handleSetBackupsetPropertiesRequest(const std::string& xml, std::string* error);
 
     const App::Associations& getAssociations() const { return m_associations; }
     const EvAlertEx& getBackupSetAlert() const { return m_backupSetAlert; }

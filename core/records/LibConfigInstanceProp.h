@@ -12,10 +12,11 @@ class LibConfigInstanceProp : public EntityProperties {
         : EntityProperties(0, static_cast<unsigned long long>(-1), value != 0, tran) {}
     ~LibConfigInstanceProp() override = default;
 
-    // The instance's log storage policy: every subclient of the client's instance of that agent type keeps
-    // its log data on `policyId`, written on the transaction in use. 0, or the database's code.
-    int setInstanceLogStoragePolicy(long long clientId, long long appTypeId, long long instanceId,
-                                    int policyId);
+    // Carries out an instance properties request (App::UpdateInstancePropertiesRequest, as XML): every
+    // subclient of each instance named keeps its log data on the storage policy the agent type's property
+    // block gives, written on the transaction in use. 0, or the database's code (a request that does not
+    // parse: -1), with the reason in `error` when given.
+    int UpdateInstanceProperties(const std::string& xml, std::string* error);
 
   private:
     std::stringstream m_stream;

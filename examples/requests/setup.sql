@@ -65,7 +65,9 @@ INSERT INTO archGroupCopy (id, archGroupId, copy, name, flags, maxMultiplex, isA
     (1, 2, 1, 'Primary', 0, 1, 1, 1, 0, 1, 'On the disk library through ma-north'),
     (2, 2, 2, 'Offsite', 0, 1, 1, 1, 1, 1, 'Second copy through ma-south'),
     (3, 3, 1, 'Primary', 0, 1, 1, 1, 0, 1, 'On the disk library through either media agent'),
-    (4, 3, 2, 'Vault', 0, 1, 1, 1, 3, 1, 'Kept without limit');
+    (4, 3, 2, 'Vault', 0, 1, 1, 2, 3, 1, 'Kept without limit');
+-- The vault is a selective copy: it takes the first full backup of each month.
+INSERT INTO archSelectiveCopy (copyId, type, numPeriod, dayNumber) VALUES (4, 4, 1, 1);
 -- Three global policies whose resources other policies' copies may share: deduplication (4, flags 0x100),
 -- aux copy (5, flags 0x4000) and storage (6, flags 0x800000), each with its primary copy.
 INSERT INTO archGroup (id, defaultCopy, name, description, maxStreams, type, flags) VALUES
@@ -117,8 +119,11 @@ INSERT INTO APP_Application (id, clientId, appTypeId, instance, backupSet, appNu
 -- A few jobs: the job data of each subclient on its policy (status 100: on the primary copy), and the jobs'
 -- attempts, two backups on policy 2 (the first took two attempts) and one on policy 3, each written to the
 -- primary copy.
-INSERT INTO JMJobDatastats (jobId, appId, archGrpId, archGrpCopyId, status, disabled) VALUES
-    (1001, 1, 2, 1, 100, 0), (1003, 2, 3, 3, 100, 0);
+INSERT INTO JMJobDatastats (jobId, appId, archGrpId, archGrpCopyId, status, disabled, zoneraId) VALUES
+    (1001, 1, 2, 1, 100, 0, 2), (1003, 2, 3, 3, 100, 0, 2);
+-- Job 1003 is selected for the vault and waits there (status 0) to be copied.
+INSERT INTO JMJobDatastats (jobId, appId, archGrpId, archGrpCopyId, status, disabled, zoneraId) VALUES
+    (1003, 2, 3, 4, 0, 0, 2);
 INSERT INTO JMBkpAtmptStats (jobId, number, phase, elapsedTime, servStartDate, servEndDate, unCompBytes,
                              compBytes, numObjects, status, failureReason, zoneraId, numFolders, archGrpId,
                              copyId) VALUES
@@ -219,6 +224,8 @@ INSERT INTO archJobContentIndexData (jobId, zoneraId, cloudId) VALUES (1001, 2, 
 INSERT INTO SMControlHost (ControlHostId, SMHostName, SMHostUserName, SMHostPassword, SMHostOption, ClientId) VALUES
     (40, 'dfm-demo', 'dfmadmin', '', 1, 0),
     (41, 'dfm-cluster', 'dfmadmin', '', 2, 0);
+-- "Daily backups" (2) reaches its NetApp storage through the 7-mode server.
+INSERT INTO ArchGroupControlHost (ArchGroupId, ControlHostId) VALUES (2, 40);
 INSERT INTO simDfmServer (name, userName, dfmType) VALUES ('dfm-demo', 'dfmadmin', 1), ('dfm-cluster', 'dfmadmin', 2);
 INSERT INTO simDfmResourcePool (server, poolId, poolKey, name, totalSize, usedSize) VALUES
     ('dfm-demo', 17, '17', 'gold', 5000, 2000), ('dfm-demo', 18, '18', 'silver', 800, 100),

@@ -2,6 +2,9 @@
 #include <set>
 #include <vector>
 
+#include "Db/Tbl/MMDataPath.h"
+#include "Db/Tbl/MMDrivePool.h"
+#include "Db/Tbl/MMSpareGroup.h"
 #include "Db/Tbl/archCopyMediaRefreshProp.h"
 #include "Db/Tbl/archGroup.h"
 #include "Db/Tbl/archGroupCopy.h"
@@ -100,6 +103,53 @@ int writeSelectiveCopy(int copyId, int selectionType, int numPeriod, int dayNumb
     return writeCopyRow<ArchSelectiveCopy>(copyId, tran, error, fill,
                                            "type = %d, numPeriod = %d, dayNumber = %d", selectionType,
                                            numPeriod, dayNumber);
+}
+
+// Moves the copy's default data path to the drive pool (and its media agent) and spare group the update
+// names (ids above 0) and sets its hardware compression. 0 when done or when the copy has no default data
+// path; kInvalidArgument for a drive pool or spare group that does not exist, the database's code else.
+int updateDefaultDataPath(int copyId, const UpdateArchGroupCopyArgs_t& args, DBtran* tran,
+                          std::string& error) {
+    MMDataPath paths(tran);
+    paths.setIsolationType(4);
+    paths.setWhere("CopyId = %d AND (Flag & 1) = 1", copyId);
+    int rc = getOneRow(&paths, false, -1, 0);
+    if (rc == 100) return 0;
+    if (rc) {
+        error = paths.getErrorStr(rc);
+        return rc;
+    }
+    const MMDataPath_t path = *paths.getDataPtr();
+    MMDataPath_t changed = path;
+    changed.IsHardwareCompressed = args.hwCompression != 0 ? 1 : 0;
+    if (args.drivePoolId > 0 && args.drivePoolId != path.DrivePoolId) {
+        MMDrivePool pool(tran);
+        pool.setWhere("DrivePoolId = %d", static_cast<int>(args.drivePoolId));
+        if ((rc = getOneRow(&pool, false, -1, 0))) {
+            error = rc == 100 ? "Drive pool [" + std::to_string(args.drivePoolId) + "] does not exist"
+                              : pool.getErrorStr(rc);
+            return rc == 100 ? amresult::kInvalidArgument : rc;
+        }
+        changed.DrivePoolId = pool.getDataPtr()->DrivePoolId;
+        changed.HostClientId = pool.getDataPtr()->ClientId;
+    }
+    if (args.spareGroupId > 0 && args.spareGroupId != path.SpareGroupId) {
+        MMSpareGroup group(tran);
+        group.setWhere("SpareGroupId = %d", args.spareGroupId);
+        if ((rc = getOneRow(&group, false, -1, 0))) {
+            error = rc == 100 ? "Spare group [" + std::to_string(args.spareGroupId) + "] does not exist"
+                              : group.getErrorStr(rc);
+            return rc == 100 ? amresult::kInvalidArgument : rc;
+        }
+        changed.SpareGroupId = args.spareGroupId;
+    }
+    MMDataPath update(tran);
+    update.setWhere("DataPathId = %d", path.DataPathId);
+    rc = update.rowUpdate("DrivePoolId = %d, HostClientId = %d, SpareGroupId = %d, IsHardwareCompressed = %d",
+                          changed.DrivePoolId, changed.HostClientId, changed.SpareGroupId,
+                          changed.IsHardwareCompressed);
+    if (rc) error = update.getErrorStr(rc);
+    return rc;
 }
 
 }  // namespace
@@ -295,6 +345,9 @@ int ArchiveManagerKH::updateArchGroupCopy(UpdateArchGroupCopyArgs_t* args, Updat
     if (rc == 0 && args->descriptionChanged)
         rc = copy.rowUpdate("description = '%s'", args->description.c_str());
     if (rc) return dbFail("Updating the copy failed", rc, copy.getErrorStr(rc));
+    rc = updateDefaultDataPath(copyId, *args, tran, error);
+    if (rc == amresult::kInvalidArgument) return fail(rc, error);
+    if (rc) return dbFail("Updating the default data path failed", rc, error.c_str());
     if (args->type == kSelectiveCopyType &&
         (rc = writeSelectiveCopy(copyId, static_cast<int>(args->selectionType),
                                  static_cast<int>(args->numPeriod), static_cast<int>(args->dayNumber),

@@ -254,6 +254,56 @@ std::vector<Sequence> sequences() {
         // addition, -1 as well as 0.
         maEastAddition("AddedDataPathNeedsItsMediaAgentsRight", "00000000"),
         maEastAddition("AddedDataPathWithIdBelowZeroNeedsItsMediaAgentsRight", "ffffffff"),
+        // Only a backup copy (kind 0) or a snapshot copy (1) is promoted: kind 2 makes no primary.
+        {"CopyOfKindTwoIsNotPromoted",
+         "",
+         nullptr,
+         0,
+         updateRecords(2, "Offsite", {{20, 1}, {24, 2}}, "record 8131 int 5\n"),
+         true,
+         {},
+         {"7 2 '': Updated synchronous storage policy copy [Offsite].\nAux copy delay days changed "
+          "from 0 to 5.\n"},
+         "SELECT defaultCopy, IFNULL(defaultSnapCopy, 0) FROM archGroup WHERE id = 2",
+         {"1|0"}},
+        // A new source copy of 0 is tested against the cloud storage's library too.
+        {"SourceCopyZeroOnCloudStorageIsRefused",
+         "UPDATE MMLibrary SET LibraryVendor = 'Lumora'",
+         nullptr,
+         0,
+         updateRecords(2, "Offsite", {}, "record 8130 int 0\nrecord 8131 int 5\n"),
+         false,
+         {"status 0: 0x23001270"},
+         {},
+         "SELECT sourceCopyId, IFNULL(delayedDays, 0) FROM archGroupCopy WHERE id = 2",
+         {"1|0"}},
+        // The calendar parameters of this update carry the new calendar as an unsigned int (tag 6).
+        {"CalendarChangeIsRecordedAsUnsignedInt",
+         "INSERT INTO APP_CustomCalendar (id, name, beginYear, beginMonth, beginDate, noOfyears, isDefault, "
+         "calType) VALUES (2, 'Fiscal calendar', 2024, 4, 1, 10, 0, 0)",
+         nullptr,
+         0,
+         updateRecords(1, "Primary", {}, "record 15302 int 2\n"),
+         true,
+         {},
+         {updated + "Financial calendar changed for copy.\n"},
+         "SELECT group_concat(a.typeTag || ':' || a.value) FROM EvAuditArguments a JOIN EvAuditParams p ON "
+         "p.auditId = a.auditId AND p.paramOrder = a.paramOrder WHERE p.messageId = 0x55000052",
+         {"5:1,6:2"}},
+        // The tape drive of a NAS drive pool turns the compression asked for off: what is stored and
+        // described is the corrected setting.
+        {"CompressionFollowsTheNasTapeDrive",
+         "UPDATE MMDrivePool SET DrivePoolType = 3 WHERE DrivePoolId = 1;"
+         "INSERT INTO MMDrive (DriveId, DrivePoolId, AccessPath, MediaTypeId, RecordingFormatId) VALUES "
+         "(11, 1, 'nrst0l', 1, 1)",
+         nullptr,
+         0,
+         updateRecords(1, "Primary", {{16, 1}}, "record 8459 int 4\n"),
+         true,
+         {},
+         {updated + "Multiplexing factor was changed from [1] to [4].\n"},
+         "SELECT IsHardwareCompressed FROM MMDataPath WHERE CopyId = 1",
+         {"0"}},
         // The data-path addition.
         {"AddDataPathThroughTheOtherMediaAgent",
          "",

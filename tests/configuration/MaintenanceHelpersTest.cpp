@@ -90,4 +90,40 @@ TEST_F(MaintenanceHelpers, DrivePoolFieldsOfACopyToBeCreated) {
     EXPECT_EQ(other.mediaType, 0);
 }
 
+// Every version number the names know, its neighbours that they do not, and the ends of the range.
+TEST(VersionNames, NameEachKnownVersionAndNoOther) {
+    const struct {
+        unsigned long long version;
+        const char* exchange;
+        const char* sharePoint;
+    } cases[] = {
+        {6, "Exchange 55", "SharePoint unknown version"},
+        {8, "Exchange 2000", "SharePoint unknown version"},
+        {10, "Exchange 2003", "SharePoint unknown version"},
+        {12, "Exchange 2007", "SharePoint unknown version"},
+        {14, "Exchange 2010", "SharePoint unknown version"},
+        {15, "Exchange 2013", "SharePoint unknown version"},
+        {16, "Exchange 2016", "SharePoint unknown version"},
+        {19, "Exchange 2019", "SharePoint unknown version"},
+        {21, "Exchange unknown version", "SharePoint 2007"},
+        {22, "Exchange unknown version", "SharePoint 2010"},
+        {23, "Exchange unknown version", "SharePoint 2013"},
+        {0, "Exchange unknown version", "SharePoint unknown version"},
+        {7, "Exchange unknown version", "SharePoint unknown version"},
+        {9, "Exchange unknown version", "SharePoint unknown version"},
+        {11, "Exchange unknown version", "SharePoint unknown version"},
+        {13, "Exchange unknown version", "SharePoint unknown version"},
+        {17, "Exchange unknown version", "SharePoint unknown version"},
+        {18, "Exchange unknown version", "SharePoint unknown version"},
+        {20, "Exchange unknown version", "SharePoint unknown version"},
+        {24, "Exchange unknown version", "SharePoint unknown version"},
+        {(1ULL << 32) + 15, "Exchange unknown version", "SharePoint unknown version"},
+        {~0ULL, "Exchange unknown version", "SharePoint unknown version"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_STREQ(GetExchangeVersionStr(c.version), c.exchange) << c.version;
+        EXPECT_STREQ(GetSharePointVersionStr(c.version), c.sharePoint) << c.version;
+    }
+}
+
 }  // namespace

@@ -183,7 +183,7 @@ std::vector<Sequence> sequences() {
              kLibrary,
          false,
          {"status 0: Storage policy copy [4] is not a copy of storage policy [2]."},
-         {"12 2 '': 0x4100002a [Operation 43] [Primary] [Storage policy copy [4] is not a copy of storage "
+         {"12 2 '': 0x4100002a [Mark Media Full] [Primary] [Storage policy copy [4] is not a copy of storage "
           "policy [2].]"}},
         {"CopyFirstTriggerFailureIsRepliedAtTheEnd",
          Entry::kCopy,

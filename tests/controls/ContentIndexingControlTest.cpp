@@ -174,12 +174,13 @@ TEST_F(ContentIndexingControl, FailuresAnswerTheirText) {
     EXPECT_TRUE(auditRecords().empty());
 }
 
-// A create that asks for no indexing stores nothing and says so as a success.
+// A create that asks for no indexing stores nothing and answers without an error object.
 TEST_F(ContentIndexingControl, ACreateWithoutCloudStoresNothing) {
     const std::string before = databaseRows();
     const std::string answer =
         send(kControl, request(16, "storagePolicyId=\"2\" enabled=\"1\" cloudId=\"0\""));
-    EXPECT_EQ(attribute(answer, "outcome"), "1") << answer;
+    EXPECT_EQ(answer.find("outcome"), std::string::npos) << answer;
+    EXPECT_NE(answer.find("ContentIndexingControlResp"), std::string::npos) << answer;
     EXPECT_EQ(databaseRows(), before);
     EXPECT_TRUE(auditRecords().empty());
 }

@@ -66,18 +66,26 @@ TEST_F(ContentIndexingJobs, OneHundredTwentyJobsAreAuditedInParametersOfFifty) {
     EXPECT_EQ(queryText("SELECT printf('0x%x', operationId) FROM EvAuditRecords"), "0x5400001c");
 }
 
-// Each flag takes the jobs in its states; clearing a pick deletes index data only of the jobs that were
-// indexed, whatever the last job's state.
+// Each flag takes the jobs in its states; clearing a pick alone deletes index data only of the jobs that
+// were indexed, whatever the last job's state, and with a repick of every job it was cleared on.
 TEST_F(ContentIndexingJobs, EachFlagTreatsTheJobsOfItsStates) {
+    execSql("INSERT INTO archJobContentIndexData (jobId, zoneraId, cloudId) VALUES (1003, 2, 1)");
+    execSql(
+        "INSERT INTO archJobContentIndex (jobId, zoneraId, archGrpId, appId, contentIndexFlag, cloudId) "
+        "VALUES (1004, 2, 2, 1, 16, 1)");
+    execSql("INSERT INTO archJobContentIndexData (jobId, zoneraId, cloudId) VALUES (1004, 2, 1)");
+    EXPECT_EQ(perform("clearPick=\"1\"", {1004}), 0) << answer;
+    EXPECT_EQ(indexData(), "1001@1 1003@1 1004@1") << "job 1004 was picked, not indexed";
+
     EXPECT_EQ(perform("clearPick=\"1\" repick=\"1\"", {1001, 1003}), 0) << answer;
-    EXPECT_EQ(jobs(), "1001:0 1002:0 1003:0");
-    EXPECT_EQ(indexData(), "") << "job 1001 had been indexed: its index data is deleted";
+    EXPECT_EQ(jobs(), "1001:0 1002:0 1003:0 1004:0");
+    EXPECT_EQ(indexData(), "1004@1") << "the repick prunes both jobs the pick was cleared on";
     EXPECT_EQ(auditRecords(false).back(), "0x5400001b 1 0/0: 0x55000003(1001, 1003)");
 
     // A pick needs state 0 and a cloud: none qualifies, nothing is audited.
     const size_t records = auditRecords().size();
     EXPECT_EQ(perform("pick=\"1\"", {1002}), 0) << answer;
-    EXPECT_EQ(jobs(), "1001:0 1002:0 1003:0");
+    EXPECT_EQ(jobs(), "1001:0 1002:0 1003:0 1004:0");
     EXPECT_EQ(auditRecords().size(), records);
 
     // No flag: nothing is read or written.

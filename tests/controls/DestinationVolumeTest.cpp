@@ -392,6 +392,11 @@ INSTANTIATE_TEST_SUITE_P(
         MoveRefusal{
             "NodeRowCannotBeWritten",
             "CREATE TRIGGER refuse BEFORE UPDATE ON SMRelationNode BEGIN SELECT RAISE(ABORT, 'no'); END",
+            "vs2", "Encountered a DB error. Please check Pelgrith.log for details.", 0},
+        // The last row written: the old volume has not gone yet.
+        MoveRefusal{
+            "PoolsRowCannotBeWritten",
+            "CREATE TRIGGER refuse BEFORE UPDATE ON SMRelationNodeInfo BEGIN SELECT RAISE(ABORT, 'no'); END",
             "vs2", "Encountered a DB error. Please check Pelgrith.log for details.", 0}),
     [](const ::testing::TestParamInfo<MoveRefusal>& info) { return info.param.name; });
 

@@ -164,6 +164,31 @@ TEST_F(SnapOpProps, MiningCreateAndUpdate) {
     EXPECT_EQ(attribute(answer, "outcome"), "0") << answer;
     EXPECT_NE(answer.find("does not have permission [226]"), std::string::npos) << answer;
     EXPECT_EQ(databaseRows(), before);
+
+    // Another operation, and a create with nothing to mine, change nothing and answer without an error
+    // object.
+    for (const char* nothing :
+         {"<StoragePolicyMiningControlReq operation=\"7\"><props storagePolicyId=\"2\" "
+          "enabled=\"1\"/></StoragePolicyMiningControlReq>",
+          "<StoragePolicyMiningControlReq operation=\"16\"><props storagePolicyId=\"3\" "
+          "enabled=\"0\"/></StoragePolicyMiningControlReq>"}) {
+        answer = send(kMining, nothing);
+        EXPECT_EQ(answer.find("outcome"), std::string::npos) << answer;
+        EXPECT_NE(answer.find("StoragePolicyMiningControlResp"), std::string::npos) << answer;
+    }
+    EXPECT_EQ(databaseRows(), before);
+}
+
+// The operation that sets only the association and the alert commits what it changes, recorded as an
+// update of the policy's settings.
+TEST_F(SnapOpProps, TheAssociationAndAlertOperationCommits) {
+    const std::string answer = send(kSnapOps,
+                                    "<SetSnapOpPropsReq snapshotToTapeOperation=\"7\"><snapshotToTape "
+                                    "storagePolicyId=\"2\" alertEnabled=\"1\" alertHours=\"12\" "
+                                    "alertDays=\"2\"/></SetSnapOpPropsReq>");
+    EXPECT_EQ(attribute(answer, "outcome"), "1") << answer;
+    EXPECT_EQ(operations(), "0x540000bd");
+    EXPECT_EQ(snapRows(), "") << "no properties are made";
 }
 
 }  // namespace

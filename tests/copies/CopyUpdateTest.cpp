@@ -166,8 +166,10 @@ struct Refusal {
 
 TEST_F(CopyUpdateTest, RefusalsBeforeTheTransactionLeaveTheDatabaseAsItWas) {
     const std::vector<Refusal> cases = {
-        {"policy 0, of which the copy is none", "",
-         [](auto& r) { copyOf(r).copy.edit().storagePolicyId.set(0); }, 0x230006ED},
+        // A policy or copy that is none is answered as such; the copy of another policy is refused.
+        {"policy 0", "", [](auto& r) { copyOf(r).copy.edit().storagePolicyId.set(0); }, 0x23000C13},
+        {"unknown policy", "", [](auto& r) { copyOf(r).copy.edit().storagePolicyId.set(99); }, 0x230004D6},
+        {"unknown copy", "", [](auto& r) { copyOf(r).copy.edit().copyId.set(99); }, 0x230004D6},
         {"copy of another policy", "", [](auto& r) { copyOf(r).copy.edit().copyId.set(3); }, 0x230006ED},
         {"rename to another copy's name", "", [](auto& r) { r.newName.set("Primary"); }, 0x41000032},
         {"rename to a name with a quote that matches by a trick", "",

@@ -116,12 +116,14 @@ TEST_F(ChangeRecords, AChangeWhoseRecordCannotBeWrittenIsNotMade) {
     }
 }
 
-// The changes whose requests write no record of their own: the global aux-copy and storage-policy links and
-// the entity-extraction list. Every other change is recorded.
+// The changes whose requests write no record of their own: the global aux-copy and storage-policy links,
+// the entity-extraction list and the reset of a selective copy's job selection. Every other change is
+// recorded.
 const char* const kChangesWithoutRecord[] = {
     "controls/onMsgUseGlobalAuxCopyPolicy.xml",
     "controls/onMsgUseGlobalPolicy.xml",
     "controls/onMsgSetEntityExtractionList.xml",
+    "configuration/onMsgResetSelectedBackups.records",
 };
 
 // Every example request, sent as its administrator on the example world, once as it is and once while the

@@ -12,6 +12,7 @@
 
 #include "ExampleWorld.h"
 #include "core/XmlMsgRoutes.h"
+#include "db/DbConnection.h"
 
 namespace fs = std::filesystem;
 
@@ -89,6 +90,9 @@ std::string execute(const fs::path& db, const std::string& sql) {
     std::string error;
     if (sqlite3_open(db.c_str(), &connection) != SQLITE_OK) {
         error = "the world does not open";
+    } else if (archdb::registerNameCollation(connection) != SQLITE_OK) {
+        // Writes of keyed name columns need the layer's comparison key.
+        error = "the world's name comparison does not register";
     } else {
         char* message = nullptr;
         if (sqlite3_exec(connection, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK)
@@ -97,6 +101,27 @@ std::string execute(const fs::path& db, const std::string& sql) {
     }
     sqlite3_close(connection);
     return error;
+}
+
+// The rows the query answers on the world, each a line of its values joined by "|".
+std::string queryRows(const fs::path& db, const std::string& sql) {
+    sqlite3* connection = nullptr;
+    std::string rows;
+    if (sqlite3_open_v2(db.c_str(), &connection, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        char* message = nullptr;
+        auto addRow = [](void* out, int columns, char** values, char**) {
+            std::string& text = *static_cast<std::string*>(out);
+            for (int i = 0; i < columns; ++i)
+                text += (i ? "|" : "") + std::string(values[i] ? values[i] : "");
+            text += "\n";
+            return 0;
+        };
+        if (sqlite3_exec(connection, sql.c_str(), addRow, &rows, &message) != SQLITE_OK)
+            rows = std::string("the query failed: ") + (message ? message : "");
+        sqlite3_free(message);
+    }
+    sqlite3_close(connection);
+    return rows;
 }
 
 }  // namespace
@@ -197,7 +222,8 @@ std::vector<ExampleOutcome> runExamples(const std::vector<ExampleRun>& runs) {
 
     std::vector<ExampleOutcome> outcomes;
     size_t next = 0;
-    for (Sent& s : sent) {
+    for (size_t i = 0; i < sent.size(); ++i) {
+        Sent& s = sent[i];
         ExampleOutcome& outcome = outcomes.emplace_back();
         outcome.verdict = s.request.verdict;
         if (!outcome.verdict.empty()) continue;
@@ -208,6 +234,7 @@ std::vector<ExampleOutcome> runExamples(const std::vector<ExampleRun>& runs) {
                 std::ifstream in(it->path(), std::ios::binary);
                 outcome.log.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
             }
+        if (!runs[i].stateSql.empty()) outcome.state = queryRows(s.request.db, runs[i].stateSql);
         const std::map<std::string, std::string> after = tableContents(s.request.db);
         for (const auto& [table, rows] : after) {
             const auto was = s.before.find(table);

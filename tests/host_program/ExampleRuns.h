@@ -38,6 +38,7 @@ struct ExampleRun {
     std::string text;      // when not empty, sent instead of the file's text
     std::string worldSql;  // statements run on the world's copy before the request
     std::string environment;  // NAME=value words set for the run, such as ARCHMGR_LOG_LEVEL=7
+    std::string stateSql;     // a query read on the world after the request
 };
 
 struct ExampleOutcome {
@@ -48,6 +49,7 @@ struct ExampleOutcome {
     bool alerted = false;              // it added alerts
     std::string log;                   // the service log the run wrote
     std::string records;               // the audit and alert tables' rows after the run
+    std::string state;                 // the rows of stateSql after the run, "a|b" lines
 };
 
 // Sends the runs, all through one start of the program, and compares each world's tables before and after.

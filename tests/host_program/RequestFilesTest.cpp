@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -76,6 +77,52 @@ std::string testNameOf(const std::string& file) {
     return name;
 }
 
+// What an example must come to, sent by the administrator on the example world: its exit status and the
+// tables whose rows it changes (examples/requests/expectations.txt, one line per example).
+struct Expectation {
+    int exit = -1;
+    std::vector<std::string> changed;
+};
+
+std::map<std::string, Expectation> readExpectations() {
+    std::map<std::string, Expectation> expectations;
+    std::ifstream in(kExampleRequests / "expectations.txt");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream words(line);
+        std::string file, table;
+        Expectation e;
+        words >> file >> e.exit;
+        while (words >> table)
+            if (table != "-") e.changed.push_back(table);
+        expectations[file] = e;
+    }
+    return expectations;
+}
+
+// "" when the example got a well-formed answer with the exit status and the changed tables it is expected
+// to come to, else what went wrong.
+std::string judgeExample(const std::string& file, const ExampleOutcome& outcome) {
+    if (!outcome.verdict.empty()) return outcome.verdict;
+    const RequestKind kind = file.size() > 8 && file.substr(file.size() - 8) == ".records"
+                                 ? RequestKind::kBinary
+                                 : RequestKind::kXmlRequest;
+    if (std::string why = judgeAnswer(kind, outcome.run); !why.empty()) return why;
+    static const std::map<std::string, Expectation> expectations = readExpectations();
+    const auto expected = expectations.find(file);
+    std::string came = file + " " + std::to_string(outcome.run.exitCode);
+    for (const std::string& table : outcome.changed) came += " " + table;
+    if (outcome.changed.empty()) came += " -";
+    if (expected == expectations.end())
+        return "examples/requests/expectations.txt has no line for it; it came to:\n" + came;
+    if (outcome.run.exitCode != expected->second.exit || outcome.changed != expected->second.changed)
+        return "came to exit " + std::to_string(outcome.run.exitCode) + " changing " +
+               joinedNames(outcome.changed) + ", expected exit " + std::to_string(expected->second.exit) +
+               " changing " + joinedNames(expected->second.changed) + ":\n" + outcome.run.output;
+    return "";
+}
+
 // The verdict on an example file. The first asking sends, by one start of the program, every example whose
 // test this process runs (the filter and the shard it was given), and keeps their verdicts.
 std::string exampleVerdict(const std::string& file) {
@@ -88,24 +135,28 @@ std::string exampleVerdict(const std::string& file) {
             for (int j = 0; j < suite.total_test_count(); ++j)
                 if (suite.GetTestInfo(j)->should_run()) selected.insert(suite.GetTestInfo(j)->name());
         }
-        std::vector<RequestFile> files;
+        std::vector<ExampleRun> runs;
         for (const std::string& candidate : exampleRequestFiles())
-            if (selected.count("GetAWellFormedAnswer/" + testNameOf(candidate)))
-                files.push_back({kExampleRequests, candidate});
-        const std::vector<std::string> sent = sendRequestFiles(files);
+            if (selected.count("GetTheirExpectedAnswer/" + testNameOf(candidate)))
+                runs.emplace_back().file = candidate;
+        const std::vector<ExampleOutcome> outcomes = runExamples(runs);
         std::map<std::string, std::string> byFile;
-        for (size_t i = 0; i < files.size(); ++i) byFile[files[i].relative] = sent[i];
+        for (size_t i = 0; i < runs.size(); ++i)
+            byFile[runs[i].file] = judgeExample(runs[i].file, outcomes[i]);
         return byFile;
     }();
     const auto found = verdicts.find(file);
-    return found != verdicts.end() ? found->second : sendRequestFiles({{kExampleRequests, file}})[0];
+    if (found != verdicts.end()) return found->second;
+    ExampleRun alone;
+    alone.file = file;
+    return judgeExample(file, runExamples({alone})[0]);
 }
 
 class ExampleRequests : public ::testing::TestWithParam<std::string> {};
 
 }  // namespace
 
-TEST_P(ExampleRequests, GetAWellFormedAnswer) { EXPECT_EQ(exampleVerdict(GetParam()), "") << GetParam(); }
+TEST_P(ExampleRequests, GetTheirExpectedAnswer) { EXPECT_EQ(exampleVerdict(GetParam()), "") << GetParam(); }
 
 INSTANTIATE_TEST_SUITE_P(Examples, ExampleRequests, ::testing::ValuesIn(exampleRequestFiles()),
                          [](const auto& info) { return testNameOf(info.param); });
@@ -188,7 +239,8 @@ TEST(RequestFiles, TheWorldGivesEachUserItsRightsAndEachCopyItsRuleAndPath) {
         "p.MasterPoolId JOIN MMLibrary l ON l.LibraryId = mp.LibraryId ORDER BY g.id, c.copy;\n"
         "SELECT g.name, c.name, t.name, i.name, b.name, a.subclientName, (SELECT COUNT(DISTINCT jobId) FROM "
         "JMBkpAtmptStats j WHERE j.archGrpId = g.id) AS jobs FROM archGroup g JOIN APP_Application a ON "
-        "a.dataArchGrpID = g.id JOIN JMJobDatastats d ON d.appId = a.id AND d.archGrpId = g.id JOIN "
+        "a.dataArchGrpID = g.id JOIN JMJobDatastats d ON d.appId = a.id AND d.archGrpId = g.id AND "
+        "d.archGrpCopyId = g.defaultCopy JOIN "
         "APP_Client c "
         "ON c.id = a.clientId JOIN APP_bNYType t ON t.type = a.appTypeId JOIN APP_InstanceName i ON i.id = "
         "a.instance JOIN APP_BackupSetName b ON b.id = a.backupSet ORDER BY g.id;\n");

@@ -85,7 +85,8 @@ TEST(SecretsInLogs, NoSecretNestedInASecretElementIsShownAnywhere) {
             for (int level : {0, 7}) {
                 const std::string text = withShape(request, shape.text);
                 ASSERT_FALSE(text.empty()) << request.file;
-                runs.push_back({request.file, "1", text, "", "ARCHMGR_LOG_LEVEL=" + std::to_string(level)});
+                runs.push_back(
+                    {request.file, "1", text, "", "ARCHMGR_LOG_LEVEL=" + std::to_string(level), ""});
                 cases.push_back({&request, &shape, level});
             }
     const std::vector<ExampleOutcome> outcomes = runExamples(runs);

@@ -54,8 +54,8 @@ TEST_F(CopyPrecedenceQuery, EachScopeListsTheCopiesThatServeIt) {
         {"<subclient subclientId=\"1\"/>", {"2:Daily backups/1:Primary=1", "2:Daily backups/2:Offsite=2"}},
         {"<subclient backupsetId=\"1\"/>", both},
         {"<subclient instanceId=\"1\"/>", both},
-        // A job alone is enough when the subclient entity is there.
-        {"jobId=\"1003\"><subclient/>", {"3:Monthly archive/3:Primary=1"}},
+        // A job alone is enough when the subclient entity is there; job 1003 is also selected for the vault.
+        {"jobId=\"1003\"><subclient/>", {"3:Monthly archive/3:Primary=1", "3:Monthly archive/4:Vault=2"}},
         {"jobId=\"1003\"><subclient subclientId=\"1\"/>", {}},
         {"<subclient subclientId=\"42\"/>", {}},
     };

@@ -13,6 +13,14 @@ constexpr struct {
     {1, "Create"},
     {2, "Delete"},
     {3, "Update"},
+    {43, "Mark Media Full"},
+    {44, "Unsupported Copy Operation"},
+    {45, "Migrate Media"},
+    {67, "Update"},
+    {103, "Pin Jobs"},
+    {104, "Unpin Jobs"},
+    {153, "Seal Deduplication Store"},
+    {167, "Mark Media Full"},
     {168, "Add Data Path"},
 };
 

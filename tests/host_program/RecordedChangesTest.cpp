@@ -1,0 +1,147 @@
+// What a change records is what it did, through the real host program on the example world: an update
+// changes and describes only what its request names, each job operation of a message is recorded, the
+// association-and-alert-only snapshot operation commits, and a refusal answered with a true handler result
+// still exits 3. Every case is an example request, edited, on its own copy of the world, all sent by one
+// start of the program.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ExampleRuns.h"
+#include "ExampleWorld.h"
+
+namespace {
+
+struct Case {
+    const char* name;
+    const char* example;  // under examples/requests
+    const char* user;
+    std::vector<std::pair<std::string, std::string>> edits;  // text replaced in the example
+    const char* setup;                                       // SQL run on the world before the request
+    int exit;
+    const char* answerHas;  // a text the answer holds; "" for none
+    std::string state;      // SQL read after the request
+    std::string expected;   // its rows, "a|b" lines
+};
+
+constexpr const char* kRename = "copies/onMsgUpdateArchiveGroupCopy.rename.xml";
+constexpr const char* kJobOperation = "configuration/onMsgPerformOperationByJobCopy.records";
+constexpr const char* kOperations = "SELECT printf('0x%x', operationId) FROM EvAuditRecords ORDER BY id;";
+// The change description of a copy update: its alert text, and how many retention, primary and archive-check
+// parameters its audit record holds.
+constexpr const char* kDescription =
+    "SELECT comment FROM EvAlerts;"
+    "SELECT COUNT(*) FROM EvAuditParams WHERE messageId BETWEEN 0x55000031 AND 0x55000038 OR messageId "
+    "BETWEEN 0x5500003F AND 0x55000042 OR messageId = 0x55000044;";
+
+const std::vector<Case>& cases() {
+    static const std::vector<Case> all = {
+        // An update that names no source copy keeps the copy's associations and runs no source check.
+        {"RenameKeepsAssociations", kRename, "1", {}, "", 0, "",
+         "SELECT COUNT(*) FROM archCopyToApp; SELECT name FROM archGroupCopy WHERE id = 2;", "0\nOffsite vault\n"},
+        {"RenameOnANasDrivePool", kRename, "1", {}, "UPDATE MMDrivePool SET DrivePoolType = 3 WHERE DrivePoolId = 2;",
+         0, "", "SELECT name FROM archGroupCopy WHERE id = 2;", "Offsite vault\n"},
+        // A line and a parameter only for what the request carries.
+        {"RenamePrimaryCopy", kRename, "1",
+         {{"copyId=\"2\" copyName=\"Offsite\"", "copyId=\"1\" copyName=\"Primary\""},
+          {"newName=\"Offsite vault\"", "newName=\"Primary disk\""}},
+         "", 0, "", kDescription,
+         "Updated primary storage policy copy [Primary].\nStorage policy copy name was changed from [Primary] to "
+         "[Primary disk].\n\n0\n"},
+        {"VerificationWithoutAStartDate", kRename, "1",
+         {{"<copy copyId", "<dataVerification verifyAllBackups=\"1\"/><copy copyId"}},
+         "UPDATE archGroupCopy SET archCheckStartTime = 1735689600 WHERE id = 2;", 0, "",
+         "SELECT archCheckStartTime FROM archGroupCopy WHERE id = 2;" + std::string(kDescription),
+         "1735689600\nUpdated synchronous storage policy copy [Offsite].\nStorage policy copy name was changed "
+         "from [Offsite] to [Offsite vault].\n\n0\n"},
+        {"RenameMirrorCopy", kRename, "1", {}, "UPDATE archGroupCopy SET isMirrorCopy = 1 WHERE id = 2;", 0, "",
+         "SELECT retentionDays, fullCycles FROM archAgingRule WHERE copyId = 2;" + std::string(kDescription),
+         "90|4\nUpdated synchronous storage policy copy [Offsite].\nStorage policy copy name was changed from "
+         "[Offsite] to [Offsite vault].\n\n0\n"},
+        // What the update records as changed is what the copy's data path now has.
+        {"CompressionDrivePoolAndSpareGroupAreStored", kRename, "1",
+         {{"<copy copyId", "<drivePool drivePoolId=\"1\"/><spareMediaGroup spareMediaGroupId=\"9\" "
+                           "spareMediaGroupName=\"Second spare group\"/><copy copyId"},
+          {"<copyInfo ", "<copyInfo hardwareCompression=\"1\" "}},
+         "INSERT INTO MMSpareGroup (SpareGroupId, SpareGroupName, LibraryId, SpareGroupType) VALUES "
+         "(9, 'Second spare group', 1, 0);",
+         0, "",
+         "SELECT DrivePoolId, HostClientId, SpareGroupId, IsHardwareCompressed FROM MMDataPath WHERE CopyId = 2;"
+         "SELECT comment FROM EvAlerts;",
+         "1|101|9|1\nUpdated synchronous storage policy copy [Offsite].\nStorage policy copy name was changed "
+         "from [Offsite] to [Offsite vault].\n'Hardware Compression' is on.\nDrive pool changed from Disk "
+         "library 1 (ma-south) to Disk library 1 (ma-north).\nSpare Media Group was changed from [Default spare "
+         "group] to [Second spare group].\n\n"},
+        // Each job operation of a message is recorded.
+        {"MarkedBadThenGood", kJobOperation, "1", {{"record 4001 int 66", "record 4001 int 66\nrecord 4001 int 147"}},
+         "", 0, "", kOperations, "0x54000121\n0x54000122\n"},
+        // The association-and-alert-only snapshot operation commits.
+        {"SnapshotAlertOnly", "controls/onMsgSetSnapOpProps.xml", "1",
+         {{"snapshotToTapeOperation=\"16\" deferredCatalogOperation=\"16\"", "snapshotToTapeOperation=\"7\""}}, "", 0,
+         "", kOperations, "0x540000bd\n"},
+        // A refusal exits 3, whatever the handler's result; the refusal names the operation.
+        {"PoolClientGroupsAsGuest", "operations/onMsgUpdateClientGroupsStoragePoolAssociation.xml", "3", {}, "", 3,
+         "does not have permission", "", ""},
+        {"CopySizeAsGuest", "operations/onMsgGetStoragePolicyCopySizeInfo.xml", "3", {}, "", 3,
+         "does not have permission", "", ""},
+        {"StartOverAsGuest", "operations/onMsgStartOver.xml", "3", {}, "", 3, "does not have permission", "", ""},
+        {"JobOperationAsGuest", kJobOperation, "3", {}, "", 3, "status 6", "", ""},
+        {"JobOperationOnAJobNotOnTheCopy", kJobOperation, "1", {{"record 2180 int64 1001", "record 2180 int64 1002"}},
+         "", 3, "item 2051", "", ""},
+        {"MarkMediaFullAsGuest", "operations/onMsgMarkMediaFull.xml", "3", {}, "", 3, "Operation [Mark Media Full]",
+         "", ""},
+    };
+    return all;
+}
+
+// The example's text with the edits made; "" when one does not match.
+std::string edited(const Case& c) {
+    std::ifstream in(kExampleRequests / c.example, std::ios::binary);
+    std::stringstream all;
+    all << in.rdbuf();
+    std::string text = all.str();
+    for (const auto& [from, to] : c.edits) {
+        const size_t at = text.find(from);
+        if (at == std::string::npos) return "";
+        text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+const std::vector<ExampleOutcome>& outcomes() {
+    static const std::vector<ExampleOutcome> sent = [] {
+        std::vector<ExampleRun> runs;
+        for (const Case& c : cases()) {
+            ExampleRun& run = runs.emplace_back();
+            run.file = c.example;
+            run.user = c.user;
+            run.text = edited(c);
+            run.worldSql = c.setup;
+            run.stateSql = c.state;
+        }
+        return runExamples(runs);
+    }();
+    return sent;
+}
+
+class RecordedChanges : public ::testing::TestWithParam<size_t> {};
+
+TEST_P(RecordedChanges, AnswerAndStateAreWhatTheRequestAskedFor) {
+    const Case& c = cases()[GetParam()];
+    ASSERT_TRUE(c.edits.empty() || !edited(c).empty()) << "an edit does not match " << c.example;
+    const ExampleOutcome& outcome = outcomes()[GetParam()];
+    ASSERT_EQ(outcome.verdict, "");
+    EXPECT_EQ(outcome.run.exitCode, c.exit) << outcome.run.output << outcome.run.errors;
+    EXPECT_NE(outcome.run.output.find(c.answerHas), std::string::npos) << c.answerHas << "\n" << outcome.run.output;
+    EXPECT_EQ(outcome.state, c.expected) << outcome.run.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RecordedChanges, ::testing::Range<size_t>(0, cases().size()),
+                         [](const auto& info) { return std::string(cases()[info.param].name); });
+
+}  // namespace
