@@ -3,6 +3,7 @@
 #include <cstring>
 #include <optional>
 
+#include "Db/Tbl/archGroup.h"
 #include "Db/Tbl/archGroupCopy.h"
 #include "core/EvArchMgr.h"
 #include "core/EvArchMgrXML.h"
@@ -192,13 +193,31 @@ long long policyNamedBy(const XJMessageBase& message) {
     return 0;
 }
 
+// Whether the copy and the policy both exist and the copy is one of another policy. A copy or policy that
+// does not exist is left to the handler, which answers it as unknown (and tests its rights on the policy
+// named, which only an administrator holds on one that does not exist).
+bool copyOfAnotherPolicy(long long copyId, long long policyId, std::string& reason) {
+    if (copyBelongsToPolicy(copyId, policyId, reason)) return false;
+    const std::optional<int> copy = boundedNumber<int>(copyId);
+    const std::optional<int> policy = boundedNumber<int>(policyId);
+    if (!copy || !policy) return true;
+    ArchGroupCopy copies(nullptr);
+    copies.setIsolationType(4);
+    copies.setWhere("id = %d", *copy);
+    if (getOneRow(&copies, false, -1, 0) != 0) return false;
+    ArchGroup policies(nullptr);
+    policies.setIsolationType(4);
+    policies.setWhere("id = %d", *policy);
+    return getOneRow(&policies, false, -1, 0) == 0;
+}
+
 // Depth-first: each copy named within the reach of a policy (the message that names it and what that
 // message holds) must be a copy of that policy.
 bool copiesBelong(const XJMessageBase& message, long long policyId, std::string& reason, long long& badCopy,
                   long long& badPolicy) {
     if (const long long named = policyNamedBy(message); named > 0) policyId = named;
     if (const xj::Int64* copy = setInteger(message, "copyId");
-        copy && copy->get() > 0 && policyId > 0 && !copyBelongsToPolicy(copy->get(), policyId, reason)) {
+        copy && copy->get() > 0 && policyId > 0 && copyOfAnotherPolicy(copy->get(), policyId, reason)) {
         badCopy = copy->get();
         badPolicy = policyId;
         return false;

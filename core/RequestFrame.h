@@ -118,8 +118,9 @@ bool copyBelongsToPolicy(long long copyId, long long policyId, std::string& reas
 
 // Whether every copy that the request names with a storage policy is a copy of that policy. A copy id above
 // 0 goes with the policy id of the message that holds it, else of that message's storage policy object,
-// else of the nearest enclosing message that names one. When not, `reason` says which is not, and the ids
-// of that copy and policy are given where asked.
+// else of the nearest enclosing message that names one. A copy or policy that does not exist is left to the
+// handler, which answers it as unknown. When not, `reason` says which is not, and the ids of that copy and
+// policy are given where asked.
 bool namedCopiesBelong(const XJMessageBase& request, std::string& reason, long long* copyId = nullptr,
                        long long* policyId = nullptr);
 

@@ -116,54 +116,31 @@ TEST_F(ChangeRecords, AChangeWhoseRecordCannotBeWrittenIsNotMade) {
     }
 }
 
-// The changes whose requests write no record of their own: the global aux-copy and storage-policy links,
-// the entity-extraction list and the reset of a selective copy's job selection. Every other change is
-// recorded.
-const char* const kChangesWithoutRecord[] = {
-    "controls/onMsgUseGlobalAuxCopyPolicy.xml",
-    "controls/onMsgUseGlobalPolicy.xml",
-    "controls/onMsgSetEntityExtractionList.xml",
-    "configuration/onMsgResetSelectedBackups.records",
-};
-
-// Every example request, sent as its administrator on the example world, once as it is and once while the
-// database refuses every audit record (a trigger aborts the insert): an example that changes the world and
-// records it must then change nothing and answer an error. A change without a record is one of the few
-// whose requests write none.
+// Every example that changes the world and records it (examples/requests/expectations.txt says which change
+// what, and RequestFilesTest that each leaves its record), sent as its administrator on the example world
+// while the database refuses every audit record (a trigger aborts the insert): it must change nothing and
+// answer an error.
 TEST(ChangeRecordsOfEveryExample, AChangeWhoseRecordCannotBeWrittenIsNotMade) {
     const std::string refuseRecords =
         "CREATE TRIGGER refuse_audit BEFORE INSERT ON EvAuditRecords BEGIN SELECT RAISE(ABORT, 'no audit "
         "records'); END;";
-    const std::vector<std::string> files = exampleRequestFiles();
     std::vector<ExampleRun> runs;
-    for (const std::string& file : files) {
-        runs.push_back({file, "1", "", "", ""});
-        runs.push_back({file, "1", "", refuseRecords, ""});
-    }
+    for (const auto& [file, expected] : exampleExpectations())
+        if (!expected.changed.empty() && !changesWithoutRecord(file))
+            runs.push_back({file, "1", "", refuseRecords, "", ""});
+    // The examples hold changes of every kind of request; fewer would mean the sweep lost them.
+    EXPECT_GE(runs.size(), 30u);
     const std::vector<ExampleOutcome> outcomes = runExamples(runs);
-    int changes = 0;
-    for (size_t i = 0; i < files.size(); ++i) {
-        const ExampleOutcome& plain = outcomes[2 * i];
-        const ExampleOutcome& refused = outcomes[2 * i + 1];
-        SCOPED_TRACE(files[i]);
-        ASSERT_EQ(plain.verdict, "");
+    for (size_t i = 0; i < runs.size(); ++i) {
+        const ExampleOutcome& refused = outcomes[i];
+        SCOPED_TRACE(runs[i].file);
         ASSERT_EQ(refused.verdict, "");
-        if (plain.changed.empty()) continue;
-        ++changes;
-        if (!plain.audited) {
-            EXPECT_NE(std::find(std::begin(kChangesWithoutRecord), std::end(kChangesWithoutRecord), files[i]),
-                      std::end(kChangesWithoutRecord))
-                << "changed " << joinedNames(plain.changed) << " without an audit record";
-            continue;
-        }
         EXPECT_EQ(refused.changed, std::vector<std::string>()) << "changed without its record: "
                                                                << joinedNames(refused.changed) << "\n"
                                                                << refused.run.output;
         // A failure: the handler's result, or the error its answer carries.
         EXPECT_TRUE(refused.run.exitCode == 3 || answersAnError(refused.run.output)) << refused.run.output;
     }
-    // The examples hold changes of every kind of request; fewer would mean the sweep lost them.
-    EXPECT_GE(changes, 30);
 }
 
 std::string programDir() {

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <sstream>
 #include <string_view>
 #include <system_error>
 
@@ -258,4 +259,34 @@ std::string joinedNames(const std::vector<std::string>& names) {
     std::string joined;
     for (const std::string& name : names) joined += (joined.empty() ? "" : ", ") + name;
     return joined;
+}
+
+const std::map<std::string, Expectation>& exampleExpectations() {
+    static const std::map<std::string, Expectation> expectations = [] {
+        std::map<std::string, Expectation> read;
+        std::ifstream in(kExampleRequests / "expectations.txt");
+        std::string line;
+        while (std::getline(in, line)) {
+            if (line.empty() || line[0] == '#') continue;
+            std::istringstream words(line);
+            std::string file, table;
+            Expectation e;
+            words >> file >> e.exit;
+            while (words >> table)
+                if (table != "-") e.changed.push_back(table);
+            read[file] = e;
+        }
+        return read;
+    }();
+    return expectations;
+}
+
+bool changesWithoutRecord(const std::string& file) {
+    static const char* const kWithoutRecord[] = {
+        "controls/onMsgUseGlobalAuxCopyPolicy.xml",
+        "controls/onMsgUseGlobalPolicy.xml",
+        "controls/onMsgSetEntityExtractionList.xml",
+        "configuration/onMsgResetSelectedBackups.records",
+    };
+    return std::find(std::begin(kWithoutRecord), std::end(kWithoutRecord), file) != std::end(kWithoutRecord);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -57,3 +58,16 @@ std::vector<ExampleOutcome> runExamples(const std::vector<ExampleRun>& runs);
 
 // "a, b" of the names, or "(none)".
 std::string joinedNames(const std::vector<std::string>& names);
+
+// What an example must come to, sent by the administrator on the example world: its exit status and the
+// tables whose rows it changes (examples/requests/expectations.txt, one line per example).
+struct Expectation {
+    int exit = -1;
+    std::vector<std::string> changed;
+};
+const std::map<std::string, Expectation>& exampleExpectations();
+
+// Whether the example is a change whose request writes no audit record of its own: the global aux-copy and
+// storage-policy links, the entity-extraction list and the reset of selected backups. Every other change is
+// recorded.
+bool changesWithoutRecord(const std::string& file);

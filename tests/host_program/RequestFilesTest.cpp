@@ -77,30 +77,6 @@ std::string testNameOf(const std::string& file) {
     return name;
 }
 
-// What an example must come to, sent by the administrator on the example world: its exit status and the
-// tables whose rows it changes (examples/requests/expectations.txt, one line per example).
-struct Expectation {
-    int exit = -1;
-    std::vector<std::string> changed;
-};
-
-std::map<std::string, Expectation> readExpectations() {
-    std::map<std::string, Expectation> expectations;
-    std::ifstream in(kExampleRequests / "expectations.txt");
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream words(line);
-        std::string file, table;
-        Expectation e;
-        words >> file >> e.exit;
-        while (words >> table)
-            if (table != "-") e.changed.push_back(table);
-        expectations[file] = e;
-    }
-    return expectations;
-}
-
 // "" when the example got a well-formed answer with the exit status and the changed tables it is expected
 // to come to, else what went wrong.
 std::string judgeExample(const std::string& file, const ExampleOutcome& outcome) {
@@ -109,7 +85,7 @@ std::string judgeExample(const std::string& file, const ExampleOutcome& outcome)
                                  ? RequestKind::kBinary
                                  : RequestKind::kXmlRequest;
     if (std::string why = judgeAnswer(kind, outcome.run); !why.empty()) return why;
-    static const std::map<std::string, Expectation> expectations = readExpectations();
+    const std::map<std::string, Expectation>& expectations = exampleExpectations();
     const auto expected = expectations.find(file);
     std::string came = file + " " + std::to_string(outcome.run.exitCode);
     for (const std::string& table : outcome.changed) came += " " + table;
@@ -120,6 +96,8 @@ std::string judgeExample(const std::string& file, const ExampleOutcome& outcome)
         return "came to exit " + std::to_string(outcome.run.exitCode) + " changing " +
                joinedNames(outcome.changed) + ", expected exit " + std::to_string(expected->second.exit) +
                " changing " + joinedNames(expected->second.changed) + ":\n" + outcome.run.output;
+    if (!outcome.changed.empty() && !outcome.audited && !changesWithoutRecord(file))
+        return "changed " + joinedNames(outcome.changed) + " without an audit record";
     return "";
 }
 

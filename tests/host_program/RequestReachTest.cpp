@@ -342,7 +342,7 @@ TEST(RequestReach, EveryIntegerBeyond32BitsIsRefusedOrKeptWhole) {
     }
     ASSERT_GT(variants.size(), 200u);
     std::vector<ExampleRun> runs;
-    for (const NumberVariant& v : variants) runs.push_back({v.file, "1", v.text, "", ""});
+    for (const NumberVariant& v : variants) runs.push_back({v.file, "1", v.text, "", "", ""});
     const std::vector<ExampleOutcome> outcomes = runExamples(runs);
     ASSERT_EQ(outcomes.size(), variants.size());
     for (size_t i = 0; i < variants.size(); ++i) {
@@ -387,7 +387,7 @@ TEST(RequestReach, ACopyOfAnotherPolicyUnderTheSendersOwnIsRefused) {
     std::vector<ExampleRun> runs;
     for (const std::string& file : exampleRequestFiles())
         if (std::string text = copyOfAnotherPolicy(file); !text.empty())
-            runs.push_back({file, "2", text, "", ""});
+            runs.push_back({file, "2", text, "", "", ""});
     ASSERT_GT(runs.size(), 10u);
     const std::vector<ExampleOutcome> outcomes = runExamples(runs);
     ASSERT_EQ(outcomes.size(), runs.size());
