@@ -185,6 +185,11 @@ PreparedRequest prepareRequestFile(const fs::path& root, const fs::path& relativ
     return prepared;
 }
 
+std::string exampleText(const std::string& file) {
+    std::ifstream in(kExampleRequests / file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 std::vector<std::string> exampleRequestFiles() {
     std::vector<std::string> files;
     std::error_code ec;

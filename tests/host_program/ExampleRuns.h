@@ -29,6 +29,9 @@ struct PreparedRequest {
 PreparedRequest prepareRequestFile(const std::filesystem::path& root, const std::filesystem::path& relative,
                                    const std::string& user = "1", const std::string& text = "");
 
+// The text of an example request file, relative to examples/requests; "" when it cannot be read.
+std::string exampleText(const std::string& file);
+
 // Every example request file, relative to examples/requests, in order.
 std::vector<std::string> exampleRequestFiles();
 

@@ -101,10 +101,7 @@ const std::vector<Case>& cases() {
 
 // The example's text with the edits made; "" when one does not match.
 std::string edited(const Case& c) {
-    std::ifstream in(kExampleRequests / c.example, std::ios::binary);
-    std::stringstream all;
-    all << in.rdbuf();
-    std::string text = all.str();
+    std::string text = exampleText(c.example);
     for (const auto& [from, to] : c.edits) {
         const size_t at = text.find(from);
         if (at == std::string::npos) return "";

@@ -20,13 +20,6 @@
 
 namespace {
 
-std::string exampleText(const std::string& file) {
-    std::ifstream in(kExampleRequests / file);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // The text with each `from` replaced by its `to`; "" when one of them is not in the text.
 std::string edited(std::string text, const std::vector<std::pair<std::string, std::string>>& edits) {
     for (const auto& [from, to] : edits) {

@@ -54,11 +54,6 @@ const LoggedRequest kRequests[] = {
      "Failed to unserialize XML [", 0},
 };
 
-std::string exampleText(const std::string& file) {
-    std::ifstream in(kExampleRequests / file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // The example's text with the shape as the last child of its root element, and the failure made.
 std::string withShape(const LoggedRequest& request, const std::string& shape) {
     std::string text = exampleText(request.file);
