@@ -494,3 +494,33 @@ TEST(CopyChangeLines, GrowToHoldLongTexts) {
 }
 
 }  // namespace
+
+namespace {
+
+// The new-store period is read as a signed 32-bit number from a copy record and as a 64-bit number from an
+// XML request: each update prints it as what it read.
+TEST(CopyChangeLines, TheNewStorePeriodIsPrintedAsEachUpdateReadsIt) {
+    struct Case {
+        rules::CopyChangeDescription::Update update;
+        long long newPeriod;
+        const char* line;
+    };
+    const Case cases[] = {
+        {rules::CopyChangeDescription::Update::kByMessage, -1,
+         "Create New Store Every 30 Days was changed to Every -1 Days.\n"},
+        {rules::CopyChangeDescription::Update::kByMessage, 7,
+         "Create New Store Every 30 Days was changed to Every 7 Days.\n"},
+        {rules::CopyChangeDescription::Update::kByXml, 4294967296LL,
+         "Create New Store Every 30 Days was changed to Every 4294967296 Days.\n"},
+    };
+    for (const Case& c : cases) {
+        std::string alertText;
+        VuZezAudit record(nullptr);
+        EvEvent log;
+        rules::CopyChangeDescription text(alertText, record, 0, log, "test");
+        text.newStoreRows(c.update, true, 30, 3, c.newPeriod, 3, 0, 0, "");
+        EXPECT_EQ(alertText, c.line) << c.newPeriod;
+    }
+}
+
+}  // namespace

@@ -332,6 +332,33 @@ TEST_F(CopyUpdateTest, StoredExtendedRulesStayWhenTheRequestSaysNothingOfThem) {
               std::vector<std::string>{"365|8"});
 }
 
+// Data kept for ever has no extended rules: infinite days switch the stored ones off even when the request
+// names none of them, and on a copy without extended rules nothing is made.
+TEST_F(CopyUpdateTest, InfiniteDaysSwitchTheStoredExtendedRulesOffNamedOrNot) {
+    struct Case {
+        const char* name;
+        const char* stored;  // extended rules of copy 2 before the update
+    };
+    const Case cases[] = {
+        {"two rules stored",
+         "INSERT INTO archAgingRuleExtended (copyId, retentionDays, retentionRule, GraceDays, EveryXHours) "
+         "VALUES (2, 365, 8, 0, 0), (2, 730, 16, 0, 0)"},
+        {"none stored", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        execSql(
+            "DELETE FROM archAgingRuleExtended; UPDATE archAgingRule SET retentionDays = 90 WHERE copyId = "
+            "2;");
+        if (*c.stored) execSql(c.stored);
+        EXPECT_EQ(update(request([](auto& r) { copyOf(r).retentionRules.edit().retentionDays.set(-1); })),
+                  "0|0||");
+        EXPECT_EQ(agingRow(), "-1|4");
+        EXPECT_EQ(rows("SELECT retentionDays, retentionRule FROM archAgingRuleExtended WHERE copyId = 2"),
+                  std::vector<std::string>{});
+    }
+}
+
 TEST_F(CopyUpdateTest, AFallenBehindSizeBeyond32BitsIsStoredWhole) {
     EXPECT_EQ(update(request([](auto& r) {
                   App::AuxCopyFallenBehind& alert = copyOf(r).fallenBehindAlert.edit();
