@@ -27,7 +27,12 @@ step_done "build: test programs"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:${ASAN_OPTIONS:-}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
 status=0
-(cd "$build" && ctest --output-on-failure -j"${ARCHMGR_JOBS:-$(nproc)}") || status=$?
+# At most four test programs at once unless ARCHMGR_JOBS says otherwise: the host program's tests start
+# sanitized children of their own, and past four at once on eight cores the run ends no sooner while the
+# programs, slowed by one another, take nearly twice the CPU time.
+test_jobs=$(nproc)
+[ "$test_jobs" -gt 4 ] && test_jobs=4
+(cd "$build" && ctest --output-on-failure -j"${ARCHMGR_JOBS:-$test_jobs}") || status=$?
 step_done "tests"
 ARCHMGR_FUZZ_BUILT=1 "$root/scripts/fuzz.sh" || status=$?
 step_done "fuzzing"
