@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "QueryTest.h"
+#include "db/DbConnection.h"
 #include "managers/ForcedResults.h"
 
 namespace {
@@ -109,6 +111,10 @@ TEST_F(SummaryPage, AFailedLibraryInitialisationIsRetriedAndASuccessfulOneKept) 
             managers::clearForcedResults();
             const bool ok = !failed.result && failed.items.empty() && loggedFailure && retried.result &&
                             retried.items.size() == 2 && kept.result && kept.items.size() == 2;
+            // exit() skips the destructors of this process's fixture: its folders go first.
+            archdb::closeThreadConnection();
+            std::filesystem::remove_all(std::filesystem::path(db.path()).parent_path());
+            std::filesystem::remove_all(files.folder().path());
             std::exit(ok ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
