@@ -55,13 +55,16 @@ void appendFrameHeader(std::vector<unsigned char>& out, const Frame& f, uint32_t
 }
 
 void appendItem(std::vector<unsigned char>& out, uint32_t tag, const void* value, uint32_t length) {
-    // One growth per item: replies of hundreds of thousands of small items are built item by item.
-    const size_t at = out.size();
-    out.resize(at + 2 * sizeof(uint32_t) + length);
-    unsigned char* p = out.data() + at;
-    std::memcpy(p, &tag, sizeof tag);
-    std::memcpy(p + sizeof tag, &length, sizeof length);
-    if (length) std::memcpy(p + 2 * sizeof(uint32_t), value, length);
+    // Replies of hundreds of thousands of small items are built item by item: the bytes are copied in as
+    // they are, with no zeroing first.
+    unsigned char head[2 * sizeof(uint32_t)];
+    std::memcpy(head, &tag, sizeof tag);
+    std::memcpy(head + sizeof tag, &length, sizeof length);
+    out.insert(out.end(), head, head + sizeof head);
+    if (length) {
+        const auto* bytes = static_cast<const unsigned char*>(value);
+        out.insert(out.end(), bytes, bytes + length);
+    }
 }
 
 void appendBody(std::vector<unsigned char>& out, const void* body, uint32_t length) {
