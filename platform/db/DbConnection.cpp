@@ -29,6 +29,12 @@ std::vector<std::string>& platformTables() {
     return tables;
 }
 
+// SQLite counts every allocation of every connection under one process-wide mutex unless told otherwise,
+// and in a build without lookaside buffers (Debian's) every small allocation counts: the threads' connections
+// would queue on that mutex. Nothing here reads those counts. It can be set only before SQLite starts, which
+// loading this library precedes; when SQLite has started already it stays as it is.
+const int g_allocationCountsOff = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+
 // Set when the thread's connection holder is destroyed, as the thread ends. Trivially destructible, so
 // it can still be read afterwards by code that runs later in the thread's end (or the process's, for the
 // main thread): such code gets no connection, and closing one does nothing.

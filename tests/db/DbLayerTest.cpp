@@ -594,11 +594,19 @@ TEST_F(DbLayer, DistinctStatementTextsKeepMemoryFlat) {
             conn->release(stmt);
         }
     };
+    // The memory of the connection's prepared statements (the process's allocation counts are off).
+    auto statementBytes = [&] {
+        int used = 0, highest = 0;
+        EXPECT_EQ(sqlite3_db_status(conn->handle(), SQLITE_DBSTATUS_STMT_USED, &used, &highest, 0),
+                  SQLITE_OK);
+        return used;
+    };
     runTexts(0, 1000);
-    const long long settled = sqlite3_memory_used();
+    const int settled = statementBytes();
+    EXPECT_GT(settled, 0);
     runTexts(1000, 100000);
     EXPECT_LE(conn->cachedTexts(), archdb::Connection::kCachedTexts);
-    EXPECT_LT(sqlite3_memory_used() - settled, 1 << 20) << "memory grew with the number of texts";
+    EXPECT_LT(statementBytes() - settled, 1 << 16) << "memory grew with the number of texts";
 
     ASSERT_EQ(getNextRow(&open, &flag, -1, 0), 0);
     EXPECT_STREQ(open.getDataPtr()->name, "b");
