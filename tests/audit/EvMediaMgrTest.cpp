@@ -73,6 +73,33 @@ TEST_F(EvMediaMgrTest, AParallelDedupRequestIsKeptAndAnswered) {
     EXPECT_EQ(queryInt("SELECT COUNT(*) FROM IdxSIDBStore"), 1);
 }
 
+// A store is written only with the record of the request that asked for it: when the record cannot be kept,
+// the answer says so and the store is not there either.
+TEST_F(EvMediaMgrTest, AStoreWhoseRequestCannotBeKeptIsNotWritten) {
+    execSql("INSERT INTO archGroupCopy (id, archGroupId, copy, name) VALUES (12, 1, 1, 'Primary')");
+    execSql(
+        "CREATE TRIGGER noRecords BEFORE INSERT ON MMParallelDedupRequests "
+        "BEGIN SELECT RAISE(ABORT, 'the table is full'); END");
+    MessageInfo userOnly;
+    userOnly.userId = 42;
+    EvMediaMgr manager(&userOnly);
+    std::string xml = "<ParallelDedupConfigReq copyId=\"12\" storeOperation=\"1\"/>";
+    EXPECT_NE(manager.onMsgParallelDedupControl(&userOnly, xml), 0);
+    EXPECT_EQ(xml,
+              "<ParallelDedupConfigResp><errorInfo outcome=\"0\" errorMessage=\"The request could not be "
+              "kept.\"/></ParallelDedupConfigResp>");
+    EXPECT_EQ(queryInt("SELECT COUNT(*) FROM IdxSIDBStore"), 0);
+    EXPECT_EQ(queryInt("SELECT IFNULL(SIDBStoreId, 0) FROM archGroupCopy WHERE id = 12"), 0);
+
+    // The same request with its record kept writes the store.
+    execSql("DROP TRIGGER noRecords");
+    xml = "<ParallelDedupConfigReq copyId=\"12\" storeOperation=\"1\"/>";
+    EXPECT_EQ(manager.onMsgParallelDedupControl(&userOnly, xml), 0);
+    EXPECT_EQ(xml, "<ParallelDedupConfigResp><errorInfo outcome=\"1\"/></ParallelDedupConfigResp>");
+    EXPECT_EQ(queryInt("SELECT COUNT(*) FROM IdxSIDBStore"), 1);
+    EXPECT_EQ(queryInt("SELECT COUNT(*) FROM MMParallelDedupRequests"), 1);
+}
+
 // The answer is what the system reads back as VUZez::ParallelDedupConfigResp: its error block is field 2.
 TEST_F(EvMediaMgrTest, TheAnswerATestSetsIsSentAndTheKeptRequestHoldsNoCredential) {
     const std::string request =

@@ -1,6 +1,7 @@
 #include "host/services/MediaManagerService.h"
 
 #include <ctime>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string_view>
@@ -238,21 +239,36 @@ int updateStore(const VUZez::ParallelDedupConfigReq& request, std::string& error
     return 0;
 }
 
-// Does what the request asks, all or nothing: the success answer, or a failure answer with the reason.
-std::string carryOut(const std::string& xml) {
+// Keeps a request with its answer; run inside the store's transaction when there is one.
+using RequestRecord = std::function<int(const std::string& response)>;
+
+// Does what the request asks, all or nothing, and keeps the request with its answer: the success answer,
+// committed with the store it wrote, or a failure answer with the reason. Non-zero when the request could
+// not be kept; nothing of it is then written.
+int carryOut(const std::string& xml, std::string& response, const RequestRecord& record) {
     VUZez::ParallelDedupConfigReq request;
-    if (request.unserialize(xml) != 0) return failureResponse("The request cannot be read.");
+    if (request.unserialize(xml) != 0)
+        return record(response = failureResponse("The request cannot be read."));
     const long long operation = request.storeOperation.get();
     if (operation != kCreateStore && operation != kCreateSiloStore && operation != kUpdateStore)
-        return failureResponse("Store operation [" + std::to_string(operation) + "] is not supported.");
+        return record(response = failureResponse("Store operation [" + std::to_string(operation) +
+                                                 "] is not supported."));
     DBtran tran;
     std::string error;
     int rc = tran.startTran();
     if (rc == 0) rc = operation == kUpdateStore ? updateStore(request, error) : createStore(request, error);
-    if (rc == 0) rc = tran.commitTran();
-    if (rc == 0) return std::string(kSuccessResponse);
+    if (rc == 0) {
+        response = kSuccessResponse;
+        // One commit for the store and its request: the writer lock is taken once, not twice.
+        if (const int recorded = record(response); recorded != 0) {
+            tran.rollbackTran();
+            return recorded;
+        }
+        rc = tran.commitTran();
+        if (rc == 0) return 0;
+    }
     tran.rollbackTran();
-    return failureResponse(error.empty() ? "The store could not be written." : error);
+    return record(response = failureResponse(error.empty() ? "The store could not be written." : error));
 }
 
 }  // namespace
@@ -268,12 +284,14 @@ int parallelDedupControl(std::uint32_t userId, std::string& xml, std::string& er
         else if (hooks().answer)
             response = *hooks().answer;
     }
+    const RequestRecord record = [&](const std::string& answer) {
+        return hostdb::execute(
+            "INSERT INTO MMParallelDedupRequests (userId, requestXml, responseXml, receivedAt) "
+            "VALUES (?, ?, ?, GETDATE())",
+            {DbValue::integer(userId), DbValue::text(maskedRequest(xml)), DbValue::text(answer)}, error);
+    };
     // Success is answered only for a store written as asked.
-    if (response.empty()) response = carryOut(xml);
-    int rc = hostdb::execute(
-        "INSERT INTO MMParallelDedupRequests (userId, requestXml, responseXml, receivedAt) "
-        "VALUES (?, ?, ?, GETDATE())",
-        {DbValue::integer(userId), DbValue::text(maskedRequest(xml)), DbValue::text(response)}, error);
+    const int rc = response.empty() ? carryOut(xml, response, record) : record(response);
     xml = rc == 0 ? response : std::string(kFailedResponse);
     return rc;
 }
