@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <latch>
 #include <string>
 #include <thread>
 #include <vector>
@@ -138,7 +139,7 @@ void BM_CreateWithIncrementalPolicy(benchmark::State& state) { createPolicies(st
 // `readers` threads list the policies as a console does, until the writers are done. Reports the creates per
 // second of the whole run: more writers should not create fewer.
 void BM_ConcurrentCreates(benchmark::State& state) {
-    constexpr int kCreates = 200;
+    constexpr int kCreates = 800;
     const int writers = static_cast<int>(state.range(0)), createsPerWriter = kCreates / writers;
     const int readers = static_cast<int>(state.range(1));
     BenchWorld world(1000);
@@ -149,10 +150,20 @@ void BM_ConcurrentCreates(benchmark::State& state) {
         ++round;
         std::atomic<bool> writing{true};
         std::atomic<long long> landed{0}, listed{0};
-        const auto start = std::chrono::steady_clock::now();
+        // Every thread opens its connection (and reads the schema) before the clock starts, as the
+        // server's long-lived threads have done long before a request comes.
+        std::latch ready(writers + readers + 1);
+        auto openConnection = [&ready] {
+            int code = 0;
+            std::string error;
+            if (!archdb::threadConnection(code, error))
+                std::fprintf(stderr, "no connection: %s\n", error.c_str());
+            ready.arrive_and_wait();
+        };
         std::vector<std::thread> threads;
         for (int w = 0; w < writers; ++w)
             threads.emplace_back([&, w] {
+                openConnection();
                 for (int i = 0; i < createsPerWriter; ++i) {
                     char text[2048];
                     const std::string name = "Concurrent " + std::to_string(round) + "-" + std::to_string(w) +
@@ -166,6 +177,7 @@ void BM_ConcurrentCreates(benchmark::State& state) {
             });
         for (int r = 0; r < readers; ++r)
             threads.emplace_back([&] {
+                openConnection();
                 while (writing) {
                     MessageInfo info;
                     info.userId = 1;
@@ -178,6 +190,8 @@ void BM_ConcurrentCreates(benchmark::State& state) {
                 }
                 archdb::closeThreadConnection();
             });
+        ready.arrive_and_wait();
+        const auto start = std::chrono::steady_clock::now();
         for (int w = 0; w < writers; ++w) threads[static_cast<size_t>(w)].join();
         const auto writersDone = std::chrono::steady_clock::now();
         writing = false;
