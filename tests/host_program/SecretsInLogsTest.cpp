@@ -3,8 +3,6 @@
 // at level 0, each with secrets nested inside secret elements, sent through archmgr at both levels.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
