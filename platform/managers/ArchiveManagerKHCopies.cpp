@@ -105,9 +105,11 @@ int writeSelectiveCopy(int copyId, int selectionType, int numPeriod, int dayNumb
                                            numPeriod, dayNumber);
 }
 
-// Moves the copy's default data path to the drive pool (and its media agent) and spare group the update
-// names (ids above 0) and sets its hardware compression. 0 when done or when the copy has no default data
-// path; kInvalidArgument for a drive pool or spare group that does not exist, the database's code else.
+// Moves the copy's default data path to the drive pool (and its media agent) the update names (an id above
+// 0) and sets its hardware compression. A new spare group is only checked here: the update worker moves
+// the path to it once it has made sure that no other path of the copy has that drive pool and spare group.
+// 0 when done or when the copy has no default data path; kInvalidArgument for a drive pool or spare group
+// that does not exist, the database's code else.
 int updateDefaultDataPath(int copyId, const UpdateArchGroupCopyArgs_t& args, DBtran* tran,
                           std::string& error) {
     MMDataPath paths(tran);
@@ -141,13 +143,11 @@ int updateDefaultDataPath(int copyId, const UpdateArchGroupCopyArgs_t& args, DBt
                               : group.getErrorStr(rc);
             return rc == 100 ? amresult::kInvalidArgument : rc;
         }
-        changed.SpareGroupId = args.spareGroupId;
     }
     MMDataPath update(tran);
     update.setWhere("DataPathId = %d", path.DataPathId);
-    rc = update.rowUpdate("DrivePoolId = %d, HostClientId = %d, SpareGroupId = %d, IsHardwareCompressed = %d",
-                          changed.DrivePoolId, changed.HostClientId, changed.SpareGroupId,
-                          changed.IsHardwareCompressed);
+    rc = update.rowUpdate("DrivePoolId = %d, HostClientId = %d, IsHardwareCompressed = %d",
+                          changed.DrivePoolId, changed.HostClientId, changed.IsHardwareCompressed);
     if (rc) error = update.getErrorStr(rc);
     return rc;
 }

@@ -31,6 +31,7 @@ struct Case {
 
 constexpr const char* kRename = "copies/onMsgUpdateArchiveGroupCopy.rename.xml";
 constexpr const char* kJobOperation = "configuration/onMsgPerformOperationByJobCopy.records";
+constexpr const char* kCopyMessage = "configuration/setArchiveGroupCopy.update.records";
 constexpr const char* kOperations = "SELECT printf('0x%x', operationId) FROM EvAuditRecords ORDER BY id;";
 // The change description of a copy update: its alert text, and how many retention, primary and archive-check
 // parameters its audit record holds.
@@ -38,6 +39,27 @@ constexpr const char* kDescription =
     "SELECT comment FROM EvAlerts;"
     "SELECT COUNT(*) FROM EvAuditParams WHERE messageId BETWEEN 0x55000031 AND 0x55000038 OR messageId "
     "BETWEEN 0x5500003F AND 0x55000042 OR messageId = 0x55000044;";
+// A second spare group, and a second path of copy 2 on its drive pool (2) with that spare group.
+constexpr const char* kSecondSpareGroup =
+    "INSERT INTO MMSpareGroup (SpareGroupId, SpareGroupName, LibraryId, SpareGroupType) VALUES "
+    "(9, 'Second spare group', 1, 0);";
+const std::string kSecondPath =
+    std::string(kSecondSpareGroup) +
+    "INSERT INTO MMDataPath (DataPathId, CopyId, DrivePoolId, HostClientId, Flag, SpareGroupId) VALUES "
+    "(20, 2, 2, 102, 4, 9);";
+// Copy 2's paths, its name and multiplexing, and the audit records.
+constexpr const char* kCopy2State =
+    "SELECT DataPathId, DrivePoolId, SpareGroupId FROM MMDataPath WHERE CopyId = 2 ORDER BY DataPathId;"
+    "SELECT name, maxMultiplex FROM archGroupCopy WHERE id = 2; SELECT COUNT(*) FROM EvAuditRecords;";
+// The copy message's spare group record, and one naming spare group 9 instead.
+constexpr const char* kDefaultSpareRecord =
+    "record 4025 hex 0100000044656661756c742073706172652067726f757000";
+constexpr const char* kSecondSpareRecord = "record 4025 hex 090000005365636f6e642073706172652067726f757000";
+constexpr const char* kSecondSpareElements =
+    "<drivePool drivePoolId=\"2\"/><spareMediaGroup spareMediaGroupId=\"9\" spareMediaGroupName=\"Second "
+    "spare group\"/><copy copyId";
+constexpr const char* kTakenScratchPool =
+    "A data path with the requested scratch pool already exists for copy [Offsite]";
 
 const std::vector<Case>& cases() {
     static const std::vector<Case> all = {
@@ -77,6 +99,15 @@ const std::vector<Case>& cases() {
          "from [Offsite] to [Offsite vault].\n'Hardware Compression' is on.\nDrive pool changed from Disk "
          "library 1 (ma-south) to Disk library 1 (ma-north).\nSpare Media Group was changed from [Default spare "
          "group] to [Second spare group].\n\n"},
+        // Copy 2 has a path on the drive pool and spare group asked for already: the default path is not
+        // moved onto them, by XML or by message, and nothing of the update stays. A spare group that no
+        // other path uses is still taken.
+        {"SecondPathOnTheSameSpareGroup", kRename, "1", {{"<copy copyId", kSecondSpareElements}},
+         kSecondPath.c_str(), 3, kTakenScratchPool, kCopy2State, "2|2|1\n20|2|9\nOffsite|1\n0\n"},
+        {"SecondPathOnTheSameSpareGroupByMessage", kCopyMessage, "1", {{kDefaultSpareRecord, kSecondSpareRecord}},
+         kSecondPath.c_str(), 3, kTakenScratchPool, kCopy2State, "2|2|1\n20|2|9\nOffsite|1\n0\n"},
+        {"FreeSpareGroupByMessage", kCopyMessage, "1", {{kDefaultSpareRecord, kSecondSpareRecord}},
+         kSecondSpareGroup, 0, "", kCopy2State, "2|2|9\nOffsite|2\n1\n"},
         // Each job operation of a message is recorded.
         {"MarkedBadThenGood", kJobOperation, "1", {{"record 4001 int 66", "record 4001 int 66\nrecord 4001 int 147"}},
          "", 0, "", kOperations, "0x54000121\n0x54000122\n"},

@@ -151,6 +151,45 @@ TEST_F(CopyManager, UpdateRefusalsLeaveEveryCopyAsItWas) {
     }
 }
 
+// The update moves the default path to the drive pool it names, but leaves the move to a new spare group
+// to the update worker, which first makes sure that no other path of the copy has that pool and spare group.
+TEST_F(CopyManager, UpdateMovesTheDefaultPathsDrivePoolAndOnlyChecksItsSpareGroup) {
+    const std::string copy = std::to_string(secondary);
+    execSql(
+        "INSERT INTO MMDrivePool (DrivePoolId, ClientId) VALUES (1, 101), (2, 102);"
+        "INSERT INTO MMSpareGroup (SpareGroupId, SpareGroupName) VALUES (1, 'first'), (2, 'second')");
+    const std::string columns =
+        "DataPathId, CopyId, DrivePoolId, HostClientId, Flag, SpareGroupId, IsHardwareCompressed";
+    execSql("INSERT INTO MMDataPath (" + columns + ") VALUES (1, " + copy + ", 1, 101, 7, 1, 0), (2, " +
+            copy + ", 2, 102, 4, 2, 0)");
+    const std::string paths =
+        "SELECT group_concat(DrivePoolId || '/' || HostClientId || '/' || SpareGroupId || '/' || "
+        "IsHardwareCompressed, ';') FROM (SELECT * FROM MMDataPath ORDER BY DataPathId)";
+    const std::string before = queryText(paths);
+    const struct {
+        const char* what;
+        int spareGroup;
+        int code;
+        const char* after;
+    } cases[] = {
+        {"a spare group that exists", 2, 0, "2/102/1/1;2/102/2/0"},
+        {"a spare group that does not exist", 99, amresult::kInvalidArgument, "1/101/1/0;2/102/2/0"},
+    };
+    for (const auto& c : cases) {
+        UpdateArchGroupCopyArgs_t args = argsKeeping(secondary);
+        args.drivePoolId = 2;
+        args.spareGroupId = c.spareGroup;
+        args.hwCompression = 1;
+        UpdateArchGroupCopyRet_t ret;
+        EXPECT_EQ(client.updateArchGroupCopy(&args, &ret), c.code) << c.what;
+        EXPECT_EQ(queryText(paths), c.after) << c.what;
+        execSql(
+            "UPDATE MMDataPath SET DrivePoolId = 1, HostClientId = 101, SpareGroupId = 1, "
+            "IsHardwareCompressed = 0 WHERE DataPathId = 1");
+        ASSERT_EQ(queryText(paths), before);
+    }
+}
+
 TEST_F(CopyManager, CopyNamesWithQuotesAndOfFullLengthAreKeptByteForByte) {
     const std::string quoted = "Bob's copy' OR name <> '";
     const std::string longest(256, 'C');
