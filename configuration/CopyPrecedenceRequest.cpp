@@ -1,6 +1,7 @@
 // The precedence request of the policy session (routing value 8042): the policy, its domain and the pairs
 // of {copy, new precedence}; each trigger record hands the pairs read since the one before to the worker
-// the XML request shares. Errors are replied with a status; a change sends the alert listing the new order.
+// the XML request shares. Errors are replied with a status, a pair naming a copy of another policy with an
+// error item that carries the XML request's refusal code; a change sends the alert listing the new order.
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -9,6 +10,7 @@
 #include "configuration/ConfigurationRequest.h"
 #include "core/EntryGuard.h"
 #include "core/EvArchMgr.h"
+#include "core/RequestFrame.h"
 #include "core/support/ChangeAlert.h"
 #include "host/envelope/MessageInfo.h"
 #include "host/log/EvDebug.h"
@@ -28,6 +30,35 @@ constexpr std::uint32_t kTriggerRecord = 2052;
 constexpr const char* kTooManyPairs =
     "The request holds more than 257 copy precedence pairs before one change: the pairs from the 258th on "
     "were not applied.";
+constexpr int kReplyId = 1024;
+
+// A pair that a trigger hands over with a copy of another policy than the one named at that trigger: the
+// copy and that policy, with the reason. Read before any pair is applied, so that the refusal, as the XML
+// request's, leaves everything as it was. Pairs past the list's bound are never applied, nor looked at.
+bool pairNamesForeignCopy(MessageInfo* info, long long& copyId, long long& policyId, std::string& reason) {
+    std::uint32_t policy = 0;
+    operations::PrecedencePairs pending;
+    bool found = false, bounded = false;
+    configrecords::walkRecords(info, [&](std::uint32_t id, const std::string& value) {
+        if (found || bounded) return;
+        if (id == kPolicyRecord) policy = configrecords::RecordValues::u32Of(value, 0);
+        if (id == kPairRecord)
+            bounded = !pending.add(configrecords::RecordValues::u32Of(value, 0),
+                                   configrecords::RecordValues::u32Of(value, 4));
+        if (id != kTriggerRecord) return;
+        for (const operations::PrecedencePair& pair : pending.items()) {
+            if (pair.copyId == 0 || policy == 0 ||
+                !requestframe::copyOfAnotherPolicy(static_cast<long long>(pair.copyId), policy, reason))
+                continue;
+            copyId = static_cast<long long>(pair.copyId);
+            policyId = policy;
+            found = true;
+            return;
+        }
+        pending.clear();
+    });
+    return found;
+}
 
 }  // namespace
 
@@ -45,6 +76,18 @@ bool EvArchMgr::setArchiveGroupCopyPrecedence(void* /*session*/, MessageInfo* in
         const unsigned long long userId = info->userId;
         EvAlertEx alert;
         startChangeAlert(alert, static_cast<std::int64_t>(userId));
+        // The rights are tested on the policy named: a copy of another must not ride on them.
+        long long foreignCopy = 0, namedPolicy = 0;
+        std::string reason;
+        if (pairNamesForeignCopy(info, foreignCopy, namedPolicy, reason)) {
+            log.Error(kTag, "%s", reason.c_str());
+            begin(kReplyId, static_cast<long long>(info->requestHandle()), &info->socket, true);
+            addError(static_cast<unsigned long>(requestframe::kPermissionDenied), reason.c_str());
+            end(0);
+            if (requestframe::sendForeignCopyAlert(alert, namedPolicy, foreignCopy, reason) != 0)
+                log.Error(kTag, "The refusal alert could not be sent.");
+            return false;
+        }
 
         configrecords::RecordValues records;
         operations::PrecedencePairs pairs;

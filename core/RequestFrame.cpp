@@ -193,9 +193,8 @@ long long policyNamedBy(const XJMessageBase& message) {
     return 0;
 }
 
-// Whether the copy and the policy both exist and the copy is one of another policy. A copy or policy that
-// does not exist is left to the handler, which answers it as unknown (and tests its rights on the policy
-// named, which only an administrator holds on one that does not exist).
+}  // namespace
+
 bool copyOfAnotherPolicy(long long copyId, long long policyId, std::string& reason) {
     if (copyBelongsToPolicy(copyId, policyId, reason)) return false;
     const std::optional<int> copy = boundedNumber<int>(copyId);
@@ -210,6 +209,14 @@ bool copyOfAnotherPolicy(long long copyId, long long policyId, std::string& reas
     policies.setWhere("id = %d", *policy);
     return getOneRow(&policies, false, -1, 0) == 0;
 }
+
+int sendForeignCopyAlert(EvAlertEx& alert, long long policyId, long long copyId, const std::string& reason) {
+    alert.setStorPolicyId(policyId, nullptr);
+    alert.setCopyId(static_cast<unsigned long long>(copyId));
+    return sendRefusalAlert(alert, reason);
+}
+
+namespace {
 
 // Depth-first: each copy named within the reach of a policy (the message that names it and what that
 // message holds) must be a copy of that policy.

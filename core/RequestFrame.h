@@ -116,6 +116,15 @@ bool mayChangeCopy(EvArchMgrXML& handler, long long policyId, long long copyId, 
 // Whether the copy's row names the policy; if not (or unreadable), `reason` says so.
 bool copyBelongsToPolicy(long long copyId, long long policyId, std::string& reason);
 
+// Whether the copy and the policy both exist and the copy is one of another policy; `reason` says so. A
+// copy or policy that does not exist is left to the handler, which answers it as unknown (and tests its
+// rights on the policy named, which only an administrator holds on one that does not exist).
+bool copyOfAnotherPolicy(long long copyId, long long policyId, std::string& reason);
+
+// The refusal alert (condition 12, the reason as comment) of a request that names a copy of another policy,
+// on the policy named and that copy. 0 or the send's code.
+int sendForeignCopyAlert(EvAlertEx& alert, long long policyId, long long copyId, const std::string& reason);
+
 // Whether every copy that the request names with a storage policy is a copy of that policy. A copy id above
 // 0 goes with the policy id of the message that holds it, else of that message's storage policy object,
 // else of the nearest enclosing message that names one. A copy or policy that does not exist is left to the

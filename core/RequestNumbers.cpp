@@ -75,9 +75,7 @@ bool requestNumbersFit(EvArchMgrXML& handler, const char* tag, const XJMessageBa
     handler.m_errorText = reason;
     // Alerted as a refused change of that copy. Nothing is open yet that the response could roll back.
     if (handler.m_alert.getAlertId() == 0) startChangeAlert(handler.m_alert, handler.m_userId);
-    handler.m_alert.setStorPolicyId(policyId, nullptr);
-    handler.m_alert.setCopyId(static_cast<unsigned long long>(copyId));
-    if (sendRefusalAlert(handler.m_alert, reason) != 0)
+    if (requestframe::sendForeignCopyAlert(handler.m_alert, policyId, copyId, reason) != 0)
         handler.m_event.Error(tag, "The refusal alert could not be sent.");
     return false;
 }

@@ -32,6 +32,7 @@ struct Case {
 constexpr const char* kRename = "copies/onMsgUpdateArchiveGroupCopy.rename.xml";
 constexpr const char* kJobOperation = "configuration/onMsgPerformOperationByJobCopy.records";
 constexpr const char* kCopyMessage = "configuration/setArchiveGroupCopy.update.records";
+constexpr const char* kPrecedenceMessage = "configuration/setArchiveGroupCopyPrecedence.records";
 constexpr const char* kOperations = "SELECT printf('0x%x', operationId) FROM EvAuditRecords ORDER BY id;";
 // The change description of a copy update: its alert text, and how many retention, primary and archive-check
 // parameters its audit record holds.
@@ -60,6 +61,13 @@ constexpr const char* kSecondSpareElements =
     "spare group\"/><copy copyId";
 constexpr const char* kTakenScratchPool =
     "A data path with the requested scratch pool already exists for copy [Offsite]";
+// The precedence of policy 3's copies and of copy 2, the audit records and the alerts.
+constexpr const char* kPrecedenceState =
+    "SELECT id, copy FROM archGroupCopy WHERE id IN (2, 3, 4) ORDER BY id;"
+    "SELECT COUNT(*) FROM EvAuditRecords;"
+    "SELECT condition, whomId, storPolicyId, copyId, comment FROM EvAlerts;";
+constexpr const char* kForeignCopyRefused =
+    "2|2\n3|1\n4|2\n0\n12|1|3|2|Storage policy copy [2] is not a copy of storage policy [3].\n";
 
 const std::vector<Case>& cases() {
     static const std::vector<Case> all = {
@@ -108,6 +116,19 @@ const std::vector<Case>& cases() {
          kSecondPath.c_str(), 3, kTakenScratchPool, kCopy2State, "2|2|1\n20|2|9\nOffsite|1\n0\n"},
         {"FreeSpareGroupByMessage", kCopyMessage, "1", {{kDefaultSpareRecord, kSecondSpareRecord}},
          kSecondSpareGroup, 0, "", kCopy2State, "2|2|9\nOffsite|2\n1\n"},
+        // A pair naming a copy of another policy is refused by message as by XML, with the same alert and
+        // nothing changed, also where that pair alone would change nothing.
+        {"PrecedenceOfAForeignCopy", kPrecedenceMessage, "1",
+         {{"record 8031 hex 0400000001000000", "record 8031 hex 0200000001000000"}}, "", 3,
+         "error item: message 0x230006ed, text \"Storage policy copy [2] is not a copy of storage policy [3].\"",
+         kPrecedenceState, kForeignCopyRefused},
+        {"PrecedenceOfAnUnchangedForeignCopy", kPrecedenceMessage, "1",
+         {{"hex 0300000002000000", "hex 0300000001000000"},
+          {"record 8031 hex 0400000001000000", "record 8031 hex 0200000002000000"}},
+         "", 3, "error item: message 0x230006ed", kPrecedenceState, kForeignCopyRefused},
+        {"PrecedenceOfAForeignCopyByXml", "operations/onMsgSetArchiveGroupCopyPrecedence.xml", "1",
+         {{"<copy copyId=\"4\"/>", "<copy copyId=\"2\"/>"}}, "", 3,
+         "Storage policy copy [2] is not a copy of storage policy [3].", kPrecedenceState, kForeignCopyRefused},
         // Each job operation of a message is recorded.
         {"MarkedBadThenGood", kJobOperation, "1", {{"record 4001 int 66", "record 4001 int 66\nrecord 4001 int 147"}},
          "", 0, "", kOperations, "0x54000121\n0x54000122\n"},

@@ -2,11 +2,13 @@
 // its bounded pair list; changes, the unchanged path, refusals and failures that undo every pair.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "OperationsWorld.h"
 #include "core/EvArchMgr.h"
+#include "host/envelope/ReplyFrames.h"
 #include "messages/App/GenericResp.h"
 #include "operations/CopyPrecedence.h"
 
@@ -53,13 +55,31 @@ class CopyPrecedence : public OperationsTest {
         }
         return list;
     }
-    // Sends the message through the session's data call; its result and status replies.
+    // Sends the message through the session's data call; its result and replies, in order: a status reply
+    // as "status N: text", an error item as "error 0x...: text".
     static std::pair<bool, std::vector<std::string>> sendMessage(int user, const std::string& list) {
         auto info = binaryRequest(static_cast<std::uint32_t>(user), list);
         EvArchMgr mgr;
         mgr.setUserId(static_cast<unsigned>(user));
         const bool result = mgr.onMsgGUIDataArchiveGroup(nullptr, info.get());
-        return {result, statusReplies(*info)};
+        std::vector<evreply::Frame> frames;
+        EXPECT_EQ(evreply::parseFrames(info->socket.received(), frames, nullptr), 0);
+        std::vector<std::string> replies;
+        for (const evreply::Frame& frame : frames) {
+            if (frame.kind == evreply::kStatusResponse) {
+                const std::string text(frame.body.begin(), frame.body.end());
+                replies.push_back("status " + std::to_string(frame.messageId) + ": " +
+                                  text.substr(0, text.find('\0')));
+            }
+            for (const evreply::Item& item : frame.items) {
+                if (item.tag != evreply::kErrorItemTag || item.value.size() < 4) continue;
+                char id[16];
+                std::snprintf(id, sizeof id, "0x%08x", evreply::valueU32(item.value));
+                replies.push_back("error " + std::string(id) + ": " +
+                                  std::string(item.value.begin() + 4, item.value.end()));
+            }
+        }
+        return {result, replies};
     }
     static std::vector<std::string> order() {
         return queryRows(
@@ -175,6 +195,17 @@ TEST_P(CopyPrecedenceByEitherEntry, ARefusalChangesNothingAndAlertsTheSame) {
         << sent[0];
 }
 
+TEST_P(CopyPrecedenceByEitherEntry, ACopyOfAnotherPolicyIsRefusedAndAlertedTheSame) {
+    const std::string before = databaseRows();
+    for (const auto& pairs : {std::vector<std::pair<int, int>>{{3, 2}, {2, 1}}, {{3, 1}, {2, 2}}}) {
+        EXPECT_FALSE(change(1, pairs));
+        EXPECT_EQ(databaseRows(), before);
+    }
+    EXPECT_TRUE(auditRecords().empty());
+    const std::string alert = "12 1 3/2: Storage policy copy [2] is not a copy of storage policy [3].";
+    EXPECT_EQ(alerts(), (std::vector<std::string>{alert, alert}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Entries, CopyPrecedenceByEitherEntry,
                          ::testing::Values(Entry::kXml, Entry::kMessage),
                          [](const ::testing::TestParamInfo<Entry>& i) {
@@ -191,6 +222,25 @@ TEST_F(CopyPrecedence, EachTriggerOfAMessageAppliesOnlyThePairsSinceTheOneBefore
                                                  "    2  Copy [Primary]\n    1  Copy [Vault]\n"
                                                  "Copy Precedence for Storage Policy modified:\n"
                                                  "    2  Copy [Vault]\n"});
+}
+
+TEST_F(CopyPrecedence, AMessageNamingACopyOfAnotherPolicyAtAnyTriggerChangesNothing) {
+    const std::string before = databaseRows();
+    // The first trigger's pairs alone would be applied; the copy of policy 2 comes only at the second.
+    const auto [result, replies] = sendMessage(1, records(3, {{{3, 2}, {4, 1}}, {{1, 3}}}));
+    EXPECT_FALSE(result);
+    EXPECT_EQ(replies, std::vector<std::string>{
+                           "error 0x230006ed: Storage policy copy [1] is not a copy of storage policy [3]."});
+    EXPECT_EQ(databaseRows(), before);
+    EXPECT_TRUE(auditRecords().empty());
+    EXPECT_EQ(alerts(), std::vector<std::string>{
+                            "12 1 3/1: Storage policy copy [1] is not a copy of storage policy [3]."});
+
+    // A copy that no policy has is not another policy's: it is left to the change, as by XML.
+    const auto [unknown, unknownReplies] = sendMessage(1, records(3, {{{3, 2}, {99, 1}}}));
+    EXPECT_FALSE(unknown);
+    EXPECT_EQ(unknownReplies,
+              std::vector<std::string>{"status 0: Failed to set the precedence of copy [99]."});
 }
 
 TEST_F(CopyPrecedence, TheMessagesPairsBeforeATriggerAreBoundedAt257) {
