@@ -23,7 +23,8 @@ int archmgr_run_xml_request(const char* handler, const char* requestXml, archmgr
                             int* handled);
 
 // The same for a handler that takes two numbers before its text (the others ignore them); *handled is 2
-// for a handler that answers no result.
+// for a handler that answers no result, 3 for one whose result is false in every case (its text alone
+// says how it went).
 int archmgr_run_xml_request_with_numbers(const char* handler, unsigned long first, unsigned long second,
                                          const char* requestXml, archmgr_sink sink, void* context,
                                          int* handled);

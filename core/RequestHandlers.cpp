@@ -19,7 +19,7 @@ std::span<const XmlRequestHandler> xmlRequestHandlers() {
         // operations/
         {"onMsgJobOperationCopy", &EvArchMgrXML::onMsgJobOperationCopy},
         {"onMsgPickOrUnpickJob", &EvArchMgrXML::onMsgPickOrUnpickJob},
-        {"checkLogPolicyWillChange", &EvArchMgrXML::checkLogPolicyWillChange},
+        {"checkLogPolicyWillChange", nullptr, &answerOnly<&EvArchMgrXML::checkLogPolicyWillChange>},
         {"onMsgAddEncKeyProvider", &EvArchMgrXML::onMsgAddEncKeyProvider},
         {"onMsgModifyEncKeyProvider", &EvArchMgrXML::onMsgModifyEncKeyProvider},
         {"onMsgDeleteEncKeyProvider", &EvArchMgrXML::onMsgDeleteEncKeyProvider},

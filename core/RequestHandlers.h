@@ -18,8 +18,9 @@ struct XmlRequestNumbers {
     unsigned long second = 0;
 };
 
-// What a handler answered besides its text.
-enum class XmlHandlerResult { kFalse = 0, kTrue = 1, kNone = 2 };
+// What a handler answered besides its text. kAnswerOnly: a handler whose result is false in every case (a
+// yes/no check answers "no" in its text, not by failing), so that only its text says how it went.
+enum class XmlHandlerResult { kFalse = 0, kTrue = 1, kNone = 2, kAnswerOnly = 3 };
 
 // A handler of the common form, {"onMsgX", &EvArchMgrXML::onMsgX}; or of another form (two numbers before
 // the text, or no result), adapted: {"onMsgX", nullptr, &xmlCall<&EvArchMgrXML::onMsgX>}.
@@ -41,6 +42,14 @@ XmlHandlerResult xmlCall(EvArchMgrXML& mgr, std::string& xml, const XmlRequestNu
         (mgr.*Handler)(xml);
         return XmlHandlerResult::kNone;
     }
+}
+
+// Adapts a handler whose result is false in every case:
+// {"onMsgX", nullptr, &answerOnly<&EvArchMgrXML::onMsgX>}.
+template <auto Handler>
+XmlHandlerResult answerOnly(EvArchMgrXML& mgr, std::string& xml, const XmlRequestNumbers&) {
+    (mgr.*Handler)(xml);
+    return XmlHandlerResult::kAnswerOnly;
 }
 
 // Runs the handler of the row, whatever its form.

@@ -92,6 +92,28 @@ bool xmlAnswerCarriesAnError(const std::string& xml) {
     return false;
 }
 
+const char* xmlHandlerResultText(int handled) {
+    switch (handled) {
+        case 0:
+            return "false";
+        case 2:
+            return "none";
+        case 3:
+            // A yes/no check answers "no" in its text: its false is no failure.
+            return "false (as to every request: the answer says how it went)";
+        default:
+            return "true";
+    }
+}
+
+const char* whyAlwaysFalse(const std::string& sessionHandler) {
+    // A false that is the same whatever is asked tells nothing; the reader is told what it means instead.
+    if (sessionHandler == "onMsgLockArchiveGroup")
+        return "this handler never locks: it locks nothing and answers false to every request, so the policy "
+               "is not locked";
+    return nullptr;
+}
+
 std::string binaryResultMeaning(long long result, bool replied) {
     if (!replied) return result == 0 ? "0: nothing was sent" : "the handler's count, though nothing was sent";
     if (result == 0) return "0: nothing was found, or the request was dropped";

@@ -31,6 +31,14 @@ bool xmlAnswerCarriesAnError(const std::string& xml);
 // refusal this way with a true result; a text alone may be the warning of a change that was made.
 bool xmlAnswerCarriesAnErrorCode(const std::string& xml);
 
+// What an XML request handler's result, as the library passes it (0 false, 1 true, 2 none, 3 false in every
+// case), is printed as.
+const char* xmlHandlerResultText(int handled);
+
+// Why a handler of the console's policy session answers false, when it does so to every request; nullptr
+// for a handler whose false says that this request failed.
+const char* whyAlwaysFalse(const std::string& sessionHandler);
+
 // The line that follows the numeric result of a binary handler: what the number says.
 std::string binaryResultMeaning(long long result, bool replied);
 

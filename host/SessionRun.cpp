@@ -108,6 +108,7 @@ int runSessionFile(void* library, const std::string& handler, const std::string&
                     result ? "true" : "false");
         std::printf("%s", info.socket.received().empty() ? "(no reply: the result is the answer)\n"
                                                          : replies.c_str());
+        if (const char* why = whyAlwaysFalse(handler); why && !result) std::printf("(%s)\n", why);
         if (!result || repliesCarryAnError(info.socket.received())) status = exitstatus::kRefused;
     }
     // The end call frees the session object that the begin call took in.

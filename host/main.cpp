@@ -438,8 +438,9 @@ int main(int argc, char** argv) {
         int handled = 0;
         const int rc =
             run(command[1].c_str(), numbers[0], numbers[1], input.c_str(), &appendTo, &response, &handled);
-        // A handler of the form without a result (2) is judged by its answer alone.
-        const char* result = handled == 2 ? "none" : handled ? "true" : "false";
+        // A handler of the form without a result (2), or whose result is false in every case (3), is judged
+        // by its answer alone.
+        const char* result = xmlHandlerResultText(handled);
         if (!handlerAnswered("archmgr::xmlRequest", "XML", command[1], rc)) return kFailed;
         // A handler that could not read the request leaves it as it came: it is not shown back, as it may
         // hold secrets.

@@ -1,8 +1,10 @@
 // Picks jobs of a deduplication copy for refresh, or withdraws the pick, through the pick procedure,
-// which handles every listed job or none. The user needs the right on the storage policy.
+// which handles every listed job or none. The user needs the right on the storage policy. The pick and its
+// audit record commit together, on the handler's own transaction.
 #include <string>
 
 #include "Db/Proc/ArchPickJobOnCopyForRefresh.h"
+#include "core/ChangeRecord.h"
 #include "core/EvArchMgrXML.h"
 #include "core/PermissionTest.h"
 #include "core/RequestFrame.h"
@@ -91,13 +93,15 @@ bool EvArchMgrXML::pickOrUnpickJob(MediaManager::PickJobReq& request, const std:
     m_external.getArchGroupCopyName(copyId, copyName, nullptr, nullptr);
     const bool pick = request.pick.get() != 0;
 
-    ArchPickJobOnCopyForRefresh procedure(nullptr);
+    if (!startTransaction()) return false;
+    ArchPickJobOnCopyForRefresh procedure(m_tran);
     procedure.setValues(requestText.c_str(), policyId, copyId);
     if (int rc = getOneRow(&procedure, false, -1, 0)) {
         m_event.Error("pickOrUnpickJob", "Error [%d] return from ArchPickJobOnCopyForRefresh for Copy Id [%d].", rc,
                       copyId);
         m_errorCode = rc;
         m_errorText = procedure.getErrorStr(rc);
+        rollbackTransaction();
         return false;
     }
     const ArchPickJobOnCopyForRefresh_t& row = *procedure.getDataPtr();
@@ -110,6 +114,7 @@ bool EvArchMgrXML::pickOrUnpickJob(MediaManager::PickJobReq& request, const std:
         m_errorCode = refusal->id;
         m_errorText = catalogueText(0x23000e7b, m_localeId, static_cast<const char*>(copyName),
                                     catalogueText(static_cast<unsigned long>(refusal->id), m_localeId));
+        rollbackTransaction();
         return false;
     }
     const char* jobs = row.o_jobs ? row.o_jobs : "";
@@ -123,6 +128,13 @@ bool EvArchMgrXML::pickOrUnpickJob(MediaManager::PickJobReq& request, const std:
     addAuditParam(audit, m_eventMessage, 0x5500001a, static_cast<const char*>(policyName));
     addAuditParam(audit, m_eventMessage, 0x5500001b, static_cast<const char*>(copyName));
     addAuditParam(audit, m_eventMessage, 0x5500069d, jobs);
-    if (audit.guiAudit(0) != 0) m_event.Error(kPickTag, "The audit record of the picked jobs was not written.");
+    if (!changeRecordWritten(*this, audit.guiAudit(0), kPickTag)) {
+        rollbackTransaction();
+        return false;
+    }
+    if (const int committed = commitTransaction(); committed != 0) {
+        rollbackTransaction();
+        return changeRecordWritten(*this, committed, kPickTag);
+    }
     return true;
 }

@@ -201,6 +201,46 @@ INSERT INTO MMHostHardware (ClientId, PlatformModel, CpuCores, MemoryGB, DataDis
     (101, 'Reference node', 16, 128, 6, 2, 25, 1),
     (102, 'Reference node', 16, 128, 6, 2, 25, 1);
 
+-- A deduplicated policy (8) on the disk library through ma-north. Its primary copy (9) writes into
+-- deduplication store 2, whose partition lies on ma-north; store 1, sealed on 1 February 2025 when store 2
+-- took its place, keeps the older data. The file server's "databases" subclient (10) backs up to it: full
+-- job 1004 went to the sealed store, incremental job 1005 to the active one.
+INSERT INTO archGroup (id, defaultCopy, name, description, maxStreams, type, flags) VALUES
+    (8, 9, 'Deduplicated backups', 'Database backups on the disk library, deduplicated', 50, 0, 0);
+INSERT INTO archGroupCopy (id, archGroupId, copy, name, flags, maxMultiplex, isActive, type, sourceCopyId,
+                           calendarId, description, dedupeFlags, SIDBStoreId) VALUES
+    (9, 8, 1, 'Primary', 0, 1, 1, 1, 0, 1, 'Deduplicated on the disk library through ma-north', 262144, 2);
+INSERT INTO archAgingRule (copyId, retentionDays, fullCycles, flags, weekStart, monthStart, yearStart,
+                           archiverRetDays, retentionJobs, minutesSinceDayStarts) VALUES
+    (9, 30, 2, 0, 0, 1, 0, 30, -1, 0);
+INSERT INTO MMDataPath (DataPathId, CopyId, DrivePoolId, HostClientId, Flag, SpareGroupId, ReadinessFlag,
+                        Priority, IsHardwareCompressed, ChunkSizeMB, FlushBlockSizeKB, UseHardwareEncryption) VALUES
+    (11, 9, 1, 101, 7, 1, 1, 1, 0, 4096, 64, 0);
+INSERT INTO IdxAccessPath (IdxAccessPathId, IdxCacheId, ClientId, Path) VALUES (3, 0, 101, '/ddb/deduplicated');
+INSERT INTO IdxSIDBStore (SIDBStoreId, SIDBStoreName, zoneraId, IdxAccessPathId, ClientId, CreatedTime,
+                          SealedTime) VALUES
+    (1, 'SIDB_1', 2, 3, 101, 1735689600, 1738368000),
+    (2, 'SIDB_1_2', 2, 3, 101, 1738368000, 0);
+INSERT INTO IdxSIDBSubStore (SIDBStoreId, SubStoreId, zoneraId, GroupNumber, IdxCacheId, IdxAccessPathId,
+                             ClientId, CreatedTime, SealedTime) VALUES
+    (1, 1, 2, 0, 0, 3, 101, 1735689600, 1738368000),
+    (2, 2, 2, 0, 0, 3, 101, 1738368000, 0);
+INSERT INTO archCopySIDBStore (copyId, SIDBStoreId, flags) VALUES (9, 1, 0), (9, 2, 0);
+INSERT INTO APP_Application (id, clientId, appTypeId, instance, backupSet, appNumber, dataArchGrpID,
+                             logArchGrpID, subclientName, subclientStatus) VALUES
+    (10, 201, 1, 1, 1, 10, 8, 0, 'databases', 0);
+INSERT INTO JMJobDatastats (jobId, appId, archGrpId, archGrpCopyId, status, disabled, zoneraId, SIDBStoreId)
+    VALUES (1004, 10, 8, 9, 100, 0, 2, 1), (1005, 10, 8, 9, 100, 0, 2, 2);
+INSERT INTO JMBkpAtmptStats (jobId, number, phase, elapsedTime, servStartDate, servEndDate, unCompBytes,
+                             compBytes, numObjects, status, failureReason, zoneraId, numFolders, archGrpId,
+                             copyId) VALUES
+    (1004, 1, 4, 1200, 1737158400, 1737159600, 4294967296, 1073741824, 300, 1, '', 2, 10, 8, 9),
+    (1005, 1, 4, 300, 1738454400, 1738454700, 536870912, 134217728, 40, 1, '', 2, 10, 8, 9);
+INSERT INTO JMBkpStats (jobId, zoneraId, appId, status, servStartDate, servEndDate, totalUncompBytes,
+                        totalCompBytes, userName, backupLevel) VALUES
+    (1004, 2, 10, 1, 1737158400, 1737159600, 4294967296, 1073741824, 'admin', 1),
+    (1005, 2, 10, 1, 1738454400, 1738454700, 536870912, 134217728, 'admin', 2);
+
 -- Content indexing: two index servers; policy 3 indexes its jobs on the first from 1 January 2025, with an
 -- alert at 50 GB; the jobs of policy 2 are known to content indexing (1001 indexed on the first cloud, 1002
 -- not yet picked) and so is job 1003 of policy 3 (picked).
@@ -216,6 +256,9 @@ INSERT INTO MMEntityProp (EntityType, EntityId, propertyName, intVal) VALUES
 INSERT INTO archJobContentIndex (jobId, zoneraId, archGrpId, appId, contentIndexFlag, contentIndexTime, cloudId)
     VALUES (1001, 2, 2, 1, 32, 1735700000, 1), (1002, 2, 2, 1, 0, 0, 0), (1003, 2, 3, 2, 16, 1738370000, 1);
 INSERT INTO archJobContentIndexData (jobId, zoneraId, cloudId) VALUES (1001, 2, 1);
+-- The file types content indexing takes when a policy names none of its own.
+INSERT INTO settingsGlobalParam (name, value) VALUES
+    ('Content Indexing Include Filters', '*.doc,*.docx,*.xls,*.xlsx,*.pdf,*.txt,*.html');
 
 -- The NetApp DFM servers the resource pool and vFiler queries read (control hosts 40 and 41, logins without
 -- a password): "dfm-demo" manages 7-mode storage, "dfm-cluster" clustered storage. Their simulated state:
@@ -241,6 +284,22 @@ INSERT INTO simDfmPoolVserver (server, poolName, vserver) VALUES
 
 -- A cloud region that key providers in the cloud may name.
 INSERT INTO App_CloudVendorRegion (Id, VendorId, RegionName, RegionCode) VALUES (1, 1, 'US East (N. Virginia)', 'us-east-1');
+
+-- Two encryption key providers that the administrator added: "Office passphrase" (1, type 6), whose
+-- passphrase went to a key file on the file server under its service account, and "Cloud keys" (2, AWS KMS
+-- in that region). The database keeps their properties without any secret, as the server stores them: no
+-- passphrase (only the version of the key file it went out under) and no account password, which each
+-- request brings anew. No copy uses either yet.
+INSERT INTO ArchEncKeyProvider (keyProviderId, keyProviderName, keyProviderType, encType, keyLength, properties,
+                                associations, passphraseVersion, createdBy, localeId, created) VALUES
+    (1, 'Office passphrase', 6, 3, 256,
+     '<EncKeyProviderProperties><passphraseClients><client clientId="201" clientName="fileserver"/><target '
+     || 'path="/var/lib/keys"><account userName="svc-keys"/></target></passphraseClients></EncKeyProviderProperties>',
+     '<Associations/>', 1, 1, 0, 1735689600),
+    (2, 'Cloud keys', 3, 0, 0,
+     '<EncKeyProviderProperties regionName="US East (N. Virginia)" regionCode="us-east-1"><account '
+     || 'userName="kms-user"/></EncKeyProviderProperties>',
+     '<Associations/>', 0, 1, 0, 1735689600);
 
 -- Client groups: the file server's group and an empty one; the scale-out pool (7) serves neither yet.
 INSERT INTO APP_ClientGroup (id, name) VALUES (1, 'File servers'), (2, 'Laptops');

@@ -109,8 +109,8 @@ sed -e "s/^field 12 .*/field 12 ${weekly:-0}/" -e "s/^field 16 .*/field 16 ${off
 ask 0 "" --user 1 --binary onMsgGetArchiveGroupCopyProperties "$work/copy-properties.records"
 
 step "The policy is updated: name, streams, description (onMsgUpdateArchiveGroup)"
-echo "  (retention lives on the copies; the copy update request has no handler yet, so the policy's own"
-echo "   properties are what this round changes)"
+echo "  (retention lives on the copies, and this round leaves it as it is: the copy update's example"
+echo "   requests under examples/requests/copies/ change it; here the policy's own properties change)"
 ask 0 "" --user 1 --xml-request onMsgUpdateArchiveGroup "$(request policies/onMsgUpdateArchiveGroup.xml \
   's/storagePolicyName="Daily backups"/storagePolicyName="Weekly backups"/' \
   's/newName="[^"]*"/newName="Weekly file server backups"/' \

@@ -217,12 +217,13 @@ TEST(ChangeRecordsUnderKill, EveryPolicyACreateLeftHasItsAuditRecord) {
                                  std::chrono::microseconds(moment(random)));
     EXPECT_GT(killed, 0);
 
+    // The world's own policies end at 8.
     const std::string answer =
-        sql("SELECT COUNT(*) FROM archGroup g WHERE g.id > 7 AND NOT EXISTS (SELECT 1 FROM EvAuditRecords r "
+        sql("SELECT COUNT(*) FROM archGroup g WHERE g.id > 8 AND NOT EXISTS (SELECT 1 FROM EvAuditRecords r "
             "WHERE r.operationId = 0x54000005 AND r.entityType = 17 AND r.entityId = g.id);\n"
             "SELECT COUNT(*) FROM EvAuditRecords r WHERE r.operationId = 0x54000005 AND NOT EXISTS (SELECT 1 "
             "FROM archGroup g WHERE g.id = r.entityId);\n"
-            "SELECT COUNT(*) FROM archGroup WHERE id > 7;\n")
+            "SELECT COUNT(*) FROM archGroup WHERE id > 8;\n")
             .output;
     // Each answer is a header line and a number.
     std::vector<int> counts;

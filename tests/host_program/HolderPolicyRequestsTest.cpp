@@ -81,7 +81,7 @@ TEST_F(HolderPolicyWorld, TheSecondPolicysSubclientsGoToTheHolderWhenItIsDeleted
             .output;
     EXPECT_EQ(answer.rfind("handler result: true\n", 0), 0u) << answer;
     EXPECT_EQ(sql("SELECT COUNT(*) FROM archGroup WHERE id = 3;\n" + std::string(kSubclients)),
-              "COUNT(*)\n0\nid | dataArchGrpID | logArchGrpID\n1 | 2 | 0\n2 | 1 | 0\n");
+              "COUNT(*)\n0\nid | dataArchGrpID | logArchGrpID\n1 | 2 | 0\n2 | 1 | 0\n10 | 8 | 0\n");
 }
 
 TEST_F(HolderPolicyWorld, ADeletionWhoseMoveFailsLeavesEveryTableAsItWas) {
@@ -113,5 +113,5 @@ TEST_F(HolderPolicyWorld, AReassociationOfSubclientsThatAreNotTheOldPolicysIsRef
         EXPECT_EQ(answer.rfind("handler result: false\n", 0), 0u) << answer;
         EXPECT_EQ(everyTable(), before) << xml;
     }
-    EXPECT_EQ(sql(kSubclients), "id | dataArchGrpID | logArchGrpID\n1 | 2 | 0\n2 | 3 | 0\n");
+    EXPECT_EQ(sql(kSubclients), "id | dataArchGrpID | logArchGrpID\n1 | 2 | 0\n2 | 3 | 0\n10 | 8 | 0\n");
 }

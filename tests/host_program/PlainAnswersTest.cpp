@@ -108,6 +108,46 @@ TEST_F(PlainAnswers, UnreadableRequestIsNotPrintedBack) {
         "handler result: false\n(no answer: the handler did not answer the request; see Pelgrith.log)\n");
 }
 
+// A check whose handler answers false to every request says yes or no in its answer: either is an answer
+// (0), and only an error in it is a failure (3). The policy session's lock never locks: it says so, and it is
+// not done (3).
+TEST_F(PlainAnswers, AYesOrNoIsAnAnswerAndALockThatNeverLocksSaysSo) {
+    const std::string check = "--user 1 --xml-request checkLogPolicyWillChange ";
+    const std::string unreadable =
+        shellQuoted(dir.writeFile("check.xml", "<CheckLogPolicyChangeReq option=\"x\"/>").string());
+    struct Case {
+        const char* name;
+        const char* worldSql;
+        std::string arguments;
+        int exitCode;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"no: neither subclient sends its logs to another policy", "",
+         check + example("operations/checkLogPolicyWillChange.xml"), 0,
+         "handler result: false (as to every request: the answer says how it went)\n"
+         "<CheckLogPolicyChangeResp logPolicyWillChange=\"false\">\n  <response errorCode=\"0\"/>\n"},
+        {"yes: subclient 1 sends its logs to Daily backups",
+         "UPDATE APP_Application SET logArchGrpID = 2 WHERE id = 1;\n",
+         check + example("operations/checkLogPolicyWillChange.xml"), 0,
+         "<CheckLogPolicyChangeResp logPolicyWillChange=\"true\">"},
+        {"a check that cannot be read", "", check + unreadable, 3, "errorCode=\"44023\""},
+        {"the lock", "",
+         "--user 1 --session 11 --binary onMsgLockArchiveGroup " +
+             example("configuration/onMsgLockArchiveGroup.records"),
+         3,
+         "message 1 to onMsgLockArchiveGroup: handler result false\n(no reply: the result is the answer)\n"
+         "(this handler never locks: it locks nothing and answers false to every request, so the policy "
+         "is not locked)\n"},
+    };
+    for (const Case& c : cases) {
+        if (*c.worldSql) sql(c.worldSql);
+        const ProgramRun r = run(c.arguments);
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.name << ":\n" << r.output;
+        EXPECT_NE(r.output.find(c.says), std::string::npos) << c.name << ":\n" << r.output;
+    }
+}
+
 TEST(AnswerReading, ErrorCodesAndMessagesOfXmlAnswers) {
     const std::pair<const char*, bool> cases[] = {
         {"<R><genericResp errorCode=\"0\"/></R>", false},

@@ -215,7 +215,8 @@ TEST(RequestFiles, TheWorldGivesEachUserItsRightsAndEachCopyItsRuleAndPath) {
         "JOIN archAgingRule r ON r.copyId = c.id JOIN MMDataPath d ON d.CopyId = c.id AND (d.Flag & 1) = 1 "
         "JOIN MMDrivePool p ON p.DrivePoolId = d.DrivePoolId JOIN MMMasterPool mp ON mp.MasterPoolId = "
         "p.MasterPoolId JOIN MMLibrary l ON l.LibraryId = mp.LibraryId ORDER BY g.id, c.copy;\n"
-        "SELECT g.name, c.name, t.name, i.name, b.name, a.subclientName, (SELECT COUNT(DISTINCT jobId) FROM "
+        "SELECT DISTINCT g.name, c.name, t.name, i.name, b.name, a.subclientName, "
+        "(SELECT COUNT(DISTINCT jobId) FROM "
         "JMBkpAtmptStats j WHERE j.archGrpId = g.id) AS jobs FROM archGroup g JOIN APP_Application a ON "
         "a.dataArchGrpID = g.id JOIN JMJobDatastats d ON d.appId = a.id AND d.archGrpId = g.id AND "
         "d.archGrpCopyId = g.defaultCopy JOIN "
@@ -234,7 +235,10 @@ TEST(RequestFiles, TheWorldGivesEachUserItsRightsAndEachCopyItsRuleAndPath) {
         "Global aux copy | 1 | Primary | 1 | 90 | 101 | Disk library 1 | 3 | 1\n"
         "Global storage | 1 | Primary | 1 | 30 | 101 | Disk library 1 | 3 | 1\n"
         "Scale-out pool | 1 | Primary | 1 | 15 | 101 | Scale-out pool | 3 | 1\n"
+        "Deduplicated backups | 1 | Primary | 1 | 30 | 101 | Disk library 1 | 3 | 1\n"
         "name | name | name | name | name | subclientName | jobs\n"
         "Daily backups | fileserver | File System | DefaultInstance | defaultBackupSet | default | 2\n"
-        "Monthly archive | fileserver | File System | DefaultInstance | defaultBackupSet | documents | 1\n");
+        "Monthly archive | fileserver | File System | DefaultInstance | defaultBackupSet | documents | 1\n"
+        "Deduplicated backups | fileserver | File System | DefaultInstance | defaultBackupSet | databases | "
+        "2\n");
 }

@@ -140,6 +140,7 @@ TEST_F(KeyProviders, ANewProviderIsCheckedByItsTypeInOrder) {
 }
 
 TEST_F(KeyProviders, AddModifyDeleteAndListRoundTrip) {
+    const long long world = queryInt("SELECT COUNT(*) FROM ArchEncKeyProvider");
     long long code = -1;
     std::string answer;
     ASSERT_TRUE(add(provider(6, "encryptionType=\"3\" keyLength=\"256\"", "<properties>" + kClient + "</properties>",
@@ -170,17 +171,18 @@ TEST_F(KeyProviders, AddModifyDeleteAndListRoundTrip) {
     xml = "<DeleteEncKeyProviderReq><header><user userId=\"1\"/></header><keyProvider keyProviderId=\"" + id +
           "\" keyProviderName=\"office\"/></DeleteEncKeyProviderReq>";
     ASSERT_TRUE(send("onMsgDeleteEncKeyProvider", xml, code)) << xml;
-    EXPECT_EQ(queryInt("SELECT COUNT(*) FROM ArchEncKeyProvider"), 0);
+    EXPECT_EQ(queryInt("SELECT COUNT(*) FROM ArchEncKeyProvider"), world);
     EXPECT_EQ(auditRecords(false).back(), "0x540001fd 1 178/0: 0x55000598(office)");
 }
 
 TEST_F(KeyProviders, AFailedExportLeavesNoProviderAndNoClientFile) {
     keysim::setClientAnswers(202, false);
+    const long long world = queryInt("SELECT COUNT(*) FROM ArchEncKeyProvider");
     const std::string two = kClient + "<passphraseClients><client clientId=\"202\"/><target path=\"/k\"/></passphraseClients>";
     long long code = 0;
     EXPECT_FALSE(add(provider(6, "encryptionType=\"3\" keyLength=\"256\"", "<properties>" + two + "</properties>"), code));
     EXPECT_NE(code, 0);
-    EXPECT_EQ(queryInt("SELECT COUNT(*) FROM ArchEncKeyProvider"), 0);
+    EXPECT_EQ(queryInt("SELECT COUNT(*) FROM ArchEncKeyProvider"), world);
     EXPECT_TRUE(keysim::filesOf(201).empty()) << "no client got a passphrase of a provider that is not there";
     EXPECT_TRUE(auditRecords().empty());
 }
@@ -190,7 +192,8 @@ TEST_F(KeyProviders, ARotationThatCannotReachAClientChangesNothing) {
     ASSERT_TRUE(add(provider(6, "encryptionType=\"3\" keyLength=\"256\"", "<properties>" + kClient + "</properties>",
                              "office"),
                     code));
-    const std::string id = queryText("SELECT keyProviderId FROM ArchEncKeyProvider");
+    const std::string id =
+        queryText("SELECT keyProviderId FROM ArchEncKeyProvider WHERE keyProviderName = 'office'");
     execSql("INSERT INTO ArchCopyToKeyProvider (copyId, keyProviderId) VALUES (1, " + id + ");"
             "INSERT INTO archCopyKeyPair (copyId, keyVersion) VALUES (1, 1)");
     const std::string before = databaseRows();
@@ -206,13 +209,14 @@ TEST_F(KeyProviders, ARotationThatCannotReachAClientChangesNothing) {
 TEST_F(KeyProviders, AProviderInUseIsNotDeleted) {
     long long code = -1;
     ASSERT_TRUE(add(provider(1, "", "", "builtin"), code));
-    const std::string id = queryText("SELECT keyProviderId FROM ArchEncKeyProvider");
+    const std::string id =
+        queryText("SELECT keyProviderId FROM ArchEncKeyProvider WHERE keyProviderName = 'builtin'");
     execSql("INSERT INTO ArchCopyToKeyProvider (copyId, keyProviderId) VALUES (1, " + id + ")");
     std::string xml = "<DeleteEncKeyProviderReq><header><user userId=\"1\"/></header><keyProvider keyProviderId=\"" +
                       id + "\" keyProviderName=\"builtin\"/></DeleteEncKeyProviderReq>";
     EXPECT_FALSE(send("onMsgDeleteEncKeyProvider", xml, code));
     EXPECT_EQ(code, 6);
-    EXPECT_EQ(queryInt("SELECT COUNT(*) FROM ArchEncKeyProvider"), 1);
+    EXPECT_EQ(queryInt("SELECT COUNT(*) FROM ArchEncKeyProvider WHERE keyProviderId = " + id), 1);
     xml = "<DeleteEncKeyProviderReq><header><user userId=\"3\"/></header><keyProvider keyProviderId=\"" + id +
           "\"/></DeleteEncKeyProviderReq>";
     EXPECT_FALSE(send("onMsgDeleteEncKeyProvider", xml, code));

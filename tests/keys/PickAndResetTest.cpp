@@ -59,6 +59,17 @@ TEST_F(PickAndReset, AFailingPickLeavesNoPickedJob) {
     EXPECT_TRUE(auditRecords().empty());
 }
 
+// The pick and its record land together: a pick whose record cannot be written picks nothing.
+TEST_F(PickAndReset, APickWhoseRecordCannotBeWrittenPicksNothing) {
+    const std::string before = databaseRows();
+    managers::forceResult("EvAuditTrail::insert EvAuditRecords", 13);
+    MediaManager::GenericResp response;
+    EXPECT_FALSE(pick(pickRequest(1, 1, {1001}), response));
+    EXPECT_EQ(response.errorCode.get(), 0x50000012);
+    EXPECT_EQ(picked(), 0);
+    EXPECT_EQ(databaseRows(), before);
+}
+
 TEST_F(PickAndReset, APickNeedsTheRightOnThePolicy) {
     const std::string before = databaseRows();
     MediaManager::GenericResp response;

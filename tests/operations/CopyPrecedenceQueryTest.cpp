@@ -13,7 +13,8 @@
 namespace {
 
 // The example world: subclient 1 backs up to policy 2 (copies 1 "Primary", 2 "Offsite"), subclient 2 to
-// policy 3 (copies 3 "Primary", 4 "Vault"); both in instance 1 and backup set 1; job 1003 is on copy 3.
+// policy 3 (copies 3 "Primary", 4 "Vault"), subclient 10 to policy 8 (copy 9 "Primary"); all in instance 1
+// and backup set 1; job 1003 is on copy 3.
 class CopyPrecedenceQuery : public OperationsTest {
   protected:
     // `body` may start with the job id attribute: "jobId=\"8\">" closes the root element's start.
@@ -45,15 +46,16 @@ class CopyPrecedenceQuery : public OperationsTest {
 };
 
 TEST_F(CopyPrecedenceQuery, EachScopeListsTheCopiesThatServeIt) {
-    const std::vector<std::string> both{"2:Daily backups/1:Primary=1", "2:Daily backups/2:Offsite=2",
-                                        "3:Monthly archive/3:Primary=1", "3:Monthly archive/4:Vault=2"};
+    const std::vector<std::string> all{"2:Daily backups/1:Primary=1", "2:Daily backups/2:Offsite=2",
+                                       "3:Monthly archive/3:Primary=1", "3:Monthly archive/4:Vault=2",
+                                       "8:Deduplicated backups/9:Primary=1"};
     const struct {
         const char* body;
         std::vector<std::string> expected;
     } cases[] = {
         {"<subclient subclientId=\"1\"/>", {"2:Daily backups/1:Primary=1", "2:Daily backups/2:Offsite=2"}},
-        {"<subclient backupsetId=\"1\"/>", both},
-        {"<subclient instanceId=\"1\"/>", both},
+        {"<subclient backupsetId=\"1\"/>", all},
+        {"<subclient instanceId=\"1\"/>", all},
         // A job alone is enough when the subclient entity is there; job 1003 is also selected for the vault.
         {"jobId=\"1003\"><subclient/>", {"3:Monthly archive/3:Primary=1", "3:Monthly archive/4:Vault=2"}},
         {"jobId=\"1003\"><subclient subclientId=\"1\"/>", {}},
