@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -12,14 +13,17 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "Usage.h"
 #include "xml/XJMessageBase.h"
 
 namespace {
 
 struct Run {
+    int line = 0;                          // of the list file, from 1
     std::vector<std::string> environment;  // NAME=value
     std::vector<std::string> arguments;
 };
@@ -77,6 +81,7 @@ bool readRuns(const char* path, std::vector<Run>& runs) {
         }
         if (words.empty() || words[0][0] == '#') continue;
         Run run;
+        run.line = number;
         size_t first = 0;
         while (first < words.size() && isAssignment(words[first])) run.environment.push_back(words[first++]);
         run.arguments.assign(words.begin() + static_cast<std::ptrdiff_t>(first), words.end());
@@ -96,6 +101,17 @@ std::string contentOf(FILE* file) {
     size_t n;
     while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
     return text;
+}
+
+// "3 runs: 2 exited 0, 1 exited 4": the runs made, by exit status.
+std::string runCount(const std::map<int, size_t>& byStatus) {
+    size_t runs = 0;
+    std::string parts;
+    for (const auto& [code, count] : byStatus) {
+        runs += count;
+        parts += (parts.empty() ? ": " : ", ") + std::to_string(count) + " exited " + std::to_string(code);
+    }
+    return std::to_string(runs) + (runs == 1 ? " run" : " runs") + parts;
 }
 
 // In the child: the run's environment and arguments become the process's. They stay for its lifetime.
@@ -119,8 +135,7 @@ void becomeRun(const Run& run, const char* program, int& argc, char**& argv) {
 bool runRequestList(int& argc, char**& argv, int& status) {
     if (argc < 2 || std::strcmp(argv[1], "--request-list") != 0) return false;
     if (argc != 3) {
-        std::fprintf(stderr, "usage: archmgr --request-list FILE\n");
-        status = 2;
+        status = wrongUsage("--request-list takes one FILE and nothing else");
         return true;
     }
     std::vector<Run> runs;
@@ -141,6 +156,7 @@ bool runRequestList(int& argc, char**& argv, int& status) {
     XJMessageBase::Initialize();
 
     status = 0;
+    std::map<int, size_t> byStatus;
     for (size_t i = 0; i < runs.size(); ++i) {
         std::fflush(stdout);
         std::fflush(stderr);
@@ -157,9 +173,9 @@ bool runRequestList(int& argc, char**& argv, int& status) {
         }
         int wait = 0;
         if (child < 0 || waitpid(child, &wait, 0) != child) {
-            std::fprintf(stderr, "archmgr: request %zu of the list cannot be run: %s\n", i + 1,
+            std::fprintf(stderr, "archmgr: request %d of the list cannot be run: %s\n", runs[i].line,
                          std::strerror(errno));
-            status = 1;
+            status = std::max(status, 1);
             if (out) std::fclose(out);
             if (err) std::fclose(err);
             break;
@@ -168,10 +184,14 @@ bool runRequestList(int& argc, char**& argv, int& status) {
         const std::string output = contentOf(out), errors = contentOf(err);
         std::fclose(out);
         std::fclose(err);
-        std::printf("request %zu exit %d stdout %zu stderr %zu\n", i + 1, code, output.size(), errors.size());
+        std::printf("request %d exit %d stdout %zu stderr %zu\n", runs[i].line, code, output.size(),
+                    errors.size());
         std::fwrite(output.data(), 1, output.size(), stdout);
         std::fwrite(errors.data(), 1, errors.size(), stdout);
+        ++byStatus[code];
+        status = std::max(status, code);
     }
+    std::printf("%s\n", runCount(byStatus).c_str());
     if (library) dlclose(library);
     std::fflush(stdout);
     return true;

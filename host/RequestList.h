@@ -5,10 +5,11 @@
 // the same state as a run of its own (its own database, log folder and exit status, its own leak check)
 // without paying the program's start-up again.
 //
-// Each run's answer is printed as a line "request N exit STATUS stdout BYTES stderr BYTES" (N counts the
-// runs from 1; STATUS is 128 plus the signal for a run that was killed) followed by exactly that many
-// bytes of its standard output and then of its standard error. The list itself exits 0 when every run
-// was made, 1 when the file cannot be read or a run cannot be started.
+// Each run's answer is printed as a line "request N exit STATUS stdout BYTES stderr BYTES" (N is the run's
+// line in the file; STATUS is 128 plus the signal for a run that was killed) followed by exactly that many
+// bytes of its standard output and then of its standard error. A last line counts the runs by exit status.
+// The list exits with the highest status of its runs, so that a script sees a run that failed; with 1 at
+// least when the file cannot be read or a run cannot be started, 2 for wrong usage.
 #pragma once
 
 // True when argv asks for a request list and this process ran it: `status` is then the exit status. False

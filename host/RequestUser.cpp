@@ -85,7 +85,8 @@ int lookUpRequestUser(uint32_t id, RequestUser& user, std::string& error) {
     std::vector<archdb::DbRow> rows;
     const int rc =
         hostdb::query("SELECT name FROM secUser WHERE id = ?", {archdb::DbValue::integer(id)}, rows, error);
-    if (rc == 0 && !rows.empty() && !rows[0][0].isNull()) user.name = rows[0][0].asText();
+    user.known = rc == 0 && !rows.empty();
+    if (user.known && !rows[0][0].isNull()) user.name = rows[0][0].asText();
     return rc;
 }
 

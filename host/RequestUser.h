@@ -8,7 +8,8 @@
 
 struct RequestUser {
     uint32_t id = 0;
-    std::string name;  // empty when the user has no row
+    std::string name;    // empty when the user has no row or no name
+    bool known = false;  // the users table has a row of the id
 };
 
 // The user of that id with its name from the users table. 0, or a database code with `error` set.

@@ -29,50 +29,48 @@ bool firstWordIs(const std::string& line, const std::string& word) {
 
 }  // namespace
 
-bool isSessionHandler(const std::string& handlerList, const std::string& name) {
-    std::istringstream lines(handlerList);
-    std::string line;
-    while (std::getline(lines, line))
-        if (line == "session " + name) return true;
-    return false;
-}
-
-std::vector<std::string> sessionMessages(const std::string& recordList) {
-    std::vector<std::string> messages(1);
+bool readSessionMessages(const std::string& fileName, const std::string& recordList, uint64_t requestHandle,
+                         SessionMessages& messages) {
     std::istringstream lines(recordList);
-    std::string line;
+    std::string line, text;
+    int number = 0, firstLine = 1;
+    // Reads the text gathered so far as the next message.
+    auto read = [&] {
+        auto info = std::make_unique<MessageInfo>();
+        info->setRequestHandle(requestHandle);
+        std::string why;
+        if (parseRecordList(text, *info, why, firstLine) != 0) {
+            std::fprintf(stderr, "archmgr: %s, message %zu: %s\n", fileName.c_str(), messages.size() + 1,
+                         why.c_str());
+            return false;
+        }
+        messages.push_back(std::move(info));
+        return true;
+    };
     while (std::getline(lines, line)) {
-        if (firstWordIs(line, "message")) {
-            messages.emplace_back();
+        ++number;
+        if (!firstWordIs(line, "message")) {
+            text += line + "\n";
             continue;
         }
-        messages.back() += line + "\n";
+        if (!read()) return false;
+        text.clear();
+        firstLine = number + 1;
     }
-    return messages;
+    return read();
 }
 
-int runSessionFile(void* library, const std::string& handler, const std::string& fileName,
-                   const std::string& recordList, const SessionEnvelope& envelope) {
+int runSessionMessages(void* library, const std::string& handler, SessionMessages& messages,
+                       const SessionEnvelope& envelope) {
     auto run = reinterpret_cast<RunSessionMessage>(dlsym(library, "archmgr_run_session_message"));
     if (!run) {
         std::fprintf(stderr, "archmgr: the library has no entry point archmgr_run_session_message\n");
         return exitstatus::kFailed;
     }
-    // Every message is read before the session begins: a file that does not parse sends nothing.
-    const std::vector<std::string> texts = sessionMessages(recordList);
-    std::vector<std::unique_ptr<MessageInfo>> messages;
-    for (size_t i = 0; i < texts.size(); ++i) {
-        auto info = std::make_unique<MessageInfo>();
+    for (const std::unique_ptr<MessageInfo>& info : messages) {
         info->userId = envelope.userId;
         info->userName = envelope.userName;
         info->browserSessionId = envelope.browserSessionId;
-        info->setRequestHandle(envelope.requestHandle);
-        std::string why;
-        if (parseRecordList(texts[i], *info, why) != 0) {
-            std::fprintf(stderr, "archmgr: %s, message %zu: %s\n", fileName.c_str(), i + 1, why.c_str());
-            return exitstatus::kFailed;
-        }
-        messages.push_back(std::move(info));
     }
 
     void* session = std::calloc(1, kSessionObjectSize);

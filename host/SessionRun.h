@@ -5,25 +5,29 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
-// Whether the library's handler list ("session NAME" lines) names `name` as a session handler.
-bool isSessionHandler(const std::string& handlerList, const std::string& name);
+#include "host/envelope/MessageInfo.h"
 
-// The messages of a session's record list: the text split at its "message" lines.
-std::vector<std::string> sessionMessages(const std::string& recordList);
+using SessionMessages = std::vector<std::unique_ptr<MessageInfo>>;
 
-// What the envelope of each message carries.
+// Every message of the file, read before the session begins (so that a file that does not read sends
+// nothing), each starting from the request handle given. False when one does not read, the error naming
+// the message and the file's line printed.
+bool readSessionMessages(const std::string& fileName, const std::string& recordList, uint64_t requestHandle,
+                         SessionMessages& messages);
+
+// What the envelope of each message carries besides its records.
 struct SessionEnvelope {
     uint32_t userId = 0;
     std::string userName;
     uint32_t browserSessionId = 0;
-    uint64_t requestHandle = 0;
 };
 
 // Runs the session through the library's entry point and prints each call's result and replies. The exit
 // status: answered (every message's result true, no error replied), refused (a result false or an error
-// replied) or failed (a message that does not parse, replies that do not decode, a handler that failed).
-int runSessionFile(void* library, const std::string& handler, const std::string& fileName,
-                   const std::string& recordList, const SessionEnvelope& envelope);
+// replied) or failed (replies that do not decode, a handler that failed).
+int runSessionMessages(void* library, const std::string& handler, SessionMessages& messages,
+                       const SessionEnvelope& envelope);

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -10,76 +11,38 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <iterator>
+#include <map>
 #include <memory>
 #include <span>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "../core/HostEntry.h"
 #include "Answers.h"
 #include "ConsoleSession.h"
+#include "HandlerList.h"
 #include "ProgramFiles.h"
 #include "RequestList.h"
 #include "RequestUser.h"
 #include "SessionRun.h"
+#include "Usage.h"
 #include "XmlPrettyPrint.h"
+#include "XmlWellFormed.h"
 #include "db/DbConnection.h"
 #include "host/envelope/MessageInfo.h"
 #include "host/envelope/RecordList.h"
 #include "host/envelope/ReplyDescription.h"
 #include "host/log/EvDebug.h"
+#include "host/log/EvLogCapture.h"
 #include "xml/XMLDecoder.h"
 
 namespace {
 
 constexpr int kFailed = exitstatus::kFailed;
 constexpr int kUsage = exitstatus::kUsage;
-
-void usage(FILE* to) {
-    std::fprintf(
-        to,
-        "usage: archmgr --db PATH [--lib PATH] [--user ID] [--session ID] [--handle N] COMMAND\n"
-        "       archmgr --help\n"
-        "       archmgr --request-list FILE  many runs, one a line of FILE (its arguments), each answer\n"
-        "                after a line \"request N exit STATUS stdout BYTES stderr BYTES\"\n"
-        "  --db PATH        open or create the embedded database\n"
-        "  --lib PATH       the archive manager library (default: libarchmgr.so beside this program, else\n"
-        "                   in the lib folder of the prefix it is installed in)\n"
-        "  --user ID        the user the program runs as: written into the header of every XML request\n"
-        "                   and into the envelope of every message (default 0)\n"
-        "  --session ID     the console session of binary and XML-bodied messages (default: an open\n"
-        "                   session of the user, opened when the user has none)\n"
-        "  --handle N       the request handle of XML-bodied messages; its top 16 bits are the locale\n"
-        "commands:\n"
-        "  --list-tables                     print the tables of the database\n"
-        "  --list-handlers                   print the handlers the library can be asked by name or id\n"
-        "  --sql FILE                        run the SQL statements of a file, printing their rows\n"
-        "  --settings                        print the configuration switches as the handlers read them\n"
-        "  --check-permission USER PERMISSION ENTITY-TYPE ENTITY-ID [POLICY-ID]\n"
-        "                                    run the permission test of a change\n"
-        "  --check-change OPERATION USER PERMISSION ENTITY-TYPE ENTITY-ID [POLICY-ID]\n"
-        "                                    the same as an XML change handler runs it: a refusal is\n"
-        "                                    answered and alerted\n"
-        "  --write-audit USER OPERATION ENTITY-TYPE ENTITY-ID PARAMETER TEXT\n"
-        "                                    write an audit record with one parameter taking the text\n"
-        "  --xml-request HANDLER FILE [FIRST SECOND]\n"
-        "                                    run an XML request file against an XML request handler (with\n"
-        "                                    the two numbers a handler of that form takes before the text)\n"
-        "  --xml-message ID|HANDLER FILE     send an XML-bodied message by message id or handler name\n"
-        "  --binary HANDLER FILE             send a binary message built from a record list file; to a\n"
-        "                                    handler of the policy session, the file's messages (a line\n"
-        "                                    \"message\" starts the next) between the session's begin\n"
-        "                                    and end\n"
-        "Numbers are decimal, or hexadecimal after 0x. Binary replies name each item beside its number.\n"
-        "exit status:\n"
-        "  0  done; the request was answered without an error (a permission test: allowed)\n"
-        "  1  a missing file, an unknown handler, a library that does not load or a database that cannot\n"
-        "     be opened\n"
-        "  2  wrong usage\n"
-        "  3  the request was refused or failed: the answer says why (a permission test: refused)\n"
-        "  4  the handler answered nothing; the program says why it may have (a text that comes back\n"
-        "     unanswered is not printed back)\n");
-}
 
 struct FileCloser {
     void operator()(FILE* f) const { std::fclose(f); }
@@ -130,25 +93,24 @@ NumberParse parseNumber(const char* text, const NumberRange& range, unsigned lon
     return NumberParse::kOk;
 }
 
-// False, saying what is wrong, when `text` is no number within `range` (given for `what`).
-bool readNumber(const char* what, const char* text, const NumberRange& range, unsigned long long& bits) {
-    switch (parseNumber(text, range, bits)) {
+// "", or what is wrong when `text` is no number within `range` (given for `what`).
+std::string numberMistake(const char* what, const std::string& text, const NumberRange& range,
+                          unsigned long long& bits) {
+    switch (parseNumber(text.c_str(), range, bits)) {
         case NumberParse::kOk:
-            return true;
+            return "";
         case NumberParse::kNotANumber:
-            std::fprintf(stderr, "archmgr: %s takes a number, not %s\n", what, text);
-            return false;
+            return std::string(what) + " takes a number, not " + text;
         case NumberParse::kOutOfRange:
-            std::fprintf(stderr, "archmgr: %s takes a number from %s, not %s\n", what, range.name, text);
-            return false;
+            return std::string(what) + " takes a number from " + range.name + ", not " + text;
     }
-    return false;
+    return "";
 }
 
 // A message id, or (when the text is no number) a handler name resolved once the library is loaded.
-bool readMessageId(const char* text, unsigned long long& id, bool& byName) {
-    byName = parseNumber(text, kU64, id) == NumberParse::kNotANumber;
-    return byName || readNumber("ID", text, kU64, id);
+std::string messageIdMistake(const std::string& text, unsigned long long& id, bool& byName) {
+    byName = parseNumber(text.c_str(), kU64, id) == NumberParse::kNotANumber;
+    return byName ? "" : numberMistake("ID", text, kU64, id);
 }
 
 struct Operand {
@@ -162,17 +124,19 @@ const Operand kAuditOperands[] = {
     {"USER", kU32}, {"OPERATION", kI32}, {"ENTITY-TYPE", kI32}, {"ENTITY-ID", kI32}, {"PARAMETER", kI32}};
 
 // The numeric operands of a command from `first` on, each read in its range into `values` (a 64-bit
-// signed value holds every range used here but kU64).
-bool parseOperands(const std::vector<std::string>& command, size_t first, std::span<const Operand> operands,
-                   long long* values) {
+// signed value holds every range used here but kU64): "", or what is wrong.
+std::string operandMistake(const std::vector<std::string>& command, size_t first,
+                           std::span<const Operand> operands, long long* values) {
     size_t i = first;
     for (const Operand& operand : operands) {
         if (i == command.size()) break;
         unsigned long long bits = 0;
-        if (!readNumber(operand.name, command[i].c_str(), operand.range, bits)) return false;
+        if (std::string mistake = numberMistake(operand.name, command[i], operand.range, bits);
+            !mistake.empty())
+            return mistake;
         values[i++ - first] = static_cast<long long>(bits);
     }
-    return true;
+    return "";
 }
 
 void appendTo(void* context, const char* data, size_t size) {
@@ -233,6 +197,12 @@ int runSql(const std::string& sql) {
     return 0;
 }
 
+int noSuchHandler(const char* kind, const std::string& handler) {
+    std::fprintf(stderr, "archmgr: no %s request handler is named %s (see --list-handlers)\n", kind,
+                 handler.c_str());
+    return kFailed;
+}
+
 // Logs what became of a request to a handler by name and says so when it was not answered.
 bool handlerAnswered(const char* logTag, const char* kind, const std::string& handler, int rc) {
     EvDebug().Debug(logTag, "Request to [%s]: %s", handler.c_str(),
@@ -240,8 +210,7 @@ bool handlerAnswered(const char* logTag, const char* kind, const std::string& ha
                     : rc == 0 ? "answered"
                               : "failed");
     if (rc == 1)
-        std::fprintf(stderr, "archmgr: no %s request handler is named %s (see --list-handlers)\n", kind,
-                     handler.c_str());
+        noSuchHandler(kind, handler);
     else if (rc != 0)
         std::fprintf(stderr, "archmgr: the handler %s failed; see Pelgrith.log\n", handler.c_str());
     return rc == 0;
@@ -249,75 +218,225 @@ bool handlerAnswered(const char* logTag, const char* kind, const std::string& ha
 
 int listTables() { return runSql("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"); }
 
+// A command and the operands it takes: either number of them.
+struct CommandForm {
+    const char* name;
+    size_t fewest;
+    size_t most;
+    const char* operands;
+    bool sendsRequest;  // in the name of the user the program runs as
+};
+constexpr CommandForm kCommands[] = {
+    {"--list-tables", 0, 0, "", false},
+    {"--list-handlers", 0, 0, "", false},
+    {"--settings", 0, 0, "", false},
+    {"--sql", 1, 1, "FILE", false},
+    {"--check-permission", 4, 5, "USER PERMISSION ENTITY-TYPE ENTITY-ID [POLICY-ID]", false},
+    {"--check-change", 5, 6, "OPERATION USER PERMISSION ENTITY-TYPE ENTITY-ID [POLICY-ID]", false},
+    {"--write-audit", 6, 6, "USER OPERATION ENTITY-TYPE ENTITY-ID PARAMETER TEXT", false},
+    {"--xml-request", 2, 4, "HANDLER FILE [FIRST SECOND]", true},
+    {"--xml-message", 2, 2, "ID|HANDLER FILE", true},
+    {"--binary", 2, 2, "HANDLER FILE", true},
+};
+
+struct OptionForm {
+    const char* name;
+    const char* value;
+};
+constexpr OptionForm kOptions[] = {
+    {"--db", "PATH"}, {"--lib", "PATH"}, {"--user", "ID"}, {"--session", "ID"}, {"--handle", "N"}};
+
+// What the command line asks for.
+struct Invocation {
+    std::map<std::string, std::string> options;  // by name
+    const CommandForm* form = nullptr;
+    std::vector<std::string> command;  // the command, then its operands
+    bool help = false;
+
+    bool given(const std::string& option) const { return options.count(option) != 0; }
+    const std::string& option(const std::string& name) const { return options.at(name); }
+};
+
+// "", or the mistake of the command line. Options stand before or after the command, each at most once;
+// any other word starting with "--" is the command.
+std::string readArguments(int argc, char** argv, Invocation& run) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string word = argv[i];
+        const auto option = std::find_if(std::begin(kOptions), std::end(kOptions),
+                                         [&](const OptionForm& o) { return word == o.name; });
+        if (option != std::end(kOptions)) {
+            if (i + 1 == argc) return word + " takes a value: " + word + " " + option->value;
+            if (!run.options.emplace(word, argv[++i]).second) return word + " is given twice";
+        } else if (word == "--help" && run.command.empty()) {
+            run.help = true;
+            return "";
+        } else if (word == "--request-list") {
+            return "--request-list comes alone: archmgr --request-list FILE";
+        } else if (word.rfind("--", 0) == 0) {
+            const auto form = std::find_if(std::begin(kCommands), std::end(kCommands),
+                                           [&](const CommandForm& c) { return word == c.name; });
+            if (!run.command.empty()) return "two commands: " + run.command[0] + " and " + word;
+            if (form == std::end(kCommands)) return "unknown option " + word;
+            run.form = form;
+            run.command.push_back(word);
+        } else if (run.command.empty()) {
+            return "a word before the command: " + word;
+        } else {
+            run.command.push_back(word);
+        }
+    }
+    if (run.command.empty()) return "no command";
+    const size_t operands = run.command.size() - 1;
+    if (operands != run.form->fewest && operands != run.form->most)
+        return run.command[0] + " takes " + (*run.form->operands ? run.form->operands : "no operand") +
+               ", not " + std::to_string(operands) + (operands == 1 ? " operand" : " operands");
+    if (!run.given("--db")) return "--db PATH is missing";
+    if (run.form->sendsRequest && !run.given("--user"))
+        return run.command[0] + " sends a request: --user ID names the user it comes from";
+    return "";
+}
+
+// A database file that is not there yet, or empty: it has no users.
+bool databaseIsNew(const std::string& path) {
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    return ec ? !std::filesystem::exists(path, ec) : size == 0;
+}
+
+// The errors the run logged, shown with an unanswered request, whose reason is often only there: the tag
+// and text of each as the service log has them (secrets masked, control characters escaped).
+void printLoggedErrors(const EvLogCapture& capture) {
+    std::string shown;
+    for (const EvLogRecord& record : capture.records()) {
+        if (record.severity != EvLogSeverity::Error) continue;
+        size_t at = 0;
+        for (int field = 0; field < 4 && at != std::string::npos; ++field) {
+            at = record.line.find('\t', at);
+            if (at != std::string::npos) ++at;
+        }
+        if (at == std::string::npos) continue;
+        std::string tagAndText = record.line.substr(at);
+        if (const size_t tab = tagAndText.find('\t'); tab != std::string::npos)
+            tagAndText.replace(tab, 1, ": ");
+        shown += "  " + tagAndText + "\n";
+    }
+    if (!shown.empty()) std::printf("errors the run logged in Pelgrith.log:\n%s", shown.c_str());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (int status = 0; runRequestList(argc, argv, status)) return status;
-    std::string db, lib = defaultLibraryPath();
-    unsigned long long user = 0, session = 0, handle = 0;
-    bool sessionGiven = false;
-    std::vector<std::string> command;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        const bool hasValue = i + 1 < argc;
-        if (a == "--help" && command.empty()) {
-            usage(stdout);
-            return 0;
-        } else if (a == "--db" && hasValue) {
-            db = argv[++i];
-        } else if (a == "--lib" && hasValue) {
-            lib = argv[++i];
-        } else if ((a == "--user" || a == "--session" || a == "--handle") && hasValue) {
-            unsigned long long& target = a == "--user" ? user : a == "--session" ? session : handle;
-            sessionGiven |= a == "--session";
-            if (!readNumber(a.c_str(), argv[++i], a == "--handle" ? kU64 : kU32, target)) return kUsage;
-        } else if (a.rfind("--", 0) == 0 && command.empty()) {
-            command.push_back(a);
-        } else if (!command.empty()) {
-            command.push_back(a);
-        } else {
-            usage(stderr);
-            return kUsage;
-        }
+    Invocation args;
+    if (const std::string mistake = readArguments(argc, argv, args); !mistake.empty())
+        return wrongUsage(mistake);
+    if (args.help) {
+        printUsage(stdout);
+        return 0;
     }
-    const size_t operands = command.empty() ? 0 : command.size() - 1;
-    const std::string cmd = command.empty() ? "" : command[0];
-    const bool known =
-        (cmd == "--list-tables" || cmd == "--list-handlers" || cmd == "--settings") ? operands == 0
-        : cmd == "--sql"                                                            ? operands == 1
-        : cmd == "--check-permission" ? operands == 4 || operands == 5
-        : cmd == "--check-change"     ? operands == 5 || operands == 6
-        : cmd == "--write-audit"      ? operands == 6
-        : (cmd == "--xml-request" || cmd == "--xml-message" || cmd == "--binary") ? operands == 2
-                                                                                  : false;
-    // A handler of the numbered form takes two numbers after its file.
-    const bool numbered = cmd == "--xml-request" && operands == 4;
-    if (db.empty() || !(known || numbered)) {
-        usage(stderr);
-        return kUsage;
-    }
+    const std::vector<std::string>& command = args.command;
+    const std::string& cmd = command[0];
+    const std::string& db = args.option("--db");
 
-    // Numeric operands are read before anything is opened: wrong usage changes nothing.
+    // Numbers are read before anything is opened: wrong usage changes nothing.
+    unsigned long long user = 0, session = 0, handle = 0;
+    std::string mistake;
+    for (const auto& [name, target, range] :
+         {std::tuple{"--user", &user, &kU32}, std::tuple{"--session", &session, &kU32},
+          std::tuple{"--handle", &handle, &kU64}})
+        if (mistake.empty() && args.given(name))
+            mistake = numberMistake(name, args.option(name), *range, *target);
     long long v[5] = {0, 0, 0, 0, 0};
     unsigned long long messageId = 0;
     bool messageByName = false;
-    const bool operandsRead = cmd == "--check-permission" ? parseOperands(command, 1, kPermissionOperands, v)
-                              : cmd == "--check-change"   ? parseOperands(command, 2, kPermissionOperands, v)
-                              : cmd == "--write-audit"    ? parseOperands(command, 1, kAuditOperands, v)
-                              : cmd == "--xml-message"
-                                  ? readMessageId(command[1].c_str(), messageId, messageByName)
-                                  : true;
-    if (!operandsRead) return kUsage;
+    if (mistake.empty())
+        mistake = cmd == "--check-permission" ? operandMistake(command, 1, kPermissionOperands, v)
+                  : cmd == "--check-change"   ? operandMistake(command, 2, kPermissionOperands, v)
+                  : cmd == "--write-audit"    ? operandMistake(command, 1, kAuditOperands, v)
+                  : cmd == "--xml-message"    ? messageIdMistake(command[1], messageId, messageByName)
+                                              : "";
+    // A handler of the numbered form takes two numbers after its file.
     unsigned long long numbers[2] = {0, 0};
-    if (numbered && !(readNumber("FIRST", command[3].c_str(), kU32, numbers[0]) &&
-                      readNumber("SECOND", command[4].c_str(), kU32, numbers[1])))
-        return kUsage;
+    if (mistake.empty() && cmd == "--xml-request" && command.size() == 5) {
+        mistake = numberMistake("FIRST", command[3], kU32, numbers[0]);
+        if (mistake.empty()) mistake = numberMistake("SECOND", command[4], kU32, numbers[1]);
+    }
+    if (!mistake.empty()) return wrongUsage(mistake);
 
+    // Whatever the run reads is read, and every handler it names looked up, before the database is opened:
+    // a run that cannot run creates no database and changes none.
+    const bool readsFile = cmd == "--sql" || args.form->sendsRequest;
+    const std::string& fileName = command[readsFile ? (cmd == "--sql" ? 1 : 2) : 0];
+    std::string input;
+    if (readsFile && !readFile(fileName, input)) return kFailed;
+    std::string why;
+    if (cmd == "--xml-request") {
+        // The library refuses such a request unread; the host's own reading of the text (the user it
+        // writes in) would cost a multiple of the value's size first.
+        if (XMLDecoder::checkValues(input, &why) != 0) {
+            std::fprintf(stderr,
+                         "archmgr: %s holds a value longer than a request may carry, so it is not sent: %s\n",
+                         fileName.c_str(), why.c_str());
+            return kFailed;
+        }
+        if (!isWellFormedXml(input, why)) {
+            std::fprintf(stderr, "archmgr: %s is not well-formed XML, so it is not sent: %s\n",
+                         fileName.c_str(), why.c_str());
+            return kFailed;
+        }
+    }
+
+    const std::string lib = args.given("--lib") ? args.option("--lib") : defaultLibraryPath();
     void* library = dlopen(lib.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!library) {
         std::fprintf(stderr, "archmgr: cannot load %s: %s\n", lib.c_str(), dlerror());
         return kFailed;
     }
+    std::string handlers;
+    if (args.form->sendsRequest) {
+        auto list = entry<void (*)(archmgr_sink, void*)>(library, "archmgr_list_handlers");
+        if (!list) return kFailed;
+        list(&appendTo, &handlers);
+    }
+    MessageInfo info;
+    info.setRequestHandle(static_cast<uint64_t>(handle));
+    SessionMessages sessionMessages;
+    const bool sessionHandler = cmd == "--binary" && handlerListed(handlers, "session", command[1]);
+    if (sessionHandler && !readSessionMessages(fileName, input, info.requestHandle(), sessionMessages))
+        return kFailed;
+    if (cmd == "--binary" && !sessionHandler) {
+        if (parseRecordList(input, info, why) != 0) {
+            std::fprintf(stderr, "archmgr: %s: %s\n", fileName.c_str(), why.c_str());
+            return kFailed;
+        }
+        if (!handlerListed(handlers, "binary", command[1])) return noSuchHandler("binary", command[1]);
+    }
+    if (cmd == "--xml-request" && !handlerListed(handlers, "xml", command[1]))
+        return noSuchHandler("XML", command[1]);
+    bool unrouted = false;
+    if (cmd == "--xml-message" && messageByName && !messageIdOfHandler(handlers, command[1], messageId)) {
+        unrouted = unroutedHandlerListed(handlers, command[1]);
+        if (!unrouted) {
+            std::fprintf(stderr, "archmgr: no XML-bodied message handler is named %s (see --list-handlers)\n",
+                         command[1].c_str());
+            return kFailed;
+        }
+    }
+    if (cmd == "--xml-message" && !messageByName && !messageIdRouted(handlers, messageId)) {
+        std::fprintf(stderr,
+                     "archmgr: no XML-bodied message handler is routed from message id 0x%llx (see "
+                     "--list-handlers)\n",
+                     messageId);
+        return kFailed;
+    }
+    // A request comes from a user of the database, and a new database has none.
+    if (args.form->sendsRequest && databaseIsNew(db)) {
+        std::fprintf(stderr,
+                     "archmgr: there is no user %llu in %s, a new database: no request comes from it\n", user,
+                     db.c_str());
+        return kUsage;
+    }
+
     auto open = entry<int (*)(const char*, char*, size_t)>(library, "archmgr_open_database");
     if (!open) return kFailed;
     char error[1024] = "";
@@ -327,10 +446,7 @@ int main(int argc, char** argv) {
     }
 
     if (cmd == "--list-tables") return listTables();
-    if (cmd == "--sql") {
-        std::string sql;
-        return readFile(command[1], sql) ? runSql(sql) : kFailed;
-    }
+    if (cmd == "--sql") return runSql(input);
     if (cmd == "--list-handlers") {
         auto list = entry<void (*)(archmgr_sink, void*)>(library, "archmgr_list_handlers");
         if (!list) return kFailed;
@@ -392,18 +508,20 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    std::string input;
-    if (!readFile(command[2], input)) return kFailed;
     RequestUser runAs;
-    std::string why;
     if (lookUpRequestUser(static_cast<uint32_t>(user), runAs, why) != 0) {
         std::fprintf(stderr, "archmgr: cannot read user %llu: %s\n", user, why.c_str());
         return kFailed;
     }
-    MessageInfo info;
+    // Refused before the run writes anything: no console session is opened for a user that is not there.
+    if (!runAs.known) {
+        std::fprintf(stderr, "archmgr: there is no user %llu in %s: no request comes from it\n", user,
+                     db.c_str());
+        return kUsage;
+    }
     info.userId = runAs.id;
     info.userName = runAs.name;
-    if (!sessionGiven && cmd != "--xml-request") {
+    if (!args.given("--session") && cmd != "--xml-request") {
         ConsoleSession open;
         if (openConsoleSessionOf(runAs.id, open, why) != 0) {
             std::fprintf(stderr, "archmgr: cannot open a console session for user %u: %s\n", runAs.id,
@@ -414,24 +532,16 @@ int main(int argc, char** argv) {
         if (open.opened) std::printf("(console session %u opened for user %u)\n", open.id, runAs.id);
     }
     info.browserSessionId = static_cast<uint32_t>(session);
-    info.setRequestHandle(static_cast<uint64_t>(handle));
+    const EvLogCapture logged;
 
     if (cmd == "--xml-request") {
         auto run =
             entry<int (*)(const char*, unsigned long, unsigned long, const char*, archmgr_sink, void*, int*)>(
                 library, "archmgr_run_xml_request_with_numbers");
         if (!run) return kFailed;
-        // The library refuses such a request unread; the host's own reading of the text (the user it
-        // writes in) would cost a multiple of the value's size first.
-        if (XMLDecoder::checkValues(input, &why) != 0) {
-            std::fprintf(stderr,
-                         "archmgr: %s holds a value longer than a request may carry, so it is not sent: %s\n",
-                         command[2].c_str(), why.c_str());
-            return kFailed;
-        }
         if (!writeRequestUser(input, runAs, why)) {
             std::fprintf(stderr, "archmgr: %s is not well-formed XML, so it is not sent: %s\n",
-                         command[2].c_str(), why.c_str());
+                         fileName.c_str(), why.c_str());
             return kFailed;
         }
         std::string response;
@@ -448,6 +558,7 @@ int main(int argc, char** argv) {
             std::printf(
                 "handler result: %s\n(no answer: the handler did not answer the request; see Pelgrith.log)\n",
                 result);
+            printLoggedErrors(logged);
             return exitstatus::kUnanswered;
         }
         std::printf("handler result: %s\n%s", result, prettyXml(response).c_str());
@@ -455,25 +566,6 @@ int main(int argc, char** argv) {
                                                                  : exitstatus::kRefused;
     }
     if (cmd == "--xml-message") {
-        auto send = entry<long long (*)(MessageInfo*, unsigned long long, const char*, archmgr_sink, void*)>(
-            library, "archmgr_handle_xml_message");
-        if (!send) return kFailed;
-        bool unrouted = false;
-        if (messageByName) {
-            auto list = entry<void (*)(archmgr_sink, void*)>(library, "archmgr_list_handlers");
-            if (!list) return kFailed;
-            std::string handlers;
-            list(&appendTo, &handlers);
-            if (!messageIdOfHandler(handlers, command[1], messageId)) {
-                if (!unroutedHandlerListed(handlers, command[1])) {
-                    std::fprintf(stderr,
-                                 "archmgr: no XML-bodied message handler is named %s (see --list-handlers)\n",
-                                 command[1].c_str());
-                    return kFailed;
-                }
-                unrouted = true;
-            }
-        }
         std::string response;
         long long result = 0;
         if (unrouted) {
@@ -483,6 +575,10 @@ int main(int argc, char** argv) {
             if (!named) return kFailed;
             result = named(command[1].c_str(), &info, input.c_str(), &appendTo, &response);
         } else {
+            auto send =
+                entry<long long (*)(MessageInfo*, unsigned long long, const char*, archmgr_sink, void*)>(
+                    library, "archmgr_handle_xml_message");
+            if (!send) return kFailed;
             result = send(&info, messageId, input.c_str(), &appendTo, &response);
         }
         EvDebug().Debug("archmgr::xmlMessage",
@@ -492,13 +588,15 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "archmgr: the message failed; see Pelgrith.log\n");
             return kFailed;
         }
-        // The dispatcher leaves the text as it came when no handler took it: it is not shown back, as it
+        // A handler that could not read the message leaves its text as it came: it is not shown back, as it
         // may hold secrets.
         if (response.empty() || response == input) {
-            std::printf("dispatcher result: %lld\n%s\n", result,
-                        response.empty()
-                            ? "(empty text: nothing to send)"
-                            : "(no answer: no handler took the message; its text is not shown back)");
+            std::printf(
+                "dispatcher result: %lld\n%s\n", result,
+                response.empty()
+                    ? "(empty text: nothing to send)"
+                    : "(no answer: the handler did not answer the message; its text is not shown back)");
+            printLoggedErrors(logged);
             return exitstatus::kUnanswered;
         }
         std::printf("dispatcher result: %lld\n%s", result, prettyXml(response).c_str());
@@ -506,17 +604,9 @@ int main(int argc, char** argv) {
                                                                  : exitstatus::kRefused;
     }
     // --binary
-    if (auto list = entry<void (*)(archmgr_sink, void*)>(library, "archmgr_list_handlers")) {
-        std::string handlers;
-        list(&appendTo, &handlers);
-        if (isSessionHandler(handlers, command[1]))
-            return runSessionFile(library, command[1], command[2], input,
-                                  {runAs.id, runAs.name, info.browserSessionId, info.requestHandle()});
-    }
-    if (parseRecordList(input, info, why) != 0) {
-        std::fprintf(stderr, "archmgr: %s: %s\n", command[2].c_str(), why.c_str());
-        return kFailed;
-    }
+    if (sessionHandler)
+        return runSessionMessages(library, command[1], sessionMessages,
+                                  {runAs.id, runAs.name, info.browserSessionId});
     auto run = entry<int (*)(const char*, MessageInfo*, long long*)>(library, "archmgr_run_binary_message");
     if (!run) return kFailed;
     long long result = 0;
@@ -531,6 +621,7 @@ int main(int argc, char** argv) {
     std::printf("handler result: %lld (%s)\n", result, binaryResultMeaning(result, !sent.empty()).c_str());
     if (sent.empty()) {
         std::printf("(no reply was sent: %s)\n", whyNothingWasAnswered(info.browserSessionId).c_str());
+        printLoggedErrors(logged);
         return exitstatus::kUnanswered;
     }
     std::printf("%s", replies.c_str());

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cctype>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -561,13 +562,102 @@ std::string declaredObjectName(const std::string& ddl) {
     return name;
 }
 
+// The URI of a file for sqlite3_open_v2 with SQLITE_OPEN_URI: the path with every byte a URI could read
+// otherwise escaped.
+std::string fileUri(const std::string& path, const char* parameters) {
+    static const char hex[] = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (const unsigned char c : path) {
+        if (std::isalnum(c) || c == '/' || c == '.' || c == '_' || c == '-' || c == '~') {
+            uri += static_cast<char>(c);
+        } else {
+            uri += '%';
+            uri += hex[c >> 4];
+            uri += hex[c & 0xf];
+        }
+    }
+    return uri + "?" + parameters;
+}
+
+// The names of the tables the file holds, read on a read-only connection of its own. A file in WAL mode
+// with no WAL file beside it has everything in the file itself: it is read as immutable, for a read-only
+// connection would leave a WAL and a shared-memory file beside someone else's database.
+int storedTableNames(const std::string& path, bool walWithoutLog, std::vector<std::string>& names,
+                     std::string& error) {
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(fileUri(path, walWithoutLog ? "mode=ro&immutable=1" : "mode=ro").c_str(), &db,
+                             SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+    sqlite3_stmt* stmt = nullptr;
+    if (rc == SQLITE_OK)
+        rc =
+            sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table'", -1, &stmt, nullptr);
+    while (rc == SQLITE_OK && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        rc = SQLITE_OK;
+        names.push_back(lowered(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))));
+    }
+    if (rc == SQLITE_DONE) rc = SQLITE_OK;
+    if (rc != SQLITE_OK) error = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return rc;
+}
+
+// Whether the file may become this system's database without changing another program's: it is new
+// (missing, empty, or a database without a table, as one whose making was under way or broke off), carries
+// this system's mark, or carries no mark and holds a table of this system (made before the mark). Read
+// before any connection of the layer opens it, which would write to it.
+int checkOwnDatabase(const std::string& path, const std::vector<TableDecl>& tables, std::string* error) {
+    unsigned char header[100];
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return SQLITE_OK;  // new, or what keeps it from being opened is said when it is
+    const size_t size = std::fread(header, 1, sizeof header, file);
+    std::fclose(file);
+    if (size == 0) return SQLITE_OK;
+    static const char kMagic[] = "SQLite format 3";
+    if (size < sizeof header || std::memcmp(header, kMagic, sizeof kMagic) != 0) {
+        if (error) *error = "file is not a database";
+        return SQLITE_NOTADB;
+    }
+    const uint32_t mark = static_cast<uint32_t>(header[68]) << 24 | static_cast<uint32_t>(header[69]) << 16 |
+                          static_cast<uint32_t>(header[70]) << 8 | header[71];
+    if (mark == kApplicationId) return SQLITE_OK;
+    if (mark == 0) {
+        // The read and write versions are 2 in WAL mode.
+        const bool wal = header[18] == 2 && header[19] == 2;
+        std::FILE* log = wal ? std::fopen((path + "-wal").c_str(), "rb") : nullptr;
+        if (log) std::fclose(log);
+        std::vector<std::string> names;
+        std::string err;
+        if (int rc = storedTableNames(path, wal && !log, names, err); rc != SQLITE_OK) {
+            if (error) *error = err;
+            return rc;
+        }
+        if (names.empty()) return SQLITE_OK;
+        std::vector<std::string> own;
+        for (const TableDecl& table : tables) own.push_back(lowered(table.objectName));
+        for (const std::string& ddl : platformTables()) own.push_back(lowered(declaredObjectName(ddl)));
+        for (const std::string& name : names)
+            if (std::find(own.begin(), own.end(), name) != own.end()) return SQLITE_OK;
+    }
+    if (error) {
+        char why[64];
+        std::snprintf(why, sizeof why, "application id 0x%08x", mark);
+        *error = std::string("it is another program's database (") +
+                 (mark ? why : "it holds no table of the archive manager's") + "), and is left as it is";
+    }
+    return SQLITE_NOTADB;
+}
+
 // Whether the file already holds every declared table in its declared form and every platform object
 // and index: then opening it writes nothing and takes no write lock, so a query started while another
 // process writes does not wait for it.
 bool schemaIsCurrent(Connection& conn, const std::vector<TableDecl>& tables,
                      const std::vector<IndexDecl>& indexes, const KeyedNames& keyed) {
-    std::vector<DbRow> rows;
+    std::vector<DbRow> mark, rows;
     std::string err;
+    if (query(conn, "PRAGMA application_id", {}, mark, err) != SQLITE_OK || mark.empty() ||
+        mark[0][0].asInt() != static_cast<int32_t>(kApplicationId))
+        return false;
     if (query(conn, "SELECT name, sql FROM sqlite_master", {}, rows, err) != SQLITE_OK) return false;
     std::unordered_map<std::string, std::string> stored;
     for (const DbRow& row : rows) stored.emplace(lowered(row[0].asText()), row[1].asText());
@@ -594,6 +684,7 @@ int openDatabase(const std::string& path, const std::vector<TableDecl>& tables, 
 
 int openDatabase(const std::string& path, const std::vector<TableDecl>& tables,
                  const std::vector<IndexDecl>& indexes, std::string* error) {
+    if (int rc = checkOwnDatabase(path, tables, error); rc != SQLITE_OK) return rc;
     const KeyedNames keyed = keyedNamesOf(indexes);
     {
         std::lock_guard<std::mutex> lock(g_keyedMutex);
@@ -620,7 +711,8 @@ int openDatabase(const std::string& path, const std::vector<TableDecl>& tables,
     // Bound tables first, so that a platform declaration never shapes a table a binding owns.
     for (size_t i = 0; rc == SQLITE_OK && i < tables.size(); ++i)
         rc = createOrRebuild(*conn, tables[i], keyedNamesOfTable(keyed, tables[i].objectName), error);
-    std::string script;
+    std::string script =
+        "PRAGMA application_id = " + std::to_string(static_cast<int32_t>(kApplicationId)) + ";";
     for (const auto& ddl : platformTables()) script += ddl + ";";
     for (const auto& index : indexes) script += indexDdl(index) + ";";
     if (rc == SQLITE_OK) rc = conn->exec(script, error);

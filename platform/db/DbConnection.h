@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include <cstdint>
 #include <list>
 #include <memory>
 #include <mutex>
@@ -104,10 +105,16 @@ class ReadTransaction {
     std::weak_ptr<const int> m_life;
 };
 
+// The application id in the header of every database the layer makes ("ARMG"), by which a database of
+// this system is told from another program's.
+inline constexpr uint32_t kApplicationId = 0x41524d47;
+
 // Makes `path` the process's database (created when missing) with the platform's own tables, the given
-// declared tables and indexes. A declared table that a database made earlier holds in another form is
-// rebuilt in the declared form, its rows kept. Every thread's next statement uses the database. Returns
-// 0 or an SQLite code.
+// declared tables and indexes, marked with kApplicationId. A declared table that a database made earlier
+// holds in another form is rebuilt in the declared form, its rows kept. A file that holds another
+// program's database is refused (SQLITE_NOTADB) and left as it was: one that carries another mark, or none
+// and tables of which no one is declared or the platform's (the databases made before the mark have theirs).
+// Every thread's next statement uses the database. Returns 0 or an SQLite code.
 int openDatabase(const std::string& path, const std::vector<TableDecl>& tables, std::string* error);
 int openDatabase(const std::string& path, const std::vector<TableDecl>& tables,
                  const std::vector<IndexDecl>& indexes, std::string* error);

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <fstream>
@@ -56,28 +57,34 @@ std::vector<ProgramRun> runArchmgrList(const std::vector<ListedRun>& runs, const
     }
     const ProgramRun whole = runArchmgr("--request-list " + shellQuoted(listFile), listDir, Stderr::kApart);
     std::vector<ProgramRun> results;
-    // "request N exit STATUS stdout BYTES stderr BYTES", then the bytes of each.
+    // "request LINE exit STATUS stdout BYTES stderr BYTES", then the bytes of each; the list has a run on
+    // every line. Then one line counting the runs, and the list's status is the highest of theirs.
     size_t at = 0;
-    while (whole.exitCode == 0 && results.size() < runs.size() && at < whole.output.size()) {
+    int highest = 0;
+    while (results.size() < runs.size() && at < whole.output.size()) {
         const size_t end = whole.output.find('\n', at);
         if (end == std::string::npos) break;
         std::istringstream header(whole.output.substr(at, end - at));
         std::string request, exitWord, stdoutWord, stderrWord;
-        size_t number = 0, outBytes = 0, errBytes = 0;
+        size_t line = 0, outBytes = 0, errBytes = 0;
         ProgramRun run{-1, {}, {}};
-        if (!(header >> request >> number >> exitWord >> run.exitCode >> stdoutWord >> outBytes >> stderrWord >>
+        if (!(header >> request >> line >> exitWord >> run.exitCode >> stdoutWord >> outBytes >> stderrWord >>
               errBytes) ||
-            request != "request" || number != results.size() + 1 ||
+            request != "request" || line != results.size() + 1 ||
             end + 1 + outBytes + errBytes > whole.output.size())
             break;
         run.output = whole.output.substr(end + 1, outBytes);
         run.errors = whole.output.substr(end + 1 + outBytes, errBytes);
+        highest = std::max(highest, run.exitCode);
         results.push_back(std::move(run));
         at = end + 1 + outBytes + errBytes;
     }
-    if (results.size() != runs.size() || at != whole.output.size()) {
+    const std::string counted = std::to_string(runs.size()) + (runs.size() == 1 ? " run" : " runs");
+    const std::string rest = whole.output.substr(at);
+    if (results.size() != runs.size() || rest.rfind(counted, 0) != 0 || rest.find('\n') != rest.size() - 1 ||
+        whole.exitCode != highest) {
         const std::string why = "the request list did not run (exit " + std::to_string(whole.exitCode) +
-                                "): " + whole.errors + whole.output.substr(at);
+                                "): " + whole.errors + rest;
         results.assign(runs.size(), ProgramRun{-1, {}, why});
     }
     return results;

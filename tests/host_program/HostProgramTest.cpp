@@ -1,16 +1,26 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "ArchmgrRun.h"
+#include "ExampleWorld.h"
 #include "TempFolder.h"
 #include "XmlPrettyPrint.h"
 
+namespace fs = std::filesystem;
+
 namespace {
+
+std::string bytesOf(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 class HostProgram : public ::testing::Test {
   protected:
@@ -26,11 +36,28 @@ class HostProgram : public ::testing::Test {
     ProgramRun run(const std::string& arguments) { return runArchmgr(arguments, dir.path().string()); }
 };
 
+// A database of another program: one table of its own, with a row.
+std::string foreignDatabase(const fs::path& path, bool wal) {
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db,
+                           (std::string(wal ? "PRAGMA journal_mode=WAL;" : "") +
+                            "CREATE TABLE notes (id INTEGER PRIMARY KEY, text TEXT);"
+                            "INSERT INTO notes (text) VALUES ('mine');")
+                               .c_str(),
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    return path.string();
+}
+
 struct FailureCase {
     const char* name;
-    const char* arguments;  // {db}, {file}, {records}, {long} and {dir} are replaced
+    const char* arguments;  // {db}, {world}, {foreign}, {foreign-wal}, {file}, {records}, {long}, {dir} and
+                            // {examples} are replaced
     int exitCode;
     const char* message;
+    bool withUsage = false;  // the line naming the mistake is followed by the usage, and nothing else
 };
 
 class HostProgramFailures : public HostProgram, public ::testing::WithParamInterface<FailureCase> {};
@@ -42,11 +69,18 @@ std::string substitute(std::string text, const std::string& key, const std::stri
 
 }  // namespace
 
-TEST_P(HostProgramFailures, SayWhatIsWrongAndExitNonZero) {
+// Every run that cannot run, or whose request comes back unanswered, says why; none of them creates the
+// database it names, nor changes one that is there (the example world, another program's database) by a
+// single byte.
+TEST_P(HostProgramFailures, SayWhatIsWrongAndChangeNoDatabase) {
     const FailureCase& c = GetParam();
     const std::string request = file("request.xml", "<Req/>");
     const std::string records = file("records.txt", "locale 9\nrecord 8010 int 3\n");
     file("not-a-database.db", "this is not a database file, only text that is long enough to be read");
+    file("wrong-root.xml", "<GetEncKeysReq><header/></GetEncKeysReq>");
+    file("number.xml",
+         "<SealSIDBStoreReq>\n  <header/>\n  <copy copyId=\"1\" storagePolicyId=\"12x\"/>\n"
+         "</SealSIDBStoreReq>\n");
     std::string args = substitute(c.arguments, "{db}", db());
     args = substitute(args, "{file}", request);
     args = substitute(args, "{records}", records);
@@ -54,13 +88,41 @@ TEST_P(HostProgramFailures, SayWhatIsWrongAndExitNonZero) {
         args = substitute(args, "{long}",
                           file("long.xml", "<CreateStoragePolicyReq storagePolicyName=\"" +
                                                std::string(65537, 'n') + "\"/>"));
+    // The databases that are there before the run, and what they hold.
+    std::vector<std::pair<fs::path, std::string>> databases;
+    const auto present = [&](const std::string& key, const fs::path& path) {
+        if (args.find(key) == std::string::npos) return;
+        args = substitute(args, key, path.string());
+        databases.emplace_back(path, bytesOf(path));
+    };
+    std::string why;
+    if (args.find("{world}") != std::string::npos)
+        ASSERT_TRUE(copyExampleWorld(dir.path() / "world.db", why)) << why;
+    present("{world}", dir.path() / "world.db");
+    if (args.find("{foreign}") != std::string::npos) foreignDatabase(dir.path() / "foreign.db", false);
+    present("{foreign}", dir.path() / "foreign.db");
+    if (args.find("{foreign-wal}") != std::string::npos) foreignDatabase(dir.path() / "foreign-wal.db", true);
+    present("{foreign-wal}", dir.path() / "foreign-wal.db");
+    args = substitute(args, "{examples}", kExampleRequests.string());
     args = substitute(args, "{dir}", dir.path().string());
+
     const ProgramRun r = run(args);
     EXPECT_EQ(r.exitCode, c.exitCode) << r.output;
-    EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
-    // Wrong usage is found before anything is opened.
-    if (c.exitCode == 2) {
-        EXPECT_FALSE(std::filesystem::exists(db()));
+    const size_t firstLineEnd = r.output.find('\n');
+    if (c.withUsage) {
+        EXPECT_EQ(r.output.rfind("archmgr: ", 0), 0u) << r.output;
+        EXPECT_NE(r.output.substr(0, firstLineEnd).find(c.message), std::string::npos) << r.output;
+        static const std::string usage = runArchmgr("--help", dir.path().string()).output;
+        EXPECT_EQ(r.output.substr(firstLineEnd + 1), usage);
+    } else {
+        EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+        EXPECT_EQ(r.output.find("usage:"), std::string::npos) << r.output;
+    }
+    EXPECT_FALSE(fs::exists(db()));
+    for (const auto& [path, bytes] : databases) {
+        EXPECT_TRUE(bytesOf(path) == bytes) << path << " changed";
+        for (const char* beside : {"-wal", "-shm", "-journal"})
+            EXPECT_FALSE(fs::exists(path.string() + beside)) << path << beside;
     }
 }
 
@@ -68,45 +130,97 @@ TEST_P(HostProgramFailures, SayWhatIsWrongAndExitNonZero) {
 INSTANTIATE_TEST_SUITE_P(
     Host, HostProgramFailures,
     ::testing::Values(
-        FailureCase{"MissingRequestFile", "--db {db} --xml-message 0xd000001 {dir}/absent.xml", 1, "cannot read"},
+        FailureCase{"MissingRequestFile", "--db {db} --user 1 --xml-message 0xd000409 {dir}/absent.xml", 1,
+                    "cannot read"},
+        FailureCase{"MissingRequestFileToAKnownHandler",
+                    "--db {db} --user 1 --xml-request onMsgCreateArchiveGroup {dir}/nothere.xml", 1,
+                    "cannot read"},
         FailureCase{"UnreadableDatabase", "--db {dir}/not-a-database.db --list-tables", 1, "cannot open database"},
         FailureCase{"DatabaseInAMissingFolder", "--db {dir}/no/such/folder/x.db --list-tables", 1,
                     "cannot open database"},
-        FailureCase{"UnknownXmlRequestHandler", "--db {db} --xml-request onMsgNoSuchThing {file}", 1,
+        FailureCase{"AnotherProgramsDatabase", "--db {foreign} --list-tables", 1,
+                    "is another program's database (it holds no table of the archive manager's)"},
+        FailureCase{"AnotherProgramsDatabaseInWalMode", "--db {foreign-wal} --sql {dir}/request.xml", 1,
+                    "is another program's database"},
+        FailureCase{"UnknownXmlRequestHandler", "--db {db} --user 1 --xml-request onMsgNoSuchThing {file}", 1,
                     "no XML request handler is named onMsgNoSuchThing"},
-        FailureCase{"UnknownBinaryHandler", "--db {db} --binary onMsgNoSuchThing {records}", 1,
+        FailureCase{"UnknownBinaryHandler", "--db {db} --user 1 --binary onMsgNoSuchThing {records}", 1,
                     "no binary request handler is named onMsgNoSuchThing"},
+        FailureCase{"UnknownMessageId", "--db {world} --user 1 --xml-message 0x1234 {file}", 1,
+                    "no XML-bodied message handler is routed from message id 0x1234"},
         FailureCase{"LibraryThatDoesNotLoad", "--db {db} --lib {dir}/absent.so --list-tables", 1, "cannot load"},
-        FailureCase{"NoDatabase", "--list-tables", 2, "usage:"},
-        FailureCase{"WrongOperandCount", "--db {db} --xml-message 0xd000001", 2, "usage:"},
-        FailureCase{"MessageHandlerNameUnknown", "--db {db} --xml-message seven {file}", 1,
+        FailureCase{"MessageHandlerNameUnknown", "--db {db} --user 1 --xml-message seven {file}", 1,
                     "no XML-bodied message handler is named seven"},
-        FailureCase{"FolderAsRequestFile", "--db {db} --xml-message 0xd000001 {dir}", 1, "Is a directory"},
+        FailureCase{"FolderAsRequestFile", "--db {db} --user 1 --xml-message 0xd000409 {dir}", 1, "Is a directory"},
         FailureCase{"FolderAsSqlFile", "--db {db} --sql {dir}", 1, "Is a directory"},
-        FailureCase{"RequestThatIsNotWellFormed", "--db {db} --xml-request onMsgAnything {records}", 1,
+        FailureCase{"RequestThatIsNotWellFormed", "--db {db} --user 1 --xml-request onMsgAnything {records}", 1,
                     "is not well-formed XML, so it is not sent"},
-        FailureCase{"RequestWithAValueOverItsBound", "--db {db} --xml-request onMsgCreateArchiveGroup {long}", 1,
+        FailureCase{"RequestWithAValueOverItsBound",
+                    "--db {db} --user 1 --xml-request onMsgCreateArchiveGroup {long}", 1,
                     "holds a value longer than a request may carry, so it is not sent: the value of attribute "
                     "storagePolicyName of <CreateStoragePolicyReq> has 65537 bytes"},
+        // A request comes from a user of the database.
+        FailureCase{"UserNotInTheDatabase",
+                    "--db {world} --user 4 --binary onMsgGetArchiveGroups "
+                    "{examples}/queries/onMsgGetArchiveGroups.records", 2,
+                    "archmgr: there is no user 4 in "},
+        FailureCase{"UserOfANewDatabase",
+                    "--db {db} --user 1 --xml-request onMsgCreateArchiveGroup "
+                    "{examples}/policies/onMsgCreateArchiveGroup.xml", 2,
+                    "archmgr: there is no user 1 in "},
+        // The handler answers nothing; the reason it logged is shown.
+        FailureCase{"RequestToTheWrongHandler",
+                    "--db {world} --user 1 --xml-request onMsgCreateArchiveGroup {dir}/wrong-root.xml", 4,
+                    "root element <GetEncKeysReq> is not <CreateStoragePolicyReq>"},
+        FailureCase{"NumberThatDoesNotRead", "--db {world} --user 1 --xml-request onMsgSealSIDBStore {dir}/number.xml",
+                    4, "attribute storagePolicyId=\"12x\" of <copy> is not an integer (line 3, column "},
+        // Wrong usage: one line naming the mistake, then the usage.
+        FailureCase{"NoDatabase", "--list-tables", 2, "--db PATH is missing", true},
+        FailureCase{"NoCommand", "--db {db} --user 1", 2, "no command", true},
+        FailureCase{"NoUserForARequest",
+                    "--db {world} --xml-request onMsgCreateArchiveGroup {examples}/policies/onMsgCreateArchiveGroup.xml",
+                    2, "--xml-request sends a request: --user ID names the user it comes from", true},
+        FailureCase{"OptionGivenTwice",
+                    "--db {world} --user 3 --xml-request onMsgAddEncKeyProvider "
+                    "{examples}/operations/onMsgAddEncKeyProvider.xml --user 1", 2, "--user is given twice", true},
+        FailureCase{"DatabaseGivenTwice", "--db {db} --list-tables --db {world}", 2, "--db is given twice", true},
+        FailureCase{"OptionWithoutItsValue", "--db {db} --list-tables --session", 2,
+                    "--session takes a value: --session ID", true},
+        FailureCase{"MisspeltCommand", "--db {db} --user 1 --xml-requets onMsgCreateArchiveGroup {file}", 2,
+                    "unknown option --xml-requets", true},
+        FailureCase{"TwoCommands", "--db {db} --list-tables --settings", 2, "two commands: --list-tables and --settings",
+                    true},
+        FailureCase{"HelpAfterACommand", "--db {db} --list-tables --help", 2, "two commands: --list-tables and --help",
+                    true},
+        FailureCase{"WordBeforeTheCommand", "--db {db} tables --list-tables", 2, "a word before the command: tables",
+                    true},
+        FailureCase{"RequestListAmongOptions", "--db {db} --request-list {file}", 2,
+                    "--request-list comes alone: archmgr --request-list FILE", true},
+        FailureCase{"WrongOperandCount", "--db {db} --user 1 --xml-message 0xd000409", 2,
+                    "--xml-message takes ID|HANDLER FILE, not 1 operand", true},
+        FailureCase{"OperandOfACommandWithoutAny", "--db {db} --settings all", 2,
+                    "--settings takes no operand, not 1 operand", true},
+        FailureCase{"NumberedRequestWithOneNumber", "--db {db} --user 1 --xml-request onMsgX {file} 1", 2,
+                    "--xml-request takes HANDLER FILE [FIRST SECOND], not 3 operands", true},
         // Numbers beyond what the library takes are refused, never cut to fit.
         FailureCase{"NegativeUser", "--db {db} --check-permission -1 226 17 1", 2,
-                    "USER takes a number from 0 to 4294967295, not -1"},
+                    "USER takes a number from 0 to 4294967295, not -1", true},
         FailureCase{"PermissionBelowInt32", "--db {db} --check-permission 1 -2147483649 17 1", 2,
-                    "PERMISSION takes a number from -2147483648 to 2147483647, not -2147483649"},
+                    "PERMISSION takes a number from -2147483648 to 2147483647, not -2147483649", true},
         FailureCase{"EntityTypeAboveInt32", "--db {db} --check-change Update 1 226 99999999999 1", 2,
-                    "ENTITY-TYPE takes a number from -2147483648 to 2147483647, not 99999999999"},
+                    "ENTITY-TYPE takes a number from -2147483648 to 2147483647, not 99999999999", true},
         FailureCase{"EntityIdBeyondInt64", "--db {db} --check-permission 1 226 17 9223372036854775808", 2,
-                    "ENTITY-ID takes a number from -9223372036854775808 to 9223372036854775807"},
+                    "ENTITY-ID takes a number from -9223372036854775808 to 9223372036854775807", true},
         FailureCase{"AuditParameterAboveInt32", "--db {db} --write-audit 1 1 17 1 0x100000000 text", 2,
-                    "PARAMETER takes a number from -2147483648 to 2147483647, not 0x100000000"},
+                    "PARAMETER takes a number from -2147483648 to 2147483647, not 0x100000000", true},
         FailureCase{"UserOptionAboveUint32", "--db {db} --user 4294967296 --list-tables", 2,
-                    "--user takes a number from 0 to 4294967295, not 4294967296"},
+                    "--user takes a number from 0 to 4294967295, not 4294967296", true},
         FailureCase{"HandleWithABlankAndAMinus", "--db {db} --handle ' -1' --list-tables", 2,
-                    "--handle takes a number, not  -1"},
+                    "--handle takes a number, not  -1", true},
         FailureCase{"HandleBeyondUint64", "--db {db} --handle 18446744073709551616 --list-tables", 2,
-                    "--handle takes a number from 0 to 18446744073709551615"},
-        FailureCase{"MessageIdBeyondUint64", "--db {db} --xml-message 0x10000000000000000 {file}", 2,
-                    "ID takes a number from 0 to 18446744073709551615"}),
+                    "--handle takes a number from 0 to 18446744073709551615", true},
+        FailureCase{"MessageIdBeyondUint64", "--db {db} --user 1 --xml-message 0x10000000000000000 {file}", 2,
+                    "ID takes a number from 0 to 18446744073709551615", true}),
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 
@@ -119,7 +233,8 @@ TEST_F(HostProgram, HelpIsUsageOnStandardOutputWrongUsageOnStandardError) {
     r = runArchmgr("--db " + db() + " --no-such-command", dir.path().string(), Stderr::kApart);
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_EQ(r.output, "");
-    EXPECT_EQ(r.errors.rfind("usage: archmgr --db PATH", 0), 0u) << r.errors;
+    EXPECT_EQ(r.errors.rfind("archmgr: unknown option --no-such-command\nusage: archmgr --db PATH", 0), 0u)
+        << r.errors;
 }
 
 TEST_F(HostProgram, NumbersAtTheEdgesOfTheirRangesAreTaken) {
@@ -132,47 +247,96 @@ TEST_F(HostProgram, NumbersAtTheEdgesOfTheirRangesAreTaken) {
               "[2147483647:-9223372036854775808].\n");
 }
 
-// A text no handler takes is not printed back, however deep (its printing is XmlPrettyPrintTest's).
-TEST_F(HostProgram, DeeplyNestedUnansweredTextIsReadAndNotPrintedBack) {
+// A text is read and sent however deep, and not printed back (its printing is XmlPrettyPrintTest's).
+TEST_F(HostProgram, DeeplyNestedTextIsReadAndNotPrintedBack) {
+    std::string why;
+    ASSERT_TRUE(copyExampleWorld(db(), why)) << why;
     constexpr size_t kLevels = 100000;
     std::string deep;
     for (size_t i = 0; i < kLevels; ++i) deep += "<a>";
     for (size_t i = 0; i < kLevels; ++i) deep += "</a>";
-    const ProgramRun r = run("--db " + db() + " --xml-message 0xd000001 " + file("deep.xml", deep));
-    EXPECT_EQ(r.exitCode, 4) << r.output.substr(0, 400);
-    EXPECT_EQ(r.output,
-              "(console session 1 opened for user 0)\n"
-              "dispatcher result: 0\n(no answer: no handler took the message; its text is not shown back)\n");
+    const ProgramRun r =
+        run("--db " + db() + " --user 1 --session 11 --xml-message 0xd000409 " + file("deep.xml", deep));
+    EXPECT_EQ(r.exitCode, 3) << r.output.substr(0, 400);
+    EXPECT_NE(r.output.find("root element &lt;a&gt; is not &lt;ContentIndexingGetPropsReq&gt;"),
+              std::string::npos)
+        << r.output.substr(0, 400);
+    EXPECT_EQ(r.output.find("<a>"), std::string::npos) << r.output.substr(0, 400);
 }
 
 TEST_F(HostProgram, RecordListErrorsNameTheLine) {
     const std::string records = file("records.txt", "locale 9\nrecord 8010 int 3\n\nrecord 4001 float 2.5\n");
-    const ProgramRun r = run("--db " + db() + " --binary onMsgAnything " + records);
+    const ProgramRun r = run("--db " + db() + " --user 1 --binary onMsgAnything " + records);
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.output.find("line 4: a record is int, int64, text or hex"), std::string::npos) << r.output;
 }
 
-// The dispatcher leaves a text no handler takes as it came; printing it back would show its secrets.
-TEST_F(HostProgram, UnroutedXmlBodiedMessageIsNotPrintedBack) {
+// A database this system makes carries its mark; one it made before the mark is known by its tables,
+// opens, and is marked then. A file with another program's mark is another program's, whatever it holds.
+TEST_F(HostProgram, DatabasesOfThisSystemAreMarkedAndThoseMadeBeforeTheMarkStillOpen) {
+    const auto applicationId = [](const fs::path& path) {
+        sqlite3* db = nullptr;
+        sqlite3_stmt* stmt = nullptr;
+        long long id = -1;
+        if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+            sqlite3_prepare_v2(db, "PRAGMA application_id", -1, &stmt, nullptr) == SQLITE_OK &&
+            sqlite3_step(stmt) == SQLITE_ROW)
+            id = sqlite3_column_int64(stmt, 0);
+        sqlite3_finalize(stmt);
+        sqlite3_close(db);
+        return id;
+    };
+    const auto make = [](const fs::path& path, const std::string& sql) {
+        sqlite3* db = nullptr;
+        EXPECT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+        sqlite3_close(db);
+    };
+    constexpr long long kMark = 0x41524d47;
+    ASSERT_EQ(run("--db " + db() + " --list-tables").exitCode, 0);
+    EXPECT_EQ(applicationId(db()), kMark);
+
+    const fs::path older = dir.path() / "older.db";
+    make(older,
+         "CREATE TABLE secUser (id INTEGER PRIMARY KEY, name TEXT); INSERT INTO secUser VALUES (7, 'dana');");
+    const ProgramRun r =
+        run("--db " + older.string() + " --sql " + file("users.sql", "SELECT name FROM secUser;"));
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(r.output, "name\ndana\n");
+    EXPECT_EQ(applicationId(older), kMark);
+
+    // A database without a table holds nothing to keep, as one whose making broke off.
+    const fs::path bare = dir.path() / "bare.db";
+    make(bare, "PRAGMA user_version = 3;");
+    ASSERT_GT(fs::file_size(bare), 0u);
+    EXPECT_EQ(run("--db " + bare.string() + " --list-tables").exitCode, 0);
+    EXPECT_EQ(applicationId(bare), kMark);
+
+    const fs::path marked = dir.path() / "marked.db";
+    make(marked,
+         "PRAGMA application_id = 305419896; CREATE TABLE secUser (id INTEGER PRIMARY KEY, name TEXT);");
+    const std::string before = bytesOf(marked);
+    const ProgramRun other = run("--db " + marked.string() + " --list-tables");
+    EXPECT_EQ(other.exitCode, 1) << other.output;
+    EXPECT_NE(other.output.find("is another program's database"), std::string::npos) << other.output;
+    EXPECT_TRUE(bytesOf(marked) == before);
+}
+
+// A message id that no handler answers is refused before anything is sent: its text, which may hold
+// secrets, goes nowhere, and is not printed back.
+TEST_F(HostProgram, MessageIdRoutedToNoHandlerIsNotSent) {
+    std::string why;
+    ASSERT_TRUE(copyExampleWorld(db(), why)) << why;
     const std::string request =
         file("ci.xml",
              "<ContentIndexingControlReq policyId=\"5\" newMediaPassword=\"PWmediaDDDD4444\">"
              "<rules enabled=\"1\"/></ContentIndexingControlReq>");
     const ProgramRun r = run("--db " + db() + " --user 2 --xml-message 0xd000001 " + request);
-    EXPECT_EQ(r.exitCode, 4) << r.output;
-    EXPECT_EQ(r.output,
-              "(console session 1 opened for user 2)\n"
-              "dispatcher result: 0\n"
-              "(no answer: no handler took the message; its text is not shown back)\n");
-    std::ifstream log(dir.path().string() + "/Pelgrith.log");
-    std::string lines((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
-    EXPECT_NE(lines.find("Message [0xd000001] of user [2]: dispatcher result [0]"), std::string::npos)
-        << lines;
-
-    const ProgramRun empty =
-        run("--db " + db() + " --user 2 --xml-message 0xd000001 " + file("empty.xml", ""));
-    EXPECT_EQ(empty.exitCode, 4);
-    EXPECT_EQ(empty.output, "dispatcher result: -1\n(empty text: nothing to send)\n");
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    EXPECT_EQ(
+        r.output,
+        "archmgr: no XML-bodied message handler is routed from message id 0xd000001 (see --list-handlers)\n");
+    EXPECT_EQ(bytesOf(dir.path() / "Pelgrith.log").find("PWmediaDDDD4444"), std::string::npos);
 }
 
 TEST_F(HostProgram, SqlSettingsAndPermissionTestOnTheSameDatabase) {

@@ -94,7 +94,8 @@ TEST_F(PlainAnswers, QueryWithoutSessionUsesAnOpenSessionOfItsUserOrOpensOne) {
 }
 
 // A request the handler cannot read comes back as it went; printed back, it showed its password in clear.
-TEST_F(PlainAnswers, UnreadableRequestIsNotPrintedBack) {
+// What the run logged says why, its secrets masked.
+TEST_F(PlainAnswers, UnreadableRequestIsNotPrintedBackAndTheLoggedErrorsSayWhy) {
     const std::string bad =
         dir.writeFile("bad.xml",
                       "<UpdateStoragePolicyReq maxStreams=\"60\" newMediaPassword=\"PWmediaDDDD4444\">"
@@ -103,9 +104,16 @@ TEST_F(PlainAnswers, UnreadableRequestIsNotPrintedBack) {
             .string();
     const ProgramRun r = run("--user 1 --xml-request onMsgUpdateArchiveGroup " + shellQuoted(bad));
     EXPECT_EQ(r.exitCode, 4) << r.output;
-    EXPECT_EQ(
-        r.output,
-        "handler result: false\n(no answer: the handler did not answer the request; see Pelgrith.log)\n");
+    EXPECT_EQ(r.output.rfind("handler result: false\n(no answer: the handler did not answer the request; see "
+                             "Pelgrith.log)\nerrors the run logged in Pelgrith.log:\n",
+                             0),
+              0u)
+        << r.output;
+    EXPECT_NE(r.output.find("  EvArchMgrXML::onMsgUpdateArchiveGroup: The request cannot be read: attribute "
+                            "storagePolicyId=\"abc\" of <storagePolicy> is not an integer (line 1, column "),
+              std::string::npos)
+        << r.output;
+    EXPECT_EQ(r.output.find("PWmediaDDDD4444"), std::string::npos) << r.output;
 }
 
 // A check whose handler answers false to every request says yes or no in its answer: either is an answer

@@ -40,7 +40,10 @@ TEST_F(PolicySession, AMessageThatDoesNotParseSendsNothingAndARefusalIsAnAnswer)
     const ProgramRun broken =
         run("--user 1 --session 11 --binary setArchiveGroup " + shellQuoted(file.string()));
     EXPECT_EQ(broken.exitCode, 1);
-    EXPECT_NE(broken.output.find("message 2: line 1"), std::string::npos) << broken.output;
+    // Named by the line of the file, not of the message.
+    EXPECT_NE(broken.output.find("session.records, message 2: line 3: a record is int, int64, text or hex"),
+              std::string::npos)
+        << broken.output;
 
     // The guest may not change policy 2: the refusal is replied, and the session still ends.
     const auto refused =

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ArchmgrRun.h"
+#include "ExampleWorld.h"
 #include "TempFolder.h"
 
 namespace fs = std::filesystem;
@@ -18,16 +19,21 @@ TEST(RequestList, AnswersEachRunApartWithItsOwnStatusAndEnvironment) {
     const fs::path second = dir.path() / "second";
     const fs::path third = dir.path() / "third";
     for (const fs::path& folder : {odd, second, third}) fs::create_directories(folder);
-    const std::string sql =
-        dir.writeFile("rows.sql", "CREATE TABLE t(a); INSERT INTO t VALUES (7); SELECT a FROM t;\n").string();
+    const std::string sql = dir.writeFile("rows.sql",
+                                          "CREATE TABLE t(a); INSERT INTO t VALUES (7); SELECT a FROM t;\n"
+                                          "INSERT INTO secUser (id, name) VALUES (5, 'eve');\n")
+                                .string();
     const std::string oddDb = shellQuoted((odd / "x.db").string());
     const std::vector<ListedRun> runs = {
         {"--db " + oddDb + " --sql " + shellQuoted(sql), odd.string()},
         {"--db " + oddDb + " --sql " + shellQuoted((dir.path() / "missing.sql").string()), odd.string()},
         {"--db " + shellQuoted((second / "y.db").string()) + " --list-tables", second.string()},
         {"--no-such-option", dir.path().string()},
-        {"--db " + oddDb + " --xml-message 0x1 " + shellQuoted(dir.writeFile("m.xml", "<Req/>").string()),
+        {"--db " + oddDb + " --user 5 --xml-message onMsgGetContentIndexingProps " +
+             shellQuoted(dir.writeFile("m.xml", "<Req/>").string()),
          third.string()},
+        // An option given twice in a line is wrong usage, as on a command line.
+        {"--db " + oddDb + " --user 5 --list-tables --user 1", dir.path().string()},
     };
     const std::vector<ProgramRun> r = runArchmgrList(runs, dir.path().string());
     ASSERT_EQ(r.size(), runs.size());
@@ -45,13 +51,17 @@ TEST(RequestList, AnswersEachRunApartWithItsOwnStatusAndEnvironment) {
     EXPECT_EQ(r[2].output.find("\nt\n"), std::string::npos) << r[2].output;
 
     EXPECT_EQ(r[3].exitCode, 2);
-    EXPECT_EQ(r[3].errors.rfind("usage: archmgr", 0), 0u) << r[3].errors;
+    EXPECT_EQ(r[3].errors.rfind("archmgr: unknown option --no-such-option\nusage: archmgr", 0), 0u)
+        << r[3].errors;
 
     // Each run's service log goes where its own line says.
     EXPECT_TRUE(fs::exists(third / "Pelgrith.log")) << r[4].errors << r[4].output;
+
+    EXPECT_EQ(r[5].exitCode, 2);
+    EXPECT_EQ(r[5].errors.rfind("archmgr: --user is given twice\nusage: archmgr", 0), 0u) << r[5].errors;
 }
 
-TEST(RequestList, PrintsEachAnswerAfterItsHeader) {
+TEST(RequestList, PrintsEachAnswerAfterItsHeaderNumberedByItsLine) {
     TempFolder dir;
     const std::string list =
         dir.writeFile("requests.list",
@@ -59,12 +69,42 @@ TEST(RequestList, PrintsEachAnswerAfterItsHeader) {
                           shellQuoted((dir.path() / "a.db").string()) + " --sql /no/such/file.sql\n")
             .string();
     const ProgramRun whole = runArchmgr("--request-list " + shellQuoted(list), dir.path().string(), Stderr::kApart);
-    ASSERT_EQ(whole.exitCode, 0) << whole.errors;
+    EXPECT_EQ(whole.exitCode, 1) << whole.errors;
     const ProgramRun help = runArchmgr("--help", dir.path().string(), Stderr::kApart);
-    const std::string first = "request 1 exit 0 stdout " + std::to_string(help.output.size()) + " stderr 0\n";
+    const std::string first = "request 3 exit 0 stdout " + std::to_string(help.output.size()) + " stderr 0\n";
     ASSERT_EQ(whole.output.rfind(first + help.output, 0), 0u) << whole.output;
     const std::string rest = whole.output.substr(first.size() + help.output.size());
-    EXPECT_EQ(rest.rfind("request 2 exit 1 stdout 0 stderr ", 0), 0u) << rest;
+    EXPECT_EQ(rest.rfind("request 4 exit 1 stdout 0 stderr ", 0), 0u) << rest;
+    const std::string count = "2 runs: 1 exited 0, 1 exited 1\n";
+    EXPECT_EQ(rest.substr(rest.size() - std::min(rest.size(), count.size())), count) << rest;
+}
+
+// A script that runs a list learns that one of its runs failed, and how many did what.
+TEST(RequestList, ExitsWithTheHighestStatusOfItsRunsAndCountsThem) {
+    TempFolder dir;
+    std::string why;
+    ASSERT_TRUE(copyExampleWorld(dir.path() / "world.db", why)) << why;
+    const std::string world = "--db " + shellQuoted((dir.path() / "world.db").string());
+    const std::string example =
+        shellQuoted((kExampleRequests / "policies/onMsgDeleteArchiveGroup.xml").string());
+    const std::string wrongRoot = shellQuoted(dir.writeFile("wrong.xml", "<GetEncKeysReq/>").string());
+    const std::string log = "ARCHMGR_LOG_DIR=" + shellQuoted(dir.path().string()) + " ";
+    const std::string list =
+        dir.writeFile("requests.list", log + world + " --user 1 --xml-request onMsgCreateArchiveGroup " +
+                                           wrongRoot + "\n" + "# the guest may not delete a policy\n" + log +
+                                           world + " --user 3 --xml-request onMsgDeleteArchiveGroup " +
+                                           example + "\n" + log + world + " --sql /no/such/file.sql\n" + log +
+                                           world + " --check-permission 1 227 17 2\n")
+            .string();
+    const ProgramRun whole =
+        runArchmgr("--request-list " + shellQuoted(list), dir.path().string(), Stderr::kApart);
+    EXPECT_EQ(whole.exitCode, 4) << whole.output << whole.errors;
+    for (const char* header :
+         {"request 1 exit 4 ", "request 3 exit 3 ", "request 4 exit 1 ", "request 5 exit 0 "})
+        EXPECT_NE(("\n" + whole.output).find(std::string("\n") + header), std::string::npos) << header;
+    const std::string count = "\n4 runs: 1 exited 0, 1 exited 1, 1 exited 3, 1 exited 4\n";
+    EXPECT_EQ(whole.output.substr(whole.output.size() - std::min(whole.output.size(), count.size())), count)
+        << whole.output;
 }
 
 TEST(RequestList, AListThatCannotBeReadRunsNothing) {
@@ -83,7 +123,8 @@ TEST(RequestList, AListThatCannotBeReadRunsNothing) {
          "--request-list " +
              shellQuoted(dir.writeFile("open.list", "--db " + db + " --list-tables\n--db 'x\n").string()),
          1, "line 2: a quote is left open"},
-        {"two lists", "--request-list a b", 2, "usage: archmgr --request-list FILE"},
+        {"two lists", "--request-list a b", 2,
+         "archmgr: --request-list takes one FILE and nothing else\nusage:"},
     };
     for (const Case& c : cases) {
         const ProgramRun r = runArchmgr(c.arguments, dir.path().string(), Stderr::kApart);

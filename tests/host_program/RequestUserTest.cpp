@@ -115,13 +115,15 @@ TEST(RequestUser, AnUnreadableRequestIsLeftAsItIsAndRefused) {
 
 class RequestUserLookup : public DbTest {};
 
-TEST_F(RequestUserLookup, TakesTheNameFromTheUsersTable) {
+TEST_F(RequestUserLookup, TakesTheNameFromTheUsersTableAndTellsAUserWithoutARow) {
     execSql("INSERT INTO secUser (id, name) VALUES (7, 'dana'), (8, NULL)");
-    for (const RequestUser& expected : {RequestUser{7, "dana"}, RequestUser{8, ""}, RequestUser{9, ""}}) {
-        RequestUser user{0, "left over"};
+    for (const RequestUser& expected :
+         {RequestUser{7, "dana", true}, RequestUser{8, "", true}, RequestUser{9, "", false}}) {
+        RequestUser user{0, "left over", !expected.known};
         std::string error;
         ASSERT_EQ(lookUpRequestUser(expected.id, user, error), 0) << error;
         EXPECT_EQ(user.id, expected.id);
         EXPECT_EQ(user.name, expected.name);
+        EXPECT_EQ(user.known, expected.known) << expected.id;
     }
 }

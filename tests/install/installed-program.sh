@@ -36,10 +36,13 @@ run() {
 
 handlers=$(run --db world.db --list-handlers) || fail "the installed program does not run: $handlers"
 grep -q "^xml onMsgCreateArchiveGroup$" <<<"$handlers" || fail "the installed program does not find its library"
-# A console session that does not exist: the query logs the catalogue text of its refusal.
+# A console session that does not exist: the query (of a user of the database) logs the catalogue text
+# of its refusal.
+echo "INSERT INTO secUser (id, name) VALUES (1, 'admin');" >user.sql
+run --db world.db --sql user.sql >/dev/null || fail "the installed program does not run SQL"
 printf 'handle 0x1\nfield 8 0\nfield 12 0\nfield 16 0\nfield 20 0\n' >list.records
 set +e
-answer=$(run --db world.db --session 99 --binary onMsgGetArchiveGroups list.records 2>&1)
+answer=$(run --db world.db --user 1 --session 99 --binary onMsgGetArchiveGroups list.records 2>&1)
 status=$?
 set -e
 [ "$status" -eq 4 ] || fail "exit status $status, expected 4 (nothing answered): $answer"

@@ -72,10 +72,10 @@ int parseRecord(std::istringstream& in, MessageInfo& info, std::string& why) {
 
 }  // namespace
 
-int parseRecordList(const std::string& text, MessageInfo& info, std::string& error) {
+int parseRecordList(const std::string& text, MessageInfo& info, std::string& error, int firstLine) {
     std::istringstream lines(text);
     std::string line;
-    for (int number = 1; std::getline(lines, line); ++number) {
+    for (int number = firstLine; std::getline(lines, line); ++number) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         const size_t first = line.find_first_not_of(" \t");
         if (first == std::string::npos || line[first] == '#') continue;

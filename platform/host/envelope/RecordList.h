@@ -14,5 +14,6 @@
 
 class MessageInfo;
 
-// Fills the envelope's message. 0, or -1 with the line and what is wrong in `error`.
-int parseRecordList(const std::string& text, MessageInfo& info, std::string& error);
+// Fills the envelope's message. 0, or -1 with the line and what is wrong in `error`; the text's first line
+// is numbered `firstLine` (a part of a longer file names the file's line).
+int parseRecordList(const std::string& text, MessageInfo& info, std::string& error, int firstLine = 1);

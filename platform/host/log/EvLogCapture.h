@@ -1,5 +1,6 @@
 #pragma once
-// Test hook: records every log line written in the process while the capture is alive.
+// Records every log line written in the process while the capture is alive: how tests read the log, and
+// how the host program shows the errors behind a request that went unanswered.
 //
 //   EvLogCapture capture;
 //   runSomething();
