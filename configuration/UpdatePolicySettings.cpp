@@ -7,6 +7,7 @@
 
 #include "configuration/ConfigurationRequest.h"
 #include "core/ChangeRecord.h"
+#include "core/NameBounds.h"
 #include "core/PolicyUpdateSteps.h"
 #include "core/RequestFrame.h"
 #include "core/support/AuditParams.h"
@@ -52,6 +53,9 @@ StepEnd updatePolicySettings(PolicyRequest& r) {
     const configrecords::RecordValues& rec = r.records;
     const int policyId = static_cast<int>(r.policyId());
     const std::string newName = r.policyName();
+    if (const std::string tooLong = nameTooLongText(NamedEntity::kStoragePolicy, newName, r.locale);
+        !tooLong.empty())
+        return stopWith(r, kTag, tooLong);
 
     f.m_audit.clear();
     f.m_audit.SetEntityParam(TwEntities::kStoragePolicyEntity, policyId);

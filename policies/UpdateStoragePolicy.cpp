@@ -7,6 +7,7 @@
 #include "core/ChangeRecord.h"
 #include "core/DbSchema.h"
 #include "core/EvArchMgrXML.h"
+#include "core/NameBounds.h"
 #include "core/PolicyUpdateSteps.h"
 #include "core/RequestFrame.h"
 #include "core/RequestNumbers.h"
@@ -113,6 +114,7 @@ bool EvArchMgrXML::updateArchiveGroup(App::UpdateStoragePolicyReq*& req) {
         if (!numbers.ok()) return numbers.refuse(*this, kWorker);
     }
 
+    if (!nameFits(*this, kWorker, NamedEntity::kStoragePolicy, newName)) return false;
     // The policy's own row is no clash: a request may repeat the name the policy has.
     if (!newName.empty() && newName != requestName) {
         ArchGroup clash(nullptr);
