@@ -2,12 +2,14 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "configuration/ConfigurationRequest.h"
 #include "configuration/CopyRequest.h"
 #include "configuration/CopyUpdateByMessage.h"
 #include "core/EntryGuard.h"
 #include "core/EvArchMgr.h"
+#include "core/NameBounds.h"
 #include "core/RequestFrame.h"
 #include "core/support/ChangeAlert.h"
 #include "core/support/TwEntityType.h"
@@ -29,6 +31,16 @@ CopyStepEnd notCarriedOut(CopyRequest& r) {
     return CopyStepEnd::kSuccess;
 }
 
+// A copy update whose name is longer than the manager keeps is refused, with the bound, before it starts.
+CopyStepEnd updateCopyWithBound(CopyRequest& r) {
+    if (std::string tooLong = nameTooLongText(NamedEntity::kCopy, r.copyName(), r.locale); !tooLong.empty()) {
+        r.frame.m_event.Error(kTag, "%s", tooLong.c_str());
+        r.errorText = std::move(tooLong);
+        return CopyStepEnd::kFailure;
+    }
+    return updateCopyByMessage(r);
+}
+
 // The operations by record 4001: the right each needs, on the copy (18) or on the policy (17), and its
 // worker.
 struct CopyOperation {
@@ -41,8 +53,8 @@ constexpr int kCopy = TwEntities::kStoragePolicyCopyEntity;
 constexpr int kPolicy = TwEntities::kStoragePolicyEntity;
 const CopyOperation kCopyOperations[] = {
     {168, 226, kCopy, &addCopyDataPath},     // add a data path
-    {3, 226, kCopy, &updateCopyByMessage},   // update the copy
-    {67, 226, kCopy, &updateCopyByMessage},  // update the copy
+    {3, 226, kCopy, &updateCopyWithBound},   // update the copy
+    {67, 226, kCopy, &updateCopyWithBound},  // update the copy
     {45, 226, kCopy, &migrateMedia},         // migrate media to another data path
     {43, 4, kCopy, &markMediaFull},          // mark the active media full
     {167, 4, kCopy, &markSiloMediaFull},     // mark the active media full, SILO copy

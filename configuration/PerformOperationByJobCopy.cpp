@@ -38,6 +38,13 @@ constexpr unsigned int kErrorItem = 2051;
 constexpr int kStatusDone = 1, kStatusRefused = 6;
 // "Jobs handled before the failure: [%s]."
 constexpr unsigned long kJobsDoneBeforeFailure = 0x230013a2;
+// What stopped an operation before any job was handled, each in its own words: the lists of the message
+// do not match, the operation is not known, a job is not a completed backup, the change was not committed.
+constexpr unsigned long kListsDoNotMatch = 0x230013a3;
+constexpr unsigned long kUnknownOperation = 0x230013a4;
+constexpr unsigned long kNotACompletedBackup = 0x230013a5;
+constexpr unsigned long kTransactionNotStarted = 0x230000b7;
+constexpr unsigned long kNotCommitted = 0x230013a6;
 // "Failed to write the audit record of the operation."
 constexpr unsigned long kRecordNotWritten = 0x2300019c;
 
@@ -74,15 +81,10 @@ T valueOf(const char* value, uint32_t length) {
     return v;
 }
 
-std::string catalogue(unsigned long id, unsigned long locale) {
+template <class... Args>
+std::string catalogue(unsigned long id, unsigned long locale, const Args&... args) {
     char text[1024] = "";
-    EvGetLocText(id, text, sizeof text, locale);
-    return text;
-}
-template <class Arg>
-std::string catalogue(unsigned long id, unsigned long locale, const Arg& arg) {
-    char text[1024] = "";
-    EvGetLocText(id, text, sizeof text, locale, arg);
+    EvGetLocText(id, text, sizeof text, locale, args...);
     return text;
 }
 
@@ -142,7 +144,9 @@ std::optional<OperationFailure> runOperation(int operation, JobOperationState& s
                 });
         case 38: {
             for (size_t i = 0; i < s.jobs.size(); ++i)
-                if (!completedBackup(s.jobs[i], s.domains[i], log)) return OperationFailure{catalogue(0x23000002, loc), {}};
+                if (!completedBackup(s.jobs[i], s.domains[i], log))
+                    return OperationFailure{catalogue(kNotACompletedBackup, loc, std::to_string(s.jobs[i])),
+                                            {}};
             if (AMContentIndexingProp().pruneContentIndex(jobIdList(s), 1) != 0)
                 return OperationFailure{catalogue(0x23000142, loc, std::string("0")), {}};
             s.auditOperation = 0x54000014;
@@ -160,7 +164,9 @@ std::optional<OperationFailure> runOperation(int operation, JobOperationState& s
             for (size_t i = 0; i < s.jobs.size(); ++i) {
                 const long long j = s.jobs[i];
                 const int d = s.domains[i];
-                if (!completedBackup(j, d, log)) return OperationFailure{catalogue(0x23000002, loc), failure.done};
+                if (!completedBackup(j, d, log))
+                    return OperationFailure{catalogue(kNotACompletedBackup, loc, std::to_string(j)),
+                                            failure.done};
                 if (s.rePick && ci.pruneContentIndex({{d, j}}, 0) != 0) {
                     log.Error(kPerformTag,
                               "Failed to prune old data for re-picked Content Index jobs received from GUI for "
@@ -284,7 +290,7 @@ std::optional<OperationFailure> runOperation(int operation, JobOperationState& s
         }
         default:
             log.Error(kPerformTag, "Invalid operation [%d] received for job [%lld]", operation, s.lastJob);
-            return OperationFailure{catalogue(0x23000002, loc), {}};
+            return OperationFailure{catalogue(kUnknownOperation, loc, operation), {}};
     }
 }
 
@@ -388,7 +394,7 @@ bool EvArchMgr::onMsgPerformOperationByJobCopy(MessageInfo* info) {
                       "Mismatch Job ID, Zonera ID, clientId and apptype Id received from GUI for operation [%d]. "
                       "Operation will be terminated.",
                       operation);
-            errorItem(catalogue(0x23000002, s.locale));
+            errorItem(catalogue(kListsDoNotMatch, s.locale, operation));
             result = false;
             break;
         }
@@ -458,7 +464,7 @@ bool EvArchMgr::onMsgPerformOperationByJobCopy(MessageInfo* info) {
         if (const int rc = tran.startTran()) {
             log.Error(kPerformTag, "Failed to start a transaction for operation [%d]: %s", operation,
                       tran.getErrorStr(rc));
-            errorItem(catalogue(0x23000002, s.locale));
+            errorItem(catalogue(kTransactionNotStarted, s.locale, rc, tran.getErrorStr(rc)));
             result = false;
             break;
         }
@@ -490,7 +496,7 @@ bool EvArchMgr::onMsgPerformOperationByJobCopy(MessageInfo* info) {
             tran.rollbackTran();
         } else if (const int rc = tran.commitTran()) {
             log.Error(kPerformTag, "Failed to commit operation [%d]: %s", operation, tran.getErrorStr(rc));
-            if (result) errorItem(catalogue(0x23000002, s.locale));
+            if (result) errorItem(catalogue(kNotCommitted, s.locale, operation, tran.getErrorStr(rc)));
             result = false;
         }
     }

@@ -54,11 +54,6 @@ std::string associationXml(int sourceId, const std::vector<SubclientItem>& items
     return text + "</SubclientAssociation>";
 }
 
-// Whether the subclient keeps its data or its logs on the policy.
-bool ofPolicy(const APP_Application_t& row, int policyId) {
-    return row.dataArchGrpID == policyId || row.logArchGrpID == policyId;
-}
-
 // Whether the subclient's data is in a snapshot relation of the target's copies; a read that fails counts
 // as tied, so that a subclient whose relations cannot be told is not moved.
 bool tiedToTargetSnapshots(long long appId, int targetId) {
@@ -119,16 +114,9 @@ StepEnd reassociateSubclients(PolicyRequest& r) {
     TWManageDBForJM jobs;
     for (const SubclientItem& item : r.items) {
         ApplicationId app(r.domainId(), item.subclientId);
-        APP_Application row(nullptr);
-        row.setWhere("id = %lu", static_cast<unsigned long>(item.subclientId));
-        if (app.getApplicationId(nullptr) != 0)
-            return stopWith(
-                r, kTag,
-                catalogueText(0x41000037, r.locale, std::to_string(item.subclientId), app.getErrorString()));
-        if (getOneRow(&row, false, -1, 0) != 0 || !ofPolicy(*row.getDataPtr(), sourceId))
-            return stopWith(r, kTag,
-                            catalogueText(0x41000037, r.locale, std::to_string(item.subclientId),
-                                          "it is not a subclient of storage policy [" + sourceName + "]"));
+        if (const std::string refusal = reassociation::listedSubclientRefusal(f, app, sourceId, r.locale);
+            !refusal.empty())
+            return stopWith(r, kTag, refusal);
         if (item.log) {
             const AppIdInfo& info = app.getAppIdInfo();
             logEntities.push_back(

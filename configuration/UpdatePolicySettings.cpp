@@ -7,6 +7,7 @@
 
 #include "configuration/ConfigurationRequest.h"
 #include "core/ChangeRecord.h"
+#include "core/NameBounds.h"
 #include "core/PolicyUpdateSteps.h"
 #include "core/RequestFrame.h"
 #include "core/support/AuditParams.h"
@@ -52,6 +53,9 @@ StepEnd updatePolicySettings(PolicyRequest& r) {
     const configrecords::RecordValues& rec = r.records;
     const int policyId = static_cast<int>(r.policyId());
     const std::string newName = r.policyName();
+    if (const std::string tooLong = nameTooLongText(NamedEntity::kStoragePolicy, newName, r.locale);
+        !tooLong.empty())
+        return stopWith(r, kTag, tooLong);
 
     f.m_audit.clear();
     f.m_audit.SetEntityParam(TwEntities::kStoragePolicyEntity, policyId);
@@ -114,8 +118,12 @@ StepEnd updatePolicySettings(PolicyRequest& r) {
     // A password that could not be deciphered is refused: it is never stored as an empty one.
     args.mediaPassword = cur.mediaPassword;
     if (r.newPasswordUnreadable || r.oldPasswordUnreadable) {
-        f.m_event.Error(kTag, "The media passwords of the request cannot be deciphered.");
-        return stopWith(r, kTag, catalogueText(0x23000125, r.locale));
+        const MediaPasswordRefusal refusal = r.newPasswordUnreadable
+                                                 ? MediaPasswordRefusal::kNewNotDeciphered
+                                                 : MediaPasswordRefusal::kOldNotDeciphered;
+        f.m_event.Error(kTag, r.newPasswordUnreadable ? "The new media password cannot be deciphered."
+                                                      : "The old media password cannot be deciphered.");
+        return stopWith(r, kTag, catalogueText(mediaPasswordText(refusal), r.locale));
     }
     const bool passwordGiven = !r.plainNewPassword.empty() || !r.plainOldPassword.empty();
     if ((args.flags & kMediaPasswordBit) && passwordGiven && r.newStoredPassword != cur.mediaPassword) {
@@ -123,12 +131,14 @@ StepEnd updatePolicySettings(PolicyRequest& r) {
         if (!same && !f.m_external.compareToOldPassword(cur.mediaPassword.c_str(),
                                                         r.plainOldPassword.get().c_str(), same)) {
             f.m_event.Error(kTag, "Unable to compare old media passwords.");
-            return stopWith(r, kTag, catalogueText(0x23000125, r.locale));
+            return stopWith(r, kTag,
+                            catalogueText(mediaPasswordText(MediaPasswordRefusal::kNotCompared), r.locale));
         }
         if (!same) {
             f.m_event.Error(
                 kTag, "Failed to save the new Media Password because the old Media Password is incorrect.");
-            return stopWith(r, kTag, catalogueText(0x23000125, r.locale));
+            return stopWith(r, kTag,
+                            catalogueText(mediaPasswordText(MediaPasswordRefusal::kOldIncorrect), r.locale));
         }
         changed.password = true;
         args.mediaPassword = r.newStoredPassword;

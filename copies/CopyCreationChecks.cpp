@@ -9,6 +9,7 @@
 #include "copies/CopyCreationBits.h"
 #include "core/DbSchema.h"
 #include "core/EvArchMgrXML.h"
+#include "core/NameBounds.h"
 #include "core/RequestFrame.h"
 #include "host/settings/TWGlobalParam.h"
 #include "managers/TWMMlibInfo.h"
@@ -40,6 +41,7 @@ bool CopyCreation::checkRequest() {
         setCatalogueError(h, 0x23000C08, m_copyName);
         return false;
     }
+    if (!nameFits(h, kCreateCopyTag, NamedEntity::kCopy, m_copyName)) return false;
     m_policyId = static_cast<int>(copy.copy.get().storagePolicyId.get());
     // The holder of subclients of no policy has no copies.
     if (m_policyId < 1 || m_policyId == kHolderPolicyId) {

@@ -11,6 +11,7 @@
 #include "copies/CopyCreationBits.h"
 #include "copies/CopyUpdate.h"
 #include "core/EvArchMgrXML.h"
+#include "core/NameBounds.h"
 #include "core/RequestFrame.h"
 #include "host/settings/MMConfigsDB.h"
 #include "managers/AMAgingRule.h"
@@ -104,6 +105,7 @@ bool CopyUpdate::checkRequest() {
         return false;
     }
 
+    if (!nameFits(h, kUpdateCopyTag, NamedEntity::kCopy, m_newCopyName)) return false;
     if (m_request.newName.isSet() && !m_newCopyName.empty() && m_newCopyName != m_oldCopyName) {
         // The name reaches the database as a bound text; the copy itself is no clash (a change of case).
         ArchGroupCopy clash(nullptr);

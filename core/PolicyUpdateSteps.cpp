@@ -27,6 +27,27 @@ void setPolicyUpdateError(EvArchMgrXML& handler, int code, const std::string& ex
     }
 }
 
+unsigned long mediaPasswordText(MediaPasswordRefusal refusal) {
+    switch (refusal) {
+        case MediaPasswordRefusal::kNotCompared:
+            return 0x230013a9;
+        case MediaPasswordRefusal::kNewNotDeciphered:
+            return 0x230013a7;
+        case MediaPasswordRefusal::kOldNotDeciphered:
+            return 0x230013a8;
+        case MediaPasswordRefusal::kNewNotEnciphered:
+            return 0x230013aa;
+        case MediaPasswordRefusal::kOldIncorrect:
+            break;
+    }
+    return 0x23000125;
+}
+
+void setMediaPasswordError(EvArchMgrXML& handler, MediaPasswordRefusal refusal) {
+    handler.m_errorCode = 0x23000125;
+    handler.m_errorText = catalogueText(mediaPasswordText(refusal), handler.m_localeId);
+}
+
 void appendAlertLine(EvAlertEx& alert, const std::string& text) {
     std::string& lines = alert.getMsgString();
     lines += text;

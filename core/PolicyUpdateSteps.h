@@ -15,6 +15,18 @@ class EvArchMgrXML;
 void setPolicyUpdateError(EvArchMgrXML& handler, int code, const std::string& explanation,
                           const std::string& policyName, const char* tag);
 
+// Why a new media password was not saved. Each has its own text; the XML answer's code is 0x23000125 for
+// every one of them.
+enum class MediaPasswordRefusal {
+    kOldIncorrect,
+    kNotCompared,
+    kNewNotDeciphered,
+    kOldNotDeciphered,
+    kNewNotEnciphered
+};
+unsigned long mediaPasswordText(MediaPasswordRefusal refusal);
+void setMediaPasswordError(EvArchMgrXML& handler, MediaPasswordRefusal refusal);
+
 // A flag bit of a policy that an update audits when it changes: the parameter when the new word has it
 // and when it has not; `inAlert`: the parameter's text is also a line of the alert.
 struct AuditedFlag {

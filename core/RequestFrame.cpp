@@ -27,24 +27,30 @@
 
 namespace requestframe {
 
-bool readRequest(EvArchMgrXML& handler, const char* tag, const std::string& xml, XJMessageBase& request) {
-    // Before the text is masked, logged or parsed: each of those costs a multiple of a huge value's size.
-    if (std::string reason; XMLDecoder::checkValues(xml, &reason) != 0) {
-        handler.m_event.Error(tag, "The request of %zu bytes is refused: %s", xml.size(), reason.c_str());
+bool readRequest(EvArchMgrXML& handler, const char* tag, const std::string& xml, XJMessageBase& request,
+                 std::string* why) {
+    std::string reason;
+    auto refuse = [&] {
+        if (why) *why = reason;
         return false;
+    };
+    // Before the text is masked, logged or parsed: each of those costs a multiple of a huge value's size.
+    if (XMLDecoder::checkValues(xml, &reason) != 0) {
+        handler.m_event.Error(tag, "The request of %zu bytes is refused: %s", xml.size(), reason.c_str());
+        return refuse();
     }
     const std::string shown = maskXmlSecrets(xml);
     handler.m_event.DebugLvl(7, tag, "Input XML: [%s]", shown.c_str());
     XMLDecoder decoder;
     if (decoder.initialize() != 0) {
         handler.m_event.Error(tag, "Error while Initializing XMLDecoder Object.");
-        return false;
+        reason = catalogueText(0x23000451, handler.m_localeId);
+        return refuse();
     }
-    std::string why;
-    if (decoder.unSerialize(&request, xml, &why) != 0) {
+    if (decoder.unSerialize(&request, xml, &reason) != 0) {
         handler.m_event.Error(tag, "Unserialize Failed.Input XML[%s]", shown.c_str());
-        handler.m_event.Error(tag, "The request cannot be read: %s", why.c_str());
-        return false;
+        handler.m_event.Error(tag, "The request cannot be read: %s", reason.c_str());
+        return refuse();
     }
     return true;
 }

@@ -47,9 +47,11 @@ inline constexpr const char* kNoUserReason = "The request does not name the user
 // ---- Reading the request ----
 
 // Logs the request text at level 7 with its secrets masked and reads it into `request`. False, after
-// logging why, when a value is longer than a request's values may be (refused before the text is logged),
-// the parser is not ready or the text does not parse; nothing is answered then.
-bool readRequest(EvArchMgrXML& handler, const char* tag, const std::string& xml, XJMessageBase& request);
+// logging why (and telling it in `why` when given), when a value is longer than a request's values may be
+// (refused before the text is logged), the parser is not ready or the text does not parse; nothing is
+// answered then.
+bool readRequest(EvArchMgrXML& handler, const char* tag, const std::string& xml, XJMessageBase& request,
+                 std::string* why = nullptr);
 
 // User, locale and option flag from the request header when the request has one; the logger's locale.
 void readHeader(EvArchMgrXML& handler, xj::Object<TwEntities::ProcessingInstructionInfo>& header);

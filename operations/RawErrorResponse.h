@@ -17,8 +17,8 @@ namespace operations {
 void writeRawGenericError(EvArchMgrXML& handler, const char* tag, std::string& xml);
 
 // Reads the request, then its header, and tests that its numbers fit. False, with the error answered as
-// above, when it does not parse (error 0x230004a4 with the catalogue text of `unreadableTextId`, none for
-// 0) or a number does not fit.
+// above, when it does not parse (error 0x230004a4 with the catalogue text of `unreadableTextId`, given why
+// the request could not be read; none for 0) or a number does not fit.
 bool readRequestOrAnswer(EvArchMgrXML& handler, const char* tag, std::string& xml, XJMessageBase& request,
                          xj::Object<TwEntities::ProcessingInstructionInfo>& header,
                          unsigned long unreadableTextId);

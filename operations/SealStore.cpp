@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "Db/Proc/archCopyStartNewSIDBStore.h"
+#include "Db/Tbl/archGroup.h"
+#include "Db/Tbl/archGroupCopy.h"
 #include "core/ChangeRecord.h"
 #include "core/EvArchMgrXML.h"
 #include "core/RequestFrame.h"
@@ -86,6 +88,31 @@ std::string nameOf(int (EvExternal::*lookup)(int, EvExternal::NameBuffer, int*, 
     return name;
 }
 
+// 0 when the copy is one of the policy's; else why not: the policy (0x23000954) or the copy (0x23000955)
+// is unknown, or they cannot be read (0x50000012). Without this the procedure would call a copy that does
+// not exist "not a deduplication copy".
+long long unknownCopyError(EvArchMgrXML& handler, long long policyId, long long copyId) {
+    ArchGroupCopy copy(nullptr);
+    copy.setIsolationType(4);
+    copy.setWhere("id = %d", static_cast<int>(copyId));
+    int rc = getOneRow(&copy, false, -1, 0);
+    if (rc == 0 && copy.getDataPtr()->archGroupId == policyId) return 0;
+    if (rc == 0 || rc == 100) {
+        ArchGroup policy(nullptr);
+        policy.setIsolationType(4);
+        policy.setWhere("id = %d", static_cast<int>(policyId));
+        rc = getOneRow(&policy, false, -1, 0);
+        if (rc == 0 || rc == 100) {
+            handler.m_event.Error(kTag, "Unknown storage policy copy [%d] of storage policy [%d]",
+                                  static_cast<int>(copyId), static_cast<int>(policyId));
+            return rc == 0 ? 0x23000955 : 0x23000954;
+        }
+    }
+    handler.m_event.Error(kTag, "Failed to read copy [%d] of storage policy [%d]: error [%d]",
+                          static_cast<int>(copyId), static_cast<int>(policyId), rc);
+    return 0x50000012;
+}
+
 std::string mmErrorText(const MMMiscDB& client, int code) {
     char text[2048] = "";
     client.getErrorStringForCode(code, text, sizeof text, 0);
@@ -137,6 +164,11 @@ bool sealDedupStore(EvArchMgrXML& handler, SealRequest request) {
                              catalogueText(0x4100002a, handler.m_localeId, getDBOperationName(kSealOperation),
                                            copyName, reason)) != 0)
             handler.m_event.Error(kTag, "The refusal alert could not be sent.");
+        return false;
+    }
+
+    if (const long long unknown = unknownCopyError(handler, request.policyId, request.copyId)) {
+        handler.m_errorCode = unknown;
         return false;
     }
 

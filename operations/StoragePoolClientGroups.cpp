@@ -19,8 +19,8 @@ using operations::writeRawGenericError;
 
 namespace {
 
-// The text of a request that does not parse: the message library's.
-constexpr unsigned long kLibraryText = 0x23000451;
+// The text of a request that does not parse, with the parser's reason.
+constexpr unsigned long kUnreadableText = 0x23000452;
 constexpr long long kReadFailed = 0x23000ab1;
 
 // The procedure's rows ended with an error.
@@ -35,7 +35,7 @@ bool EvArchMgrXML::onMsgGetClientGroupsInStoragePool(std::string& xml) {
     static constexpr const char* kTag = "EvArchMgrXML::onMsgGetClientGroupsInStoragePool";
     App::GetStoragePoolClientGroupAssociationReq request;
     App::GetStoragePoolClientGroupAssociationResp response;
-    if (!operations::readRequestOrAnswer(*this, kTag, xml, request, request.header, kLibraryText))
+    if (!operations::readRequestOrAnswer(*this, kTag, xml, request, request.header, kUnreadableText))
         return true;
     const long long poolId = request.storagePool.get().storagePolicyId.get();
     if (!operations::admitPolicyRight(*this, kTag, kViewRight, poolId,
@@ -77,7 +77,7 @@ bool EvArchMgrXML::onMsgUpdateClientGroupsStoragePoolAssociation(std::string& xm
     ArchUpdateStoragePoolClientGroupAssociation update(m_tran);
     App::UpdateStoragePoolClientGroupAssociationReq request;
     auto answer = [&] { writeRawGenericError(*this, kTag, xml); };
-    if (!operations::readRequestOrAnswer(*this, kTag, xml, request, request.header, kLibraryText))
+    if (!operations::readRequestOrAnswer(*this, kTag, xml, request, request.header, kUnreadableText))
         return true;
     const int poolId = static_cast<int>(request.storagePool.get().storagePolicyId.get());
     if (poolId < 1) {

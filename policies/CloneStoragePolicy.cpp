@@ -3,6 +3,7 @@
 #include "core/ChangeRecord.h"
 #include "core/DbSchema.h"
 #include "core/EvArchMgrXML.h"
+#include "core/NameBounds.h"
 #include "core/RequestFrame.h"
 #include "core/RequestNumbers.h"
 #include "core/support/AuditParams.h"
@@ -53,6 +54,7 @@ bool EvArchMgrXML::cloneArchiveGroup(int policyId, const std::string& newName) {
         m_event.Error(kTag, "%s", m_errorText.c_str());
         return false;
     }
+    if (!nameFits(*this, kTag, NamedEntity::kStoragePolicy, newName)) return false;
 
     // The clone, its creator's rights and its audit record commit together; the response writer rolls
     // back what a failure leaves.

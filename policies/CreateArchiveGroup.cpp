@@ -6,6 +6,7 @@
 #include <cstdarg>
 
 #include "Db/Tbl/MMMountPath.h"
+#include "core/NameBounds.h"
 #include "host/log/MMDebug.h"
 #include "managers/MMDataPathDB.h"
 #include "managers/MMLibraryDB.h"
@@ -138,6 +139,9 @@ Preparation prepareCreation(PolicyCreation& work) {
         work.refuse(0x23000C08, work.copyName);
         return Preparation::kRefused;
     }
+    if (!nameFits(handler, kWorkerTag, NamedEntity::kStoragePolicy, work.policyName) ||
+        !nameFits(handler, kWorkerTag, NamedEntity::kCopy, work.copyName))
+        return Preparation::kRefused;
 
     // 3. and 4. Defaults of the description, then the flag words of a new policy and copy.
     App::StoragePolicyCopyInfo* description = &copy;

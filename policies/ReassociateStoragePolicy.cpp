@@ -3,6 +3,7 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Db/Cursor/archGroupAssociatedClients.h"
@@ -204,18 +205,12 @@ bool EvArchMgrXML::reassociateArchiveGroup(App::ReassociateStoragePolicyReq*& re
     TWManageDBForJM jobs;
     if (!listed.empty()) {
         for (unsigned long id : listed) {
-            ApplicationId app(m_zoneraId, id);
-            if (app.getApplicationId(nullptr) != 0) {
-                setError(*this, 0x41000037, std::to_string(id), app.getErrorString());
-                m_event.Error(kWorker, "%s", m_errorText.c_str());
-                return false;
-            }
             // Only the old policy's subclients move: naming another policy's subclient moves nothing.
-            APP_Application row(nullptr);
-            row.setWhere("id = %lu", id);
-            if (int rc = getOneRow(&row, false, -1, 0); rc != 0 || !ofPolicy(*row.getDataPtr(), oldId)) {
-                setError(*this, 0x41000037, std::to_string(id),
-                         "it is not a subclient of storage policy [" + oldName + "]");
+            ApplicationId app(m_zoneraId, id);
+            if (std::string refusal = reassociation::listedSubclientRefusal(*this, app, oldId, m_localeId);
+                !refusal.empty()) {
+                m_errorCode = 0x41000037;
+                m_errorText = std::move(refusal);
                 m_event.Error(kWorker, "%s", m_errorText.c_str());
                 return false;
             }

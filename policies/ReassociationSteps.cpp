@@ -2,6 +2,7 @@
 
 #include "Db/Cursor/archGroupAssociatedClients.h"
 #include "Db/Proc/ArchGetAssociatedSubclientsWithSP.h"
+#include "Db/Tbl/APP_Application.h"
 #include "core/RequestFrame.h"
 #include "core/util/AgentTypes.h"
 #include "core/util/HtmlEscape.h"
@@ -15,6 +16,25 @@ namespace {
 constexpr size_t kHtmlChunk = 800;
 
 }  // namespace
+
+std::string listedSubclientRefusal(EvArchMgrXML& handler, ApplicationId& app, int oldPolicyId,
+                                   long long locale) {
+    const int subclientId = static_cast<int>(app.getAppId());
+    if (app.getApplicationId(nullptr) != 0)
+        return catalogueText(0x41000037, locale, std::to_string(subclientId), app.getErrorString());
+    APP_Application row(nullptr);
+    row.setWhere("id = %d", subclientId);
+    if (getOneRow(&row, false, -1, 0) == 0 &&
+        (row.getDataPtr()->dataArchGrpID == oldPolicyId || row.getDataPtr()->logArchGrpID == oldPolicyId))
+        return "";
+    // The request's text may name the policy otherwise than its row does; a policy without a row is named
+    // by its id.
+    char name[1024] = "";
+    handler.m_external.getArchiveGroupName(oldPolicyId, name, nullptr, nullptr);
+    const std::string policy = *name ? std::string(name) : std::to_string(oldPolicyId);
+    return catalogueText(0x41000037, locale, std::to_string(subclientId),
+                         "it is not a subclient of storage policy [" + policy + "]");
+}
 
 bool snapshotSubclients(EvArchMgrXML& handler, const char* tag, int oldPolicyId,
                         const std::vector<unsigned long>& listed, const std::vector<std::string>& listedNames,

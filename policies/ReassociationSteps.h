@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/EvArchMgrXML.h"
+#include "managers/ApplicationId.h"
 #include "messages/TwEntities/SubClientEntity.h"
 
 namespace reassociation {
@@ -21,6 +22,12 @@ struct Subclient {
 bool snapshotSubclients(EvArchMgrXML& handler, const char* tag, int oldPolicyId,
                         const std::vector<unsigned long>& listed, const std::vector<std::string>& listedNames,
                         std::vector<Subclient>& subclients);
+
+// Why a listed subclient may not move off the old policy, as catalogue text 0x41000037 in the locale: it
+// does not exist, or it keeps neither its data nor its logs on the policy, which the text names as stored.
+// "" when it may; `app` has then read the subclient. Ids are shown as the handlers keep them, signed.
+std::string listedSubclientRefusal(EvArchMgrXML& handler, ApplicationId& app, int oldPolicyId,
+                                   long long locale);
 
 // Whether the old policy has the snapshot property (deferred cataloging, backup copy of snapshots)
 // switched on; a lookup that fails counts as off and is logged under `tag`.

@@ -7,6 +7,7 @@
 #include "core/ChangeRecord.h"
 #include "core/DbSchema.h"
 #include "core/EvArchMgrXML.h"
+#include "core/NameBounds.h"
 #include "core/PolicyUpdateSteps.h"
 #include "core/RequestFrame.h"
 #include "core/RequestNumbers.h"
@@ -113,6 +114,7 @@ bool EvArchMgrXML::updateArchiveGroup(App::UpdateStoragePolicyReq*& req) {
         if (!numbers.ok()) return numbers.refuse(*this, kWorker);
     }
 
+    if (!nameFits(*this, kWorker, NamedEntity::kStoragePolicy, newName)) return false;
     // The policy's own row is no clash: a request may repeat the name the policy has.
     if (!newName.empty() && newName != requestName) {
         ArchGroup clash(nullptr);
@@ -148,8 +150,10 @@ bool EvArchMgrXML::updateArchiveGroup(App::UpdateStoragePolicyReq*& req) {
     const char* newPassword =
         req->newMediaPassword.isSet() ? plainPassword(newHolder, req->newMediaPassword.get()) : "";
     if (!oldPassword || !newPassword) {
-        m_event.Error(kWorker, "The media passwords of the request cannot be deciphered.");
-        setError(*this, 0x23000125);
+        m_event.Error(kWorker, !newPassword ? "The new media password cannot be deciphered."
+                                            : "The old media password cannot be deciphered.");
+        setMediaPasswordError(*this, !newPassword ? MediaPasswordRefusal::kNewNotDeciphered
+                                                  : MediaPasswordRefusal::kOldNotDeciphered);
         return false;
     }
     if (req->newMediaPassword.isSet() && *newPassword) {
@@ -157,7 +161,7 @@ bool EvArchMgrXML::updateArchiveGroup(App::UpdateStoragePolicyReq*& req) {
         const char* enciphered = stored.encrypt();
         if (!enciphered) {
             m_event.Error(kWorker, "The new media password cannot be enciphered.");
-            setError(*this, 0x23000125);
+            setMediaPasswordError(*this, MediaPasswordRefusal::kNewNotEnciphered);
             return false;
         }
         args.mediaPassword = enciphered;
@@ -260,14 +264,14 @@ bool EvArchMgrXML::updateArchiveGroup(App::UpdateStoragePolicyReq*& req) {
         bool same = stored.mediaPassword.empty() && *oldPassword == '\0';
         if (!same && !m_external.compareToOldPassword(stored.mediaPassword.c_str(), oldPassword, same)) {
             m_event.Error(kWorker, "Unable to compare old media passwords.");
-            setError(*this, 0x23000125);
+            setMediaPasswordError(*this, MediaPasswordRefusal::kNotCompared);
             return false;
         }
         if (!same) {
             m_event.Error(
                 kWorker,
                 "Failed to save the new Media Password because the old Media Password is incorrect.");
-            setError(*this, 0x23000125);
+            setMediaPasswordError(*this, MediaPasswordRefusal::kOldIncorrect);
             return false;
         }
         changed.mediaPassword = true;

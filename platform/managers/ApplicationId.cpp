@@ -26,7 +26,8 @@ int ApplicationId::getApplicationId(DBtran* tran) {
         m_info.archGroupId = row.dataArchGrpID;
         m_info.subclientName = row.subclientName;
     } else if (rc == 100) {
-        m_errorString = "Subclient [" + std::to_string(m_appId) + "] does not exist";
+        // Named by the id it was looked up by.
+        m_errorString = "Subclient [" + std::to_string(static_cast<int>(m_appId)) + "] does not exist";
     } else {
         m_errorString = app.getErrorStr(rc);
     }

@@ -100,7 +100,9 @@ TEST_F(ContentIndexingJobs, FailuresAndRefusalsChangeNothing) {
     managers::forceResult("AMContentIndexingProp::pruneContentIndex", 7);
     EXPECT_EQ(perform("repick=\"1\"", {1001}), 1) << answer;
     managers::clearForcedResults();
-    EXPECT_NE(answer.find("Failed to delete the old content index data"), std::string::npos) << answer;
+    EXPECT_NE(answer.find("Failed to delete the data or the content index data of the jobs."),
+              std::string::npos)
+        << answer;
     EXPECT_EQ(perform("deleteIndex=\"1\"", {1001, 1003}, kOperator), 1) << answer;
     EXPECT_EQ(perform("deleteIndex=\"1\"", {4242}), 1) << answer;
     EXPECT_NE(answer.find("Failed to retrieve information from Archfile table ."), std::string::npos);

@@ -34,6 +34,22 @@ constexpr const char* kJobOperation = "configuration/onMsgPerformOperationByJobC
 constexpr const char* kCopyMessage = "configuration/setArchiveGroupCopy.update.records";
 constexpr const char* kPrecedenceMessage = "configuration/setArchiveGroupCopyPrecedence.records";
 constexpr const char* kOperations = "SELECT printf('0x%x', operationId) FROM EvAuditRecords ORDER BY id;";
+constexpr const char* kPoolClientGroups = "operations/onMsgGetClientGroupsInStoragePool.xml";
+constexpr const char* kPolicySettings = "configuration/onMsgGUIDataArchiveGroup.records";
+constexpr const char* kReassociation = "policies/onMsgReassociateArchiveGroup.xml";
+constexpr const char* kReassociationMessage = "configuration/onMsgGUIDataArchiveGroup.reassociate.records";
+// The policy's media password after the request, and whether it keeps one (flag 0x10).
+constexpr const char* kPolicyPassword = "SELECT mediaPassword, flags & 16 FROM archGroup WHERE id = 2;";
+// The policies the demo world's two subclients keep their data on.
+constexpr const char* kSubclientPolicies = "SELECT dataArchGrpID FROM APP_Application ORDER BY id;";
+
+// A piece of a record's hex value, that many times.
+std::string repeated(const std::string& piece, int times) {
+    std::string text;
+    for (int i = 0; i < times; ++i) text += piece;
+    return text;
+}
+
 // The change description of a copy update: its alert text, and how many retention, primary and archive-check
 // parameters its audit record holds.
 constexpr const char* kDescription =
@@ -147,6 +163,78 @@ const std::vector<Case>& cases() {
          "", 3, "item 2051", "", ""},
         {"MarkMediaFullAsGuest", "operations/onMsgMarkMediaFull.xml", "3", {}, "", 3, "Operation [Mark Media Full]",
          "", ""},
+
+        // Each answer says what happened: job lists that do not match, an operation that is not known, a job
+        // that is no completed backup, a request that does not parse, which media password could not be
+        // deciphered, a copy or policy that does not exist, an id as the request gave it and a policy by its
+        // stored name, a name longer than its bound with the bound (and one at the bound, which is taken).
+        {"JobListsThatDoNotMatch", kJobOperation, "1", {{"record 2009 int 201\n", ""}}, "", 3,
+         "Operation [66] was not run: the job, domain, client and agent type lists of the request are not "
+         "all of one length.",
+         kOperations, ""},
+        {"UnknownJobOperation", kJobOperation, "1", {{"record 4001 int 66", "record 4001 int 999"}}, "", 3,
+         "Job operation [999] is not known.", kOperations, ""},
+        {"JobThatIsNoCompletedBackup", kJobOperation, "1",
+         {{"record 2180 int64 1001", "record 2180 int64 9999"}, {"record 4001 int 66", "record 4001 int 38"}},
+         "", 3, "Job [9999] is not a completed backup, or its storage policy cannot be read.", kOperations,
+         ""},
+        {"PoolClientGroupsOfARequestOfAnotherKind", kPoolClientGroups, "1",
+         {{"<GetStoragePoolClientGroupAssociationReq>", "<GetEncKeysReq>"},
+          {"</GetStoragePoolClientGroupAssociationReq>", "</GetEncKeysReq>"}},
+         "", 3, "The XML message cannot be read: root element &lt;GetEncKeysReq&gt;", "", ""},
+        {"NewMediaPasswordNotDeciphered", kPolicySettings, "1",
+         {{"record 8162", "record 7143 text not enciphered\nrecord 9305 int 16\nrecord 8162"}}, "", 3,
+         "The new media password was not saved: it could not be deciphered.", kPolicyPassword, "|0\n"},
+        {"OldMediaPasswordNotDeciphered", kPolicySettings, "1",
+         {{"record 8162", "record 7144 text not enciphered\nrecord 9305 int 16\nrecord 8162"}}, "", 3,
+         "The new media password was not saved: the old media password could not be deciphered.",
+         kPolicyPassword, "|0\n"},
+        {"SealOfACopyThatDoesNotExist", "operations/onMsgSealSIDBStore.xml", "1",
+         {{"copyId=\"1\"", "copyId=\"99\""}}, "", 3, "Unknown storage policy copy.",
+         "SELECT COUNT(*) FROM IdxSIDBStore WHERE SealedTime <> 0;" + std::string(kOperations), "0\n"},
+        {"SealUnderAPolicyThatDoesNotExist", "operations/onMsgSealSIDBStore.xml", "1",
+         {{"storagePolicyId=\"2\"", "storagePolicyId=\"99\""}}, "", 3, "Unknown storage policy.", kOperations,
+         ""},
+        {"ReassociationOfSubclientMinusOne", kReassociation, "1",
+         {{"subclientId=\"1\"", "subclientId=\"-1\""}}, "", 3,
+         "Subclient [-1] cannot be read: Subclient [-1] does not exist", kSubclientPolicies, "2\n3\n"},
+        {"ReassociationNamesThePolicyByItsRow", kReassociation, "1",
+         {{"subclientId=\"1\"", "subclientId=\"2\""},
+          {"storagePolicyName=\"Daily backups\"", "storagePolicyName=\"Typed name\""}},
+         "", 3, "Subclient [2] cannot be read: it is not a subclient of storage policy [Daily backups]",
+         kSubclientPolicies, "2\n3\n"},
+        {"ReassociationMessageOfSubclientMinusOne", kReassociationMessage, "1",
+         {{"record 9661 hex 000000000100000000000000", "record 9661 hex 00000000ffffffff00000000"}}, "", 3,
+         "Subclient [-1] cannot be read: Subclient [-1] does not exist", kSubclientPolicies, "2\n3\n"},
+        {"ReassociationMessageNamesThePolicyByItsRow", kReassociationMessage, "1",
+         {{"record 9661 hex 000000000100000000000000", "record 9661 hex 000000000200000000000000"},
+          {"4461696c79206261636b75707300", "5479706564206e616d6500"}},
+         "", 3, "Subclient [2] cannot be read: it is not a subclient of storage policy [Daily backups]",
+         kSubclientPolicies, "2\n3\n"},
+        {"PolicyNameOverItsBound", "policies/onMsgUpdateArchiveGroup.xml", "1",
+         {{"Daily file server backups", std::string(577, 'p')}}, "", 3,
+         "The storage policy name is 577 bytes long; a storage policy name may have at most 576 bytes.",
+         "SELECT name FROM archGroup WHERE id = 2;", "Daily backups\n"},
+        {"PolicyNameAtItsBound", "policies/onMsgUpdateArchiveGroup.xml", "1",
+         {{"Daily file server backups", std::string(576, 'p')}}, "", 0, "",
+         "SELECT length(name) FROM archGroup WHERE id = 2;", "576\n"},
+        {"PolicyNameOverItsBoundByMessage", kPolicySettings, "1",
+         {{"4461696c792066696c6520736572766572206261636b75707300\nmessage",
+           repeated("70", 577) + "00\nmessage"}},
+         "", 3,
+         "The storage policy name is 577 bytes long; a storage policy name may have at most 576 bytes.",
+         "SELECT COUNT(*) FROM archGroup WHERE length(name) > 576;", "0\n"},
+        {"ClonedPolicyNameOverItsBound", "policies/onMsgCloneArchiveGroup.xml", "1",
+         {{"Daily backups (clone)", std::string(577, 'p')}}, "", 3,
+         "The storage policy name is 577 bytes long; a storage policy name may have at most 576 bytes.",
+         "SELECT COUNT(*) FROM archGroup WHERE length(name) > 576;", "0\n"},
+        {"CopyNameOverItsBound", kRename, "1", {{"Offsite vault", std::string(257, 'c')}}, "", 3,
+         "The copy name is 257 bytes long; a copy name may have at most 256 bytes.",
+         "SELECT name FROM archGroupCopy WHERE id = 2;", "Offsite\n"},
+        {"CopyNameOverItsBoundByMessage", "configuration/setArchiveGroupCopy.update.records", "1",
+         {{"4f66667369746500", repeated("63", 257) + "00"}}, "", 3,
+         "The copy name is 257 bytes long; a copy name may have at most 256 bytes.",
+         "SELECT name, maxMultiplex FROM archGroupCopy WHERE id = 2;", "Offsite|1\n"},
     };
     return all;
 }

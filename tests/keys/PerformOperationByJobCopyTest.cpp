@@ -14,14 +14,17 @@ namespace {
 
 // Catalogue texts that name their id, so an answer shows which text it carries.
 std::string idCatalogue() {
-    const char* withJob[] = {"0x230006fb", "0x23000788", "0x230007a4", "0x23000142", "0x230007fe", "0x23000542",
-                             "0x2300044d", "0x2300044e", "0x23000185", "0x23000186", "0x23000454", "0x23000525",
-                             "0x2300083c", "0x23000187", "0x23000d85", "0x23000cbc", "0x23000188", "0x23000189",
-                             "0x2300022d", "0x23000143", "0x2300022c", "0x23000543", "0x230013a2"};
-    const char* bare[] = {"0x23000662", "0x23000002", "0x500000e1", "0x5000008f", "0x5000005c", "0x230004ee",
+    const char* withJob[] = {"0x230006fb", "0x23000788", "0x230007a4", "0x23000142", "0x230007fe",
+                             "0x23000542", "0x2300044d", "0x2300044e", "0x23000185", "0x23000186",
+                             "0x23000454", "0x23000525", "0x2300083c", "0x23000187", "0x23000d85",
+                             "0x23000cbc", "0x23000188", "0x23000189", "0x2300022d", "0x23000143",
+                             "0x2300022c", "0x23000543", "0x230013a2", "0x230013a5"};
+    const char* withNumber[] = {"0x230013a3", "0x230013a4"};
+    const char* bare[] = {"0x23000662", "0x500000e1", "0x5000008f", "0x5000005c", "0x230004ee",
                           "0x5000009e", "0x230004ef", "0x500000e2", "0x2300094a", "0x2300094b"};
     std::string text;
     for (const char* id : withJob) text += std::string(id) + "\t0\t" + id + "[%s]\n";
+    for (const char* id : withNumber) text += std::string(id) + "\t0\t" + id + "[%d]\n";
     for (const char* id : bare) text += std::string(id) + "\t0\t" + id + "\n";
     return text;
 }
@@ -74,16 +77,17 @@ TEST_F(JobOperationsByMessage, EachOperationMapsItsManagerCodeToItsTextAndItsSuc
         {2, 1, "", "AuxCopyPruneManager::deleteJobCopy", 112, "0x23000788[1001]", "0x54000013"},
         {2, 1, "", "AuxCopyPruneManager::deleteJobCopy", 110, "0x230007a4[1001]", "0x54000013"},
         {2, 1, "", "AuxCopyPruneManager::deleteJobCopy", 7, "0x23000142[1001]", "0x54000013"},
-        {38, 1, "", "TWManageDBForJM::getArchGrpIdForCompletedBkpJob", 100, "0x23000002", "0x54000014"},
+        {38, 1, "", "TWManageDBForJM::getArchGrpIdForCompletedBkpJob", 100, "0x230013a5[1001]", "0x54000014"},
         {38, 1, "", "AMContentIndexingProp::pruneContentIndex", 2, "0x23000142[0]", "0x54000014"},
         {66, 1, "", "AuxCopyPruneManager::markJobBadOnCopy", 98, "0x230007fe[1001]", "0x54000121"},
         {66, 1, "", "AuxCopyPruneManager::markJobBadOnCopy", 3, "0x23000542[1001]", "0x54000121"},
         {73, 1, "", "AMContentIndexingProp::setContentIndexingFlag", 1, "0x2300044e[1001]", "0x5400001b"},
         {73, 1, "record 9219 int 1\n", "AMContentIndexingProp::setContentIndexingFlag", 1, "0x2300044d[1001]",
          "0x5400001c"},
-        {73, 1, "record 9219 int 1\n", "AMContentIndexingProp::pruneContentIndex", 2, "0x23000142[0]", "0x5400001c"},
-        {99, 1, "record 4306 int 1\n", "ArchiveCheckManager::SetArchiveCheckStatusByJob", 98, "0x23000185[1001]",
-         "0x5400001a"},
+        {73, 1, "record 9219 int 1\n", "AMContentIndexingProp::pruneContentIndex", 2, "0x23000142[0]",
+         "0x5400001c"},
+        {99, 1, "record 4306 int 1\n", "ArchiveCheckManager::SetArchiveCheckStatusByJob", 98,
+         "0x23000185[1001]", "0x5400001a"},
         {99, 1, "", "ArchiveCheckManager::SetArchiveCheckStatusByJob", 98, "0x23000186[1001]", "0x540001ad"},
         {102, 1, "", "AuxCopyPruneManager::allowJobForCopy", 1, "0x23000454[1001]", "0x54000017"},
         {102, 1, "", "AuxCopyPruneManager::allowJobForCopy", 4, "0x23000525[1001]", "0x54000017"},
@@ -104,8 +108,10 @@ TEST_F(JobOperationsByMessage, EachOperationMapsItsManagerCodeToItsTextAndItsSuc
         {135, 1, "", "AuxCopyPruneManager::pruneBackupByJobCopy", 3, "0x23000142[1001]", "0x54000013"},
         {144, 2, "", "AuxCopyPruneManager::allowJobForCopy", 1, "0x23000454[1001]", "0x54000016"},
         {147, 1, "", "AuxCopyPruneManager::markJobGoodOnCopy", 3, "0x23000543[1001]", "0x54000122"},
-        {152, 1, "record 9361 int 1\n", "AMMaterializeSnapshotProp::pickJobs", 198, "0x500000e1", "0x540000bb"},
-        {152, 1, "record 9361 int 1\n", "AMMaterializeSnapshotProp::pickJobs", 80, "0x5000005c", "0x540000bb"},
+        {152, 1, "record 9361 int 1\n", "AMMaterializeSnapshotProp::pickJobs", 198, "0x500000e1",
+         "0x540000bb"},
+        {152, 1, "record 9361 int 1\n", "AMMaterializeSnapshotProp::pickJobs", 80, "0x5000005c",
+         "0x540000bb"},
         {152, 1, "record 9361 int 1\n", "AMMaterializeSnapshotProp::pickJobs", 5, "0x230004ee", "0x540000bb"},
         {152, 1, "", "AMMaterializeSnapshotProp::unpickJobs", 147, "0x5000009e", ""},
         {152, 1, "", "AMMaterializeSnapshotProp::unpickJobs", 5, "0x230004ef", ""},
@@ -233,9 +239,9 @@ TEST_F(JobOperationsByMessage, MismatchedListsAndUnknownOperationsAnswerAnErrorI
                                  "record 4001 int 66\n");
     EvArchMgr mgr;
     EXPECT_FALSE(mgr.onMsgPerformOperationByJobCopy(info.get()));
-    EXPECT_TRUE(hasErrorItem(answered(*info), "0x23000002")) << answered(*info);
+    EXPECT_TRUE(hasErrorItem(answered(*info), "0x230013a3[66]")) << answered(*info);
     EXPECT_FALSE(perform(1, {1001}, 1, 5, out));
-    EXPECT_TRUE(hasErrorItem(out, "0x23000002")) << out;
+    EXPECT_TRUE(hasErrorItem(out, "0x230013a4[5]")) << out;
     EXPECT_TRUE(log.contains("Invalid operation [5] received for job [1001]"));
 }
 

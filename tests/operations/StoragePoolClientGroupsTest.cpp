@@ -144,7 +144,9 @@ TEST_F(PoolClientGroups, UpdatesThatCannotRunChangeNothing) {
              ": The value [4294967298] of [storagePool/storagePolicyId] in the request is out of range."},
         {"<UpdateStoragePoolClientGroupAssociationReq><storagePool storagePolicyId=\"seven\"/>"
          "</UpdateStoragePoolClientGroupAssociationReq>",
-         std::to_string(0x230004a4) + ": The XML message library could not be initialised."},
+         std::to_string(0x230004a4) + ": The XML message cannot be read: attribute storagePolicyId=\"seven\" "
+                                      "of <storagePool> is not an "
+                                      "integer (line 1, column 83)"},
         // The procedure refuses a group that does not exist; its error is the read error.
         {request("UpdateStoragePoolClientGroupAssociationReq", 1, 7, {1, 42}),
          std::to_string(0x23000ab1) + ": The database could not answer the request."},

@@ -66,6 +66,8 @@ const char* const kPolicyCatalogue =
     "0x23000c13\t0\tStorage policy [%s] is not valid.\n"
     "0x23000c12\t0\tBlock size [%d] KB is not valid.\n"
     "0x23000125\t0\tThe old media password is not correct.\n"
+    "0x230013a7\t0\tThe new media password could not be deciphered.\n"
+    "0x230013a8\t0\tThe old media password could not be deciphered.\n"
     "0x41000006\t0\tRunning jobs could not be checked.\n"
     "0x41000052\t0\tStorage policy [%d] has running jobs.\n"
     "0x23000179\t0\tUpdate failed: %s\n"

@@ -184,23 +184,29 @@ TEST_F(UpdatePolicy, MediaPasswords) {
     const struct {
         const char* name;
         std::string members;
-        bool done;
+        const char* says;   // the answer's text; "" when the password is taken
         const char* holds;  // the plain password stored afterwards
     } steps[] = {
-        {"a first password needs no old one", "newMediaPassword=\"" + secret + "\"", true, "first secret"},
+        {"a first password needs no old one", "newMediaPassword=\"" + secret + "\"", "", "first secret"},
         {"a wrong old password", "oldMediaPassword=\"" + wrong + "\" newMediaPassword=\"" + other + "\"",
-         false, "first secret"},
-        {"no old password", "newMediaPassword=\"" + other + "\"", false, "first secret"},
-        {"a password that is no cipher text", "oldMediaPassword=\"plain\" newMediaPassword=\"" + other + "\"",
-         false, "first secret"},
+         "The old media password is not correct.", "first secret"},
+        {"no old password", "newMediaPassword=\"" + other + "\"", "The old media password is not correct.",
+         "first secret"},
+        {"an old password that is no cipher text",
+         "oldMediaPassword=\"plain\" newMediaPassword=\"" + other + "\"",
+         "The old media password could not be deciphered.", "first secret"},
+        {"a new password that is no cipher text",
+         "oldMediaPassword=\"" + secret + "\" newMediaPassword=\"plain\"",
+         "The new media password could not be deciphered.", "first secret"},
         {"the right old password", "oldMediaPassword=\"" + secret + "\" newMediaPassword=\"" + other + "\"",
-         true, "second secret"},
+         "", "second secret"},
     };
     for (const auto& s : steps) {
         App::GenericResp answer;
-        EXPECT_EQ(update(updateRequest(s.members, "<policyFlags flag5=\"1\"/>"), answer), s.done) << s.name;
-        if (!s.done) {
-            EXPECT_EQ(answer.errorMessage.get(), "The old media password is not correct.") << s.name;
+        const bool done = *s.says == '\0';
+        EXPECT_EQ(update(updateRequest(s.members, "<policyFlags flag5=\"1\"/>"), answer), done) << s.name;
+        if (!done) {
+            EXPECT_EQ(answer.errorMessage.get(), s.says) << s.name;
         }
         PasswordWrapper stored(queryText("SELECT mediaPassword FROM archGroup WHERE id = 2"));
         const char* plain = stored.decrypt();
