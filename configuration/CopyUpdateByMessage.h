@@ -62,6 +62,9 @@ class CopyUpdateByMessage {
     bool fail(const std::string& text);
     // The update ends at once: reply `status` with `text`, the request's result false.
     bool exitWith(const std::string& text, int status = 0);
+    // A volume move of the storage-service step that will not be committed is undone, after the rollback;
+    // what that did, to be added to the answer ("" without a move).
+    std::string undoVolumeMoves();
     std::string catalogue(unsigned long id) const;
     template <class... Args>
     std::string catalogue(unsigned long id, const Args&... args) const {

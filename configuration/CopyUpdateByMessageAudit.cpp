@@ -456,6 +456,9 @@ bool CopyUpdateByMessage::auditAndCommit() {
         return fail(catalogue(0x50000012));
     }
     r.frame.m_event.Debug(kTag, "Updated storage policy copy [%s].", m_copyName.c_str());
+    // The volume a committed vserver move left behind goes now; one that stays is a warning.
+    std::string stayed;
+    if (!r.frame.finishVolumeMoves(stayed)) warn(stayed);
     r.frame.m_alert.getMsgString() += lines;
     return true;
 }

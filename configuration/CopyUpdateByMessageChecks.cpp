@@ -47,16 +47,25 @@ std::string CopyUpdateByMessage::catalogue(unsigned long id) const {
 }
 
 bool CopyUpdateByMessage::fail(const std::string& text) {
-    r.errorText = text;
+    r.errorText = text + undoVolumeMoves();
     m_end = CopyStepEnd::kFailure;
     return false;
 }
 
 bool CopyUpdateByMessage::exitWith(const std::string& text, int status) {
-    reply(r.info, status, text);
+    reply(r.info, status, text + undoVolumeMoves());
     r.exitResult = false;
     m_end = CopyStepEnd::kExit;
     return false;
+}
+
+std::string CopyUpdateByMessage::undoVolumeMoves() {
+    if (r.frame.m_volumeMoves.empty()) return "";
+    // Rolled back first, so that the node row names the old volume again before the new one goes.
+    r.frame.rollbackTransaction();
+    std::string text;
+    r.frame.undoVolumeMoves(text);
+    return " " + text;
 }
 
 CopyStepEnd CopyUpdateByMessage::run() {

@@ -194,6 +194,7 @@ bool SnapOpWorker<Props, Manager>::run(DBtran* callerTran) {
     Manager manager(tran);
     bool done = true;
     bool skipped = false;
+    int namingParams = 0;  // parameters that name the policy rather than describe a change
     if (m_operation == kCreate) {
         if (m_policyId == 0 || m_new.enabled == 0) {
             m_log.Error(t.tag, "Skip %s::createProp for archGroupId [%d] enable [%d].", t.manager, m_policyId,
@@ -205,13 +206,15 @@ bool SnapOpWorker<Props, Manager>::run(DBtran* callerTran) {
         }
     } else if (m_operation == kUpdate) {
         done = update(tran, manager);
+    } else {
+        // The association-and-alert-only operation has no audit operation of its own: it updates the
+        // policy's settings, named first as an update names them, and may change nothing at all.
+        audit.setGUIAuditOperation(t.updateOperation, static_cast<std::int32_t>(m_userId));
+        policycontrols::ChangeNotes(audit, nullptr, m_locale).note(0x5500001a, m_policyName.c_str());
+        namingParams = 1;
     }
     if (done && !skipped) done = tail(tran);
-    if (done && audit.numParam() > 0) {
-        // The association-and-alert-only operation has no audit operation of its own: it updates the
-        // policy's settings.
-        if (m_operation != kCreate && m_operation != kUpdate)
-            audit.setGUIAuditOperation(t.updateOperation, static_cast<std::int32_t>(m_userId));
+    if (done && audit.numParam() > namingParams) {
         if (int rc = audit.guiAudit(0)) {
             m_log.Error(t.tag, "Failed to add gui audit. Error [%d]", rc);
             done = fail(0x2300019c);
@@ -398,21 +401,20 @@ bool SnapOpWorker<Props, Manager>::tail(DBtran* tran) {
             return fail(t.createFailure, m_policyId);
         }
     }
-    if (m_operation == kUpdate) {
-        std::list<TwEntities::SubClientEntity> after, added, removed;
-        if (!m_mgr.getSubclientList(0, static_cast<unsigned long>(m_policyId), after, t.listKind))
-            m_log.Debug(t.tag, "Failed to get previously Associated SubClient List");
-        policycontrols::ChangeNotes notes(*m_audit, nullptr, m_locale);
-        m_mgr.diffSubclients(after, m_before, added);
-        if (!added.empty()) {
-            notes.note(t.addedParam);
-            m_mgr.gatGenerator(notes.message(), *m_audit, added, static_cast<int>(m_locale));
-        }
-        m_mgr.diffSubclients(m_before, after, removed);
-        if (!removed.empty()) {
-            notes.note(t.removedParam);
-            m_mgr.gatGenerator(notes.message(), *m_audit, removed, static_cast<int>(m_locale));
-        }
+    // Whatever the operation, a change of the association is recorded with it.
+    std::list<TwEntities::SubClientEntity> after, added, removed;
+    if (!m_mgr.getSubclientList(0, static_cast<unsigned long>(m_policyId), after, t.listKind))
+        m_log.Debug(t.tag, "Failed to get previously Associated SubClient List");
+    policycontrols::ChangeNotes notes(*m_audit, nullptr, m_locale);
+    m_mgr.diffSubclients(after, m_before, added);
+    if (!added.empty()) {
+        notes.note(t.addedParam);
+        m_mgr.gatGenerator(notes.message(), *m_audit, added, static_cast<int>(m_locale));
+    }
+    m_mgr.diffSubclients(m_before, after, removed);
+    if (!removed.empty()) {
+        notes.note(t.removedParam);
+        m_mgr.gatGenerator(notes.message(), *m_audit, removed, static_cast<int>(m_locale));
     }
     if constexpr (std::is_same_v<Props, VUZez::SnapshotToTapeProps>) return fallenBehindAlert(tran);
     return true;

@@ -109,7 +109,45 @@ bool writeNodePools(int nodeId, const std::string& poolText, DBtran* tran) {
     return info.rowUpdate("ResourcePools = '%s'", poolText.c_str()) == 0;
 }
 
+// Destroys the volume a committed move left behind; false with the reason in `text` when it stays.
+bool removeOldVolume(EvArchMgr& mgr, const EvArchMgr::VolumeMove& move, std::string& text) {
+    std::string error;
+    if (move.oldVolume.empty() || mgr.deleteVolume(move.oldHostId, move.oldVolume, error, nullptr))
+        return true;
+    const std::string what = "The old volume [" + move.oldVolume + "] could not be removed: " + error;
+    EvEvent().Error("UpdateStorageServiceNode", "The move of copy [%d] is committed. %s", move.copyId,
+                    what.c_str());
+    text += (text.empty() ? "" : " ") + what;
+    return false;
+}
+
+// Destroys the new volume of a move that was not committed, and says so in `text`; false when it stays.
+bool removeNewVolume(EvArchMgr& mgr, const EvArchMgr::VolumeMove& move, std::string& text) {
+    std::string error;
+    const bool removed = mgr.deleteVolume(move.newHostId, move.newVolume, error, nullptr);
+    const std::string what = "The new volume [" + move.newVolume +
+                             (removed ? "] is removed again." : "] could not be removed: " + error);
+    EvEvent().Error("UpdateStorageServiceNode", "The move of copy [%d] was not committed. %s", move.copyId,
+                    what.c_str());
+    text += (text.empty() ? "" : " ") + what;
+    return removed;
+}
+
 }  // namespace
+
+bool EvArchMgr::finishVolumeMoves(std::string& warning) {
+    bool all = true;
+    for (const VolumeMove& move : m_volumeMoves) all = removeOldVolume(*this, move, warning) && all;
+    m_volumeMoves.clear();
+    return all;
+}
+
+bool EvArchMgr::undoVolumeMoves(std::string& text) {
+    bool all = true;
+    for (const VolumeMove& move : m_volumeMoves) all = removeNewVolume(*this, move, text) && all;
+    m_volumeMoves.clear();
+    return all;
+}
 
 bool EvArchMgr::UpdateStorageServiceNode(int copyId, bool remove, std::string provisioningPolicy,
                                          std::vector<std::string>& resourcePools, std::string& errorText,
@@ -184,8 +222,8 @@ bool EvArchMgr::UpdateStorageServiceNode(int copyId, bool remove, std::string pr
             if (rc != 100)
                 return fail("Not allowed to change vservers once jobs have run for the storage policy copy.");
 
-            // The new volume is made and recorded before the old one goes, so that a failure on the way
-            // leaves the copy with the volume it had.
+            // The new volume is made and recorded first; the old one goes only after the commit, so that
+            // neither a failure on the way nor a rollback leaves the copy's row naming a destroyed volume.
             std::string alias;
             if (localZoneraAlias(tran, alias) != 0) return fail(kDbErrorText);
             std::string volume = destinationVolumeName(alias, vserverName, copyId);
@@ -205,15 +243,20 @@ bool EvArchMgr::UpdateStorageServiceNode(int copyId, bool remove, std::string pr
                 node.rowUpdate("vFiler = '%s',vFilerId =%d", volume.c_str(), vserver.controlHostId) != 0)
                 return undoVolume(kDbErrorText);
             if (!writeNodePools(old.nodeId, poolText, tran)) return undoVolume(kDbErrorText);
-            // Every row is written before the old volume goes: its removal cannot be undone.
-            std::string removeError;
-            if (!old.volume.empty() && !deleteVolume(old.vserverHostId, old.volume, removeError, tran))
-                return undoVolume(removeError);
-            if (tran == &own && own.commitTran() != 0) {
-                errorText = std::string(kDbErrorText) + " The old volume [" + old.volume +
-                            "] is removed; the new volume [" + volume + "] is not recorded.";
+            const VolumeMove move{copyId, old.vserverHostId, old.volume, vserver.controlHostId, volume};
+            if (tran != &own) {
+                m_volumeMoves.push_back(move);
+                return true;
+            }
+            if (own.commitTran() != 0) {
+                own.rollbackTran();
+                errorText = kDbErrorText;
+                removeNewVolume(*this, move, errorText);
                 return false;
             }
+            // The move is committed: an old volume that stays is a warning on it.
+            std::string warning;
+            if (!removeOldVolume(*this, move, warning)) errorText = warning;
             return true;
         }
         if (!writeNodePools(old.nodeId, poolText, tran)) return fail(kDbErrorText);

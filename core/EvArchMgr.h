@@ -292,6 +292,23 @@ class ARCHMGR_EXPORT EvArchMgr : public EvReturnData {
     bool UpdateStorageServiceNode(int copyId, bool remove, std::string provisioningPolicy,
                                   std::vector<std::string>& resourcePools, std::string& errorText,
                                   int& errorCode, bool primary, std::string vserverName, DBtran* tran);
+    // A cluster primary copy's destination volume moved to another vserver on a caller's transaction. The
+    // old volume is destroyed only once that transaction has committed the node row that names the new one:
+    // a caller that passes its transaction to the change above finishes the moves after its commit, or
+    // undoes them after its rollback (or a commit that failed).
+    struct VolumeMove {
+        int copyId = 0;
+        int oldHostId = 0;
+        std::string oldVolume;
+        int newHostId = 0;
+        std::string newVolume;
+    };
+    std::vector<VolumeMove> m_volumeMoves;
+    // Destroys the old volumes of the committed moves; false when one stays, named in `warning`.
+    bool finishVolumeMoves(std::string& warning);
+    // Destroys the new volumes of the moves that did not commit; `text` says what went and what stays (false
+    // when one stays).
+    bool undoVolumeMoves(std::string& text);
     // The id-keyed change or removal, on the given transaction only.
     bool UpdateStorageServiceNode(int copyId, bool remove, int provisioningPolicyId,
                                   std::vector<int>& resourcePoolIds, std::string& errorText, DBtran* tran);

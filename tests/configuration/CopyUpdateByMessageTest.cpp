@@ -1,7 +1,9 @@
 // The copy request's changes of a copy: record sequences of the update (3) and the data-path addition (168)
-// with their replies, results and alerts; the same change by message and by XML request; the change texts
-// of an update of many settings at once.
+// with their replies, results and alerts; the vserver move of a cluster primary snapshot copy, whose old
+// volume goes only with the update's commit; the same change by message and by XML request; the change
+// texts of an update of many settings at once.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -11,9 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "ClusterPrimaryCopy.h"
 #include "SessionRequests.h"
 #include "core/EvArchMgr.h"
 #include "core/EvArchMgrXML.h"
+#include "db/DbConnection.h"
 #include "host/log/EvEvent.h"
 #include "managers/ForcedResults.h"
 #include "messages/App/UpdateStoragePolicyCopyReq.h"
@@ -356,6 +360,110 @@ INSTANTIATE_TEST_SUITE_P(Copy, CopySequences, ::testing::ValuesIn(sequences()),
                          [](const ::testing::TestParamInfo<Sequence>& i) {
                              return std::string(i.param.name);
                          });
+
+}  // namespace
+
+namespace {
+
+// ---- The vserver move of a cluster primary snapshot copy ----
+
+using clustercopy::kNewVolume;
+using clustercopy::kOldVolume;
+
+// Copy 1 of the world, made policy 2's primary snapshot copy on a cluster (ClusterPrimaryCopy.h): its
+// volume on vserver vs1, its data path through ma-north.
+class ClusterCopyMove : public CopyChanges {
+  protected:
+    ClusterCopyMove() {
+        clustercopy::writeRows("pw");
+        execSql(
+            "UPDATE archGroup SET defaultSnapCopy = 1 WHERE id = 2;"
+            "UPDATE archGroupCopy SET isSnapCopy = 1 WHERE id = 1;");
+        dfmsim::clearServers();
+        dfmsim::setServer("dfm-c", clustercopy::dfmServer());
+        ontapsim::clearClusters();
+        ontapsim::setCluster("cluster1", clustercopy::clusterWithOldVolume("pw"));
+    }
+    ~ClusterCopyMove() override {
+        dfmsim::clearServers();
+        ontapsim::clearClusters();
+    }
+    // The cluster's volumes, "vserver/name".
+    static std::vector<std::string> volumes() {
+        std::vector<std::string> names;
+        for (const ontapsim::Volume& volume : ontapsim::clusterState("cluster1").volumes)
+            names.push_back(volume.vserver + "/" + volume.name);
+        return names;
+    }
+};
+
+struct MoveEnd {
+    const char* name;
+    const char* forced;  // a later step forced to fail, or null
+    bool commitFails;
+    std::vector<std::string> replies;
+    std::string nodeRow;
+    std::string volume;  // the one volume the cluster holds afterwards
+};
+
+class ClusterCopyMoveEnds : public ClusterCopyMove, public ::testing::WithParamInterface<MoveEnd> {};
+
+// The update moves the copy to vs2 inside its transaction; the old volume goes only when that commits. An
+// update that ends without its commit leaves the node row naming the old volume, which still stands, and
+// the new one is removed again, as the reply says.
+TEST_P(ClusterCopyMoveEnds, TheOldVolumeGoesOnlyWithTheCommit) {
+    const MoveEnd& c = GetParam();
+    if (c.forced) managers::forceResult(c.forced, 11);
+    int rc = 0;
+    std::string error;
+    sqlite3* db = archdb::threadConnection(rc, error)->handle();
+    struct Written {
+        bool node = false;
+    } written;
+    if (c.commitFails) {
+        // The commit that carries the node row's change fails.
+        sqlite3_update_hook(
+            db,
+            [](void* state, int, const char*, const char* table, sqlite3_int64) {
+                if (std::string(table) == "SMRelationNode") static_cast<Written*>(state)->node = true;
+            },
+            &written);
+        sqlite3_commit_hook(
+            db, [](void* state) { return static_cast<Written*>(state)->node ? 1 : 0; }, &written);
+    }
+    const Answer answer =
+        sendCopyRequest(updateRecords(1, "Primary", {}, "record 9643 text pool-b\nrecord 9644 text vs2\n"));
+    sqlite3_commit_hook(db, nullptr, nullptr);
+    sqlite3_update_hook(db, nullptr, nullptr);
+    EXPECT_EQ(answer.result, c.replies.empty());
+    EXPECT_EQ(answer.replies, c.replies);
+    EXPECT_EQ(rows("SELECT vFiler, vFilerId FROM SMRelationNode"), std::vector<std::string>{c.nodeRow});
+    EXPECT_EQ(volumes(), std::vector<std::string>{c.volume});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ClusterCopyMoveEnds,
+    ::testing::Values(MoveEnd{"Committed",
+                              nullptr,
+                              false,
+                              {},
+                              std::string(kNewVolume) + "|21",
+                              std::string("vs2/") + kNewVolume},
+                      MoveEnd{"LaterStepFails",
+                              "ArchiveManagerKH::updateArchGroupCopy",
+                              false,
+                              {std::string("status 10: 0x230000c9 [Primary] The new volume [") + kNewVolume +
+                               "] is removed again."},
+                              std::string(kOldVolume) + "|20",
+                              std::string("vs1/") + kOldVolume},
+                      MoveEnd{"CommitFails",
+                              nullptr,
+                              true,
+                              {std::string("status 0: The database could not be read. The new volume [") +
+                               kNewVolume + "] is removed again."},
+                              std::string(kOldVolume) + "|20",
+                              std::string("vs1/") + kOldVolume}),
+    [](const ::testing::TestParamInfo<MoveEnd>& i) { return std::string(i.param.name); });
 
 }  // namespace
 

@@ -3,34 +3,30 @@
 // the copy's media agents), the clean-up after each failing step, removal, and the vserver move of a
 // cluster's primary snapshot copy.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <string>
 #include <vector>
 
+#include "ClusterPrimaryCopy.h"
 #include "DatabaseReaders.h"
 #include "IsolatedHostFiles.h"
 #include "PlatformSettingRows.h"
 #include "TestDb.h"
 #include "core/EvArchMgr.h"
+#include "db/DBtable.h"
+#include "db/DbConnection.h"
 #include "host/log/EvLogCapture.h"
-#include "host/security/TWPassword.h"
 #include "managers/ForcedResults.h"
 #include "peers/ManageONTAPDFMBase.h"
 #include "peers/OntapClusters.h"
 
 namespace {
 
-constexpr unsigned long long kGiB = 1ULL << 30;
+using clustercopy::kGiB;
+using clustercopy::kNewVolume;
+using clustercopy::kOldVolume;
 const char* const kArraySecret = "vs'secret";
-const char* const kOldVolume = "ZN_manager_vserver_vs1_copy_1";
-const char* const kNewVolume = "ZN_manager_vserver_vs2_copy_1";
-
-std::string enciphered(const char* plain) {
-    char out[2048];
-    TWPassword cipher;
-    EXPECT_NE(cipher.encrypt(plain, out, sizeof out), 0);
-    return out;
-}
 
 // Policy 2's primary snapshot copy 1 (media agents ma-north and ma-south) is node 31 of relation 1 on the
 // DFM server of control host 6; its volume lives on vserver vs1 (array host 20) of cluster1, whose vs2 is
@@ -38,17 +34,12 @@ std::string enciphered(const char* plain) {
 class DestinationVolumeTest : public DbTest {
   protected:
     DestinationVolumeTest() {
-        putPlatformSetting("Base", "sPasswordKey",
-                           "00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff");
-        const std::string dfmSecret = enciphered("dfm-pw");
-        const std::string arraySecret = enciphered(kArraySecret);
+        clustercopy::writeRows(kArraySecret);
         execSql(
             "INSERT INTO SMControlHost (ControlHostId, SMHostName, SMArrayId, SMHostIP, SMHostUserName, "
-            "SMHostPassword, SMHostOption, ClientId) VALUES (6, 'dfm-c', '', '', 'admin', '" +
-            dfmSecret + "', 2, 0), (20, 'vs1', 'cluster1', '10.0.0.1', 'vsadmin', '" + arraySecret +
-            "', 0, 0), (21, 'vs2', 'cluster1', '10.0.0.1', 'vsadmin', '" + arraySecret +
-            "', 0, 0), (22, 'cluster1', '', '10.0.0.1', 'vsadmin', '" + arraySecret + "', 0, 0)");
-        execSql(std::string(R"(
+            "SMHostPassword, SMHostOption, ClientId) VALUES (22, 'cluster1', '', '10.0.0.1', 'vsadmin', '" +
+            clustercopy::enciphered(kArraySecret) + "', 0, 0)");
+        execSql(R"(
             INSERT INTO APP_Zonera (id, number, clientId, parentId, aliasName, flags, type) VALUES
                 (2, 2, 2, 0, 'manager.lan', 0, 0);
             INSERT INTO APP_Client (id, name, net_hostname) VALUES
@@ -58,35 +49,13 @@ class DestinationVolumeTest : public DbTest {
                 (1, 2, 1, 'Primary snap', 1, 0), (2, 2, 2, 'No agents', 1, 1);
             INSERT INTO MMDataPath (DataPathId, CopyId, DrivePoolId, HostClientId) VALUES
                 (1, 1, 1, 101), (2, 1, 2, 102), (3, 1, 3, 101);
-            INSERT INTO ArchGroupControlHost (ArchGroupId, ControlHostId, ReserveField1) VALUES (2, 6, 0);
-            INSERT INTO SMRelation (SMRelationId, ControlHostId, ExtRelationId, ExtRelationName)
-                VALUES (1, 6, '1', 'ZN-manager_SP-2_Copy-1');
-            INSERT INTO SMRelationNode (SMRelationNodeId, SMRelationId, ExtNodeId, vFiler, vFilerId)
-                VALUES (31, 1, '1', ')") +
-                kOldVolume + R"(', 20);
-            INSERT INTO SMRelationNodeInfo (SMRelationNodeId, ResourcePools) VALUES (31, 'pool-a');
-            INSERT INTO SMCopyToRelationMap (ArchGroupCopyId, ControlHostId, SMRelationId, SMRelationNodeId)
-                VALUES (1, 6, 1, 31);
         )");
         dfmsim::clearServers();
-        dfm.user = "admin";
-        dfm.password = "dfm-pw";
-        dfm.dfmType = 2;
+        dfm = clustercopy::dfmServer();
         dfmsim::setServer("dfm-c", dfm);
         ontapsim::clearClusters();
-        cluster.user = "vsadmin";
-        cluster.password = kArraySecret;
-        cluster.vserverRootVolumes = {{"vs1", "vs1_root"}, {"vs2", "vs2_root"}};
-        cluster.aggregates = {{"aggr1", "node1", "", 100 * kGiB}};
+        cluster = clustercopy::clusterWithOldVolume(kArraySecret);
         cluster.mirrors = {{"vs2", "vs2_root", "vs2_root_m1", 0}, {"vs2", "other", "other_m1", 0}};
-        ontapsim::Volume old;
-        old.vserver = "vs1";
-        old.name = kOldVolume;
-        old.aggregate = "aggr1";
-        old.sizeBytes = 20 * kGiB;
-        old.junctionPath = std::string("/") + kOldVolume;
-        cluster.volumes = {old};
-        cluster.exports = {{"vs1", std::string("/") + kOldVolume, {}}};
         ontapsim::setCluster("cluster1", cluster);
     }
     ~DestinationVolumeTest() override {
@@ -119,6 +88,14 @@ class DestinationVolumeTest : public DbTest {
         EvArchMgr mgr;
         std::vector<std::string> pools{"pool-b", "pool'c"};  // a quote is stored as it is
         return mgr.UpdateStorageServiceNode(1, remove, "", pools, error, code, true, vserver, nullptr);
+    }
+    // Moves copy 1 to vs2 (pools "pool-b") on `tran`, which it starts: the old volume is left to the end of
+    // the transaction.
+    static bool moveOnTransaction(EvArchMgr& mgr, DBtran& tran, std::string& error) {
+        if (tran.startTran() != 0) return false;
+        std::vector<std::string> pools{"pool-b"};
+        int code = 0;
+        return mgr.UpdateStorageServiceNode(1, false, "", pools, error, code, true, "vs2", &tran);
     }
     static std::vector<std::string> relationRows() {
         std::vector<std::string> all;
@@ -400,8 +377,8 @@ INSTANTIATE_TEST_SUITE_P(
             "vs2", "Encountered a DB error. Please check Pelgrith.log for details.", 0}),
     [](const ::testing::TestParamInfo<MoveRefusal>& info) { return info.param.name; });
 
-// The old volume goes last: when it cannot go, the new one is taken away again, or named when that fails too.
-TEST_F(DestinationVolumeTest, OldVolumeThatStaysUndoesTheMove) {
+// The old volume goes only after the commit: one that cannot go then is a warning on the committed move.
+TEST_F(DestinationVolumeTest, OldVolumeThatStaysIsAWarningOnTheCommittedMove) {
     ontapsim::Cluster old = cluster;
     old.vserverRootVolumes = {{"vs1", "vs1_root"}};
     old.failures["TakeVolOffline"] = {-1, "busy"};
@@ -411,22 +388,112 @@ TEST_F(DestinationVolumeTest, OldVolumeThatStaysUndoesTheMove) {
     cluster.exports.clear();
     restate();
     execSql("UPDATE SMControlHost SET SMArrayId = 'cluster0' WHERE ControlHostId = 20");
+    std::string error;
+    int code = 0;
+    EXPECT_TRUE(updateCopy(false, "vs2", error, code));
+    EXPECT_EQ(error, std::string("The old volume [") + kOldVolume +
+                         "] could not be removed: Take Volume Offline Failed");
+    EXPECT_EQ(queryRows("SELECT vFiler, vFilerId FROM SMRelationNode"),
+              (std::vector<std::string>{std::string(kNewVolume) + "|21"}));
+    EXPECT_NE(volumeOf(now(), kNewVolume), nullptr);
+    EXPECT_EQ(ontapsim::clusterState("cluster0").volumes.size(), 1u);
+}
+
+// A commit that fails leaves the copy on its old volume, which still stands; the new one is removed again,
+// or named when it cannot be.
+TEST_F(DestinationVolumeTest, MoveWhoseCommitFailsKeepsTheOldVolume) {
+    int rc = 0;
+    std::string dbError;
+    sqlite3* db = archdb::threadConnection(rc, dbError)->handle();
+    sqlite3_commit_hook(
+        db, [](void*) { return 1; }, nullptr);
     const std::vector<std::string> before = relationRows();
     std::string error;
     int code = 0;
     EXPECT_FALSE(updateCopy(false, "vs2", error, code));
-    EXPECT_EQ(error, "Take Volume Offline Failed");
+    EXPECT_EQ(error,
+              std::string("Encountered a DB error. Please check Pelgrith.log for details. The new volume [") +
+                  kNewVolume + "] is removed again.");
+    sqlite3_commit_hook(db, nullptr, nullptr);
     EXPECT_EQ(relationRows(), before);
-    EXPECT_TRUE(now().volumes.empty());
-    EXPECT_EQ(ontapsim::clusterState("cluster0").volumes.size(), 1u);
+    const ontapsim::Cluster state = now();
+    ASSERT_EQ(state.volumes.size(), 1u);
+    EXPECT_EQ(state.volumes[0].name, kOldVolume);
+    EXPECT_TRUE(log.contains("The move of copy [1] was not committed. The new volume [" +
+                             std::string(kNewVolume) + "] is removed again."));
 
-    // Both clusters refuse: the new volume is named as left behind.
-    cluster.failures["TakeVolOffline"] = {-1, "busy"};
+    cluster.failures["DestroyFlexVol"] = {-1, "busy"};
     restate();
+    sqlite3_commit_hook(
+        db, [](void*) { return 1; }, nullptr);
     EXPECT_FALSE(updateCopy(false, "vs2", error, code));
-    EXPECT_EQ(error, std::string("Take Volume Offline Failed The new volume [") + kNewVolume +
-                         "] could not be removed: Take Volume Offline Failed");
+    sqlite3_commit_hook(db, nullptr, nullptr);
+    EXPECT_EQ(error,
+              std::string("Encountered a DB error. Please check Pelgrith.log for details. The new volume [") +
+                  kNewVolume + "] could not be removed: Destroy Volume Failed");
     EXPECT_EQ(relationRows(), before);
+}
+
+// On a caller's transaction the old volume stands until the caller has committed: a rollback leaves the copy
+// on it with the new volume removed again; a commit moves the copy, and only then does the old volume go.
+TEST_F(DestinationVolumeTest, OnACallersTransactionTheOldVolumeGoesAfterItsCommit) {
+    const std::vector<std::string> before = relationRows();
+    for (const bool commit : {false, true}) {
+        SCOPED_TRACE(commit ? "committed" : "rolled back");
+        EvArchMgr mgr;
+        DBtran tran;
+        std::string error;
+        ASSERT_TRUE(moveOnTransaction(mgr, tran, error)) << error;
+        EXPECT_NE(volumeOf(now(), kOldVolume), nullptr) << "destroyed before the caller's commit";
+        EXPECT_NE(volumeOf(now(), kNewVolume), nullptr);
+        std::string text;
+        if (commit) {
+            ASSERT_EQ(tran.commitTran(), 0);
+            EXPECT_TRUE(mgr.finishVolumeMoves(text)) << text;
+            EXPECT_EQ(text, "");
+            EXPECT_EQ(queryRows("SELECT vFiler, vFilerId FROM SMRelationNode"),
+                      (std::vector<std::string>{std::string(kNewVolume) + "|21"}));
+            EXPECT_EQ(queryText("SELECT ResourcePools FROM SMRelationNodeInfo"), "pool-b");
+        } else {
+            ASSERT_EQ(tran.rollbackTran(), 0);
+            EXPECT_TRUE(mgr.undoVolumeMoves(text));
+            EXPECT_EQ(text, std::string("The new volume [") + kNewVolume + "] is removed again.");
+            EXPECT_EQ(relationRows(), before);
+        }
+        const ontapsim::Cluster state = now();
+        ASSERT_EQ(state.volumes.size(), 1u);
+        EXPECT_EQ(state.volumes[0].name, commit ? kNewVolume : kOldVolume);
+        EXPECT_EQ(state.exports.size(), 1u);
+        EXPECT_TRUE(mgr.m_volumeMoves.empty());
+    }
+}
+
+// What the settling cannot remove it names: the new volume after a rollback, the old one after a commit.
+TEST_F(DestinationVolumeTest, VolumeThatCannotBeRemovedAfterTheCallersEndIsNamed) {
+    for (const bool commit : {false, true}) {
+        SCOPED_TRACE(commit ? "committed" : "rolled back");
+        restate();
+        EvArchMgr mgr;
+        DBtran tran;
+        std::string error;
+        ASSERT_TRUE(moveOnTransaction(mgr, tran, error)) << error;
+        ontapsim::Cluster refusing = now();
+        refusing.failures["DestroyFlexVol"] = {-1, "busy"};
+        ontapsim::setCluster("cluster1", refusing);
+        std::string text;
+        if (commit) {
+            ASSERT_EQ(tran.commitTran(), 0);
+            EXPECT_FALSE(mgr.finishVolumeMoves(text));
+            EXPECT_EQ(text, std::string("The old volume [") + kOldVolume +
+                                "] could not be removed: Destroy Volume Failed");
+        } else {
+            ASSERT_EQ(tran.rollbackTran(), 0);
+            EXPECT_FALSE(mgr.undoVolumeMoves(text));
+            EXPECT_EQ(text, std::string("The new volume [") + kNewVolume +
+                                "] could not be removed: Destroy Volume Failed");
+        }
+        EXPECT_EQ(now().volumes.size(), 2u);
+    }
 }
 
 TEST_F(DestinationVolumeTest, RemovingThePrimaryCopyRemovesItsVolumeOrSaysItCouldNot) {

@@ -1,8 +1,8 @@
 // What a change records is what it did, through the real host program on the example world: an update
 // changes and describes only what its request names, each job operation of a message is recorded, the
-// association-and-alert-only snapshot operation commits, and a refusal answered with a true handler result
-// still exits 3. Every case is an example request, edited, on its own copy of the world, all sent by one
-// start of the program.
+// association-and-alert-only snapshot operation commits, every snapshot operation records the association it
+// changed, and a refusal answered with a true handler result still exits 3. Every case is an example
+// request, edited, on its own copy of the world, all sent by one start of the program.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -85,6 +85,29 @@ constexpr const char* kPrecedenceState =
 constexpr const char* kForeignCopyRefused =
     "2|2\n3|1\n4|2\n0\n12|1|3|2|Storage policy copy [2] is not a copy of storage policy [3].\n";
 
+// The snapshot operations' example and the texts its cases edit.
+constexpr const char* kSnapOps = "controls/onMsgSetSnapOpProps.xml";
+constexpr const char* kBothCreated = "snapshotToTapeOperation=\"16\" deferredCatalogOperation=\"16\"";
+constexpr const char* kTapeSettings =
+    "numOfReaders=\"300\"\n                  alertEnabled=\"1\" alertHours=\"12\" alertDays=\"2\"";
+constexpr const char* kNoAlert = "alertEnabled=\"0\" alertHours=\"0\" alertDays=\"0\"";
+constexpr const char* kSubclientOne =
+    "<subclientAssociations isSelected=\"1\"><subclient subclientId=\"1\"/></subclientAssociations>";
+// The associations of policy 2 (subclient and kind: 1 backup copy, 2 deferred catalog), then every audit
+// parameter with its arguments.
+constexpr const char* kSnapOpRecords =
+    "SELECT appId, assocType FROM archGroupToApp WHERE archGroupId = 2 ORDER BY assocType, appId;"
+    "SELECT printf('0x%x', r.operationId), printf('0x%x', p.messageId), IFNULL((SELECT group_concat(value, "
+    "'|') FROM (SELECT value FROM EvAuditArguments a WHERE a.auditId = p.auditId AND a.paramOrder = "
+    "p.paramOrder ORDER BY argOrder)), '') FROM EvAuditRecords r JOIN EvAuditParams p ON p.auditId = r.id "
+    "ORDER BY r.id, p.paramOrder;";
+// Subclient 1 in policy 2's backup-copy association, and the record of an update that adds it.
+constexpr const char* kBackupCopyAssociation =
+    "INSERT INTO archGroupToApp (archGroupId, appId, assocType) VALUES (2, 1, 1);";
+constexpr const char* kAddedBackupCopyAssociation =
+    "0x540000bd|0x5500001a|Daily backups\n0x540000bd|0x55000609|\n0x540000bd|0x5500059c|fileserver\n"
+    "0x540000bd|0x5500059b|File System|defaultBackupSet|default\n";
+
 const std::vector<Case>& cases() {
     static const std::vector<Case> all = {
         // An update that names no source copy keeps the copy's associations and runs no source check.
@@ -148,10 +171,34 @@ const std::vector<Case>& cases() {
         // Each job operation of a message is recorded.
         {"MarkedBadThenGood", kJobOperation, "1", {{"record 4001 int 66", "record 4001 int 66\nrecord 4001 int 147"}},
          "", 0, "", kOperations, "0x54000121\n0x54000122\n"},
-        // The association-and-alert-only snapshot operation commits.
-        {"SnapshotAlertOnly", "controls/onMsgSetSnapOpProps.xml", "1",
-         {{"snapshotToTapeOperation=\"16\" deferredCatalogOperation=\"16\"", "snapshotToTapeOperation=\"7\""}}, "", 0,
-         "", kOperations, "0x540000bd\n"},
+        // The association-and-alert-only snapshot operation commits, and like every snapshot operation
+        // records the subclients it adds to or removes from an association, as an update of the policy.
+        {"SnapshotAlertOnly", kSnapOps, "1", {{kBothCreated, "snapshotToTapeOperation=\"7\""}}, "", 0, "",
+         kSnapOpRecords,
+         "1|1\n" + std::string(kAddedBackupCopyAssociation) +
+             "0x540000bd|0x550006bf|\n0x540000bd|0x550006c1|0|12\n0x540000bd|0x550006c0|0|2\n"},
+        {"SnapshotAssociationOnly", kSnapOps, "1",
+         {{kBothCreated, "snapshotToTapeOperation=\"7\""}, {kTapeSettings, kNoAlert}}, "", 0, "",
+         kSnapOpRecords, "1|1\n" + std::string(kAddedBackupCopyAssociation)},
+        {"SnapshotAssociationRemoved", kSnapOps, "1",
+         {{kBothCreated, "snapshotToTapeOperation=\"7\""}, {kTapeSettings, kNoAlert}, {kSubclientOne, ""}},
+         kBackupCopyAssociation, 0, "", kSnapOpRecords,
+         "0x540000bd|0x5500001a|Daily backups\n0x540000bd|0x5500060a|\n0x540000bd|0x5500059c|fileserver\n"
+         "0x540000bd|0x5500059b|File System|defaultBackupSet|default\n"},
+        // An association-only operation that changes nothing writes no record.
+        {"SnapshotAssociationUnchanged", kSnapOps, "1",
+         {{kBothCreated, "snapshotToTapeOperation=\"7\""}, {kTapeSettings, kNoAlert}},
+         kBackupCopyAssociation, 0, "", kSnapOpRecords, "1|1\n"},
+        {"DeferredCatalogAssociationOnly", kSnapOps, "1", {{kBothCreated, "deferredCatalogOperation=\"7\""}},
+         "", 0, "", kSnapOpRecords,
+         "1|2\n0x54000166|0x5500001a|Daily backups\n0x54000166|0x5500060b|\n"
+         "0x54000166|0x5500059c|fileserver\n0x54000166|0x5500059b|File System|defaultBackupSet|default\n"},
+        // A create records the subclients it associates.
+        {"SnapshotOperationsCreated", kSnapOps, "1", {{kTapeSettings, kNoAlert}}, "", 0, "", kSnapOpRecords,
+         "1|1\n1|2\n0x540001b3|0x5500001a|Daily backups\n0x540001b3|0x55000609|\n"
+         "0x540001b3|0x5500059c|fileserver\n0x540001b3|0x5500059b|File System|defaultBackupSet|default\n"
+         "0x540001b4|0x5500001a|Daily backups\n0x540001b4|0x5500060b|\n0x540001b4|0x5500059c|fileserver\n"
+         "0x540001b4|0x5500059b|File System|defaultBackupSet|default\n"},
         // A refusal exits 3, whatever the handler's result; the refusal names the operation.
         {"PoolClientGroupsAsGuest", "operations/onMsgUpdateClientGroupsStoragePoolAssociation.xml", "3", {}, "", 3,
          "does not have permission", "", ""},
