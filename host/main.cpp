@@ -323,6 +323,28 @@ void printLoggedErrors(const EvLogCapture& capture) {
     if (!shown.empty()) std::printf("errors the run logged in Pelgrith.log:\n%s", shown.c_str());
 }
 
+// What a run does not do for a user that is not in the database; nullptr for a command that acts as nobody.
+const char* unknownUserConsequence(const Invocation& run) {
+    if (run.form->sendsRequest) return "no request comes from it";
+    if (run.command[0] == "--check-change") return "no change of it is tested and alerted";
+    if (run.command[0] == "--write-audit") return "no audit record is written in its name";
+    return nullptr;
+}
+
+// The user of that id, when the database has one: a run acts only as a user that exists. Else the exit
+// status, with the reason said (the id named), before the run writes anything.
+int lookUpKnownUser(unsigned long long id, const std::string& db, const char* consequence,
+                    RequestUser& found) {
+    std::string why;
+    if (lookUpRequestUser(static_cast<uint32_t>(id), found, why) != 0) {
+        std::fprintf(stderr, "archmgr: cannot read user %llu: %s\n", id, why.c_str());
+        return kFailed;
+    }
+    if (found.known) return 0;
+    std::fprintf(stderr, "archmgr: there is no user %llu in %s: %s\n", id, db.c_str(), consequence);
+    return kUsage;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -429,11 +451,12 @@ int main(int argc, char** argv) {
                      messageId);
         return kFailed;
     }
-    // A request comes from a user of the database, and a new database has none.
-    if (args.form->sendsRequest && databaseIsNew(db)) {
-        std::fprintf(stderr,
-                     "archmgr: there is no user %llu in %s, a new database: no request comes from it\n", user,
-                     db.c_str());
+    // A run acts only as a user of the database, and a new database has none.
+    const char* unknownUser = unknownUserConsequence(args);
+    const unsigned long long actor = args.form->sendsRequest ? user : static_cast<unsigned long long>(v[0]);
+    if (unknownUser && databaseIsNew(db)) {
+        std::fprintf(stderr, "archmgr: there is no user %llu in %s, a new database: %s\n", actor, db.c_str(),
+                     unknownUser);
         return kUsage;
     }
 
@@ -444,6 +467,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "archmgr: cannot open database %s: %s\n", db.c_str(), error);
         return kFailed;
     }
+    // Refused before the run writes anything: no console session is opened, no record or alert written,
+    // for a user that is not there.
+    RequestUser runAs;
+    if (unknownUser)
+        if (const int status = lookUpKnownUser(actor, db, unknownUser, runAs); status != 0) return status;
 
     if (cmd == "--list-tables") return listTables();
     if (cmd == "--sql") return runSql(input);
@@ -508,17 +536,6 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    RequestUser runAs;
-    if (lookUpRequestUser(static_cast<uint32_t>(user), runAs, why) != 0) {
-        std::fprintf(stderr, "archmgr: cannot read user %llu: %s\n", user, why.c_str());
-        return kFailed;
-    }
-    // Refused before the run writes anything: no console session is opened for a user that is not there.
-    if (!runAs.known) {
-        std::fprintf(stderr, "archmgr: there is no user %llu in %s: no request comes from it\n", user,
-                     db.c_str());
-        return kUsage;
-    }
     info.userId = runAs.id;
     info.userName = runAs.name;
     if (!args.given("--session") && cmd != "--xml-request") {

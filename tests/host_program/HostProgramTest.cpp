@@ -168,6 +168,13 @@ INSTANTIATE_TEST_SUITE_P(
                     "--db {db} --user 1 --xml-request onMsgCreateArchiveGroup "
                     "{examples}/policies/onMsgCreateArchiveGroup.xml", 2,
                     "archmgr: there is no user 1 in "},
+        // Nor is an audit record or a refused change's alert written in the name of a user that is not there.
+        FailureCase{"AuditOfAUserNotInTheDatabase", "--db {world} --write-audit 4 0x5400001D 17 2 0x5500001A x", 2,
+                    "archmgr: there is no user 4 in "},
+        FailureCase{"ChangeOfAUserNotInTheDatabase", "--db {world} --check-change Delete 4 227 17 2 2", 2,
+                    "archmgr: there is no user 4 in "},
+        FailureCase{"AuditOnANewDatabase", "--db {db} --write-audit 1 0x5400001D 17 2 0x5500001A x", 2,
+                    "archmgr: there is no user 1 in "},
         // The handler answers nothing; the reason it logged is shown.
         FailureCase{"RequestToTheWrongHandler",
                     "--db {world} --user 1 --xml-request onMsgCreateArchiveGroup {dir}/wrong-root.xml", 4,
