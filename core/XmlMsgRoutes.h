@@ -1,6 +1,6 @@
 // The routing of XML-bodied messages: every message id the console sends, the EvArchMgr member that
-// answers it, and its request class. A row's handler stays null until that member is built; the id is
-// then treated like any unknown one.
+// answers it, and its request class. Every row of the library's table has its handler; an id that no row
+// holds is treated as unknown.
 #pragma once
 
 #include <cstdint>
