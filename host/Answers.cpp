@@ -1,38 +1,7 @@
 #include "Answers.h"
 
-#include <cstdlib>
-#include <sstream>
-
 #include "ConsoleSession.h"
 #include "host/envelope/ReplyFrames.h"
-
-bool messageIdOfHandler(const std::string& handlerList, const std::string& name, unsigned long long& id) {
-    std::istringstream lines(handlerList);
-    std::string kind, number, handler;
-    while (lines >> kind) {
-        if (kind != "message") {
-            lines >> handler;
-            continue;
-        }
-        lines >> number >> handler;
-        if (handler == name) {
-            id = std::strtoull(number.c_str(), nullptr, 0);
-            return true;
-        }
-    }
-    return false;
-}
-
-bool unroutedHandlerListed(const std::string& handlerList, const std::string& name) {
-    std::istringstream lines(handlerList);
-    std::string kind, handler;
-    while (lines >> kind) {
-        if (kind == "message") lines >> handler;
-        lines >> handler;
-        if (kind == "unrouted" && handler == name) return true;
-    }
-    return false;
-}
 
 namespace {
 

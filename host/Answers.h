@@ -14,10 +14,6 @@ constexpr int kRefused = 3;  // the request was refused or failed: the answer sa
 constexpr int kUnanswered = 4;  // the handler answered nothing
 }  // namespace exitstatus
 
-// The message id that the library's handler list ("message 0xID NAME" lines) routes to `name`.
-bool messageIdOfHandler(const std::string& handlerList, const std::string& name, unsigned long long& id);
-// Whether the list names an XML-bodied handler that no message id reaches ("unrouted NAME").
-bool unroutedHandlerListed(const std::string& handlerList, const std::string& name);
 
 // True when a reply on the channel carries an error item, a job status text with status 0 (item 2051: the
 // operation failed, and why), or is a status reply of a failure: status 0 with a text (the operation did

@@ -1,7 +1,26 @@
 #include "HandlerList.h"
 
-#include <cstdio>
+#include <cstdlib>
 #include <sstream>
+
+namespace {
+
+// Whether `found` holds for the id and name of a "message 0xID NAME" line of the list.
+template <class Found>
+bool anyRoute(const std::string& handlerList, Found found) {
+    std::istringstream lines(handlerList);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream words(line);
+        std::string kind, number, name;
+        if (words >> kind >> number >> name && kind == "message" &&
+            found(std::strtoull(number.c_str(), nullptr, 0), name))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
 
 bool handlerListed(const std::string& handlerList, std::string_view kind, std::string_view name) {
     std::istringstream lines(handlerList);
@@ -13,13 +32,14 @@ bool handlerListed(const std::string& handlerList, std::string_view kind, std::s
     return false;
 }
 
+bool messageIdOfHandler(const std::string& handlerList, const std::string& name, unsigned long long& id) {
+    return anyRoute(handlerList, [&](unsigned long long routed, const std::string& handler) {
+        if (handler != name) return false;
+        id = routed;
+        return true;
+    });
+}
+
 bool messageIdRouted(const std::string& handlerList, unsigned long long id) {
-    // The library writes the id as "message 0x%llx NAME".
-    char prefix[40];
-    std::snprintf(prefix, sizeof prefix, "message 0x%llx ", id);
-    std::istringstream lines(handlerList);
-    std::string line;
-    while (std::getline(lines, line))
-        if (line.rfind(prefix, 0) == 0) return true;
-    return false;
+    return anyRoute(handlerList, [&](unsigned long long routed, const std::string&) { return routed == id; });
 }

@@ -437,7 +437,7 @@ int main(int argc, char** argv) {
         return noSuchHandler("XML", command[1]);
     bool unrouted = false;
     if (cmd == "--xml-message" && messageByName && !messageIdOfHandler(handlers, command[1], messageId)) {
-        unrouted = unroutedHandlerListed(handlers, command[1]);
+        unrouted = handlerListed(handlers, "unrouted", command[1]);
         if (!unrouted) {
             std::fprintf(stderr, "archmgr: no XML-bodied message handler is named %s (see --list-handlers)\n",
                          command[1].c_str());

@@ -53,11 +53,6 @@ std::vector<TwEntities::SubClientEntity> movedSubclients(EvArchMgrXML& handler, 
     return reassociation::associatedSubclients(handler, kWorker, text, nullptr);
 }
 
-// Whether the subclient keeps its data or its logs on the policy: only such a subclient moves off it.
-bool ofPolicy(const APP_Application_t& row, int policyId) {
-    return row.dataArchGrpID == policyId || row.logArchGrpID == policyId;
-}
-
 // Whether a storage policy of that id exists. False, with error 0x50000012, when it cannot be told.
 bool policyExists(EvArchMgrXML& handler, int policyId, bool& exists) {
     exists = false;
@@ -299,7 +294,7 @@ bool EvArchMgrXML::reassociateArchiveGroup(App::ReassociateStoragePolicyReq*& re
                               rc, row.getErrorStr(rc));
                 return moveFailed();
             }
-            if (!ofPolicy(*row.getDataPtr(), oldId)) {
+            if (!reassociation::ofPolicy(*row.getDataPtr(), oldId)) {
                 m_event.Error(kWorker, "Subclient [%lu] left storage policy [%d] before the move", id, oldId);
                 return moveFailed();
             }

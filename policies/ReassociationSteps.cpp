@@ -2,7 +2,6 @@
 
 #include "Db/Cursor/archGroupAssociatedClients.h"
 #include "Db/Proc/ArchGetAssociatedSubclientsWithSP.h"
-#include "Db/Tbl/APP_Application.h"
 #include "core/RequestFrame.h"
 #include "core/util/AgentTypes.h"
 #include "core/util/HtmlEscape.h"
@@ -24,9 +23,7 @@ std::string listedSubclientRefusal(EvArchMgrXML& handler, ApplicationId& app, in
         return catalogueText(0x41000037, locale, std::to_string(subclientId), app.getErrorString());
     APP_Application row(nullptr);
     row.setWhere("id = %d", subclientId);
-    if (getOneRow(&row, false, -1, 0) == 0 &&
-        (row.getDataPtr()->dataArchGrpID == oldPolicyId || row.getDataPtr()->logArchGrpID == oldPolicyId))
-        return "";
+    if (getOneRow(&row, false, -1, 0) == 0 && ofPolicy(*row.getDataPtr(), oldPolicyId)) return "";
     // The request's text may name the policy otherwise than its row does; a policy without a row is named
     // by its id.
     char name[1024] = "";

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Db/Tbl/APP_Application.h"
 #include "core/EvArchMgrXML.h"
 #include "managers/ApplicationId.h"
 #include "messages/TwEntities/SubClientEntity.h"
@@ -22,6 +23,11 @@ struct Subclient {
 bool snapshotSubclients(EvArchMgrXML& handler, const char* tag, int oldPolicyId,
                         const std::vector<unsigned long>& listed, const std::vector<std::string>& listedNames,
                         std::vector<Subclient>& subclients);
+
+// Whether the subclient keeps its data or its logs on the policy: only such a subclient moves off it.
+inline bool ofPolicy(const APP_Application_t& row, int policyId) {
+    return row.dataArchGrpID == policyId || row.logArchGrpID == policyId;
+}
 
 // Why a listed subclient may not move off the old policy, as catalogue text 0x41000037 in the locale: it
 // does not exist, or it keeps neither its data nor its logs on the policy, which the text names as stored.

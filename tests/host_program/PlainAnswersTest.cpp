@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Answers.h"
+#include "HandlerList.h"
 #include "ExampleWorld.h"
 
 namespace {
