@@ -1,4 +1,4 @@
-// Every procedure family of policies, copies, jobs and media against its declaration in the Parts: object
+// Every procedure family of policies, copies, jobs and media against what the database server declares: object
 // name, version stamp, result columns and schema, and the values clause each input mode makes of sample
 // inputs (formatted: the reserved length and the text; bound: the typed inputs).
 #include <gtest/gtest.h>
@@ -104,7 +104,7 @@ ProcCase procCase(const char* family, ProcExpect expect, In... sample) {
             }};
 }
 
-// Column list and schema texts of a family from its Part's column table.
+// Column list and schema texts of a family from the server's column table, written out below.
 template <size_t N>
 std::pair<std::string, std::string> columnsOf(const std::pair<const char*, const char*> (&table)[N]) {
     std::string list, schema;
@@ -345,7 +345,7 @@ std::vector<ProcCase> allFamilies() {
 
 class ProcFamilyTable : public DbTest, public ::testing::WithParamInterface<ProcCase> {};
 
-TEST_P(ProcFamilyTable, MatchesItsPart) { GetParam().check(GetParam().family, GetParam().expect); }
+TEST_P(ProcFamilyTable, MatchesTheServersDeclaration) { GetParam().check(GetParam().family, GetParam().expect); }
 
 INSTANTIATE_TEST_SUITE_P(PoliciesCopiesJobsMedia, ProcFamilyTable, ::testing::ValuesIn(allFamilies()),
                          [](const auto& info) { return info.param.family; });
