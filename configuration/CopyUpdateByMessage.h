@@ -76,6 +76,9 @@ class CopyUpdateByMessage {
     bool fillArguments();
     bool applyKeysAndSnapInfo();
     bool checkNasSource();
+    // The refusal of a default data path move onto the drive pool and spare group of another path of the
+    // copy.
+    bool refuseTakenDataPath(int spareGroupId);
     void noticeIncrementalPolicies();
     bool writeMediaRefreshRecord();
     bool promote();

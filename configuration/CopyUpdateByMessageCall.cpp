@@ -22,6 +22,7 @@
 #include "managers/MMDataPathDB.h"
 #include "managers/TWMMDBCopyFailover.h"
 #include "managers/TWManageDBForJM.h"
+#include "rules/DefaultDataPathMove.h"
 #include "rules/IncrementalPolicies.h"
 
 namespace configrequest {
@@ -220,8 +221,19 @@ bool CopyUpdateByMessage::applyKeysAndSnapInfo() {
     return true;
 }
 
+bool CopyUpdateByMessage::refuseTakenDataPath(int spareGroupId) {
+    r.frame.m_event.Error(kTag,
+                          "Datapath with the scratch pool[%d] already exists for Archive Group Copy [%d].",
+                          spareGroupId, m_copyId);
+    return fail(catalogue(0x230006b1, m_copyName));
+}
+
 bool CopyUpdateByMessage::callManager() {
     fillArguments();
+    // The manager moves the default data path to a new drive pool, so the pair it ends on is tested first.
+    if (int spareGroupId = 0; rules::pathInTheWayOfDefaultPath(m_mmLog, m_copyId, m_args.drivePoolId,
+                                                               m_args.spareGroupId, spareGroupId) > 0)
+        return refuseTakenDataPath(spareGroupId);
     const int rc = m_manager.updateArchGroupCopy(&m_args, &m_ret);
     switch (rc) {
         case 0:
@@ -403,13 +415,11 @@ bool CopyUpdateByMessage::applyJobsAndDataPaths() {
 
     const int spareGroup = static_cast<int>(r.spareGroupId());
     if (spareGroup != 0 && spareGroup != defaultPath.SpareGroupId) {
+        // The default path is already on the drive pool the request names, or keeps its own when it names
+        // none.
         TWMMDBCopyFailover failover;
-        if (failover.getDataPathId(m_copyId, static_cast<int>(r.drivePoolId()), spareGroup, nullptr) > 0) {
-            r.frame.m_event.Error(
-                kTag, "Datapath with the scratch pool[%d] already exists for Archive Group Copy [%d].",
-                spareGroup, m_copyId);
-            return fail(catalogue(0x230006b1, m_copyName));
-        }
+        if (failover.getDataPathId(m_copyId, defaultPath.DrivePoolId, spareGroup, nullptr) > 0)
+            return refuseTakenDataPath(spareGroup);
         if (failover.updateCFSpareGroupIdByDPId(defaultPath.DataPathId, spareGroup, tran) != 0) {
             r.frame.m_event.Error(kTag, "Set Scratch Pool for the default Data Path failed");
             char text[1025] = "";

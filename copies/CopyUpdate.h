@@ -96,6 +96,9 @@ class CopyUpdate {
     bool storeExtendedRetention(AMAgingRuleExtended& extended, int lookup);
     bool runningJobsAllowDataPaths(bool& jobsRunning);
     bool checkNasSource(const MMDataPath_t& defaultPath);
+    // The refusal of a default data path move onto the drive pool and spare group of another path of the
+    // copy.
+    bool refuseTakenDataPath(int spareGroupId);
     // The request names a source copy (0 included) other than the stored one; an unnamed one changes nothing.
     bool namesOtherSourceCopy() const;
     void warnOnIncrementalPolicies();

@@ -13,6 +13,7 @@
 #include "managers/IDXSIDBSubStoreDB.h"
 #include "managers/MMEntityActionDB.h"
 #include "messages/App/UpdateStoragePolicyCopyReq.h"
+#include "rules/DefaultDataPathMove.h"
 
 namespace copies {
 
@@ -188,8 +189,20 @@ bool CopyUpdate::completeArguments() {
     return true;
 }
 
+bool CopyUpdate::refuseTakenDataPath(int spareGroupId) {
+    m_handler.m_event.Error(kUpdateCopyTag,
+                            "Datapath with the scratch pool[%d] already exists for Archive Group Copy [%d].",
+                            spareGroupId, m_copyId);
+    setCatalogueError(m_handler, 0x230006B1, m_oldCopyName);
+    return false;
+}
+
 bool CopyUpdate::updateCopy() {
     EvArchMgrXML& h = m_handler;
+    // The manager moves the default data path to a new drive pool, so the pair it ends on is tested first.
+    if (int spareGroupId = 0; rules::pathInTheWayOfDefaultPath(m_mmLog, m_copyId, m_args.drivePoolId,
+                                                               m_args.spareGroupId, spareGroupId) > 0)
+        return refuseTakenDataPath(spareGroupId);
     const int rc = m_manager.updateArchGroupCopy(&m_args, &m_ret);
     switch (rc) {
         case 0:

@@ -188,15 +188,12 @@ bool CopyUpdate::applyDataPaths() {
 
     const long long scratchPool = copy.spareMediaGroup.get().spareMediaGroupId.get();
     if (defaultPath.SpareGroupId != scratchPool && scratchPool > 0) {
+        // The default path is already on the drive pool the request names, or keeps its own when it names
+        // none.
         TWMMDBCopyFailover failover;
-        if (failover.getDataPathId(m_copyId, static_cast<int>(copy.drivePool.get().drivePoolId.get()),
-                                   static_cast<int>(scratchPool), nullptr) >= 1) {
-            h.m_event.Error(kUpdateCopyTag,
-                            "Datapath with the scratch pool[%d] already exists for Archive Group Copy [%d].",
-                            static_cast<int>(scratchPool), m_copyId);
-            setCatalogueError(h, 0x230006B1, m_oldCopyName);
-            return false;
-        }
+        if (failover.getDataPathId(m_copyId, defaultPath.DrivePoolId, static_cast<int>(scratchPool),
+                                   nullptr) >= 1)
+            return refuseTakenDataPath(static_cast<int>(scratchPool));
         if (const int code = failover.updateCFSpareGroupIdByDPId(defaultPath.DataPathId,
                                                                  static_cast<int>(scratchPool), h.m_tran);
             code != 0) {

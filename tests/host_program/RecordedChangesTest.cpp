@@ -76,7 +76,22 @@ constexpr const char* kSecondSpareElements =
     "<drivePool drivePoolId=\"2\"/><spareMediaGroup spareMediaGroupId=\"9\" spareMediaGroupName=\"Second "
     "spare group\"/><copy copyId";
 constexpr const char* kTakenScratchPool =
-    "A data path with the requested scratch pool already exists for copy [Offsite]";
+    "Another data path of copy [Offsite] already has the drive pool and scratch pool that its default data "
+    "path would have after this update.";
+// A second path of copy 2 on drive pool 1 and the default spare group (1); the default path is on pool 2.
+constexpr const char* kSecondPathOnPool1 =
+    "INSERT INTO MMDataPath (DataPathId, CopyId, DrivePoolId, HostClientId, Flag, SpareGroupId) VALUES "
+    "(20, 2, 1, 101, 4, 1);";
+// A second path of copy 2 on drive pool 1 and spare group 9: the pairs 2/9 and 1/1 stay free.
+const std::string kSecondPathOnPool1SpareGroup9 =
+    std::string(kSecondSpareGroup) +
+    "INSERT INTO MMDataPath (DataPathId, CopyId, DrivePoolId, HostClientId, Flag, SpareGroupId) VALUES "
+    "(20, 2, 1, 101, 4, 9);";
+// Spare group 9 named alone, by XML, and the drive pool record naming none or pool 1.
+constexpr const char* kSpareGroupElementAlone =
+    "<spareMediaGroup spareMediaGroupId=\"9\" spareMediaGroupName=\"Second spare group\"/><copy copyId";
+constexpr const char* kDrivePoolElement = "<drivePool drivePoolId=\"1\"/><copy copyId";
+constexpr const char* kDrivePoolRecord = "record 8075 int 2";
 // The precedence of policy 3's copies and of copy 2, the audit records and the alerts.
 constexpr const char* kPrecedenceState =
     "SELECT id, copy FROM archGroupCopy WHERE id IN (2, 3, 4) ORDER BY id;"
@@ -155,6 +170,27 @@ const std::vector<Case>& cases() {
          kSecondPath.c_str(), 3, kTakenScratchPool, kCopy2State, "2|2|1\n20|2|9\nOffsite|1\n0\n"},
         {"FreeSpareGroupByMessage", kCopyMessage, "1", {{kDefaultSpareRecord, kSecondSpareRecord}},
          kSecondSpareGroup, 0, "", kCopy2State, "2|2|9\nOffsite|2\n1\n"},
+        // The pair the default path would end on counts whatever the request leaves out: a spare group named
+        // without a drive pool keeps the path's pool, a drive pool named without a spare group keeps its
+        // spare group. Each is refused where another path has that pair, and taken where the pair is free.
+        {"SpareGroupWithoutDrivePool", kRename, "1", {{"<copy copyId", kSpareGroupElementAlone}},
+         kSecondPath.c_str(), 3, kTakenScratchPool, kCopy2State, "2|2|1\n20|2|9\nOffsite|1\n0\n"},
+        {"SpareGroupWithoutDrivePoolByMessage", kCopyMessage, "1",
+         {{kDrivePoolRecord, "record 8075 int 0"}, {kDefaultSpareRecord, kSecondSpareRecord}}, kSecondPath.c_str(),
+         3, kTakenScratchPool, kCopy2State, "2|2|1\n20|2|9\nOffsite|1\n0\n"},
+        {"DrivePoolWithoutSpareGroup", kRename, "1", {{"<copy copyId", kDrivePoolElement}}, kSecondPathOnPool1, 3,
+         kTakenScratchPool, kCopy2State, "2|2|1\n20|1|1\nOffsite|1\n0\n"},
+        {"DrivePoolWithoutSpareGroupByMessage", kCopyMessage, "1", {{kDrivePoolRecord, "record 8075 int 1"}},
+         kSecondPathOnPool1, 3, kTakenScratchPool, kCopy2State, "2|2|1\n20|1|1\nOffsite|1\n0\n"},
+        {"FreeSpareGroupWithoutDrivePool", kRename, "1", {{"<copy copyId", kSpareGroupElementAlone}},
+         kSecondPathOnPool1SpareGroup9.c_str(), 0, "", kCopy2State, "2|2|9\n20|1|9\nOffsite vault|1\n1\n"},
+        {"FreeSpareGroupWithoutDrivePoolByMessage", kCopyMessage, "1",
+         {{kDrivePoolRecord, "record 8075 int 0"}, {kDefaultSpareRecord, kSecondSpareRecord}},
+         kSecondPathOnPool1SpareGroup9.c_str(), 0, "", kCopy2State, "2|2|9\n20|1|9\nOffsite|2\n1\n"},
+        {"FreeDrivePoolWithoutSpareGroup", kRename, "1", {{"<copy copyId", kDrivePoolElement}},
+         kSecondPathOnPool1SpareGroup9.c_str(), 0, "", kCopy2State, "2|1|1\n20|1|9\nOffsite vault|1\n1\n"},
+        {"FreeDrivePoolWithoutSpareGroupByMessage", kCopyMessage, "1", {{kDrivePoolRecord, "record 8075 int 1"}},
+         kSecondPathOnPool1SpareGroup9.c_str(), 0, "", kCopy2State, "2|1|1\n20|1|9\nOffsite|2\n1\n"},
         // A pair naming a copy of another policy is refused by message as by XML, with the same alert and
         // nothing changed, also where that pair alone would change nothing.
         {"PrecedenceOfAForeignCopy", kPrecedenceMessage, "1",

@@ -1,0 +1,23 @@
+#include "rules/DefaultDataPathMove.h"
+
+#include "Db/Tbl/MMDataPath.h"
+#include "managers/MMDataPathDB.h"
+#include "managers/TWMMDBCopyFailover.h"
+
+namespace rules {
+
+int pathInTheWayOfDefaultPath(MMDebug& log, int copyId, long long namedDrivePoolId,
+                              long long namedSpareGroupId, int& spareGroupId) {
+    MMDataPathDB dataPaths(log);
+    MMDataPath_t defaultPath;
+    if (dataPaths.getDefaultCandidate(copyId, defaultPath, nullptr) != 0) return 0;
+    const int drivePoolId =
+        namedDrivePoolId > 0 ? static_cast<int>(namedDrivePoolId) : defaultPath.DrivePoolId;
+    spareGroupId = namedSpareGroupId > 0 ? static_cast<int>(namedSpareGroupId) : defaultPath.SpareGroupId;
+    if (drivePoolId == defaultPath.DrivePoolId && spareGroupId == defaultPath.SpareGroupId) return 0;
+    TWMMDBCopyFailover failover;
+    const int pathId = failover.getDataPathId(copyId, drivePoolId, spareGroupId, nullptr);
+    return pathId > 0 && pathId != defaultPath.DataPathId ? pathId : 0;
+}
+
+}  // namespace rules

@@ -1,0 +1,18 @@
+// Where a copy update moves the copy's default data path. A copy never has two data paths on one drive pool
+// and spare group, so the update refuses a move onto a pair that another path of the copy already has, and
+// it tests that before anything is moved.
+#pragma once
+
+#include "host/log/MMDebug.h"
+
+namespace rules {
+
+// The id of the copy's data path that already has the drive pool and spare group that the default data path
+// would have after the update: each the one the update names (an id above 0), else the one the default path
+// has now. 0 when the update moves the default path nowhere, when no path is in the way, or when the copy has
+// no default data path (the update's later steps report a path that cannot be read); `spareGroupId` is set
+// to the spare group of that pair.
+int pathInTheWayOfDefaultPath(MMDebug& log, int copyId, long long namedDrivePoolId,
+                              long long namedSpareGroupId, int& spareGroupId);
+
+}  // namespace rules
