@@ -24,6 +24,7 @@
 #include "Answers.h"
 #include "ConsoleSession.h"
 #include "HandlerList.h"
+#include "InputFiles.h"
 #include "ProgramFiles.h"
 #include "RequestList.h"
 #include "RequestUser.h"
@@ -43,23 +44,6 @@ namespace {
 
 constexpr int kFailed = exitstatus::kFailed;
 constexpr int kUsage = exitstatus::kUsage;
-
-struct FileCloser {
-    void operator()(FILE* f) const { std::fclose(f); }
-};
-
-// The whole file; a folder or any read error is a failure, never an empty text.
-bool readFile(const std::string& path, std::string& text) {
-    std::unique_ptr<FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-    if (file) {
-        char buffer[65536];
-        size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) text.append(buffer, n);
-        if (!std::ferror(file.get())) return true;
-    }
-    std::fprintf(stderr, "archmgr: cannot read %s: %s\n", path.c_str(), std::strerror(errno));
-    return false;
-}
 
 // Ranges of the numbers the library's entry points take; a number outside is refused, never cut.
 struct NumberRange {
@@ -390,8 +374,16 @@ int main(int argc, char** argv) {
     const bool readsFile = cmd == "--sql" || args.form->sendsRequest;
     const std::string& fileName = command[readsFile ? (cmd == "--sql" ? 1 : 2) : 0];
     std::string input;
-    if (readsFile && !readFile(fileName, input)) return kFailed;
     std::string why;
+    if (readsFile) {
+        const char* kind = cmd == "--sql"      ? "an SQL file"
+                           : cmd == "--binary" ? "a record list"
+                                               : "a request file";
+        if (why = readInputFile(fileName, kind, input); !why.empty()) {
+            std::fprintf(stderr, "archmgr: cannot read %s: %s\n", fileName.c_str(), why.c_str());
+            return kFailed;
+        }
+    }
     if (cmd == "--xml-request") {
         // The library refuses such a request unread; the host's own reading of the text (the user it
         // writes in) would cost a multiple of the value's size first.
