@@ -47,7 +47,8 @@ void printUsage(FILE* to) {
         "  1  a missing file, a file of more than 67108864 bytes or that does not end, an unknown handler\n"
         "     or message id, a library that does not load, a database that cannot be opened or that another\n"
         "     program made\n"
-        "  2  wrong usage, or a --user that is not a user of the database\n"
+        "  2  wrong usage, a setting of the environment that does not read, or a --user that is not a user\n"
+        "     of the database\n"
         "  3  the request was refused or failed: the answer says why (a permission test: refused)\n"
         "  4  the handler answered nothing; the program says why it may have and shows the errors the run\n"
         "     logged (a text that comes back unanswered is not printed back)\n");

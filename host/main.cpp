@@ -23,6 +23,7 @@
 #include "../core/HostEntry.h"
 #include "Answers.h"
 #include "ConsoleSession.h"
+#include "EnvironmentSettings.h"
 #include "HandlerList.h"
 #include "InputFiles.h"
 #include "ProgramFiles.h"
@@ -368,6 +369,10 @@ int main(int argc, char** argv) {
         if (mistake.empty()) mistake = numberMistake("SECOND", command[4], kU32, numbers[1]);
     }
     if (!mistake.empty()) return wrongUsage(mistake);
+    if (mistake = environmentSettingMistake(); !mistake.empty()) {
+        std::fprintf(stderr, "archmgr: %s\n", mistake.c_str());
+        return kUsage;
+    }
 
     // Whatever the run reads is read, and every handler it names looked up, before the database is opened:
     // a run that cannot run creates no database and changes none.

@@ -149,3 +149,62 @@ TEST_F(RunInputs, AFileOfExactlyItsBoundIsRead) {
     EXPECT_EQ(r.output,
               "archmgr: cannot read " + file + ": more than 67108864 bytes, the bound of an SQL file\n");
 }
+
+// A setting that does not read is said, naming it and what it takes, and the run is refused as wrong usage
+// (one line, no usage), before anything is opened; never replaced by its default unsaid.
+TEST_F(RunInputs, ASettingThatDoesNotReadRefusesTheRun) {
+    const std::string key(64, 'a');
+    const Refusal cases[] = {
+        {"level not a number", "ARCHMGR_LOG_LEVEL=abc",
+         "archmgr: ARCHMGR_LOG_LEVEL takes a number from 0 to 7, not abc"},
+        {"level above 7", "ARCHMGR_LOG_LEVEL=8",
+         "archmgr: ARCHMGR_LOG_LEVEL takes a number from 0 to 7, not 8"},
+        {"negative level", "ARCHMGR_LOG_LEVEL=-1",
+         "archmgr: ARCHMGR_LOG_LEVEL takes a number from 0 to 7, not -1"},
+        {"negative wait", "ARCHMGR_DB_BUSY_TIMEOUT_MS=-5",
+         "archmgr: ARCHMGR_DB_BUSY_TIMEOUT_MS takes a number from 0 to 3600000, not -5"},
+        {"wait past an hour", "ARCHMGR_DB_BUSY_TIMEOUT_MS=3600001",
+         "archmgr: ARCHMGR_DB_BUSY_TIMEOUT_MS takes a number from 0 to 3600000, not 3600001"},
+        {"wait with a unit", "ARCHMGR_DB_BUSY_TIMEOUT_MS=500ms",
+         "archmgr: ARCHMGR_DB_BUSY_TIMEOUT_MS takes a number from 0 to 3600000, not 500ms"},
+        {"unknown sync word", "ARCHMGR_DB_SYNCHRONOUS=fast",
+         "archmgr: ARCHMGR_DB_SYNCHRONOUS takes normal or full, not fast"},
+        // A key is a secret: what it is not is not repeated.
+        {"short key", "ARCHMGR_PASSWORD_KEY=0123456789abcdef",
+         "archmgr: ARCHMGR_PASSWORD_KEY takes 64 hex digits"},
+        {"key not hex", "ARCHMGR_PASSWORD_KEY=" + std::string(63, 'a').append("g"),
+         "archmgr: ARCHMGR_PASSWORD_KEY takes 64 hex digits"},
+    };
+    for (const Refusal& c : cases)
+        for (const char* arguments : {"--db {fresh} --list-tables",
+                                      "--db {world} --user 1 --xml-request onMsgCreateArchiveGroup "
+                                      "{examples}/policies/onMsgCreateArchiveGroup.xml"}) {
+            const ProgramRun r = run(arguments, c.arguments);
+            EXPECT_EQ(r.exitCode, 2) << c.name << ": " << r.output;
+            EXPECT_EQ(r.output, c.message + "\n") << c.name;
+            expectNoDatabaseTouched(c.name);
+        }
+
+    // Inside a request list alike.
+    const std::vector<ProgramRun> listed =
+        runArchmgrList({{"ARCHMGR_LOG_LEVEL=abc --db " + shellQuoted(fresh().string()) + " --list-tables",
+                         dir.path().string()}},
+                       dir.path().string());
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0].exitCode, 2) << listed[0].errors;
+    EXPECT_EQ(listed[0].errors, "archmgr: ARCHMGR_LOG_LEVEL takes a number from 0 to 7, not abc\n");
+    expectNoDatabaseTouched("a request list");
+
+    // Every value within what a setting takes runs, and an empty one is the default.
+    for (const std::string& settings :
+         {"ARCHMGR_LOG_LEVEL=0 ARCHMGR_DB_BUSY_TIMEOUT_MS=3600000 ARCHMGR_DB_SYNCHRONOUS=NORMAL "
+          "ARCHMGR_PASSWORD_KEY=" +
+              key,
+          std::string("ARCHMGR_LOG_LEVEL=7 ARCHMGR_DB_BUSY_TIMEOUT_MS=0 ARCHMGR_DB_SYNCHRONOUS=full"),
+          std::string("ARCHMGR_LOG_LEVEL= ARCHMGR_DB_BUSY_TIMEOUT_MS= ARCHMGR_DB_SYNCHRONOUS= "
+                      "ARCHMGR_PASSWORD_KEY=")}) {
+        const ProgramRun r = run("--db {world} --list-tables", settings);
+        EXPECT_EQ(r.exitCode, 0) << settings << ": " << r.output;
+        EXPECT_NE(r.output.find("\narchGroup\n"), std::string::npos) << settings << ": " << r.output;
+    }
+}
