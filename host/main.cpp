@@ -26,6 +26,7 @@
 #include "EnvironmentSettings.h"
 #include "HandlerList.h"
 #include "InputFiles.h"
+#include "LibraryFile.h"
 #include "ProgramFiles.h"
 #include "RequestList.h"
 #include "RequestUser.h"
@@ -127,6 +128,19 @@ std::string operandMistake(const std::vector<std::string>& command, size_t first
 void appendTo(void* context, const char* data, size_t size) {
     static_cast<std::string*>(context)->append(data, size);
 }
+
+// Every entry point a run may call, the first named when a library lacks it.
+constexpr const char* kEntryPoints[] = {"archmgr_open_database",
+                                        "archmgr_list_handlers",
+                                        "archmgr_print_settings",
+                                        "archmgr_check_permission",
+                                        "archmgr_check_change",
+                                        "archmgr_write_audit",
+                                        "archmgr_run_xml_request_with_numbers",
+                                        "archmgr_handle_xml_message",
+                                        "archmgr_handle_named_xml_message",
+                                        "archmgr_run_binary_message",
+                                        "archmgr_run_session_message"};
 
 template <typename F>
 F entry(void* library, const char* name) {
@@ -405,7 +419,14 @@ int main(int argc, char** argv) {
         }
     }
 
-    const std::string lib = args.given("--lib") ? args.option("--lib") : defaultLibraryPath();
+    // --lib names a file, as --db does: the loader would search its own folders for a bare name, and the
+    // file checked must be the file loaded.
+    std::string lib = args.given("--lib") ? args.option("--lib") : defaultLibraryPath();
+    if (lib.find('/') == std::string::npos) lib = "./" + lib;
+    if (const std::string missing = missingEntryPoint(lib, kEntryPoints); !missing.empty()) {
+        std::fprintf(stderr, "archmgr: the library has no entry point %s\n", missing.c_str());
+        return kFailed;
+    }
     void* library = dlopen(lib.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!library) {
         std::fprintf(stderr, "archmgr: cannot load %s: %s\n", lib.c_str(), dlerror());

@@ -2,8 +2,10 @@
 // settings of its environment; the library it loads. One that will not do is refused with one line naming
 // it, and the database is neither created nor changed by a byte. A run that would never end is caught by a
 // generous timeout, not timed.
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,6 +19,7 @@
 #include "ArchmgrRun.h"
 #include "ExampleWorld.h"
 #include "TempFolder.h"
+#include "host/log/PelgrithLog.h"
 
 namespace fs = std::filesystem;
 
@@ -34,6 +37,12 @@ std::string bytesOf(const fs::path& file) {
 std::string substitute(std::string text, const std::string& key, const std::string& value) {
     for (size_t at; (at = text.find(key)) != std::string::npos;) text.replace(at, key.size(), value);
     return text;
+}
+
+// The file a function of the running test program was loaded from.
+std::string libraryOf(const void* function) {
+    Dl_info info{};
+    return dladdr(function, &info) != 0 && info.dli_fname ? info.dli_fname : "";
 }
 
 class RunInputs : public ::testing::Test {
@@ -207,4 +216,47 @@ TEST_F(RunInputs, ASettingThatDoesNotReadRefusesTheRun) {
         EXPECT_EQ(r.exitCode, 0) << settings << ": " << r.output;
         EXPECT_NE(r.output.find("\narchGroup\n"), std::string::npos) << settings << ": " << r.output;
     }
+}
+
+// A library that is not the archive manager's is refused before any of it runs, alone and inside a
+// request list: another build's platform library died at exit (status 139) once loaded beside this one.
+TEST_F(RunInputs, ALibraryWithoutTheEntryPointsIsRefusedBeforeItRuns) {
+    const fs::path otherBuild = dir.path() / "other-build";
+    fs::create_directories(otherBuild);
+    const std::string platform = libraryOf(reinterpret_cast<const void*>(&PelgrithLog::configuredLevel));
+    const std::string sqlite = libraryOf(reinterpret_cast<const void*>(&sqlite3_libversion));
+    ASSERT_FALSE(platform.empty());
+    ASSERT_FALSE(sqlite.empty());
+    fs::copy_file(platform, otherBuild / "libarchplatform.so");
+    const std::string copy = shellQuoted((otherBuild / "libarchplatform.so").string());
+    const std::string request =
+        " --user 1 --xml-request onMsgCreateArchiveGroup "
+        "{examples}/policies/onMsgCreateArchiveGroup.xml";
+    struct Case {
+        std::string arguments;
+        std::string launcher;  // a name without a slash is a file of the folder the program runs in
+    };
+    const Case cases[] = {
+        {"--db {fresh} --lib " + copy + " --list-tables", ""},
+        {"--db {world} --lib " + copy + request, ""},
+        {"--db {world} --lib " + shellQuoted(sqlite) + " --sql {examples}/setup.sql", ""},
+        {"--db {fresh} --lib libarchplatform.so --settings", "env -C " + shellQuoted(otherBuild.string())},
+    };
+    const std::string said = "archmgr: the library has no entry point archmgr_open_database\n";
+    std::vector<ListedRun> listed;
+    for (const Case& c : cases) {
+        const ProgramRun r = run(c.arguments, c.launcher);
+        EXPECT_EQ(r.exitCode, 1) << c.arguments << ": " << r.output;
+        EXPECT_EQ(r.output, said) << c.arguments;
+        expectNoDatabaseTouched(c.arguments);
+        if (c.launcher.empty()) listed.push_back({expand(c.arguments), dir.path().string()});
+    }
+
+    const std::vector<ProgramRun> r = runArchmgrList(listed, dir.path().string());
+    ASSERT_EQ(r.size(), listed.size());
+    for (size_t i = 0; i < r.size(); ++i) {
+        EXPECT_EQ(r[i].exitCode, 1) << listed[i].arguments << ": " << r[i].errors;
+        EXPECT_EQ(r[i].errors, said) << listed[i].arguments;
+    }
+    expectNoDatabaseTouched("a request list");
 }
