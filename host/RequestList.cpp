@@ -11,12 +11,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "InputFiles.h"
 #include "Usage.h"
 #include "xml/XJMessageBase.h"
 
@@ -44,8 +45,10 @@ bool splitWords(const std::string& line, std::vector<std::string>& words) {
     for (size_t i = 0; i < line.size(); ++i) {
         const char c = line[i];
         if (quoted) {
-            if (c == '\'') quoted = false;
-            else word += c;
+            if (c == '\'')
+                quoted = false;
+            else
+                word += c;
         } else if (c == '\'') {
             quoted = inWord = true;
         } else if (c == '\\') {
@@ -67,13 +70,14 @@ bool splitWords(const std::string& line, std::vector<std::string>& words) {
 }
 
 bool readRuns(const char* path, std::vector<Run>& runs) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        std::fprintf(stderr, "archmgr: cannot read the request list %s\n", path);
+    std::string text;
+    if (const std::string why = readInputFile(path, "a request list", text); !why.empty()) {
+        std::fprintf(stderr, "archmgr: cannot read the request list %s: %s\n", path, why.c_str());
         return false;
     }
+    std::istringstream lines(text);
     std::string line;
-    for (int number = 1; std::getline(file, line); ++number) {
+    for (int number = 1; std::getline(lines, line); ++number) {
         std::vector<std::string> words;
         if (!splitWords(line, words)) {
             std::fprintf(stderr, "archmgr: %s line %d: a quote is left open\n", path, number);
@@ -86,10 +90,6 @@ bool readRuns(const char* path, std::vector<Run>& runs) {
         while (first < words.size() && isAssignment(words[first])) run.environment.push_back(words[first++]);
         run.arguments.assign(words.begin() + static_cast<std::ptrdiff_t>(first), words.end());
         runs.push_back(std::move(run));
-    }
-    if (file.bad()) {
-        std::fprintf(stderr, "archmgr: cannot read the request list %s\n", path);
-        return false;
     }
     return true;
 }
@@ -149,7 +149,8 @@ bool runRequestList(int& argc, char**& argv, int& status) {
     void* library = nullptr;
     if (n > 0) {
         std::string path(self, static_cast<size_t>(n));
-        library = dlopen((path.substr(0, path.rfind('/') + 1) + "libarchmgr.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+        library =
+            dlopen((path.substr(0, path.rfind('/') + 1) + "libarchmgr.so").c_str(), RTLD_NOW | RTLD_LOCAL);
     }
     // The XML parser too is made ready once, here, for every run to inherit. A database is never opened
     // before the fork: a connection must not cross it, and each run names its own.

@@ -23,7 +23,10 @@
 #include "../core/HostEntry.h"
 #include "Answers.h"
 #include "ConsoleSession.h"
+#include "EnvironmentSettings.h"
 #include "HandlerList.h"
+#include "InputFiles.h"
+#include "LibraryFile.h"
 #include "ProgramFiles.h"
 #include "RequestList.h"
 #include "RequestUser.h"
@@ -43,23 +46,6 @@ namespace {
 
 constexpr int kFailed = exitstatus::kFailed;
 constexpr int kUsage = exitstatus::kUsage;
-
-struct FileCloser {
-    void operator()(FILE* f) const { std::fclose(f); }
-};
-
-// The whole file; a folder or any read error is a failure, never an empty text.
-bool readFile(const std::string& path, std::string& text) {
-    std::unique_ptr<FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-    if (file) {
-        char buffer[65536];
-        size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) text.append(buffer, n);
-        if (!std::ferror(file.get())) return true;
-    }
-    std::fprintf(stderr, "archmgr: cannot read %s: %s\n", path.c_str(), std::strerror(errno));
-    return false;
-}
 
 // Ranges of the numbers the library's entry points take; a number outside is refused, never cut.
 struct NumberRange {
@@ -142,6 +128,19 @@ std::string operandMistake(const std::vector<std::string>& command, size_t first
 void appendTo(void* context, const char* data, size_t size) {
     static_cast<std::string*>(context)->append(data, size);
 }
+
+// Every entry point a run may call, the first named when a library lacks it.
+constexpr const char* kEntryPoints[] = {"archmgr_open_database",
+                                        "archmgr_list_handlers",
+                                        "archmgr_print_settings",
+                                        "archmgr_check_permission",
+                                        "archmgr_check_change",
+                                        "archmgr_write_audit",
+                                        "archmgr_run_xml_request_with_numbers",
+                                        "archmgr_handle_xml_message",
+                                        "archmgr_handle_named_xml_message",
+                                        "archmgr_run_binary_message",
+                                        "archmgr_run_session_message"};
 
 template <typename F>
 F entry(void* library, const char* name) {
@@ -384,14 +383,26 @@ int main(int argc, char** argv) {
         if (mistake.empty()) mistake = numberMistake("SECOND", command[4], kU32, numbers[1]);
     }
     if (!mistake.empty()) return wrongUsage(mistake);
+    if (mistake = environmentSettingMistake(); !mistake.empty()) {
+        std::fprintf(stderr, "archmgr: %s\n", mistake.c_str());
+        return kUsage;
+    }
 
     // Whatever the run reads is read, and every handler it names looked up, before the database is opened:
     // a run that cannot run creates no database and changes none.
     const bool readsFile = cmd == "--sql" || args.form->sendsRequest;
     const std::string& fileName = command[readsFile ? (cmd == "--sql" ? 1 : 2) : 0];
     std::string input;
-    if (readsFile && !readFile(fileName, input)) return kFailed;
     std::string why;
+    if (readsFile) {
+        const char* kind = cmd == "--sql"      ? "an SQL file"
+                           : cmd == "--binary" ? "a record list"
+                                               : "a request file";
+        if (why = readInputFile(fileName, kind, input); !why.empty()) {
+            std::fprintf(stderr, "archmgr: cannot read %s: %s\n", fileName.c_str(), why.c_str());
+            return kFailed;
+        }
+    }
     if (cmd == "--xml-request") {
         // The library refuses such a request unread; the host's own reading of the text (the user it
         // writes in) would cost a multiple of the value's size first.
@@ -408,7 +419,14 @@ int main(int argc, char** argv) {
         }
     }
 
-    const std::string lib = args.given("--lib") ? args.option("--lib") : defaultLibraryPath();
+    // --lib names a file, as --db does: the loader would search its own folders for a bare name, and the
+    // file checked must be the file loaded.
+    std::string lib = args.given("--lib") ? args.option("--lib") : defaultLibraryPath();
+    if (lib.find('/') == std::string::npos) lib = "./" + lib;
+    if (const std::string missing = missingEntryPoint(lib, kEntryPoints); !missing.empty()) {
+        std::fprintf(stderr, "archmgr: the library has no entry point %s\n", missing.c_str());
+        return kFailed;
+    }
     void* library = dlopen(lib.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!library) {
         std::fprintf(stderr, "archmgr: cannot load %s: %s\n", lib.c_str(), dlerror());

@@ -16,6 +16,7 @@
 #include <mutex>
 
 #include "db/SqlText.h"
+#include "host/settings/SettingNumber.h"
 
 namespace archdb {
 namespace {
@@ -145,20 +146,22 @@ int compareNames(void*, int lengthA, const void* a, int lengthB, const void* b) 
 const char* synchronousMode() {
     // A committed change must survive a power loss: FULL syncs the log at every commit. NORMAL, which
     // may lose the last commits on a power loss (never corrupts), is for those who choose speed.
-    const char* chosen = std::getenv("ARCHMGR_DB_SYNCHRONOUS");
-    if (chosen && strcasecmp(chosen, "normal") == 0) return "NORMAL";
-    return "FULL";
+    const char* chosen = readSynchronousMode(std::getenv("ARCHMGR_DB_SYNCHRONOUS"));
+    return chosen ? chosen : "FULL";
+}
+
+const char* readSynchronousMode(const char* text) {
+    if (text && strcasecmp(text, "normal") == 0) return "NORMAL";
+    if (text && strcasecmp(text, "full") == 0) return "FULL";
+    return nullptr;
 }
 
 int busyTimeoutMs() {
-    const char* chosen = std::getenv("ARCHMGR_DB_BUSY_TIMEOUT_MS");
-    if (chosen && *chosen) {
-        char* end = nullptr;
-        const long ms = std::strtol(chosen, &end, 10);
-        if (end && *end == '\0' && ms >= 0 && ms <= 3600000) return static_cast<int>(ms);
-    }
-    return kDefaultBusyTimeoutMs;
+    const int chosen = readBusyTimeoutMs(std::getenv("ARCHMGR_DB_BUSY_TIMEOUT_MS"));
+    return chosen >= 0 ? chosen : kDefaultBusyTimeoutMs;
 }
+
+int readBusyTimeoutMs(const char* text) { return static_cast<int>(settingNumber(text, kMaxBusyTimeoutMs)); }
 
 namespace {
 

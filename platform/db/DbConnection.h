@@ -144,10 +144,15 @@ std::string databasePath();
 
 // How the layer's connections sync commits: "FULL" unless ARCHMGR_DB_SYNCHRONOUS is "normal".
 const char* synchronousMode();
+// A value of ARCHMGR_DB_SYNCHRONOUS read: "NORMAL" or "FULL" for the word in any case, null for another.
+const char* readSynchronousMode(const char* text);
 // How long a statement waits for another connection's lock before it fails with SQLITE_BUSY: 30 s, or
-// ARCHMGR_DB_BUSY_TIMEOUT_MS.
+// ARCHMGR_DB_BUSY_TIMEOUT_MS when it reads.
 inline constexpr int kDefaultBusyTimeoutMs = 30000;
+inline constexpr int kMaxBusyTimeoutMs = 3600000;
 int busyTimeoutMs();
+// A value of ARCHMGR_DB_BUSY_TIMEOUT_MS read: 0 to kMaxBusyTimeoutMs, or -1 when it is no such number.
+int readBusyTimeoutMs(const char* text);
 
 // The calling thread's connection to the process's database, opened on first use.
 Connection* threadConnection(int& code, std::string& error);

@@ -28,9 +28,10 @@ std::string shellQuoted(const std::string& text) {
     return quoted + "'";
 }
 
-ProgramRun runArchmgr(const std::string& arguments, const std::string& logDir, Stderr stderrTo) {
+ProgramRun runArchmgr(const std::string& arguments, const std::string& logDir, Stderr stderrTo,
+                      const std::string& launcher) {
     const std::string errorFile = logDir + "/archmgr.stderr";
-    const std::string command = "ARCHMGR_LOG_DIR=" + shellQuoted(logDir) + " " +
+    const std::string command = "ARCHMGR_LOG_DIR=" + shellQuoted(logDir) + " " + launcher + " " +
                                 shellQuoted(programDir() + "/archmgr") + " " + arguments +
                                 (stderrTo == Stderr::kMerged ? " 2>&1" : " 2>" + shellQuoted(errorFile));
     ProgramRun r{-1, {}, {}};

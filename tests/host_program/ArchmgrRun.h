@@ -12,9 +12,10 @@ struct ProgramRun {
 
 enum class Stderr { kMerged, kApart };
 
-// `arguments` are passed to a shell as written; the service log goes to `logDir`.
+// `arguments` are passed to a shell as written; the service log goes to `logDir`. `launcher` stands before
+// the program as written: NAME=value words of its environment, or a command that runs it (`timeout 60`).
 ProgramRun runArchmgr(const std::string& arguments, const std::string& logDir,
-                      Stderr stderrTo = Stderr::kMerged);
+                      Stderr stderrTo = Stderr::kMerged, const std::string& launcher = "");
 
 // Single-quoted for the shell.
 std::string shellQuoted(const std::string& text);

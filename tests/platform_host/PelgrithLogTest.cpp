@@ -131,7 +131,7 @@ TEST_F(PelgrithLogTest, TheLevelComesFromTheEnvironmentAndDefaultsToSeven) {
         int level;
     };
     for (const EnvCase& c :
-         {EnvCase{"2", 2}, EnvCase{"0", 0}, EnvCase{"12", 7}, EnvCase{"-3", 0}, EnvCase{"x", 7}}) {
+         {EnvCase{"2", 2}, EnvCase{"0", 0}, EnvCase{"12", 7}, EnvCase{"-3", 7}, EnvCase{"x", 7}}) {
         ScopedEnv level("ARCHMGR_LOG_LEVEL", c.value);
         EXPECT_EQ(EvDebug().getDebugLevel(), c.level) << c.value;
     }

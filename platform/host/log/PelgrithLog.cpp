@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "host/log/EvLogCapture.h"
+#include "host/settings/SettingNumber.h"
 
 namespace {
 
@@ -162,13 +163,11 @@ std::filesystem::path PelgrithLog::folder() {
 }
 
 int PelgrithLog::configuredLevel() {
-    const char* configured = std::getenv("ARCHMGR_LOG_LEVEL");
-    if (configured == nullptr || *configured == '\0') return 7;
-    char* end = nullptr;
-    const long level = std::strtol(configured, &end, 10);
-    if (*end != '\0') return 7;
-    return static_cast<int>(std::clamp(level, 0L, 7L));
+    const int level = readLevel(std::getenv("ARCHMGR_LOG_LEVEL"));
+    return level >= 0 ? level : kMaxLevel;
 }
+
+int PelgrithLog::readLevel(const char* text) { return static_cast<int>(settingNumber(text, kMaxLevel)); }
 
 void PelgrithLog::write(EvLogSeverity severity, int level, unsigned long eventId, const char* tag,
                         std::string_view text, const char* fileName) {

@@ -32,8 +32,12 @@ class PelgrithLog {
                       std::string_view text, const char* fileName = nullptr);
 
     static std::filesystem::path folder();
-    // The level above which numbered lines are dropped: ARCHMGR_LOG_LEVEL (0 to 7), default 7.
+    static constexpr int kMaxLevel = 7;
+    // The level above which numbered lines are dropped: ARCHMGR_LOG_LEVEL, else (unset, empty or not read)
+    // kMaxLevel.
     static int configuredLevel();
+    // A value of ARCHMGR_LOG_LEVEL read: 0 to kMaxLevel, or -1 when it is no such number.
+    static int readLevel(const char* text);
 
     // Used by EvLogCapture: a capture receives records from attach until detach.
     static void attach(EvLogCapture* capture);

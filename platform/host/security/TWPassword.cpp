@@ -126,6 +126,11 @@ std::optional<std::string> decipher(std::string_view text) {
 
 }  // namespace
 
+bool isPasswordKey(std::string_view hex) {
+    ScopedKey key;
+    return fromHex(hex, key.bytes.data(), key.bytes.size());
+}
+
 TWPassword::~TWPassword() { wipe(m_held); }
 
 int TWPassword::encrypt(const char* plainText, char* out, std::size_t capacity) {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // The platform's password cipher. Calls report success with a non-zero result and write their output
 // (NUL-terminated, within the capacity) only on success.
@@ -29,3 +30,6 @@ class TWPassword {
     std::string m_held;
     bool m_isHeld = false;
 };
+
+// Whether `hex` reads as a key of stored passwords: 64 hexadecimal digits.
+bool isPasswordKey(std::string_view hex);

@@ -1,0 +1,262 @@
+// What a run takes in before it opens the database: the files it names, each read within its bound; the
+// settings of its environment; the library it loads. One that will not do is refused with one line naming
+// it, and the database is neither created nor changed by a byte. A run that would never end is caught by a
+// generous timeout, not timed.
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "ArchmgrRun.h"
+#include "ExampleWorld.h"
+#include "TempFolder.h"
+#include "host/log/PelgrithLog.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr size_t kFileBound = 67108864;
+// Only a run that hangs comes near it.
+const std::string kHangGuard = "timeout -k 5 60";
+
+std::string bytesOf(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string substitute(std::string text, const std::string& key, const std::string& value) {
+    for (size_t at; (at = text.find(key)) != std::string::npos;) text.replace(at, key.size(), value);
+    return text;
+}
+
+// The file a function of the running test program was loaded from.
+std::string libraryOf(const void* function) {
+    Dl_info info{};
+    return dladdr(function, &info) != 0 && info.dli_fname ? info.dli_fname : "";
+}
+
+class RunInputs : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string why;
+        ASSERT_TRUE(copyExampleWorld(world(), why)) << why;
+        worldBytes = bytesOf(world());
+    }
+
+    fs::path world() const { return dir.path() / "world.db"; }
+    fs::path fresh() const { return dir.path() / "fresh.db"; }
+
+    // {world} and {fresh} stand for the two databases, {examples} for the example requests.
+    std::string expand(const std::string& arguments) const {
+        std::string args = substitute(arguments, "{world}", shellQuoted(world().string()));
+        args = substitute(args, "{fresh}", shellQuoted(fresh().string()));
+        return substitute(args, "{examples}", kExampleRequests.string());
+    }
+    // `launcher` stands before the program: settings of its environment, or a command that runs it.
+    ProgramRun run(const std::string& arguments, const std::string& launcher = "") {
+        return runArchmgr(expand(arguments), dir.path().string(), Stderr::kMerged,
+                          launcher + " " + kHangGuard);
+    }
+
+    // Neither database was touched: the world is as it was, with nothing beside it, and the new one not made.
+    void expectNoDatabaseTouched(const std::string& what) {
+        EXPECT_TRUE(bytesOf(world()) == worldBytes) << what << ": the world changed";
+        for (const char* beside : {"-wal", "-shm", "-journal"})
+            EXPECT_FALSE(fs::exists(world().string() + beside)) << what << ": " << beside;
+        EXPECT_FALSE(fs::exists(fresh())) << what << ": the new database was made";
+    }
+
+    TempFolder dir;
+    std::string worldBytes;
+};
+
+struct Refusal {
+    std::string name;
+    std::string arguments;  // as RunInputs::run takes them, or the settings of the environment
+    std::string message;    // the line said, {file} standing for the file named
+};
+
+}  // namespace
+
+// A file past its bound, a device and a FIFO that never end: each is read to one byte past the bound, no
+// further, and refused, whatever reads it.
+TEST_F(RunInputs, AFileIsReadWithinItsBoundAndRefusedPastIt) {
+    const fs::path fifo = dir.path() / "endless.fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    // Sparse: one byte past the bound, taking no room.
+    const fs::path large = dir.path() / "large.xml";
+    std::ofstream(large, std::ios::binary).close();
+    fs::resize_file(large, kFileBound + 1);
+    const std::string list =
+        dir.writeFile("endless.list", "--db " + shellQuoted(world().string()) +
+                                          " --user 1 --xml-message 0xd000409 /dev/zero\n")
+            .string();
+    const Refusal cases[] = {
+        {"xml-request", "--db {world} --user 1 --xml-request onMsgCreateArchiveGroup {file}",
+         "archmgr: cannot read {file}: more than 67108864 bytes, the bound of a request file"},
+        {"xml-message", "--db {fresh} --user 1 --xml-message 0xd000409 {file}",
+         "archmgr: cannot read {file}: more than 67108864 bytes, the bound of a request file"},
+        {"binary", "--db {world} --user 1 --binary onMsgGetArchiveGroups {file}",
+         "archmgr: cannot read {file}: more than 67108864 bytes, the bound of a record list"},
+        {"sql", "--db {fresh} --sql {file}",
+         "archmgr: cannot read {file}: more than 67108864 bytes, the bound of an SQL file"},
+        {"request-list", "--request-list {file}",
+         "archmgr: cannot read the request list {file}: more than 67108864 bytes, the bound of a request "
+         "list"},
+    };
+    for (const Refusal& c : cases)
+        for (const std::string& file : {std::string("/dev/zero"), fifo.string(), large.string()}) {
+            const std::string what = c.name + " " + file;
+            // A writer that never stops until the FIFO's reader is gone; started whether or not the run
+            // opens the FIFO, and let go (by a reader of its own) when the run did not.
+            FILE* writer =
+                file == fifo.string()
+                    ? popen((kHangGuard + " sh -c 'exec yes >\"$0\"' " + shellQuoted(file)).c_str(), "r")
+                    : nullptr;
+            const ProgramRun r = run(substitute(c.arguments, "{file}", shellQuoted(file)));
+            if (writer) {
+                ::close(::open(fifo.c_str(), O_RDONLY | O_NONBLOCK));
+                pclose(writer);
+            }
+            EXPECT_EQ(r.exitCode, 1) << what << ": " << r.output;
+            EXPECT_EQ(r.output, substitute(c.message, "{file}", file) + "\n") << what;
+            expectNoDatabaseTouched(what);
+        }
+
+    // Inside a request list, the run that names such a file is refused alike.
+    const ProgramRun r = run("--request-list " + shellQuoted(list));
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    const std::string said =
+        "archmgr: cannot read /dev/zero: more than 67108864 bytes, the bound of a request file\n";
+    EXPECT_EQ(r.output, "request 1 exit 1 stdout 0 stderr " + std::to_string(said.size()) + "\n" + said +
+                            "1 run: 1 exited 1\n");
+    expectNoDatabaseTouched("a request list");
+}
+
+// The bound is the most a file may hold: a file of exactly that many bytes is read whole and run.
+TEST_F(RunInputs, AFileOfExactlyItsBoundIsRead) {
+    std::string statements = "SELECT 7 AS seven;";
+    statements.resize(kFileBound, ' ');
+    const std::string file = dir.writeFile("bound.sql", statements).string();
+    ProgramRun r = run("--db {world} --sql " + shellQuoted(file));
+    EXPECT_EQ(r.exitCode, 0) << r.output.substr(0, 500);
+    EXPECT_EQ(r.output, "seven\n7\n");
+
+    std::ofstream(file, std::ios::binary | std::ios::app) << ' ';
+    r = run("--db {world} --sql " + shellQuoted(file));
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.output,
+              "archmgr: cannot read " + file + ": more than 67108864 bytes, the bound of an SQL file\n");
+}
+
+// A setting that does not read is said, naming it and what it takes, and the run is refused as wrong usage
+// (one line, no usage), before anything is opened; never replaced by its default unsaid.
+TEST_F(RunInputs, ASettingThatDoesNotReadRefusesTheRun) {
+    const std::string key(64, 'a');
+    const Refusal cases[] = {
+        {"level not a number", "ARCHMGR_LOG_LEVEL=abc",
+         "archmgr: ARCHMGR_LOG_LEVEL takes a number from 0 to 7, not abc"},
+        {"level above 7", "ARCHMGR_LOG_LEVEL=8",
+         "archmgr: ARCHMGR_LOG_LEVEL takes a number from 0 to 7, not 8"},
+        {"negative level", "ARCHMGR_LOG_LEVEL=-1",
+         "archmgr: ARCHMGR_LOG_LEVEL takes a number from 0 to 7, not -1"},
+        {"negative wait", "ARCHMGR_DB_BUSY_TIMEOUT_MS=-5",
+         "archmgr: ARCHMGR_DB_BUSY_TIMEOUT_MS takes a number from 0 to 3600000, not -5"},
+        {"wait past an hour", "ARCHMGR_DB_BUSY_TIMEOUT_MS=3600001",
+         "archmgr: ARCHMGR_DB_BUSY_TIMEOUT_MS takes a number from 0 to 3600000, not 3600001"},
+        {"wait with a unit", "ARCHMGR_DB_BUSY_TIMEOUT_MS=500ms",
+         "archmgr: ARCHMGR_DB_BUSY_TIMEOUT_MS takes a number from 0 to 3600000, not 500ms"},
+        {"unknown sync word", "ARCHMGR_DB_SYNCHRONOUS=fast",
+         "archmgr: ARCHMGR_DB_SYNCHRONOUS takes normal or full, not fast"},
+        // A key is a secret: what it is not is not repeated.
+        {"short key", "ARCHMGR_PASSWORD_KEY=0123456789abcdef",
+         "archmgr: ARCHMGR_PASSWORD_KEY takes 64 hex digits"},
+        {"key not hex", "ARCHMGR_PASSWORD_KEY=" + std::string(63, 'a').append("g"),
+         "archmgr: ARCHMGR_PASSWORD_KEY takes 64 hex digits"},
+    };
+    for (const Refusal& c : cases)
+        for (const char* arguments : {"--db {fresh} --list-tables",
+                                      "--db {world} --user 1 --xml-request onMsgCreateArchiveGroup "
+                                      "{examples}/policies/onMsgCreateArchiveGroup.xml"}) {
+            const ProgramRun r = run(arguments, c.arguments);
+            EXPECT_EQ(r.exitCode, 2) << c.name << ": " << r.output;
+            EXPECT_EQ(r.output, c.message + "\n") << c.name;
+            expectNoDatabaseTouched(c.name);
+        }
+
+    // Inside a request list alike.
+    const std::vector<ProgramRun> listed =
+        runArchmgrList({{"ARCHMGR_LOG_LEVEL=abc --db " + shellQuoted(fresh().string()) + " --list-tables",
+                         dir.path().string()}},
+                       dir.path().string());
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0].exitCode, 2) << listed[0].errors;
+    EXPECT_EQ(listed[0].errors, "archmgr: ARCHMGR_LOG_LEVEL takes a number from 0 to 7, not abc\n");
+    expectNoDatabaseTouched("a request list");
+
+    // Every value within what a setting takes runs, and an empty one is the default.
+    for (const std::string& settings :
+         {"ARCHMGR_LOG_LEVEL=0 ARCHMGR_DB_BUSY_TIMEOUT_MS=3600000 ARCHMGR_DB_SYNCHRONOUS=NORMAL "
+          "ARCHMGR_PASSWORD_KEY=" +
+              key,
+          std::string("ARCHMGR_LOG_LEVEL=7 ARCHMGR_DB_BUSY_TIMEOUT_MS=0 ARCHMGR_DB_SYNCHRONOUS=full"),
+          std::string("ARCHMGR_LOG_LEVEL= ARCHMGR_DB_BUSY_TIMEOUT_MS= ARCHMGR_DB_SYNCHRONOUS= "
+                      "ARCHMGR_PASSWORD_KEY=")}) {
+        const ProgramRun r = run("--db {world} --list-tables", settings);
+        EXPECT_EQ(r.exitCode, 0) << settings << ": " << r.output;
+        EXPECT_NE(r.output.find("\narchGroup\n"), std::string::npos) << settings << ": " << r.output;
+    }
+}
+
+// A library that is not the archive manager's is refused before any of it runs, alone and inside a
+// request list: another build's platform library died at exit (status 139) once loaded beside this one.
+TEST_F(RunInputs, ALibraryWithoutTheEntryPointsIsRefusedBeforeItRuns) {
+    const fs::path otherBuild = dir.path() / "other-build";
+    fs::create_directories(otherBuild);
+    const std::string platform = libraryOf(reinterpret_cast<const void*>(&PelgrithLog::configuredLevel));
+    const std::string sqlite = libraryOf(reinterpret_cast<const void*>(&sqlite3_libversion));
+    ASSERT_FALSE(platform.empty());
+    ASSERT_FALSE(sqlite.empty());
+    fs::copy_file(platform, otherBuild / "libarchplatform.so");
+    const std::string copy = shellQuoted((otherBuild / "libarchplatform.so").string());
+    const std::string request =
+        " --user 1 --xml-request onMsgCreateArchiveGroup "
+        "{examples}/policies/onMsgCreateArchiveGroup.xml";
+    struct Case {
+        std::string arguments;
+        std::string launcher;  // a name without a slash is a file of the folder the program runs in
+    };
+    const Case cases[] = {
+        {"--db {fresh} --lib " + copy + " --list-tables", ""},
+        {"--db {world} --lib " + copy + request, ""},
+        {"--db {world} --lib " + shellQuoted(sqlite) + " --sql {examples}/setup.sql", ""},
+        {"--db {fresh} --lib libarchplatform.so --settings", "env -C " + shellQuoted(otherBuild.string())},
+    };
+    const std::string said = "archmgr: the library has no entry point archmgr_open_database\n";
+    std::vector<ListedRun> listed;
+    for (const Case& c : cases) {
+        const ProgramRun r = run(c.arguments, c.launcher);
+        EXPECT_EQ(r.exitCode, 1) << c.arguments << ": " << r.output;
+        EXPECT_EQ(r.output, said) << c.arguments;
+        expectNoDatabaseTouched(c.arguments);
+        if (c.launcher.empty()) listed.push_back({expand(c.arguments), dir.path().string()});
+    }
+
+    const std::vector<ProgramRun> r = runArchmgrList(listed, dir.path().string());
+    ASSERT_EQ(r.size(), listed.size());
+    for (size_t i = 0; i < r.size(); ++i) {
+        EXPECT_EQ(r[i].exitCode, 1) << listed[i].arguments << ": " << r[i].errors;
+        EXPECT_EQ(r[i].errors, said) << listed[i].arguments;
+    }
+    expectNoDatabaseTouched("a request list");
+}
