@@ -260,3 +260,23 @@ TEST_F(RunInputs, ALibraryWithoutTheEntryPointsIsRefusedBeforeItRuns) {
     }
     expectNoDatabaseTouched("a request list");
 }
+
+// The message catalogue the library reads is read within its bound too: a catalogue that never ends leaves
+// the run answering with message ids, and says why in the service log.
+TEST_F(RunInputs, ACatalogueWithoutEndIsNotReadOn) {
+    std::string request = bytesOf(kExampleRequests / "policies/onMsgUpdateArchiveGroup.xml");
+    const size_t at = request.find("maxStreams=\"60\"");
+    ASSERT_NE(at, std::string::npos);
+    request.replace(at, 15, "maxStreams=\"4294967297\"");
+    const std::string file = dir.writeFile("out-of-range.xml", request).string();
+    const ProgramRun r =
+        run("--db {world} --user 1 --xml-request onMsgUpdateArchiveGroup " + shellQuoted(file),
+            "ARCHMGR_CATALOGUE=/dev/zero");
+    EXPECT_EQ(r.exitCode, 3) << r.output;
+    EXPECT_NE(r.output.find("errorMessage=\"0x23000c1f [4294967297] [maxStreams]\""), std::string::npos)
+        << r.output;
+    EXPECT_NE(bytesOf(dir.path() / "Pelgrith.log")
+                  .find("Message catalogue [/dev/zero] cannot be read or is longer than 16777216 bytes"),
+              std::string::npos);
+    EXPECT_TRUE(bytesOf(world()) == worldBytes);
+}

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+
 #include "TempFolder.h"
 #include "host/log/EvMessageCatalogue.h"
 
@@ -61,6 +64,25 @@ TEST_F(EvMessageCatalogueTest, AFileThatCannotBeReadGivesAnEmptyCatalogue) {
     const EvMessageCatalogue catalogue = EvMessageCatalogue::load(folder.path() / "absent.cat");
     EXPECT_FALSE(catalogue.loaded());
     EXPECT_EQ(catalogue.size(), 0u);
+}
+
+// A catalogue is read up to its bound and no further: a file one byte past it, or a device that never
+// ends, is no catalogue; a file of exactly the bound is read.
+TEST_F(EvMessageCatalogueTest, AFilePastTheBoundOrWithoutEndIsNotRead) {
+    const std::string line = "0x23000001\t0\tfirst\n";
+    const std::filesystem::path atBound = folder.writeFile("at-bound.cat", line);
+    std::filesystem::resize_file(atBound, EvMessageCatalogue::kMaxBytes);
+    const EvMessageCatalogue read = EvMessageCatalogue::load(atBound);
+    EXPECT_TRUE(read.loaded());
+    ASSERT_NE(read.find(0x23000001, 0), nullptr);
+
+    const std::filesystem::path pastBound = folder.writeFile("past-bound.cat", line);
+    std::filesystem::resize_file(pastBound, EvMessageCatalogue::kMaxBytes + 1);
+    for (const std::filesystem::path& path : {pastBound, std::filesystem::path("/dev/zero")}) {
+        const EvMessageCatalogue catalogue = EvMessageCatalogue::load(path);
+        EXPECT_FALSE(catalogue.loaded()) << path;
+        EXPECT_EQ(catalogue.size(), 0u) << path;
+    }
 }
 
 }  // namespace

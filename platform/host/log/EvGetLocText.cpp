@@ -26,9 +26,10 @@ std::shared_ptr<const EvMessageCatalogue> currentCatalogue() {
     if (!process.catalogue || process.path != path) {
         auto loaded = std::make_shared<const EvMessageCatalogue>(EvMessageCatalogue::load(path));
         if (!loaded->loaded()) {
-            PelgrithLog::write(
-                EvLogSeverity::Error, 0, 0, "EvGetLocText",
-                "Message catalogue [" + path.string() + "] cannot be read; messages show their ids.");
+            PelgrithLog::write(EvLogSeverity::Error, 0, 0, "EvGetLocText",
+                               "Message catalogue [" + path.string() + "] cannot be read or is longer than " +
+                                   std::to_string(EvMessageCatalogue::kMaxBytes) +
+                                   " bytes; messages show their ids.");
         } else if (loaded->skippedLines() > 0) {
             PelgrithLog::write(EvLogSeverity::Error, 0, 0, "EvGetLocText",
                                "Message catalogue [" + path.string() + "]: " +

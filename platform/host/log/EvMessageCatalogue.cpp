@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <optional>
+#include <sstream>
 
 namespace {
 
@@ -43,11 +44,20 @@ std::string unescape(const std::string& text) {
 
 EvMessageCatalogue EvMessageCatalogue::load(const std::filesystem::path& path) {
     EvMessageCatalogue catalogue;
-    std::ifstream file(path);
+    std::ifstream file(path, std::ios::binary);
     if (!file) return catalogue;
+    // Read no further than one byte past the bound: a device or a FIFO that never ends is no catalogue.
+    std::string text;
+    char buffer[65536];
+    while (file.read(buffer, sizeof buffer) || file.gcount() > 0) {
+        text.append(buffer, static_cast<std::size_t>(file.gcount()));
+        if (text.size() > kMaxBytes) return catalogue;
+    }
+    if (file.bad()) return catalogue;
     catalogue.m_loaded = true;
+    std::istringstream lines(text);
     std::string line;
-    while (std::getline(file, line)) {
+    while (std::getline(lines, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.empty() || line[0] == '#') continue;
         if (!catalogue.parseLine(line)) ++catalogue.m_skippedLines;

@@ -20,7 +20,11 @@ class EvMessageCatalogue {
   public:
     EvMessageCatalogue() = default;
 
-    // Reads a catalogue file; a file that cannot be read gives an empty catalogue with loaded() false.
+    // The catalogue holds some tens of kilobytes; a file past this bound is not read on.
+    static constexpr std::size_t kMaxBytes = 16 << 20;
+
+    // Reads a catalogue file; a file that cannot be read, or that is longer than kMaxBytes, gives an empty
+    // catalogue with loaded() false.
     static EvMessageCatalogue load(const std::filesystem::path& path);
 
     bool loaded() const { return m_loaded; }
