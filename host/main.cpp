@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -296,13 +295,6 @@ std::string readArguments(int argc, char** argv, Invocation& run) {
     return "";
 }
 
-// A database file that is not there yet, or empty: it has no users.
-bool databaseIsNew(const std::string& path) {
-    std::error_code ec;
-    const std::uintmax_t size = std::filesystem::file_size(path, ec);
-    return ec ? !std::filesystem::exists(path, ec) : size == 0;
-}
-
 // The errors the run logged, shown with an unanswered request, whose reason is often only there: the tag
 // and text of each as the service log has them (secrets masked, control characters escaped).
 void printLoggedErrors(const EvLogCapture& capture) {
@@ -454,7 +446,7 @@ int main(int argc, char** argv) {
     // A run acts only as a user of the database, and a new database has none.
     const char* unknownUser = unknownUserConsequence(args);
     const unsigned long long actor = args.form->sendsRequest ? user : static_cast<unsigned long long>(v[0]);
-    if (unknownUser && databaseIsNew(db)) {
+    if (unknownUser && archdb::databaseIsNew(db)) {
         std::fprintf(stderr, "archmgr: there is no user %llu in %s, a new database: %s\n", actor, db.c_str(),
                      unknownUser);
         return kUsage;

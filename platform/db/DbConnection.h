@@ -113,11 +113,16 @@ inline constexpr uint32_t kApplicationId = 0x41524d47;
 // declared tables and indexes, marked with kApplicationId. A declared table that a database made earlier
 // holds in another form is rebuilt in the declared form, its rows kept. A file that holds another
 // program's database is refused (SQLITE_NOTADB) and left as it was: one that carries another mark, or none
-// and tables of which no one is declared or the platform's (the databases made before the mark have theirs).
+// and tables of which no one is declared or the platform's (the databases made before the mark have theirs),
+// or no table of them and anything else of anyone's (a view, a user version).
 // Every thread's next statement uses the database. Returns 0 or an SQLite code.
 int openDatabase(const std::string& path, const std::vector<TableDecl>& tables, std::string* error);
 int openDatabase(const std::string& path, const std::vector<TableDecl>& tables,
                  const std::vector<IndexDecl>& indexes, std::string* error);
+
+// Whether openDatabase would make the file a new database: it is missing, empty, or an SQLite file that
+// holds no schema object and whose application id and user version are 0. Such a file has no users yet.
+bool databaseIsNew(const std::string& path);
 
 // Names compare as the management database compares them: case-insensitively also beyond ASCII,
 // trailing blanks ignored, accents apart. The schema declares text columns with SQLite's own NOCASE, so
