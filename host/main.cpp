@@ -337,9 +337,7 @@ int lookUpKnownUser(unsigned long long id, const std::string& db, const char* co
     return kUsage;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int runOnce(int argc, char** argv) {
     if (int status = 0; runRequestList(argc, argv, status)) return status;
     Invocation args;
     if (const std::string mistake = readArguments(argc, argv, args); !mistake.empty())
@@ -635,4 +633,17 @@ int main(int argc, char** argv) {
     }
     std::printf("%s", replies.c_str());
     return repliesCarryAnError(sent) ? exitstatus::kRefused : exitstatus::kAnswered;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int status = runOnce(argc, argv);
+    if (!archdb::writeRefusedAsReadOnly()) return status;
+    // Said last, after what a handler answered to the refused write; the reason is otherwise only logged.
+    std::fflush(stdout);
+    std::fprintf(stderr,
+                 "archmgr: the database %s is read-only for this user, so the run's change was not made\n",
+                 archdb::databasePath().c_str());
+    return kFailed;
 }

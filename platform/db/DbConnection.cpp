@@ -1,5 +1,6 @@
 #include "db/DbConnection.h"
 
+#include <fcntl.h>
 #include <locale.h>
 #include <strings.h>
 #include <unistd.h>
@@ -7,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -192,9 +194,11 @@ std::string fileUri(const std::string& path, const char* parameters) {
 }
 
 // The URI by which a connection that only reads opens `path`. A file in WAL mode with no WAL file beside it
-// has everything in the file itself and is read as immutable, for a reader would otherwise leave a WAL and a
-// shared-memory file beside someone else's database. With a WAL file beside it (a writer at work), the
-// reader reads through it and its shared-memory file.
+// has everything in the file itself and is read as immutable: a reader that cannot write would otherwise
+// create a WAL and a shared-memory file beside it, owned by its user and with the file's mode, that a later
+// writer may not write (every change then fails until they are removed), or fail where it may not create
+// them. The price: a change another process commits while such a reader reads is not seen. With a WAL file
+// beside it (a writer at work), the reader reads through it and its shared-memory file.
 std::string readOnlyUri(const std::string& path) {
     unsigned char header[20];
     bool wal = false;
@@ -208,10 +212,23 @@ std::string readOnlyUri(const std::string& path) {
     return fileUri(path, wal && !log ? "mode=ro&immutable=1" : "mode=ro");
 }
 
+// An existing file this process may read but not write (its mode, its owner, a read-only file system).
+bool readOnlyForProcess(const std::string& path) {
+    if (faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0) return false;
+    return errno == EACCES || errno == EPERM || errno == EROFS;
+}
+
+// Set when a write was refused because the process's database is read-only to it.
+std::atomic<bool> g_writeRefusedAsReadOnly{false};
+
 int openConnection(const std::string& path, std::unique_ptr<Connection>& out, std::string& error) {
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(path.c_str(), &db,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const bool readOnly = readOnlyForProcess(path);
+    int rc = readOnly
+                 ? sqlite3_open_v2(readOnlyUri(path).c_str(), &db,
+                                   SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr)
+                 : sqlite3_open_v2(path.c_str(), &db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         error = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
         sqlite3_close(db);
@@ -224,8 +241,8 @@ int openConnection(const std::string& path, std::unique_ptr<Connection>& out, st
     // The page cache holds what the console's lists read row after row (a list of ten thousand policies
     // reads some ten megabytes of pages): the default two megabytes would read them again for every row's
     // lookups. It grows only as far as it is used.
-    rc = out->exec(std::string("PRAGMA journal_mode=WAL; PRAGMA synchronous=") + synchronousMode() +
-                       "; PRAGMA foreign_keys=OFF; PRAGMA cache_size=-32768;",
+    rc = out->exec(std::string(readOnly ? "" : "PRAGMA journal_mode=WAL; ") + "PRAGMA synchronous=" +
+                       synchronousMode() + "; PRAGMA foreign_keys=OFF; PRAGMA cache_size=-32768;",
                    &error);
     if (rc != SQLITE_OK) return rc;
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
@@ -285,7 +302,8 @@ Connection::Connection(sqlite3* db, std::string path)
     : m_writerLock(writerLockOf(path)),
       m_writing(*m_writerLock, std::defer_lock),
       m_db(db),
-      m_path(std::move(path)) {}
+      m_path(std::move(path)),
+      m_readOnly(sqlite3_db_readonly(db, "main") == 1) {}
 
 Connection::~Connection() {
     t_lockedFor = nullptr;
@@ -346,6 +364,13 @@ int Connection::acquire(const std::string& sql, sqlite3_stmt** stmt, std::string
         error = "SQL text after the end of the statement is refused: " + std::string(tail).substr(0, 80);
         return SQLITE_ERROR;
     }
+    if (m_readOnly && !sqlite3_stmt_readonly(*stmt)) {
+        sqlite3_finalize(*stmt);
+        *stmt = nullptr;
+        g_writeRefusedAsReadOnly = true;
+        error = sqlite3_errstr(SQLITE_READONLY);
+        return SQLITE_READONLY;
+    }
     if (m_readTransaction && !sqlite3_stmt_readonly(*stmt)) endReadTransaction();
     // Keep a few statements per text; a deeper nesting of the same text runs uncached.
     if (slot->prepared < 4) {
@@ -400,6 +425,7 @@ int Connection::exec(const std::string& sql, std::string* error) {
     if (m_readTransaction) endReadTransaction();
     char* msg = nullptr;
     int rc = sqlite3_exec(m_db, sql.c_str(), nullptr, nullptr, &msg);
+    if ((rc & 0xff) == SQLITE_READONLY) g_writeRefusedAsReadOnly = true;
     if (rc != SQLITE_OK && error) *error = msg ? msg : sqlite3_errstr(rc);
     sqlite3_free(msg);
     return rc;
@@ -781,6 +807,8 @@ bool databaseIsNew(const std::string& path) {
     return hasSqliteMagic(header, size) && readStoredSchema(path, stored, ignored) == SQLITE_OK &&
            stored.isNew();
 }
+
+bool writeRefusedAsReadOnly() { return g_writeRefusedAsReadOnly; }
 
 unsigned schemaGeneration() { return g_generation.load(std::memory_order_acquire); }
 
