@@ -46,7 +46,7 @@ void printUsage(FILE* to) {
         "  0  done; the request was answered without an error (a permission test: allowed)\n"
         "  1  a missing file, a file of more than 67108864 bytes or that does not end, an unknown handler\n"
         "     or message id, a library that does not load or lacks the entry points, a database that cannot\n"
-        "     be opened or that another program made\n"
+        "     be opened or that another program made, a change on a database the user may not write\n"
         "  2  wrong usage, a setting of the environment that does not read, or a --user that is not a user\n"
         "     of the database\n"
         "  3  the request was refused or failed: the answer says why (a permission test: refused)\n"

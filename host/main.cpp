@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -295,13 +294,6 @@ std::string readArguments(int argc, char** argv, Invocation& run) {
     return "";
 }
 
-// A database file that is not there yet, or empty: it has no users.
-bool databaseIsNew(const std::string& path) {
-    std::error_code ec;
-    const std::uintmax_t size = std::filesystem::file_size(path, ec);
-    return ec ? !std::filesystem::exists(path, ec) : size == 0;
-}
-
 // The errors the run logged, shown with an unanswered request, whose reason is often only there: the tag
 // and text of each as the service log has them (secrets masked, control characters escaped).
 void printLoggedErrors(const EvLogCapture& capture) {
@@ -344,9 +336,7 @@ int lookUpKnownUser(unsigned long long id, const std::string& db, const char* co
     return kUsage;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int runOnce(int argc, char** argv) {
     if (int status = 0; runRequestList(argc, argv, status)) return status;
     Invocation args;
     if (const std::string mistake = readArguments(argc, argv, args); !mistake.empty())
@@ -472,7 +462,7 @@ int main(int argc, char** argv) {
     // A run acts only as a user of the database, and a new database has none.
     const char* unknownUser = unknownUserConsequence(args);
     const unsigned long long actor = args.form->sendsRequest ? user : static_cast<unsigned long long>(v[0]);
-    if (unknownUser && databaseIsNew(db)) {
+    if (unknownUser && archdb::databaseIsNew(db)) {
         std::fprintf(stderr, "archmgr: there is no user %llu in %s, a new database: %s\n", actor, db.c_str(),
                      unknownUser);
         return kUsage;
@@ -661,4 +651,17 @@ int main(int argc, char** argv) {
     }
     std::printf("%s", replies.c_str());
     return repliesCarryAnError(sent) ? exitstatus::kRefused : exitstatus::kAnswered;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int status = runOnce(argc, argv);
+    if (!archdb::writeRefusedAsReadOnly()) return status;
+    // Said last, after what a handler answered to the refused write; the reason is otherwise only logged.
+    std::fflush(stdout);
+    std::fprintf(stderr,
+                 "archmgr: the database %s is read-only for this user, so the run's change was not made\n",
+                 archdb::databasePath().c_str());
+    return kFailed;
 }

@@ -1,17 +1,21 @@
 #include "db/DbConnection.h"
 
+#include <fcntl.h>
 #include <locale.h>
 #include <strings.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <cwctype>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 
@@ -175,10 +179,59 @@ void fnNameKey(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_result_text(ctx, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
 }
 
+// The URI of a file for sqlite3_open_v2 with SQLITE_OPEN_URI: the path with every byte a URI could read
+// otherwise escaped.
+std::string fileUri(const std::string& path, const char* parameters) {
+    static const char hex[] = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (const unsigned char c : path) {
+        if (std::isalnum(c) || c == '/' || c == '.' || c == '_' || c == '-' || c == '~') {
+            uri += static_cast<char>(c);
+        } else {
+            uri += '%';
+            uri += hex[c >> 4];
+            uri += hex[c & 0xf];
+        }
+    }
+    return uri + "?" + parameters;
+}
+
+// The URI by which a connection that only reads opens `path`. A file in WAL mode with no WAL file beside it
+// has everything in the file itself and is read as immutable: a reader that cannot write would otherwise
+// create a WAL and a shared-memory file beside it, owned by its user and with the file's mode, that a later
+// writer may not write (every change then fails until they are removed), or fail where it may not create
+// them. The price: a change another process commits while such a reader reads is not seen. With a WAL file
+// beside it (a writer at work), the reader reads through it and its shared-memory file.
+std::string readOnlyUri(const std::string& path) {
+    unsigned char header[20];
+    bool wal = false;
+    if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
+        // The read and write versions are 2 in WAL mode.
+        wal =
+            std::fread(header, 1, sizeof header, file) == sizeof header && header[18] == 2 && header[19] == 2;
+        std::fclose(file);
+    }
+    const bool log = wal && access((path + "-wal").c_str(), F_OK) == 0;
+    return fileUri(path, wal && !log ? "mode=ro&immutable=1" : "mode=ro");
+}
+
+// An existing file this process may read but not write (its mode, its owner, a read-only file system).
+bool readOnlyForProcess(const std::string& path) {
+    if (faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0) return false;
+    return errno == EACCES || errno == EPERM || errno == EROFS;
+}
+
+// Set when a write was refused because the process's database is read-only to it.
+std::atomic<bool> g_writeRefusedAsReadOnly{false};
+
 int openConnection(const std::string& path, std::unique_ptr<Connection>& out, std::string& error) {
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(path.c_str(), &db,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const bool readOnly = readOnlyForProcess(path);
+    int rc = readOnly
+                 ? sqlite3_open_v2(readOnlyUri(path).c_str(), &db,
+                                   SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr)
+                 : sqlite3_open_v2(path.c_str(), &db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         error = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
         sqlite3_close(db);
@@ -191,8 +244,8 @@ int openConnection(const std::string& path, std::unique_ptr<Connection>& out, st
     // The page cache holds what the console's lists read row after row (a list of ten thousand policies
     // reads some ten megabytes of pages): the default two megabytes would read them again for every row's
     // lookups. It grows only as far as it is used.
-    rc = out->exec(std::string("PRAGMA journal_mode=WAL; PRAGMA synchronous=") + synchronousMode() +
-                       "; PRAGMA foreign_keys=OFF; PRAGMA cache_size=-32768;",
+    rc = out->exec(std::string(readOnly ? "" : "PRAGMA journal_mode=WAL; ") + "PRAGMA synchronous=" +
+                       synchronousMode() + "; PRAGMA foreign_keys=OFF; PRAGMA cache_size=-32768;",
                    &error);
     if (rc != SQLITE_OK) return rc;
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
@@ -252,7 +305,8 @@ Connection::Connection(sqlite3* db, std::string path)
     : m_writerLock(writerLockOf(path)),
       m_writing(*m_writerLock, std::defer_lock),
       m_db(db),
-      m_path(std::move(path)) {}
+      m_path(std::move(path)),
+      m_readOnly(sqlite3_db_readonly(db, "main") == 1) {}
 
 Connection::~Connection() {
     t_lockedFor = nullptr;
@@ -313,6 +367,13 @@ int Connection::acquire(const std::string& sql, sqlite3_stmt** stmt, std::string
         error = "SQL text after the end of the statement is refused: " + std::string(tail).substr(0, 80);
         return SQLITE_ERROR;
     }
+    if (m_readOnly && !sqlite3_stmt_readonly(*stmt)) {
+        sqlite3_finalize(*stmt);
+        *stmt = nullptr;
+        g_writeRefusedAsReadOnly = true;
+        error = sqlite3_errstr(SQLITE_READONLY);
+        return SQLITE_READONLY;
+    }
     if (m_readTransaction && !sqlite3_stmt_readonly(*stmt)) endReadTransaction();
     // Keep a few statements per text; a deeper nesting of the same text runs uncached.
     if (slot->prepared < 4) {
@@ -367,6 +428,7 @@ int Connection::exec(const std::string& sql, std::string* error) {
     if (m_readTransaction) endReadTransaction();
     char* msg = nullptr;
     int rc = sqlite3_exec(m_db, sql.c_str(), nullptr, nullptr, &msg);
+    if ((rc & 0xff) == SQLITE_READONLY) g_writeRefusedAsReadOnly = true;
     if (rc != SQLITE_OK && error) *error = msg ? msg : sqlite3_errstr(rc);
     sqlite3_free(msg);
     return rc;
@@ -565,88 +627,100 @@ std::string declaredObjectName(const std::string& ddl) {
     return name;
 }
 
-// The URI of a file for sqlite3_open_v2 with SQLITE_OPEN_URI: the path with every byte a URI could read
-// otherwise escaped.
-std::string fileUri(const std::string& path, const char* parameters) {
-    static const char hex[] = "0123456789ABCDEF";
-    std::string uri = "file:";
-    for (const unsigned char c : path) {
-        if (std::isalnum(c) || c == '/' || c == '.' || c == '_' || c == '-' || c == '~') {
-            uri += static_cast<char>(c);
-        } else {
-            uri += '%';
-            uri += hex[c >> 4];
-            uri += hex[c & 0xf];
-        }
-    }
-    return uri + "?" + parameters;
-}
+// What a database file holds, as far as telling this system's database from another program's needs.
+struct StoredSchema {
+    uint32_t mark = 0;  // application id
+    uint32_t userVersion = 0;
+    size_t objects = 0;               // tables, views, indexes and triggers
+    std::vector<std::string> tables;  // their names, lower case
 
-// The names of the tables the file holds, read on a read-only connection of its own. A file in WAL mode
-// with no WAL file beside it has everything in the file itself: it is read as immutable, for a read-only
-// connection would leave a WAL and a shared-memory file beside someone else's database.
-int storedTableNames(const std::string& path, bool walWithoutLog, std::vector<std::string>& names,
-                     std::string& error) {
+    // Nothing of anyone's: a file this system may make its database, as one whose making broke off.
+    bool isNew() const { return objects == 0 && mark == 0 && userVersion == 0; }
+};
+
+// Read on a connection of its own that writes nothing, also beside the file.
+int readStoredSchema(const std::string& path, StoredSchema& stored, std::string& error) {
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(fileUri(path, walWithoutLog ? "mode=ro&immutable=1" : "mode=ro").c_str(), &db,
+    int rc = sqlite3_open_v2(readOnlyUri(path).c_str(), &db,
                              SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
-    sqlite3_stmt* stmt = nullptr;
-    if (rc == SQLITE_OK)
-        rc =
-            sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table'", -1, &stmt, nullptr);
-    while (rc == SQLITE_OK && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        rc = SQLITE_OK;
-        names.push_back(lowered(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))));
-    }
-    if (rc == SQLITE_DONE) rc = SQLITE_OK;
+    const auto each = [&](const char* sql, auto&& onRow) {
+        sqlite3_stmt* stmt = nullptr;
+        if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+        while (rc == SQLITE_OK && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            rc = SQLITE_OK;
+            onRow(stmt);
+        }
+        if (rc == SQLITE_DONE) rc = SQLITE_OK;
+        sqlite3_finalize(stmt);
+    };
+    each("PRAGMA application_id",
+         [&](sqlite3_stmt* stmt) { stored.mark = static_cast<uint32_t>(sqlite3_column_int64(stmt, 0)); });
+    each("PRAGMA user_version", [&](sqlite3_stmt* stmt) {
+        stored.userVersion = static_cast<uint32_t>(sqlite3_column_int64(stmt, 0));
+    });
+    each("SELECT type, name FROM sqlite_master", [&](sqlite3_stmt* stmt) {
+        ++stored.objects;
+        if (std::strcmp(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)), "table") == 0)
+            stored.tables.push_back(lowered(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1))));
+    });
     if (rc != SQLITE_OK) error = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-    sqlite3_finalize(stmt);
     sqlite3_close(db);
     return rc;
 }
 
-// Whether the file may become this system's database without changing another program's: it is new
-// (missing, empty, or a database without a table, as one whose making was under way or broke off), carries
-// this system's mark, or carries no mark and holds a table of this system (made before the mark). Read
-// before any connection of the layer opens it, which would write to it.
-int checkOwnDatabase(const std::string& path, const std::vector<TableDecl>& tables, std::string* error) {
-    unsigned char header[100];
+// The first bytes of the file: how many were read, 0 for an empty file, -1 when it cannot be read.
+long readHeader(const std::string& path, unsigned char (&header)[100]) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return SQLITE_OK;  // new, or what keeps it from being opened is said when it is
+    if (!file) return -1;
     const size_t size = std::fread(header, 1, sizeof header, file);
     std::fclose(file);
-    if (size == 0) return SQLITE_OK;
+    return static_cast<long>(size);
+}
+
+bool hasSqliteMagic(const unsigned char (&header)[100], long size) {
     static const char kMagic[] = "SQLite format 3";
-    if (size < sizeof header || std::memcmp(header, kMagic, sizeof kMagic) != 0) {
+    return size == static_cast<long>(sizeof header) && std::memcmp(header, kMagic, sizeof kMagic) == 0;
+}
+
+// Whether the file may become this system's database without changing another program's: it is new
+// (missing, empty, or holding nothing of anyone's), carries this system's mark, or carries no mark and
+// holds a table of this system (made before the mark). Read before any connection of the layer opens it,
+// which would write to it.
+int checkOwnDatabase(const std::string& path, const std::vector<TableDecl>& tables, std::string* error) {
+    unsigned char header[100];
+    const long size = readHeader(path, header);
+    if (size <= 0) return SQLITE_OK;  // new, or what keeps it from being opened is said when it is
+    if (!hasSqliteMagic(header, size)) {
         if (error) *error = "file is not a database";
         return SQLITE_NOTADB;
     }
-    const uint32_t mark = static_cast<uint32_t>(header[68]) << 24 | static_cast<uint32_t>(header[69]) << 16 |
-                          static_cast<uint32_t>(header[70]) << 8 | header[71];
-    if (mark == kApplicationId) return SQLITE_OK;
-    if (mark == 0) {
-        // The read and write versions are 2 in WAL mode.
-        const bool wal = header[18] == 2 && header[19] == 2;
-        std::FILE* log = wal ? std::fopen((path + "-wal").c_str(), "rb") : nullptr;
-        if (log) std::fclose(log);
-        std::vector<std::string> names;
-        std::string err;
-        if (int rc = storedTableNames(path, wal && !log, names, err); rc != SQLITE_OK) {
-            if (error) *error = err;
-            return rc;
-        }
-        if (names.empty()) return SQLITE_OK;
+    const uint32_t headerMark = static_cast<uint32_t>(header[68]) << 24 |
+                                static_cast<uint32_t>(header[69]) << 16 |
+                                static_cast<uint32_t>(header[70]) << 8 | header[71];
+    if (headerMark == kApplicationId) return SQLITE_OK;
+    StoredSchema stored;
+    std::string err;
+    if (int rc = readStoredSchema(path, stored, err); rc != SQLITE_OK) {
+        if (error) *error = err;
+        return rc;
+    }
+    if (stored.mark == kApplicationId || stored.isNew()) return SQLITE_OK;
+    if (stored.mark == 0) {
         std::vector<std::string> own;
         for (const TableDecl& table : tables) own.push_back(lowered(table.objectName));
         for (const std::string& ddl : platformTables()) own.push_back(lowered(declaredObjectName(ddl)));
-        for (const std::string& name : names)
+        for (const std::string& name : stored.tables)
             if (std::find(own.begin(), own.end(), name) != own.end()) return SQLITE_OK;
     }
     if (error) {
-        char why[64];
-        std::snprintf(why, sizeof why, "application id 0x%08x", mark);
-        *error = std::string("it is another program's database (") +
-                 (mark ? why : "it holds no table of the archive manager's") + "), and is left as it is";
+        char mark[32];
+        std::snprintf(mark, sizeof mark, "application id 0x%08x", stored.mark);
+        const std::string noTable = "it holds no table of the archive manager's";
+        const std::string why =
+            stored.mark      ? mark
+            : stored.objects ? noTable
+                             : "user version " + std::to_string(stored.userVersion) + ", and " + noTable;
+        *error = std::string("it is another program's database (") + why + "), and is left as it is";
     }
     return SQLITE_NOTADB;
 }
@@ -723,6 +797,21 @@ int openDatabase(const std::string& path, const std::vector<TableDecl>& tables,
     if (rc != SQLITE_OK) conn->exec("ROLLBACK", nullptr);
     return rc;
 }
+
+bool databaseIsNew(const std::string& path) {
+    std::error_code ec;
+    const std::uintmax_t fileSize = std::filesystem::file_size(path, ec);
+    if (ec) return !std::filesystem::exists(path, ec);  // missing; a folder is not new
+    if (fileSize == 0) return true;
+    unsigned char header[100];
+    const long size = readHeader(path, header);
+    StoredSchema stored;
+    std::string ignored;
+    return hasSqliteMagic(header, size) && readStoredSchema(path, stored, ignored) == SQLITE_OK &&
+           stored.isNew();
+}
+
+bool writeRefusedAsReadOnly() { return g_writeRefusedAsReadOnly; }
 
 unsigned schemaGeneration() { return g_generation.load(std::memory_order_acquire); }
 

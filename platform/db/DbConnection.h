@@ -32,6 +32,8 @@ class Connection {
     // Expires when the connection is closed, so that holders of its statements never touch them after.
     std::weak_ptr<const int> lifeToken() const { return m_life; }
     const std::string& path() const { return m_path; }
+    // Opened on a file this process may not write: it reads, and every write is refused (SQLITE_READONLY).
+    bool readOnly() const { return m_readOnly; }
 
     // A prepared statement for `sql`, from the cache when a free one is there. `sql` is one statement:
     // text after its end is refused.
@@ -81,6 +83,7 @@ class Connection {
     std::shared_ptr<const int> m_life = std::make_shared<const int>(0);
     sqlite3* m_db;
     std::string m_path;
+    bool m_readOnly;
     Cache m_cache;
     std::list<Cache::iterator> m_recent;                // most recently used first
     std::unordered_map<sqlite3_stmt*, Slot*> m_slotOf;  // every cached statement, in use or not
@@ -113,11 +116,21 @@ inline constexpr uint32_t kApplicationId = 0x41524d47;
 // declared tables and indexes, marked with kApplicationId. A declared table that a database made earlier
 // holds in another form is rebuilt in the declared form, its rows kept. A file that holds another
 // program's database is refused (SQLITE_NOTADB) and left as it was: one that carries another mark, or none
-// and tables of which no one is declared or the platform's (the databases made before the mark have theirs).
+// and tables of which no one is declared or the platform's (the databases made before the mark have theirs),
+// or no table of them and anything else of anyone's (a view, a user version). A file the process may not
+// write is read without writing anything, also beside it (no WAL or shared-memory file is left there): each
+// write on it is refused with SQLITE_READONLY, and so is opening it when its schema is not this version's.
 // Every thread's next statement uses the database. Returns 0 or an SQLite code.
 int openDatabase(const std::string& path, const std::vector<TableDecl>& tables, std::string* error);
 int openDatabase(const std::string& path, const std::vector<TableDecl>& tables,
                  const std::vector<IndexDecl>& indexes, std::string* error);
+
+// Whether openDatabase would make the file a new database: it is missing, empty, or an SQLite file that
+// holds no schema object and whose application id and user version are 0. Such a file has no users yet.
+bool databaseIsNew(const std::string& path);
+
+// Whether a write of this process was refused because its database file is read-only to it.
+bool writeRefusedAsReadOnly();
 
 // Names compare as the management database compares them: case-insensitively also beyond ASCII,
 // trailing blanks ignored, accents apart. The schema declares text columns with SQLite's own NOCASE, so

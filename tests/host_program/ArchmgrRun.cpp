@@ -1,5 +1,6 @@
 #include "ArchmgrRun.h"
 
+#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,24 +29,68 @@ std::string shellQuoted(const std::string& text) {
     return quoted + "'";
 }
 
+namespace {
+
+std::string commandLine(const std::string& arguments, const std::string& logDir, const std::string& stderrTo,
+                        const std::string& launcher = "") {
+    return "ARCHMGR_LOG_DIR=" + shellQuoted(logDir) + " " + launcher + " " +
+           shellQuoted(programDir() + "/archmgr") + " " + arguments + " " + stderrTo;
+}
+
+std::string everything(FILE* from) {
+    std::string text;
+    char buffer[65536];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, from)) > 0) text.append(buffer, n);
+    return text;
+}
+
+int exitCodeOf(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
+
+}  // namespace
+
 ProgramRun runArchmgr(const std::string& arguments, const std::string& logDir, Stderr stderrTo,
                       const std::string& launcher) {
     const std::string errorFile = logDir + "/archmgr.stderr";
-    const std::string command = "ARCHMGR_LOG_DIR=" + shellQuoted(logDir) + " " + launcher + " " +
-                                shellQuoted(programDir() + "/archmgr") + " " + arguments +
-                                (stderrTo == Stderr::kMerged ? " 2>&1" : " 2>" + shellQuoted(errorFile));
+    const std::string command = commandLine(
+        arguments, logDir, stderrTo == Stderr::kMerged ? "2>&1" : "2>" + shellQuoted(errorFile), launcher);
     ProgramRun r{-1, {}, {}};
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return r;
-    char buffer[65536];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) r.output.append(buffer, n);
-    const int status = pclose(pipe);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.output = everything(pipe);
+    r.exitCode = exitCodeOf(pclose(pipe));
     if (stderrTo == Stderr::kApart) {
         std::ifstream errors(errorFile, std::ios::binary);
         r.errors.assign(std::istreambuf_iterator<char>(errors), std::istreambuf_iterator<char>());
     }
+    return r;
+}
+
+ProgramRun runArchmgrAs(const RunAs& user, const std::string& arguments, const std::string& logDir) {
+    if (user.uid == geteuid() && user.gid == getegid()) return runArchmgr(arguments, logDir);
+    const std::string command = commandLine(arguments, logDir, "2>&1");
+    ProgramRun r{-1, {}, {}};
+    int ends[2];
+    if (pipe(ends) != 0) return r;
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(ends[1], STDOUT_FILENO);
+        close(ends[0]);
+        close(ends[1]);
+        if (setgroups(0, nullptr) == 0 && setgid(user.gid) == 0 && setuid(user.uid) == 0)
+            execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(ends[1]);
+    FILE* out = fdopen(ends[0], "r");
+    if (out) {
+        r.output = everything(out);
+        fclose(out);
+    } else {
+        close(ends[0]);
+    }
+    int status = 0;
+    if (child > 0 && waitpid(child, &status, 0) == child) r.exitCode = exitCodeOf(status);
     return r;
 }
 

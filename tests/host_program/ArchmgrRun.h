@@ -1,6 +1,8 @@
 // Runs the real archmgr program, built beside the test program, and collects what it says.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 #include <vector>
 
@@ -16,6 +18,16 @@ enum class Stderr { kMerged, kApart };
 // the program as written: NAME=value words of its environment, or a command that runs it (`timeout 60`).
 ProgramRun runArchmgr(const std::string& arguments, const std::string& logDir,
                       Stderr stderrTo = Stderr::kMerged, const std::string& launcher = "");
+
+// A user a run is made as.
+struct RunAs {
+    uid_t uid;
+    gid_t gid;
+};
+
+// runArchmgr as that user (standard error merged): the test program becomes it in the child that runs the
+// program, which it can when it runs as root.
+ProgramRun runArchmgrAs(const RunAs& user, const std::string& arguments, const std::string& logDir);
 
 // Single-quoted for the shell.
 std::string shellQuoted(const std::string& text);

@@ -312,9 +312,10 @@ TEST_F(HostProgram, DatabasesOfThisSystemAreMarkedAndThoseMadeBeforeTheMarkStill
     EXPECT_EQ(r.output, "name\ndana\n");
     EXPECT_EQ(applicationId(older), kMark);
 
-    // A database without a table holds nothing to keep, as one whose making broke off.
+    // A database holding nothing of anyone's (no schema object, no user version), as one whose making broke
+    // off, is new.
     const fs::path bare = dir.path() / "bare.db";
-    make(bare, "PRAGMA user_version = 3;");
+    make(bare, "CREATE TABLE gone (a); DROP TABLE gone;");
     ASSERT_GT(fs::file_size(bare), 0u);
     EXPECT_EQ(run("--db " + bare.string() + " --list-tables").exitCode, 0);
     EXPECT_EQ(applicationId(bare), kMark);
