@@ -10,6 +10,7 @@
 #include "core/EvArchMgrXML.h"
 #include "core/PermissionTest.h"
 #include "core/RequestHandlers.h"
+#include "core/RequestNumbers.h"
 #include "core/XmlMsgRoutes.h"
 #include "core/support/AuditParams.h"
 #include "core/support/ChangeAlert.h"
@@ -121,6 +122,7 @@ ARCHMGR_EXPORT long long archmgr_handle_named_xml_message(const char* handler, M
     return guardedEntry("archmgr_handle_named_xml_message", -2LL, [&] {
         for (const NamedXmlMsgHandler& h : unroutedXmlMsgHandlers()) {
             if (!handler || std::string(handler) != h.handlerName) continue;
+            if (!envelopeUserFits(info, "archmgr_handle_named_xml_message")) return -1LL;
             EvArchMgr object;
             object.setUserId(info ? info->userId : 0);
             std::string text = xml ? xml : "";

@@ -35,7 +35,8 @@ long long archmgr_handle_xml_message(MessageInfo* info, unsigned long long messa
                                      archmgr_sink sink, void* context);
 
 // Calls the XML-bodied handler of that name that no message id reaches, and passes the text on as it is
-// afterwards. The handler's result, -3 for an unknown name, or -2 when it failed.
+// afterwards. The handler's result, -3 for an unknown name, or -2 when it failed; -1, with no text passed
+// on, when the envelope names a user beyond those the handlers keep whole (envelopeUserFits).
 long long archmgr_handle_named_xml_message(const char* handler, MessageInfo* info, const char* xml,
                                            archmgr_sink sink, void* context);
 

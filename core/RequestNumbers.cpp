@@ -18,6 +18,8 @@
 
 namespace {
 
+constexpr const char* kHeaderUserId = "header/user/userId";
+
 // Depth-first over the fields; stops at the first integer that `numbers` refuses.
 void readAll(const XJMessageBase& message, const std::string& path, BoundedNumbers& numbers,
              const std::set<std::string>& wholeNumbers) {
@@ -28,7 +30,7 @@ void readAll(const XJMessageBase& message, const std::string& path, BoundedNumbe
         if (field.kind == xj::FieldKind::Int64) {
             const auto& number = *static_cast<const xj::Int64*>(member);
             if (number.isSet() && wholeNumbers.count(name) == 0)
-                numbers.read<std::int32_t>(number, name.c_str());
+                numbers.read<std::int32_t>(number, name.c_str(), name == kHeaderUserId ? 0 : INT32_MIN);
         } else if (field.isNested()) {
             for (std::size_t i = 0, n = field.nestedCount(member); i < n && numbers.ok(); ++i)
                 readAll(field.nestedAt(member, i), name, numbers, wholeNumbers);
@@ -89,32 +91,51 @@ constexpr std::uint32_t kNumberRecords[] = {2009, 2018, 2052, 2230, 4001,  4105,
                                             9305, 9361, 9527, 9665, 15302, 16110, 16112, 16113};
 constexpr std::uint32_t kReplyId = 1024;
 
+// The user of the envelope, read as the first of the message's numbers.
+BoundedNumbers envelopeUser(const MessageInfo& info) {
+    BoundedNumbers numbers;
+    numbers.value<std::int32_t>(info.userId, "user", 0, kLargestUserId);
+    return numbers;
+}
+
+// The refusal of a message's number, logged under `tag`, in the locale of its request handle.
+std::string refuseMessageNumber(const BoundedNumbers& numbers, const MessageInfo& info, const char* tag) {
+    EvEvent log;
+    log.setLocaleId(static_cast<long long>(info.requestHandle()));
+    return numbers.refusal(log, tag, log.getLocaleId());
+}
+
 }  // namespace
 
 bool recordNumbersFit(EvArchMgr& mgr, MessageInfo* info, const char* tag) {
     if (!info) return true;
+    BoundedNumbers numbers = envelopeUser(*info);
     MessageWalker walker;
     // No value buffer: the values are read where they lie, each at most the area long.
     walker.setBuffer(info->recordArea(), MessageInfo::kRecordAreaSize, nullptr, MessageInfo::kRecordAreaSize,
                      info->recordCount(), false);
     std::uint32_t id = 0, length = 0;
-    for (char* value = walker.getFirst(&id, &length); value; value = walker.getNext(&id, &length)) {
+    for (char* value = walker.getFirst(&id, &length); value && numbers.ok();
+         value = walker.getNext(&id, &length)) {
         if (length != 8 ||
             std::find(std::begin(kNumberRecords), std::end(kNumberRecords), id) == std::end(kNumberRecords))
             continue;
         std::int64_t number = 0;
         std::memcpy(&number, value, sizeof number);
-        BoundedNumbers numbers;
         numbers.value<std::int32_t>(number, ("record " + std::to_string(id)).c_str());
-        if (numbers.ok()) continue;
-        const long long handle = static_cast<long long>(info->requestHandle());
-        EvEvent log;
-        log.setLocaleId(handle);
-        const std::string text = numbers.refusal(log, tag, log.getLocaleId());
-        mgr.begin(kReplyId, handle, &info->socket, true);
-        mgr.addError(kRequestNumberOutOfRange, text.c_str());
-        mgr.end(0);
-        return false;
     }
-    return true;
+    if (numbers.ok()) return true;
+    const std::string text = refuseMessageNumber(numbers, *info, tag);
+    mgr.begin(kReplyId, static_cast<long long>(info->requestHandle()), &info->socket, true);
+    mgr.addError(kRequestNumberOutOfRange, text.c_str());
+    mgr.end(0);
+    return false;
+}
+
+bool envelopeUserFits(const MessageInfo* info, const char* tag) {
+    if (!info) return true;
+    const BoundedNumbers numbers = envelopeUser(*info);
+    if (numbers.ok()) return true;
+    refuseMessageNumber(numbers, *info, tag);
+    return false;
 }

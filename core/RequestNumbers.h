@@ -23,6 +23,11 @@ class XJMessageBase;
 // "The value [%s] of [%s] in the request is out of range.": the value, the field.
 inline constexpr long long kRequestNumberOutOfRange = 0x23000c1f;
 
+// User ids run from 1 to this, the largest that every handler keeps whole (in 32 signed bits); 0 is
+// nobody. A user id beyond, in a request's header or a message's envelope, is refused, never cut into
+// another user's.
+inline constexpr std::int32_t kLargestUserId = std::numeric_limits<std::int32_t>::max();
+
 // The value as a T when it lies within [lo, hi] (and so within T's range); nothing otherwise.
 template <class T>
 std::optional<T> boundedNumber(std::int64_t value, T lo = std::numeric_limits<T>::min(),
@@ -79,8 +84,9 @@ class BoundedNumbers {
     std::int64_t m_value = 0;
 };
 
-// Reads every integer of the request, nested messages and lists included, as a 32-bit signed number,
-// except the fields named by their path in `wholeNumbers`; the reader keeps the first that does not fit.
+// Reads every integer of the request, nested messages and lists included, as a 32-bit signed number (the
+// header's user id as one from 0 to kLargestUserId), except the fields named by their path in
+// `wholeNumbers`; the reader keeps the first that does not fit.
 BoundedNumbers readRequestNumbers(const XJMessageBase& request,
                                   const std::set<std::string>& wholeNumbers = {});
 
@@ -99,9 +105,14 @@ bool requestNumbersFit(EvArchMgrXML& handler, const char* tag, const XJMessageBa
 class EvArchMgr;
 class MessageInfo;
 
-// The same rule for the records of a binary request: a record that carries one 32-bit number (an
-// operation, an id, a flag word) and comes with 8 bytes holds a 64-bit number, which must fit 32 bits.
-// Records of 64-bit numbers (job ids, size thresholds) are not among them. False, after the reply of
-// `mgr` (reply 1024 holding only the error item kRequestNumberOutOfRange with its text, naming the record)
-// when one does not fit; the handler is not to be run then.
+// The same rule for a binary request: the user of its envelope is one from 0 to kLargestUserId, and a
+// record that carries one 32-bit number (an operation, an id, a flag word) and comes with 8 bytes holds a
+// 64-bit number, which must fit 32 bits. Records of 64-bit numbers (job ids, size thresholds) are not
+// among them. False, after the reply of `mgr` (reply 1024 holding only the error item
+// kRequestNumberOutOfRange with its text, naming the user or the record) when one does not fit; the
+// handler is not to be run then.
 bool recordNumbersFit(EvArchMgr& mgr, MessageInfo* info, const char* tag);
+
+// Whether the user of a message's envelope is one from 0 to kLargestUserId. False, after logging the
+// refusal under `tag`, when it is not: the message is not to be handled.
+bool envelopeUserFits(const MessageInfo* info, const char* tag);

@@ -5,6 +5,7 @@
 
 #include "core/EntryGuard.h"
 #include "core/EvArchMgr.h"
+#include "core/RequestNumbers.h"
 #include "host/log/EvDebug.h"
 
 namespace {
@@ -66,7 +67,10 @@ long long dispatchXmlMsg(std::span<const XmlMsgRoute> routes, EvArchMgr& mgr, Me
                             [messageId](const XmlMsgRoute& r) { return r.messageId == messageId; });
     if (row != routes.end() && row->handler) {
         std::string what;
-        if (!catchEverything([&] { row->handler(mgr, info, xml); }, what)) {
+        // A user id that the handlers would read cut: nothing is handled and nothing answered.
+        if (!envelopeUserFits(info, "EvArchMgr::HandleArchMgrXmlMsg")) {
+            xml.clear();
+        } else if (!catchEverything([&] { row->handler(mgr, info, xml); }, what)) {
             // No reply can be trusted after a handler broke off: the host gets nothing to send.
             xml.clear();
             std::string logFailure;

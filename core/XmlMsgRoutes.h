@@ -21,7 +21,8 @@ struct XmlMsgRoute {
 std::span<const XmlMsgRoute> xmlMsgRoutes();
 
 // Calls the handler of the id's row, if the table has one with a handler; then -1 when the text is empty,
-// else 0. The handler's own result plays no part.
+// else 0. The handler's own result plays no part. A message whose envelope names a user beyond those the
+// handlers keep whole (envelopeUserFits) reaches no handler: its text is emptied.
 long long dispatchXmlMsg(std::span<const XmlMsgRoute> routes, EvArchMgr& mgr, MessageInfo* info,
                          uint64_t messageId, std::string& xml);
 

@@ -56,6 +56,9 @@ constexpr NumberRange kU32{"0 to 4294967295", 0, UINT32_MAX};
 constexpr NumberRange kI32{"-2147483648 to 2147483647", INT32_MIN, INT32_MAX};
 constexpr NumberRange kI64{"-9223372036854775808 to 9223372036854775807", LLONG_MIN, LLONG_MAX};
 constexpr NumberRange kU64{"0 to 18446744073709551615", 0, ULLONG_MAX};
+// The users the library keeps whole on every path: 0 is nobody, and the handlers keep a user id in 32
+// signed bits.
+constexpr NumberRange kUserId{"1 to 2147483647", 1, INT32_MAX};
 
 enum class NumberParse { kOk, kNotANumber, kOutOfRange };
 
@@ -73,7 +76,8 @@ NumberParse parseNumber(const char* text, const NumberRange& range, unsigned lon
     }
     const unsigned long long v = std::strtoull(text, &end, 0);
     if (end == text || *end != '\0') return NumberParse::kNotANumber;
-    if (errno == ERANGE || v > range.max) return NumberParse::kOutOfRange;
+    if (errno == ERANGE || v > range.max || (range.min > 0 && v < static_cast<unsigned long long>(range.min)))
+        return NumberParse::kOutOfRange;
     bits = v;
     return NumberParse::kOk;
 }
@@ -104,9 +108,9 @@ struct Operand {
 };
 // The numbers of --check-permission and --check-change, and of --write-audit (before its text).
 const Operand kPermissionOperands[] = {
-    {"USER", kU32}, {"PERMISSION", kI32}, {"ENTITY-TYPE", kI32}, {"ENTITY-ID", kI64}, {"POLICY-ID", kI64}};
+    {"USER", kUserId}, {"PERMISSION", kI32}, {"ENTITY-TYPE", kI32}, {"ENTITY-ID", kI64}, {"POLICY-ID", kI64}};
 const Operand kAuditOperands[] = {
-    {"USER", kU32}, {"OPERATION", kI32}, {"ENTITY-TYPE", kI32}, {"ENTITY-ID", kI32}, {"PARAMETER", kI32}};
+    {"USER", kUserId}, {"OPERATION", kI32}, {"ENTITY-TYPE", kI32}, {"ENTITY-ID", kI32}, {"PARAMETER", kI32}};
 
 // The numeric operands of a command from `first` on, each read in its range into `values` (a 64-bit
 // signed value holds every range used here but kU64): "", or what is wrong.
@@ -353,7 +357,7 @@ int runOnce(int argc, char** argv) {
     unsigned long long user = 0, session = 0, handle = 0;
     std::string mistake;
     for (const auto& [name, target, range] :
-         {std::tuple{"--user", &user, &kU32}, std::tuple{"--session", &session, &kU32},
+         {std::tuple{"--user", &user, &kUserId}, std::tuple{"--session", &session, &kU32},
           std::tuple{"--handle", &handle, &kU64}})
         if (mistake.empty() && args.given(name))
             mistake = numberMistake(name, args.option(name), *range, *target);

@@ -10,15 +10,14 @@
 namespace {
 
 // The ids whose handlers are built; this list grows as handlers are added to the routing table.
-const std::set<uint64_t> kRoutedIds = {0xd000409, 0xd000643, 0xd000645, 0xd000647, 0xd00064a, 0xd00064d,
-                                       0xd0f2a3b, 0xd29c942, 0xdf0e64f, 0xdfc11c6, 0xdfee1dd,
-                                       // content indexing, mining, snapshot operations, associations
-                                       0xd000407, 0xd000832, 0xd000834, 0xd36bd1a, 0xdd5e0f4, 0xdad9e26,
-                                       0xdbef78e, 0xdb6ec58, 0xdc845c0, 0xd404dd8, 0xd1e7279, 0xdd3ddab,
-                                       0xde74e5b,
-                                       // resource pools, vFilers, dependent copies, global policy lists
-                                       0xd3c03ca, 0xd484b4e, 0xd4d6f95, 0xd695550, 0xd83e9ee, 0xda7ae4a,
-                                       0xdb219c2};
+const std::set<uint64_t> kRoutedIds = {
+    0xd000409, 0xd000643, 0xd000645, 0xd000647, 0xd00064a, 0xd00064d, 0xd0f2a3b, 0xd29c942, 0xdf0e64f,
+    0xdfc11c6, 0xdfee1dd,
+    // content indexing, mining, snapshot operations, associations
+    0xd000407, 0xd000832, 0xd000834, 0xd36bd1a, 0xdd5e0f4, 0xdad9e26, 0xdbef78e, 0xdb6ec58, 0xdc845c0,
+    0xd404dd8, 0xd1e7279, 0xdd3ddab, 0xde74e5b,
+    // resource pools, vFilers, dependent copies, global policy lists
+    0xd3c03ca, 0xd484b4e, 0xd4d6f95, 0xd695550, 0xd83e9ee, 0xda7ae4a, 0xdb219c2};
 
 struct Call {
     uint64_t id;
@@ -108,4 +107,24 @@ TEST(XmlMsgDispatch, EmptyTextAfterTheHandlerGivesMinusOne) {
     MessageInfo info;
     std::string text = "<Req/>";
     EXPECT_EQ(dispatchXmlMsg(table, mgr, &info, 0xd000832, text), -1);
+}
+
+// A user id that the handlers would keep cut (in 32 signed bits 2147483648 is negative, and reads as no
+// administrator where the same id whole is one) reaches no handler; the largest id kept whole does.
+TEST(XmlMsgDispatch, AnEnvelopeUserBeyondTheIdsKeptWholeReachesNoHandler) {
+    const std::vector<XmlMsgRoute> table = {{0xd000407, "first", "VUZez::A", &recordCall<0xd000407>}};
+    EvArchMgr mgr;
+    MessageInfo info;
+    const struct {
+        uint32_t user;
+        bool handled;
+    } cases[] = {{0, true}, {2147483647u, true}, {2147483648u, false}, {4294967295u, false}};
+    for (const auto& c : cases) {
+        g_calls.clear();
+        info.userId = c.user;
+        std::string text = "<Req/>";
+        EXPECT_EQ(dispatchXmlMsg(table, mgr, &info, 0xd000407, text), c.handled ? 0 : -1) << c.user;
+        EXPECT_EQ(g_calls.size(), c.handled ? 1u : 0u) << c.user;
+        EXPECT_EQ(text, c.handled ? "<Reply" + std::to_string(0xd000407) + "/>" : "") << c.user;
+    }
 }

@@ -18,21 +18,44 @@ TEST(XmlRequestHeader, ReadsUserLocaleAndFlagWhenPresent) {
     EXPECT_EQ(x.m_event.getLocaleId(), 9);
 }
 
-TEST(XmlRequestHeader, AbsentFieldsLeaveTheMembersAndValuesAreWidenedWithTheirSign) {
+TEST(XmlRequestHeader, AbsentFieldsLeaveTheMembersAndTheLocaleIsWidenedWithItsSign) {
     TwEntities::ProcessingInstructionInfo header;
-    header.user.edit().userId.set(0xffffffffll);
+    header.user.edit().userId.set(7);
     header.options.edit();  // present without its flag
     TwEntities::ProcessingInstructionInfo* p = &header;
     EvArchMgrXML x(0, nullptr);
     x.m_headerFlag = true;
     x.setProcessingInfoFromReq(p);
-    EXPECT_EQ(x.m_userId, -1);
+    EXPECT_EQ(x.m_userId, 7);
     EXPECT_EQ(x.m_localeId, -1) << "no locale in the header";
     EXPECT_TRUE(x.m_headerFlag) << "no flag in the header";
 
     TwEntities::ProcessingInstructionInfo* none = nullptr;
     x.setProcessingInfoFromReq(none);
-    EXPECT_EQ(x.m_userId, -1);
+    EXPECT_EQ(x.m_userId, 7);
+
+    header.locale.edit().localeId.set(0xffffffffll);
+    x.setProcessingInfoFromReq(p);
+    EXPECT_EQ(x.m_localeId, -1);
+}
+
+// A user id beyond those the handlers keep whole is nobody's, never cut into another user's: 4294967301
+// once read as user 5, and 2147483648 as -2147483648, which the rights checks asked about as 2147483648.
+TEST(XmlRequestHeader, AUserIdBeyondThoseKeptWholeIsReadAsNobody) {
+    const struct {
+        long long sent;
+        long long read;
+    } cases[] = {{0, 0},          {1, 1},  {2147483647, 2147483647}, {2147483648, 0}, {4294967295, 0},
+                 {4294967301, 0}, {-1, 0}, {-2147483648ll, 0}};
+    for (const auto& c : cases) {
+        TwEntities::ProcessingInstructionInfo header;
+        header.user.edit().userId.set(c.sent);
+        TwEntities::ProcessingInstructionInfo* p = &header;
+        EvArchMgrXML x(0, nullptr);
+        x.m_userId = 9;
+        x.setProcessingInfoFromReq(p);
+        EXPECT_EQ(x.m_userId, c.read) << c.sent;
+    }
 }
 
 TEST(HandlerObjects, DefaultsOfANewXmlHandlerObject) {

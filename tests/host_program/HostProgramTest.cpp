@@ -211,7 +211,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "--xml-request takes HANDLER FILE [FIRST SECOND], not 3 operands", true},
         // Numbers beyond what the library takes are refused, never cut to fit.
         FailureCase{"NegativeUser", "--db {db} --check-permission -1 226 17 1", 2,
-                    "USER takes a number from 0 to 4294967295, not -1", true},
+                    "USER takes a number from 1 to 2147483647, not -1", true},
         FailureCase{"PermissionBelowInt32", "--db {db} --check-permission 1 -2147483649 17 1", 2,
                     "PERMISSION takes a number from -2147483648 to 2147483647, not -2147483649", true},
         FailureCase{"EntityTypeAboveInt32", "--db {db} --check-change Update 1 226 99999999999 1", 2,
@@ -221,7 +221,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"AuditParameterAboveInt32", "--db {db} --write-audit 1 1 17 1 0x100000000 text", 2,
                     "PARAMETER takes a number from -2147483648 to 2147483647, not 0x100000000", true},
         FailureCase{"UserOptionAboveUint32", "--db {db} --user 4294967296 --list-tables", 2,
-                    "--user takes a number from 0 to 4294967295, not 4294967296", true},
+                    "--user takes a number from 1 to 2147483647, not 4294967296", true},
         FailureCase{"HandleWithABlankAndAMinus", "--db {db} --handle ' -1' --list-tables", 2,
                     "--handle takes a number, not  -1", true},
         FailureCase{"HandleBeyondUint64", "--db {db} --handle 18446744073709551616 --list-tables", 2,
@@ -246,11 +246,11 @@ TEST_F(HostProgram, HelpIsUsageOnStandardOutputWrongUsageOnStandardError) {
 
 TEST_F(HostProgram, NumbersAtTheEdgesOfTheirRangesAreTaken) {
     const ProgramRun r = run("--db " + db() +
-                             " --check-permission 4294967295 -2147483648 2147483647 -9223372036854775808 "
+                             " --check-permission 2147483647 -2147483648 2147483647 -9223372036854775808 "
                              "9223372036854775807");
     EXPECT_EQ(r.exitCode, 3) << r.output;
     EXPECT_EQ(r.output,
-              "refused: User [#4294967295] does not have permission [-2147483648] on entity "
+              "refused: User [#2147483647] does not have permission [-2147483648] on entity "
               "[2147483647:-9223372036854775808].\n");
 }
 

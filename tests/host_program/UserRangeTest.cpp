@@ -1,0 +1,114 @@
+// One range of user ids through the real host program: `--user` and every USER operand take 1 to
+// 2147483647, the ids the library keeps whole on every path. Administrators at the edges of that range and
+// beyond it are in the users table, so that a refusal is the range's and not the table's.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "ExampleWorld.h"
+
+namespace {
+
+std::string bytesOf(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string replaced(std::string text, const std::string& key, const std::string& value) {
+    for (size_t at; (at = text.find(key)) != std::string::npos;) text.replace(at, key.size(), value);
+    return text;
+}
+
+// Each an administrator with an open console session, 50 + its place here (52 for 5, 53 for 2147483647),
+// so that no run opens one and the answers of two users compare whole.
+const char* const kAdministrators[] = {"-1", "0", "5", "2147483647", "2147483648", "4294967295"};
+
+class UserRange : public ExampleWorldTest {
+  protected:
+    void SetUp() override {
+        ExampleWorldTest::SetUp();
+        std::string rows;
+        int session = 50;
+        for (const char* id : kAdministrators)
+            rows += std::string("INSERT INTO secUser (id, name) VALUES (") + id + ", 'admin " + id +
+                    "');\nINSERT INTO secAdministrator (userId) VALUES (" + id +
+                    ");\nINSERT INTO secBrowserSession (id, userId, isOpen) VALUES (" +
+                    std::to_string(session++) + ", " + id + ", 1);\n";
+        ASSERT_EQ(sql(rows), "");
+        ASSERT_EQ(value("SELECT COUNT(*) FROM secAdministrator WHERE userId IN (-1, 0, 5, 2147483647, "
+                        "2147483648, 4294967295)"),
+                  "6");
+    }
+    std::string example(const std::string& file) const {
+        return shellQuoted((kExampleRequests / file).string());
+    }
+    // A form that names a user, {id} standing for it and {session} for its session, and what its answer
+    // shows an administrator.
+    struct Form {
+        std::string arguments;
+        std::string administratorSees;
+    };
+    std::vector<Form> forms() const {
+        return {{"--user {id} --session {session} --binary onMsgGetArchiveGroups " +
+                     example("queries/onMsgGetArchiveGroups.records"),
+                 "<StoragePolicySummary count=\"8\">"},
+                {"--user {id} --xml-request onMsgGetEncKeyProviders " +
+                     example("operations/onMsgGetEncKeyProviders.xml"),
+                 "keyProviderName=\"Cloud keys\""},
+                {"--user {id} --session {session} --xml-message onMsgGetGlobalPolicyList " +
+                     example("queries/onMsgGetGlobalPolicyList.xml"),
+                 "storagePolicyName=\"Global storage\""},
+                {"--check-permission {id} 226 17 2", "allowed\n"},
+                {"--check-change Update {id} 226 17 2", "allowed\n"},
+                {"--write-audit {id} 0x5400001D 17 2 0x5500001A Daily", "audit record "}};
+    }
+};
+
+// Ids beyond the range, though each is an administrator in the users table, and 0, which the library
+// reads as nobody: wrong usage, one line naming the range, and the database not touched by a byte.
+TEST_F(UserRange, AnIdOutsideOneTo2147483647IsRefusedAndChangesNothing) {
+    const std::filesystem::path db = dir.path() / "world.db";
+    const std::string before = bytesOf(db);
+    for (const char* id : {"-1", "0", "2147483648", "4294967295", "0x80000000"}) {
+        for (const Form& form : forms()) {
+            const std::string arguments = replaced(replaced(form.arguments, "{id}", id), "{session}", "50");
+            const ProgramRun r = runArchmgr("--db " + shellQuoted(db.string()) + " " + arguments,
+                                            dir.path().string(), Stderr::kApart);
+            const std::string operand = arguments.rfind("--user", 0) == 0 ? "--user" : "USER";
+            const std::string line =
+                "archmgr: " + operand + " takes a number from 1 to 2147483647, not " + id + "\n";
+            EXPECT_EQ(r.exitCode, 2) << arguments << "\n" << r.output << r.errors;
+            EXPECT_EQ(r.errors.substr(0, line.size()), line) << arguments;
+            EXPECT_EQ(r.output, "") << arguments;
+            EXPECT_TRUE(bytesOf(db) == before) << arguments << " changed the database";
+        }
+    }
+}
+
+// The largest id is whole on every path: its administrator gets what administrator 5 gets, the 8 storage
+// policies of the world among it, and the audit record keeps its id.
+TEST_F(UserRange, TheLargestIdIsKeptWholeOnEveryPath) {
+    for (const Form& form : forms()) {
+        const auto as = [&](const char* id, const char* session) {
+            return run(replaced(replaced(form.arguments, "{id}", id), "{session}", session));
+        };
+        const ProgramRun five = as("5", "52");
+        const ProgramRun largest = as("2147483647", "53");
+        EXPECT_EQ(largest.exitCode, 0) << form.arguments << "\n" << largest.output;
+        EXPECT_NE(largest.output.find(form.administratorSees), std::string::npos) << form.arguments << "\n"
+                                                                                  << largest.output;
+        if (form.arguments.find("--write-audit") == std::string::npos) {
+            EXPECT_EQ(largest.output, five.output) << form.arguments;
+            continue;
+        }
+        const size_t from = form.administratorSees.size();
+        const std::string record = largest.output.substr(from, largest.output.find(' ', from) - from);
+        EXPECT_EQ(value("SELECT userId FROM EvAuditRecords WHERE id = " + record), "2147483647");
+    }
+}
+
+}  // namespace
