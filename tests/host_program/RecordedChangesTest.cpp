@@ -60,10 +60,13 @@ constexpr const char* kDescription =
 constexpr const char* kSecondSpareGroup =
     "INSERT INTO MMSpareGroup (SpareGroupId, SpareGroupName, LibraryId, SpareGroupType) VALUES "
     "(9, 'Second spare group', 1, 0);";
-const std::string kSecondPath =
-    std::string(kSecondSpareGroup) +
-    "INSERT INTO MMDataPath (DataPathId, CopyId, DrivePoolId, HostClientId, Flag, SpareGroupId) VALUES "
-    "(20, 2, 2, 102, 4, 9);";
+// Path 20 of copy 2, enabled, on that drive pool (through its media agent) with that spare group.
+std::string secondPath(int drivePool, int mediaAgent, int spareGroup) {
+    return "INSERT INTO MMDataPath (DataPathId, CopyId, DrivePoolId, HostClientId, Flag, SpareGroupId) "
+           "VALUES (20, 2, " + std::to_string(drivePool) + ", " + std::to_string(mediaAgent) + ", 4, " +
+           std::to_string(spareGroup) + ");";
+}
+const std::string kSecondPath = kSecondSpareGroup + secondPath(2, 102, 9);
 // Copy 2's paths, its name and multiplexing, and the audit records.
 constexpr const char* kCopy2State =
     "SELECT DataPathId, DrivePoolId, SpareGroupId FROM MMDataPath WHERE CopyId = 2 ORDER BY DataPathId;"
@@ -79,14 +82,9 @@ constexpr const char* kTakenScratchPool =
     "Another data path of copy [Offsite] already has the drive pool and scratch pool that its default data "
     "path would have after this update.";
 // A second path of copy 2 on drive pool 1 and the default spare group (1); the default path is on pool 2.
-constexpr const char* kSecondPathOnPool1 =
-    "INSERT INTO MMDataPath (DataPathId, CopyId, DrivePoolId, HostClientId, Flag, SpareGroupId) VALUES "
-    "(20, 2, 1, 101, 4, 1);";
+const std::string kSecondPathOnPool1 = secondPath(1, 101, 1);
 // A second path of copy 2 on drive pool 1 and spare group 9: the pairs 2/9 and 1/1 stay free.
-const std::string kSecondPathOnPool1SpareGroup9 =
-    std::string(kSecondSpareGroup) +
-    "INSERT INTO MMDataPath (DataPathId, CopyId, DrivePoolId, HostClientId, Flag, SpareGroupId) VALUES "
-    "(20, 2, 1, 101, 4, 9);";
+const std::string kSecondPathOnPool1SpareGroup9 = kSecondSpareGroup + secondPath(1, 101, 9);
 // Spare group 9 named alone, by XML, and the drive pool record naming none or pool 1.
 constexpr const char* kSpareGroupElementAlone =
     "<spareMediaGroup spareMediaGroupId=\"9\" spareMediaGroupName=\"Second spare group\"/><copy copyId";
@@ -178,10 +176,10 @@ const std::vector<Case>& cases() {
         {"SpareGroupWithoutDrivePoolByMessage", kCopyMessage, "1",
          {{kDrivePoolRecord, "record 8075 int 0"}, {kDefaultSpareRecord, kSecondSpareRecord}}, kSecondPath.c_str(),
          3, kTakenScratchPool, kCopy2State, "2|2|1\n20|2|9\nOffsite|1\n0\n"},
-        {"DrivePoolWithoutSpareGroup", kRename, "1", {{"<copy copyId", kDrivePoolElement}}, kSecondPathOnPool1, 3,
-         kTakenScratchPool, kCopy2State, "2|2|1\n20|1|1\nOffsite|1\n0\n"},
+        {"DrivePoolWithoutSpareGroup", kRename, "1", {{"<copy copyId", kDrivePoolElement}},
+         kSecondPathOnPool1.c_str(), 3, kTakenScratchPool, kCopy2State, "2|2|1\n20|1|1\nOffsite|1\n0\n"},
         {"DrivePoolWithoutSpareGroupByMessage", kCopyMessage, "1", {{kDrivePoolRecord, "record 8075 int 1"}},
-         kSecondPathOnPool1, 3, kTakenScratchPool, kCopy2State, "2|2|1\n20|1|1\nOffsite|1\n0\n"},
+         kSecondPathOnPool1.c_str(), 3, kTakenScratchPool, kCopy2State, "2|2|1\n20|1|1\nOffsite|1\n0\n"},
         {"FreeSpareGroupWithoutDrivePool", kRename, "1", {{"<copy copyId", kSpareGroupElementAlone}},
          kSecondPathOnPool1SpareGroup9.c_str(), 0, "", kCopy2State, "2|2|9\n20|1|9\nOffsite vault|1\n1\n"},
         {"FreeSpareGroupWithoutDrivePoolByMessage", kCopyMessage, "1",
