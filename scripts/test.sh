@@ -16,22 +16,27 @@ step_done() {
   steps+=("$(printf '%-34s CPU %s' "$1" "$(minutes_seconds $((CPU_USER + CPU_SYSTEM - last)))")")
   last=$((CPU_USER + CPU_SYSTEM))
 }
+# At most four compilers at once unless ARCHMGR_JOBS says otherwise: eight at once on eight cores took about
+# a fifth more CPU time for the same build than two at once on two cores.
+build_jobs=$(nproc)
+[ "$build_jobs" -gt 4 ] && build_jobs=4
+build() { ARCHMGR_JOBS="${ARCHMGR_JOBS:-$build_jobs}" "$root/scripts/sanitized-build.sh" "$@"; }
 # In steps, so that the build's CPU time shows where it goes; the later steps reuse what is built.
-"$root/scripts/sanitized-build.sh" archmgr_host
+build archmgr_host
 step_done "build: libraries and host program"
-"$root/scripts/sanitized-build.sh" fuzz
+build fuzz
 step_done "build: fuzz targets"
-"$root/scripts/sanitized-build.sh"
+build
 step_done "build: test programs"
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:${ASAN_OPTIONS:-}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
 status=0
-# At most four test programs at once unless ARCHMGR_JOBS says otherwise: the host program's tests start
-# sanitized children of their own, and past four at once on eight cores the run ends no sooner while the
-# programs, slowed by one another, take nearly twice the CPU time.
+# At most three test programs at once unless ARCHMGR_JOBS says otherwise: the host program's tests start
+# sanitized children of their own, and on eight cores more at once end the run little sooner while the
+# programs, slowed by one another, take far more CPU time.
 test_jobs=$(nproc)
-[ "$test_jobs" -gt 4 ] && test_jobs=4
+[ "$test_jobs" -gt 3 ] && test_jobs=3
 (cd "$build" && ctest --output-on-failure -j"${ARCHMGR_JOBS:-$test_jobs}") || status=$?
 step_done "tests"
 ARCHMGR_FUZZ_BUILT=1 "$root/scripts/fuzz.sh" || status=$?
