@@ -6,9 +6,11 @@
 #include <cstddef>
 #include <string>
 
+#include "xml/MessageParser.h"
+
 // The default of the platform setting nMaxXmlMessageSize. The database, whose setting may differ, is not
 // open yet when a file is read, so every file the program reads has this bound.
-inline constexpr std::size_t kMaxInputFileBytes = 67108864;
+inline constexpr std::size_t kMaxInputFileBytes = xj::kDefaultMaxMessageSize;
 
 // The whole file into `text`, read no further than one byte past the bound: "" when it holds at most
 // kMaxInputFileBytes, else why it was not read (the system's reason, or that it is longer than the bound
