@@ -179,6 +179,15 @@ void fnNameKey(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_result_text(ctx, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
 }
 
+// The first bytes of the file: how many were read, 0 for an empty file, -1 when it cannot be read.
+long readHeader(const std::string& path, unsigned char (&header)[100]) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return -1;
+    const size_t size = std::fread(header, 1, sizeof header, file);
+    std::fclose(file);
+    return static_cast<long>(size);
+}
+
 // The URI of a file for sqlite3_open_v2 with SQLITE_OPEN_URI: the path with every byte a URI could read
 // otherwise escaped.
 std::string fileUri(const std::string& path, const char* parameters) {
@@ -203,14 +212,9 @@ std::string fileUri(const std::string& path, const char* parameters) {
 // them. The price: a change another process commits while such a reader reads is not seen. With a WAL file
 // beside it (a writer at work), the reader reads through it and its shared-memory file.
 std::string readOnlyUri(const std::string& path) {
-    unsigned char header[20];
-    bool wal = false;
-    if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
-        // The read and write versions are 2 in WAL mode.
-        wal =
-            std::fread(header, 1, sizeof header, file) == sizeof header && header[18] == 2 && header[19] == 2;
-        std::fclose(file);
-    }
+    unsigned char header[100];
+    // The read and write versions are 2 in WAL mode.
+    const bool wal = readHeader(path, header) >= 20 && header[18] == 2 && header[19] == 2;
     const bool log = wal && access((path + "-wal").c_str(), F_OK) == 0;
     return fileUri(path, wal && !log ? "mode=ro&immutable=1" : "mode=ro");
 }
@@ -666,15 +670,6 @@ int readStoredSchema(const std::string& path, StoredSchema& stored, std::string&
     if (rc != SQLITE_OK) error = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
     sqlite3_close(db);
     return rc;
-}
-
-// The first bytes of the file: how many were read, 0 for an empty file, -1 when it cannot be read.
-long readHeader(const std::string& path, unsigned char (&header)[100]) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return -1;
-    const size_t size = std::fread(header, 1, sizeof header, file);
-    std::fclose(file);
-    return static_cast<long>(size);
 }
 
 bool hasSqliteMagic(const unsigned char (&header)[100], long size) {
