@@ -29,6 +29,16 @@ std::string shellQuoted(const std::string& text) {
     return quoted + "'";
 }
 
+std::string bytesOf(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string substitute(std::string text, const std::string& key, const std::string& value) {
+    for (size_t at; (at = text.find(key)) != std::string::npos;) text.replace(at, key.size(), value);
+    return text;
+}
+
 namespace {
 
 std::string commandLine(const std::string& arguments, const std::string& logDir, const std::string& stderrTo,

@@ -3,6 +3,7 @@
 
 #include <sys/types.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,12 @@ ProgramRun runArchmgrAs(const RunAs& user, const std::string& arguments, const s
 
 // Single-quoted for the shell.
 std::string shellQuoted(const std::string& text);
+
+// The bytes of a file; "" when it cannot be read.
+std::string bytesOf(const std::filesystem::path& file);
+
+// `text` with every `key` replaced by `value`.
+std::string substitute(std::string text, const std::string& key, const std::string& value);
 
 // One run of a request list.
 struct ListedRun {

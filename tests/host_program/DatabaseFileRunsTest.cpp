@@ -19,11 +19,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string bytesOf(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // The files SQLite keeps beside a database while it is open, or after a connection that could not clean up.
 void expectNothingBeside(const fs::path& db) {
     for (const char* beside : {"-wal", "-shm", "-journal"})

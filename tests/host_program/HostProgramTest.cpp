@@ -17,11 +17,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string bytesOf(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 class HostProgram : public ::testing::Test {
   protected:
     TempFolder dir;
@@ -61,11 +56,6 @@ struct FailureCase {
 };
 
 class HostProgramFailures : public HostProgram, public ::testing::WithParamInterface<FailureCase> {};
-
-std::string substitute(std::string text, const std::string& key, const std::string& value) {
-    for (size_t at; (at = text.find(key)) != std::string::npos;) text.replace(at, key.size(), value);
-    return text;
-}
 
 }  // namespace
 

@@ -29,16 +29,6 @@ constexpr size_t kFileBound = 67108864;
 // Only a run that hangs comes near it.
 const std::string kHangGuard = "timeout -k 5 60";
 
-std::string bytesOf(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-std::string substitute(std::string text, const std::string& key, const std::string& value) {
-    for (size_t at; (at = text.find(key)) != std::string::npos;) text.replace(at, key.size(), value);
-    return text;
-}
-
 // The file a function of the running test program was loaded from.
 std::string libraryOf(const void* function) {
     Dl_info info{};

@@ -9,19 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "ArchmgrRun.h"
 #include "ExampleWorld.h"
 
 namespace {
-
-std::string bytesOf(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-std::string replaced(std::string text, const std::string& key, const std::string& value) {
-    for (size_t at; (at = text.find(key)) != std::string::npos;) text.replace(at, key.size(), value);
-    return text;
-}
 
 // Each an administrator with an open console session, 50 + its place here (52 for 5, 53 for 2147483647),
 // so that no run opens one and the answers of two users compare whole.
@@ -75,7 +66,8 @@ TEST_F(UserRange, AnIdOutsideOneTo2147483647IsRefusedAndChangesNothing) {
     const std::string before = bytesOf(db);
     for (const char* id : {"-1", "0", "2147483648", "4294967295", "0x80000000"}) {
         for (const Form& form : forms()) {
-            const std::string arguments = replaced(replaced(form.arguments, "{id}", id), "{session}", "50");
+            const std::string arguments =
+                substitute(substitute(form.arguments, "{id}", id), "{session}", "50");
             const ProgramRun r = runArchmgr("--db " + shellQuoted(db.string()) + " " + arguments,
                                             dir.path().string(), Stderr::kApart);
             const std::string operand = arguments.rfind("--user", 0) == 0 ? "--user" : "USER";
@@ -94,7 +86,7 @@ TEST_F(UserRange, AnIdOutsideOneTo2147483647IsRefusedAndChangesNothing) {
 TEST_F(UserRange, TheLargestIdIsKeptWholeOnEveryPath) {
     for (const Form& form : forms()) {
         const auto as = [&](const char* id, const char* session) {
-            return run(replaced(replaced(form.arguments, "{id}", id), "{session}", session));
+            return run(substitute(substitute(form.arguments, "{id}", id), "{session}", session));
         };
         const ProgramRun five = as("5", "52");
         const ProgramRun largest = as("2147483647", "53");
