@@ -28,7 +28,7 @@
 namespace requestframe {
 
 bool readRequest(EvArchMgrXML& handler, const char* tag, const std::string& xml, XJMessageBase& request,
-                 std::string* why) {
+                 std::string* why, const RequestLogging& logging) {
     std::string reason;
     auto refuse = [&] {
         if (why) *why = reason;
@@ -40,7 +40,7 @@ bool readRequest(EvArchMgrXML& handler, const char* tag, const std::string& xml,
         return refuse();
     }
     const std::string shown = maskXmlSecrets(xml);
-    handler.m_event.DebugLvl(7, tag, "Input XML: [%s]", shown.c_str());
+    if (logging.logInput) handler.m_event.DebugLvl(7, tag, "Input XML: [%s]", shown.c_str());
     XMLDecoder decoder;
     if (decoder.initialize() != 0) {
         handler.m_event.Error(tag, "Error while Initializing XMLDecoder Object.");
@@ -48,7 +48,10 @@ bool readRequest(EvArchMgrXML& handler, const char* tag, const std::string& xml,
         return refuse();
     }
     if (decoder.unSerialize(&request, xml, &reason) != 0) {
-        handler.m_event.Error(tag, "Unserialize Failed.Input XML[%s]", shown.c_str());
+        if (logging.blankAfterFullStop)
+            handler.m_event.Error(tag, "Unserialize Failed. Input XML[%s]", shown.c_str());
+        else
+            handler.m_event.Error(tag, "Unserialize Failed.Input XML[%s]", shown.c_str());
         handler.m_event.Error(tag, "The request cannot be read: %s", reason.c_str());
         return refuse();
     }

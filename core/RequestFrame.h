@@ -46,12 +46,20 @@ inline constexpr const char* kNoUserReason = "The request does not name the user
 
 // ---- Reading the request ----
 
-// Logs the request text at level 7 with its secrets masked and reads it into `request`. False, after
-// logging why (and telling it in `why` when given), when a value is longer than a request's values may be
-// (refused before the text is logged), the parser is not ready or the text does not parse; nothing is
-// answered then.
+// How a handler logs its request: most log its text (masked) at level 7 before reading it, a few log no
+// input; each logs the masked text of a request that does not parse, in one of two wordings.
+struct RequestLogging {
+    bool logInput = true;
+    bool blankAfterFullStop = false;  // "Unserialize Failed. Input XML[%s]" instead of "Failed.Input"
+};
+inline constexpr RequestLogging kNoInputLog{false, false};
+
+// Logs the request text at level 7 with its secrets masked (as `logging` says) and reads it into
+// `request`. False, after logging why (and telling it in `why` when given), when a value is longer than a
+// request's values may be (refused before the text is logged), the parser is not ready or the text does not
+// parse; nothing is answered then.
 bool readRequest(EvArchMgrXML& handler, const char* tag, const std::string& xml, XJMessageBase& request,
-                 std::string* why = nullptr);
+                 std::string* why = nullptr, const RequestLogging& logging = {});
 
 // User, locale and option flag from the request header when the request has one; the logger's locale.
 void readHeader(EvArchMgrXML& handler, xj::Object<TwEntities::ProcessingInstructionInfo>& header);

@@ -368,7 +368,7 @@ bool EvArchMgrXML::onMsgAddEncKeyProvider(std::string& xml) {
 bool EvArchMgrXML::onMsgDeleteEncKeyProvider(std::string& xml) {
     static constexpr const char* kTag = "EvArchMgrXML::onMsgDeleteEncKeyProvider";
     App::DeleteEncKeyProviderReq request;
-    if (!readRequest(*this, kTag, xml, request)) {
+    if (!readRequest(*this, kTag, xml, request, nullptr, kNoInputLog)) {
         m_errorCode = kUnreadable;
         dumpResponse(xml, nullptr);
         return false;
@@ -411,7 +411,7 @@ bool EvArchMgrXML::onMsgDeleteEncKeyProvider(std::string& xml) {
 bool EvArchMgrXML::onMsgGetEncKeyProviders(std::string& xml) {
     static constexpr const char* kTag = "EvArchMgrXML::onMsgGetEncKeyProviders";
     App::GetEncKeyProvidersReq request;
-    if (!readRequest(*this, kTag, xml, request)) {
+    if (!readRequest(*this, kTag, xml, request, nullptr, kNoInputLog)) {
         m_errorCode = kUnreadable;
     } else {
         readHeader(*this, request.header);

@@ -21,8 +21,8 @@ void writeRawGenericError(EvArchMgrXML& handler, const char* tag, std::string& x
 
 bool readRequestOrAnswer(EvArchMgrXML& handler, const char* tag, std::string& xml, XJMessageBase& request,
                          xj::Object<TwEntities::ProcessingInstructionInfo>& header,
-                         unsigned long unreadableTextId) {
-    if (std::string why; !requestframe::readRequest(handler, tag, xml, request, &why)) {
+                         unsigned long unreadableTextId, const requestframe::RequestLogging& logging) {
+    if (std::string why; !requestframe::readRequest(handler, tag, xml, request, &why, logging)) {
         handler.m_errorCode = 0x230004a4;
         handler.m_errorText = unreadableTextId != 0
                                   ? requestframe::catalogueText(unreadableTextId, handler.m_localeId, why)

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "core/RequestFrame.h"
 #include "messages/TwEntities/ProcessingInstructionInfo.h"
 #include "xml/XJFields.h"
 
@@ -18,9 +19,10 @@ void writeRawGenericError(EvArchMgrXML& handler, const char* tag, std::string& x
 
 // Reads the request, then its header, and tests that its numbers fit. False, with the error answered as
 // above, when it does not parse (error 0x230004a4 with the catalogue text of `unreadableTextId`, given why
-// the request could not be read; none for 0) or a number does not fit.
+// the request could not be read; none for 0) or a number does not fit. The request is logged as
+// `logging` says.
 bool readRequestOrAnswer(EvArchMgrXML& handler, const char* tag, std::string& xml, XJMessageBase& request,
                          xj::Object<TwEntities::ProcessingInstructionInfo>& header,
-                         unsigned long unreadableTextId);
+                         unsigned long unreadableTextId, const requestframe::RequestLogging& logging = {});
 
 }  // namespace operations

@@ -21,6 +21,8 @@ namespace {
 
 // The text of a request that does not parse, with the parser's reason.
 constexpr unsigned long kUnreadableText = 0x23000452;
+// Neither handler logs its request; one that does not parse is logged in the wording of these two.
+constexpr RequestLogging kLogging{false, true};
 constexpr long long kReadFailed = 0x23000ab1;
 
 // The procedure's rows ended with an error.
@@ -35,7 +37,8 @@ bool EvArchMgrXML::onMsgGetClientGroupsInStoragePool(std::string& xml) {
     static constexpr const char* kTag = "EvArchMgrXML::onMsgGetClientGroupsInStoragePool";
     App::GetStoragePoolClientGroupAssociationReq request;
     App::GetStoragePoolClientGroupAssociationResp response;
-    if (!operations::readRequestOrAnswer(*this, kTag, xml, request, request.header, kUnreadableText))
+    if (!operations::readRequestOrAnswer(*this, kTag, xml, request, request.header, kUnreadableText,
+                                         kLogging))
         return true;
     const long long poolId = request.storagePool.get().storagePolicyId.get();
     if (!operations::admitPolicyRight(*this, kTag, kViewRight, poolId,
@@ -77,7 +80,8 @@ bool EvArchMgrXML::onMsgUpdateClientGroupsStoragePoolAssociation(std::string& xm
     ArchUpdateStoragePoolClientGroupAssociation update(m_tran);
     App::UpdateStoragePoolClientGroupAssociationReq request;
     auto answer = [&] { writeRawGenericError(*this, kTag, xml); };
-    if (!operations::readRequestOrAnswer(*this, kTag, xml, request, request.header, kUnreadableText))
+    if (!operations::readRequestOrAnswer(*this, kTag, xml, request, request.header, kUnreadableText,
+                                         kLogging))
         return true;
     const int poolId = static_cast<int>(request.storagePool.get().storagePolicyId.get());
     if (poolId < 1) {

@@ -452,8 +452,8 @@ bool EvArchMgrXML::onMsgScaleoutStorageDiskOperation(std::string& xml) {
         return true;
     }
     rollbackTransaction();
-    if (answer.serialize(xml) != 0) {
-        m_event.Error(kTag, "Error [%d] return from App::GenericResp::serialize.", 1);
+    if (const int rc = answer.serialize(xml); rc != 0) {
+        m_event.Error(kTag, "Error [%d] return from App::GenericResp::serialize.", rc);
         xml.clear();
     }
     return false;

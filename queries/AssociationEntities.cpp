@@ -104,8 +104,8 @@ bool answerEntities(MessageInfo* info, std::string& xml, const char* tag, const 
     Request request;
     Response response;
     std::string why;
-    if (XMLDecoder().unSerialize(&request, xml, &why) != 0) {
-        log.Error(tag, "Error [%d] return from %s::unserialize.", 1, requestClass);
+    if (const int rc = XMLDecoder().unSerialize(&request, xml, &why); rc != 0) {
+        log.Error(tag, "Error [%d] return from %s::unserialize.", rc, requestClass);
     } else if (const BoundedNumbers numbers = readRequestNumbers(request); !numbers.ok()) {
         response.error.edit().errorCode.set(kRequestNumberOutOfRange);
         response.error.edit().errorMessage.set(numbers.refusal(log, tag, log.getLocaleId()));

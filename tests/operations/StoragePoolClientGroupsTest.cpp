@@ -173,3 +173,54 @@ TEST_F(PoolClientGroups, AFailedListIsAnsweredWithTheReadError) {
 }
 
 }  // namespace
+
+namespace {
+
+// The handlers that log no request text: the pool's client groups and the deletion and list of key
+// providers. A request that does not parse is logged, masked, in each one's own wording.
+class UnloggedRequests : public OperationsTest {};
+
+TEST_F(UnloggedRequests, NoInputIsLoggedAndAnUnreadableRequestIsLoggedInTheHandlersWording) {
+    // Where a handler logs its request, the log shows it.
+    std::string logged = "<CheckLogPolicyChangeReq option=\"0\" storagePolicyId=\"3\"/>";
+    send("checkLogPolicyWillChange", logged);
+    ASSERT_TRUE(log.contains("Input XML: [<CheckLogPolicyChangeReq"));
+
+    const struct {
+        const char* handler;
+        const char* request;
+        const char* unreadable;
+    } handlers[] = {
+        {"onMsgGetClientGroupsInStoragePool",
+         "<GetStoragePoolClientGroupAssociationReq><header><user userId=\"1\"/></header><storagePool "
+         "storagePolicyId=\"7\"/></GetStoragePoolClientGroupAssociationReq>",
+         "Unserialize Failed. Input XML[<GetStoragePoolClientGroupAssociationReq"},
+        {"onMsgUpdateClientGroupsStoragePoolAssociation",
+         "<UpdateStoragePoolClientGroupAssociationReq><header><user userId=\"1\"/></header><storagePool "
+         "storagePolicyId=\"7\"/></UpdateStoragePoolClientGroupAssociationReq>",
+         "Unserialize Failed. Input XML[<UpdateStoragePoolClientGroupAssociationReq"},
+        {"onMsgDeleteEncKeyProvider",
+         "<DeleteEncKeyProviderReq><header><user userId=\"1\"/></header><keyProvider keyProviderId=\"99\" "
+         "keyProviderName=\"none\"/></DeleteEncKeyProviderReq>",
+         "Unserialize Failed.Input XML[<DeleteEncKeyProviderReq"},
+        {"onMsgGetEncKeyProviders",
+         "<GetEncKeyProvidersReq><header><user userId=\"1\"/></header></GetEncKeyProvidersReq>",
+         "Unserialize Failed.Input XML[<GetEncKeyProvidersReq"},
+    };
+    for (const auto& h : handlers) {
+        log.clear();
+        std::string xml = h.request;
+        send(h.handler, xml);
+        EXPECT_FALSE(log.contains("Input XML")) << h.handler;
+
+        // The root element left open: the text does not parse.
+        std::string broken = h.request;
+        broken.resize(broken.rfind("</"));
+        log.clear();
+        send(h.handler, broken);
+        EXPECT_TRUE(log.contains(h.unreadable)) << h.handler;
+        EXPECT_EQ(log.count("Input XML"), 1u) << h.handler;
+    }
+}
+
+}  // namespace
