@@ -11,6 +11,7 @@
 #include "Db/Proc/archSetDefaultDataPathForDependentCopies.h"
 #include "Db/Tbl/APP_AppToDataPath.h"
 #include "Db/Tbl/archGroupCopy.h"
+#include "core/DataPathReach.h"
 #include "core/EvArchMgr.h"
 #include "core/events/EvMessageContainer.h"
 #include "core/support/AuditParams.h"
@@ -33,6 +34,8 @@ constexpr long long kChangeFailed = 0x230004a7;
 constexpr long long kAddFailed = 0x230004a6;
 constexpr long long kRemoveFailed = 0x230002e6;
 constexpr long long kDataPathUnreadable = 0x230002cc;
+constexpr long long kOutOfReach = 0x230013ad;
+constexpr long long kPairTaken = 0x230006b1;
 
 using namespace rules::bits;
 
@@ -68,6 +71,20 @@ int EvArchMgr::handleChangeCopyFailoverConfig(int policyId, int copyId,
     const ArchGroupCopy_t copy = *copyRead.getDataPtr();
     const std::uint32_t dedupeFlags = static_cast<std::uint32_t>(copy.dedupeFlags);
 
+    // Every item names a path of this copy (or of its SILO copy) or none, before any item is applied: the
+    // caller's rights are those of this copy.
+    const DataPathReach reach(copyId, tran);
+    for (const CopyFailoverConfigurationSetItem& item : items) {
+        const std::string refusal = reach.refusalOf(item);
+        if (refusal.empty()) continue;
+        log.Error(kTag, "%s", refusal.c_str());
+        if (messages) {
+            messages->SetMessageID(static_cast<std::int32_t>(kOutOfReach), true);
+            *messages << static_cast<const char*>(copy.name) << refusal.c_str();
+        }
+        return -1;
+    }
+
     EvExternal names(0);
     VuZezAudit record(tran);
     EvMessageContainer param;
@@ -94,6 +111,25 @@ int EvArchMgr::handleChangeCopyFailoverConfig(int policyId, int copyId,
 
     TWMMDBCopyFailover failover;
     MMDebug debug;
+    // A copy has one data path per drive pool and spare group.
+    auto refusePairTaken = [&](int pathCopyId, int spareGroupId) {
+        log.Error(kTag, "Datapath with the scratch pool[%d] already exists for Archive Group Copy [%d].",
+                  spareGroupId, pathCopyId);
+        if (messages) {
+            messages->SetMessageID(static_cast<std::int32_t>(kPairTaken), true);
+            *messages << static_cast<const char*>(copy.name);
+        }
+        return -1;
+    };
+    // Whether the copy has a path on the item's drive pool and spare group through another media agent than
+    // the item's: 1 if so, 0 if not, -1 when that cannot be read.
+    auto pathThroughAnotherAgent = [&](int pathCopyId, const CopyFailoverConfigurationSetItem& item) {
+        const int onPair = failover.getDataPathId(pathCopyId, item.drivePoolId, item.spareGroupId, tran);
+        if (onPair <= 0) return onPair;
+        MMDataPath_t path;
+        if (MMDataPathDB(debug).getInfoByDataPathId(onPair, path, tran) != 0) return -1;
+        return path.HostClientId != item.zorozUdedeId ? 1 : 0;
+    };
     bool copyIsSilo = (copy.flags & kSiloCopy) != 0;
     int siloCopyId = 0;
     int targetCopyId = copyId;
@@ -202,6 +238,10 @@ int EvArchMgr::handleChangeCopyFailoverConfig(int policyId, int copyId,
                 pathFlags = kNewSiloDataPath;
                 if (siloCopyId > 0) targetCopyId = siloCopyId;
             }
+            // The same path (through the same media agent) is kept as it is; one through another media
+            // agent would be a second path on the pair.
+            if (const int rc = pathThroughAnotherAgent(targetCopyId, item); rc != 0)
+                return rc < 0 ? fail(kAddFailed) : refusePairTaken(targetCopyId, item.spareGroupId);
             last = failover.addCFCandidate(targetCopyId, item.drivePoolId, item.zorozUdedeId, pathFlags,
                                            item.spareGroupId, hwCompression, dataPathId, 0, tran);
             if (last == 0)
@@ -240,6 +280,14 @@ int EvArchMgr::handleChangeCopyFailoverConfig(int policyId, int copyId,
         MMDataPath_t row;
         last = MMDataPathDB(debug).getInfoByDataPathId(dataPathId, row, tran);
         if (last != 0) return fail(kDataPathUnreadable);
+
+        // A path is not moved onto the pair that another path of its copy has (also one that an earlier
+        // item of this call moved there).
+        if ((item.flags & CF_SPARE_GROUP) && item.spareGroupId != row.SpareGroupId) {
+            const int other = failover.getDataPathId(row.CopyId, row.DrivePoolId, item.spareGroupId, tran);
+            if (other < 0) return fail(kChangeFailed);
+            if (other > 0) return refusePairTaken(row.CopyId, item.spareGroupId);
+        }
 
         // Each change against the row read before any of them.
         const struct {

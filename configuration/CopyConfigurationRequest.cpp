@@ -7,6 +7,7 @@
 #include "configuration/ConfigurationRequest.h"
 #include "configuration/CopyRequest.h"
 #include "configuration/CopyUpdateByMessage.h"
+#include "core/DataPathReach.h"
 #include "core/EntryGuard.h"
 #include "core/EvArchMgr.h"
 #include "core/NameBounds.h"
@@ -129,6 +130,17 @@ unsigned long missingRecord(const CopyRequest& r) {
     return 0;
 }
 
+// Whether every data path change item of the request names only the copy's own data paths (or its SILO
+// copy's): the rights tested are the copy's. If not, `reason` says which item does not.
+bool dataPathItemsOfCopy(const CopyRequest& r, std::string& reason) {
+    const DataPathReach reach(r.copyId(), nullptr);
+    for (const CopyFailoverConfigurationSetItem& item : r.failoverItems) {
+        reason = reach.refusalOf(item);
+        if (!reason.empty()) return false;
+    }
+    return true;
+}
+
 // The right test of the operation, with the media-agent rule. False when the request is refused: the
 // refusal is replied and alerted here.
 bool admitted(CopyRequest& r, const CopyOperation* row) {
@@ -136,7 +148,8 @@ bool admitted(CopyRequest& r, const CopyOperation* row) {
     // The copy named is one of the policy named, before any right: the rights, the audit, the alert and the
     // data paths of the operation all go by the policy named.
     const bool ofPolicy = !row || (row->entityType == kPolicy && r.copyId() == 0) ||
-                          requestframe::copyBelongsToPolicy(r.copyId(), r.policyId(), reason);
+                          (requestframe::copyBelongsToPolicy(r.copyId(), r.policyId(), reason) &&
+                           dataPathItemsOfCopy(r, reason));
     r.permitted =
         ofPolicy && row &&
         requestframe::hasRightOnEntity(r.frame, row->right, row->entityType,

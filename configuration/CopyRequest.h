@@ -33,6 +33,12 @@ struct CopyRequest : RequestBase {
     std::uint32_t policyId() const { return records.u32(4023, 12); }
     std::string copyName() const { return records.text(4023, 84); }
     std::uint32_t spareGroupId() const { return records.u32(4025); }
+    // The spare group the request moves the copy's default data path to: record 4025 when it names one (an
+    // id above 0 as a signed number); 0 leaves it where it is, as -1 (0xffffffff) or a record left out do.
+    int namedSpareGroupId() const {
+        const auto id = static_cast<std::int32_t>(spareGroupId());
+        return records.has(4025) && id > 0 ? id : 0;
+    }
     std::uint32_t drivePoolId() const { return records.u32(8075); }
     std::uint32_t libraryId() const { return records.u32(4026); }
     // The library's name as its 1024-byte field holds it: cut to 1023 bytes on a character boundary.

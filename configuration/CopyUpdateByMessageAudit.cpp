@@ -397,7 +397,7 @@ void CopyUpdateByMessage::describeChanges(CopyChangeDescription& text) {
             r.mgr.gatGenerator(message, text.record(), removed, static_cast<int>(r.locale));
         }
     }
-    if (rec.has(4025) && m_oldSpareGroupId != static_cast<int>(r.spareGroupId())) {
+    if (r.namedSpareGroupId() > 0 && m_oldSpareGroupId != r.namedSpareGroupId()) {
         const std::string newName = rec.text(4025, 4);
         text.line("Spare Media Group was changed from [%s] to [%s].\n", m_oldSpareGroupName.c_str(),
                   newName.c_str());

@@ -176,9 +176,7 @@ bool CopyUpdateByMessage::fillArguments() {
         a.mediaRefreshDaysBeforeAged = rec.i32(9434, 8);
         a.mediaRefreshPercentage = rec.i32(9434, 12);
     }
-    a.spareGroupId = rec.has(4025) && static_cast<int>(r.spareGroupId()) != m_oldSpareGroupId
-                         ? static_cast<int>(r.spareGroupId())
-                         : m_oldSpareGroupId;
+    a.spareGroupId = r.namedSpareGroupId() > 0 ? r.namedSpareGroupId() : m_oldSpareGroupId;
     if (rec.has(15302)) a.calendarId = rec.i32(15302);
     if (rec.has(8459)) a.maxMultiplex = rec.i32(8459);
 
@@ -413,8 +411,8 @@ bool CopyUpdateByMessage::applyJobsAndDataPaths() {
     }
     if (!checkNasSource()) return false;
 
-    const int spareGroup = static_cast<int>(r.spareGroupId());
-    if (spareGroup != 0 && spareGroup != defaultPath.SpareGroupId) {
+    const int spareGroup = r.namedSpareGroupId();
+    if (spareGroup > 0 && spareGroup != defaultPath.SpareGroupId) {
         // The default path is already on the drive pool the request names, or keeps its own when it names
         // none.
         TWMMDBCopyFailover failover;

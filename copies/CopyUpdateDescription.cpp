@@ -472,8 +472,10 @@ void CopyUpdate::describeWindowFlagsAndAssociations(CopyChangeDescription& text)
             text.param(entry.operation == 2 ? 0x55000343 : 0x55000346, entity.c_str());
         }
     }
-    if (copy.spareMediaGroup.isSet() &&
-        copy.spareMediaGroup.get().spareMediaGroupId.get() != m_oldSpareGroup.spareMediaGroupId.get()) {
+    // Only a spare group the update moves the default data path to (an id above 0) is a change.
+    if (const long long spareGroup = copy.spareMediaGroup.get().spareMediaGroupId.get();
+        copy.spareMediaGroup.isSet() && spareGroup > 0 &&
+        spareGroup != m_oldSpareGroup.spareMediaGroupId.get()) {
         const std::string oldGroup = m_oldSpareGroup.spareMediaGroupName.get();
         text.line("Spare Media Group was changed from [%s] to [%s].\n", oldGroup.c_str(),
                   m_requestedSpareGroupName.c_str());

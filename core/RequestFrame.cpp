@@ -2,9 +2,11 @@
 
 #include <cstring>
 #include <optional>
+#include <vector>
 
 #include "Db/Tbl/archGroup.h"
 #include "Db/Tbl/archGroupCopy.h"
+#include "core/DataPathReach.h"
 #include "core/EvArchMgr.h"
 #include "core/EvArchMgrXML.h"
 #include "core/PermissionTest.h"
@@ -189,17 +191,22 @@ const xj::Int64* setInteger(const XJMessageBase& message, const char* name) {
     return nullptr;
 }
 
-// The storage policy a message names: its own policy id, else that of its storage policy; 0 for none.
-long long policyNamedBy(const XJMessageBase& message) {
-    if (const xj::Int64* own = setInteger(message, "storagePolicyId")) return own->get();
+// The id a message names: its own integer of that name, else that of its object `objectName`; 0 for none.
+long long idNamedBy(const XJMessageBase& message, const char* idName, const char* objectName) {
+    if (const xj::Int64* own = setInteger(message, idName)) return own->get();
     for (const xj::FieldDesc& field : message.classDesc()) {
-        if (field.kind != xj::FieldKind::Object || std::strcmp(field.name, "storagePolicy") != 0) continue;
+        if (field.kind != xj::FieldKind::Object || std::strcmp(field.name, objectName) != 0) continue;
         const void* member = field.locateIn(message);
         if (field.nestedCount(member) == 0) return 0;
-        const xj::Int64* nested = setInteger(field.nestedAt(member, 0), "storagePolicyId");
+        const xj::Int64* nested = setInteger(field.nestedAt(member, 0), idName);
         return nested ? nested->get() : 0;
     }
     return 0;
+}
+
+// The storage policy a message names: its own policy id, else that of its storage policy; 0 for none.
+long long policyNamedBy(const XJMessageBase& message) {
+    return idNamedBy(message, "storagePolicyId", "storagePolicy");
 }
 
 }  // namespace
@@ -227,10 +234,38 @@ int sendForeignCopyAlert(EvAlertEx& alert, long long policyId, long long copyId,
 
 namespace {
 
+// Whether the message's class has an object field of that name, set or not.
+bool hasObjectField(const XJMessageBase& message, const char* name) {
+    for (const xj::FieldDesc& field : message.classDesc())
+        if (field.kind == xj::FieldKind::Object && std::strcmp(field.name, name) == 0) return true;
+    return false;
+}
+
+// Whether a data path change item (a message of a class that holds a data path) names only the copies
+// around it, their SILO copies and their data paths: the copy it names itself, and its data path. Around no
+// existing copy (a copy still to be made) it may name neither. If not, `reason` says why and `badCopy` is
+// the copy around.
+bool dataPathItemWithin(const XJMessageBase& item, const std::vector<long long>& around, std::string& reason,
+                        long long& badCopy) {
+    if (!hasObjectField(item, "dataPath")) return true;
+    const long long named = idNamedBy(item, "copyId", "copy");
+    const long long dataPathId = idNamedBy(item, "dataPathId", "dataPath");
+    if (named <= 0 && dataPathId <= 0) return true;
+    for (long long copy : around.empty() ? std::vector<long long>{0} : around) {
+        reason = DataPathReach(copy, nullptr).refusalOf(named, dataPathId);
+        if (!reason.empty()) {
+            badCopy = copy;
+            return false;
+        }
+    }
+    return true;
+}
+
 // Depth-first: each copy named within the reach of a policy (the message that names it and what that
-// message holds) must be a copy of that policy.
-bool copiesBelong(const XJMessageBase& message, long long policyId, std::string& reason, long long& badCopy,
-                  long long& badPolicy) {
+// message holds) must be a copy of that policy, and each data path change item within the reach of copies
+// must name only those copies and their data paths.
+bool copiesBelong(const XJMessageBase& message, long long policyId, const std::vector<long long>& around,
+                  std::string& reason, long long& badCopy, long long& badPolicy) {
     if (const long long named = policyNamedBy(message); named > 0) policyId = named;
     if (const xj::Int64* copy = setInteger(message, "copyId");
         copy && copy->get() > 0 && policyId > 0 && copyOfAnotherPolicy(copy->get(), policyId, reason)) {
@@ -238,13 +273,18 @@ bool copiesBelong(const XJMessageBase& message, long long policyId, std::string&
         badPolicy = policyId;
         return false;
     }
+    std::vector<long long> within = around;
+    if (const long long named = idNamedBy(message, "copyId", "copy"); named > 0) within.push_back(named);
     for (const xj::FieldDesc& field : message.classDesc()) {
         if (!field.isNested()) continue;
         const void* member = field.locateIn(message);
         for (std::size_t i = 0, n = field.nestedCount(member); i < n; ++i)
-            if (!copiesBelong(field.nestedAt(member, i), policyId, reason, badCopy, badPolicy)) return false;
+            if (!copiesBelong(field.nestedAt(member, i), policyId, within, reason, badCopy, badPolicy))
+                return false;
     }
-    return true;
+    if (dataPathItemWithin(message, around, reason, badCopy)) return true;
+    badPolicy = policyId;
+    return false;
 }
 
 }  // namespace
@@ -252,7 +292,7 @@ bool copiesBelong(const XJMessageBase& message, long long policyId, std::string&
 bool namedCopiesBelong(const XJMessageBase& request, std::string& reason, long long* copyId,
                        long long* policyId) {
     long long badCopy = 0, badPolicy = 0;
-    const bool belong = copiesBelong(request, 0, reason, badCopy, badPolicy);
+    const bool belong = copiesBelong(request, 0, {}, reason, badCopy, badPolicy);
     if (copyId) *copyId = badCopy;
     if (policyId) *policyId = badPolicy;
     return belong;

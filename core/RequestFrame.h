@@ -138,8 +138,11 @@ int sendForeignCopyAlert(EvAlertEx& alert, long long policyId, long long copyId,
 // Whether every copy that the request names with a storage policy is a copy of that policy. A copy id above
 // 0 goes with the policy id of the message that holds it, else of that message's storage policy object,
 // else of the nearest enclosing message that names one. A copy or policy that does not exist is left to the
-// handler, which answers it as unknown. When not, `reason` says which is not, and the ids of that copy and
-// policy are given where asked.
+// handler, which answers it as unknown. A data path change item (a message holding a data path) may name,
+// by its own copy and its data path, only the copies named around it (by the messages enclosing it) or their
+// SILO copies and their data paths; around no existing copy (one still to be made) it may name neither, and
+// a data path that does not exist is refused too. When not, `reason` says which is not, and the ids of that
+// copy and policy are given where asked.
 bool namedCopiesBelong(const XJMessageBase& request, std::string& reason, long long* copyId = nullptr,
                        long long* policyId = nullptr);
 

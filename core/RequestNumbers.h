@@ -94,8 +94,9 @@ BoundedNumbers readRequestNumbers(const XJMessageBase& request,
 // width the handlers keep them in. False, with the handler's error set as BoundedNumbers::refuse sets it
 // (the field named by its path, "storagePolicy/storagePolicyId"), at the first that does not fit. Then,
 // the ids whole, every copy the request names with a storage policy must be a copy of that policy
-// (requestframe::namedCopiesBelong): the rights are tested on the policy named, and a copy of another must
-// not ride on them. False otherwise, with error 0x230006ed and the reason.
+// (requestframe::namedCopiesBelong), and every data path it names one of the copy named around it: the
+// rights are tested on the policy and copy named, and a copy or data path of another must not ride on them.
+// False otherwise, with error 0x230006ed and the reason.
 bool requestNumbersFit(EvArchMgrXML& handler, const char* tag, const XJMessageBase& request);
 // The same, except for the fields named by their path in `wholeNumbers`: settings that are stored in 64
 // bits (a size threshold), which every 64-bit value fits.

@@ -1,6 +1,8 @@
 #include "managers/TWMMDBCopyFailover.h"
 
 #include "Db/Tbl/APP_Client.h"
+#include "Db/Tbl/MMDrivePool.h"
+#include "Db/Tbl/MMSpareGroup.h"
 #include "Db/Tbl/archGroupCopy.h"
 #include "managers/ForcedResults.h"
 #include "managers/MediaKinds.h"
@@ -13,6 +15,7 @@ int TWMMDBCopyFailover::addCFCandidate(int copyId, int drivePoolId, int clientId
     copies.setWhere("id = %d", copyId);
     int rc = getOneRow(&copies, false, -1, 0);
     if (rc) return dbOutcome(rc, copies, "No copy [" + std::to_string(copyId) + "]");
+    if ((rc = referencesExist(drivePoolId, spareGroupId, tran))) return rc;
 
     MMDataPath existing(tran);
     existing.setIsolationType(4);
@@ -78,9 +81,32 @@ int TWMMDBCopyFailover::updateCFSpareGroupIdByDPId(int dataPathId, int spareGrou
     path.setWhere("DataPathId = %d", dataPathId);
     int rc = getOneRow(&path, false, -1, 0);
     if (rc) return dbOutcome(rc, path, "No data path [" + std::to_string(dataPathId) + "]");
+    if ((rc = referencesExist(path.getDataPtr()->DrivePoolId, spareGroupId, tran))) return rc;
     MMDataPath update(tran);
     update.setWhere("DataPathId = %d", dataPathId);
     return dbOutcome(update.rowUpdate("SpareGroupId = %d", spareGroupId), update, "");
+}
+
+int TWMMDBCopyFailover::referencesExist(int drivePoolId, int spareGroupId, DBtran* tran) {
+    MMDrivePool pool(tran);
+    pool.setIsolationType(4);
+    pool.setWhere("DrivePoolId = %d", drivePoolId);
+    int rc = getOneRow(&pool, false, -1, 0);
+    if (rc == 0 && spareGroupId != 0) {
+        MMSpareGroup group(tran);
+        group.setIsolationType(4);
+        group.setWhere("SpareGroupId = %d", spareGroupId);
+        if ((rc = getOneRow(&group, false, -1, 0)) == 100) {
+            setError(-1, 0, "Spare group [" + std::to_string(spareGroupId) + "] does not exist");
+            return -1;
+        }
+        return dbOutcome(rc, group, "");
+    }
+    if (rc == 100) {
+        setError(-1, 0, "Drive pool [" + std::to_string(drivePoolId) + "] does not exist");
+        return -1;
+    }
+    return dbOutcome(rc, pool, "");
 }
 
 int TWMMDBCopyFailover::getCopyFailoverList(int copyId, std::vector<MMDataPath_t>& paths, int& count) {

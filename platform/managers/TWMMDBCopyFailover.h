@@ -11,7 +11,8 @@ class TWMMDBCopyFailover : public MMS2BaseError {
   public:
     // Adds the data path to the copy's list; dataPathId gets its id. A path the copy has already (same drive
     // pool, media agent and spare group) is kept as it is. A preferred path becomes the copy's only one.
-    // 0, 100 when there is no such copy, else the database's code.
+    // 0, 100 when there is no such copy, -1 for a drive pool or spare group that does not exist, else the
+    // database's code.
     int addCFCandidate(int copyId, int drivePoolId, int clientId, int flags, int spareGroupId,
                        bool hwCompression, int& dataPathId, int hwEncryption, DBtran* tran);
     int addCFCandidate(int copyId, int drivePoolId, int clientId, int flags, int spareGroupId,
@@ -19,6 +20,8 @@ class TWMMDBCopyFailover : public MMS2BaseError {
     // The id of the copy's data path on the drive pool and spare group; 0 when it has none, -1 when the
     // database refused.
     int getDataPathId(int copyId, int drivePoolId, int spareGroupId, DBtran* tran);
+    // Moves the data path to the spare group: 0, 100 when there is no such data path, -1 for a spare group
+    // that does not exist, else the database's code.
     int updateCFSpareGroupIdByDPId(int dataPathId, int spareGroupId, DBtran* tran);
     // Removes the copy's data path on the drive pool through the media agent and spare group: 0 (also when
     // there was none), -1 when the database refused.
@@ -46,6 +49,9 @@ class TWMMDBCopyFailover : public MMS2BaseError {
     static void deleteList(std::vector<MMDataPath_t>& paths) { paths.clear(); }
 
   private:
+    // A data path refers to a drive pool and spare group that exist (spare group 0: none): 0 when they do,
+    // -1 with the error kept when one does not, else the database's code.
+    int referencesExist(int drivePoolId, int spareGroupId, DBtran* tran);
     // The data path's row: 0, 100 when there is none, -1 on a database error.
     int readDataPath(int dataPathId, MMDataPath_t& row, DBtran* tran);
     // The id of the copy's data path on the drive pool through the media agent and spare group: 0 with it,

@@ -185,6 +185,42 @@ PreparedRequest prepareRequestFile(const fs::path& root, const fs::path& relativ
     return prepared;
 }
 
+std::string edited(std::string text, const std::vector<std::pair<std::string, std::string>>& edits) {
+    for (const auto& [from, to] : edits) {
+        const size_t at = text.find(from);
+        if (at == std::string::npos) return "";
+        text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+std::string dataPathItemRecord(const DataPathItem& item) {
+    // Fourteen 32-bit numbers in host (little-endian) order.
+    const int fields[14] = {2,
+                            item.copyId,
+                            item.zorozUdedeId,
+                            item.drivePoolId,
+                            item.flags,
+                            1,
+                            item.spareGroupId,
+                            item.dataPathId,
+                            0,
+                            0,
+                            0,
+                            0,
+                            0,
+                            0};
+    std::string record = "record 8345 hex ";
+    for (int field : fields) {
+        const auto bits = static_cast<unsigned>(field);
+        char bytes[9];
+        std::snprintf(bytes, sizeof bytes, "%02x%02x%02x%02x", bits & 0xffu, (bits >> 8) & 0xffu,
+                      (bits >> 16) & 0xffu, bits >> 24);
+        record += bytes;
+    }
+    return record + "\n";
+}
+
 std::string exampleText(const std::string& file) {
     std::ifstream in(kExampleRequests / file, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ArchmgrRun.h"
@@ -31,6 +32,16 @@ PreparedRequest prepareRequestFile(const std::filesystem::path& root, const std:
 
 // The text of an example request file, relative to examples/requests; "" when it cannot be read.
 std::string exampleText(const std::string& file);
+
+// The text with each `from` replaced (its first occurrence) by its `to`; "" when one of them is not in it.
+std::string edited(std::string text, const std::vector<std::pair<std::string, std::string>>& edits);
+
+// One change item of a copy's data paths as the copy request's record 8345 carries it, in a record list:
+// zonera 2 and library 1, the rest as given, drive settings 0.
+struct DataPathItem {
+    int copyId, zorozUdedeId, drivePoolId, flags, spareGroupId, dataPathId;
+};
+std::string dataPathItemRecord(const DataPathItem& item);
 
 // Every example request file, relative to examples/requests, in order.
 std::vector<std::string> exampleRequestFiles();

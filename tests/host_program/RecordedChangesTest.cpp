@@ -79,8 +79,8 @@ constexpr const char* kSecondSpareElements =
     "<drivePool drivePoolId=\"2\"/><spareMediaGroup spareMediaGroupId=\"9\" spareMediaGroupName=\"Second "
     "spare group\"/><copy copyId";
 constexpr const char* kTakenScratchPool =
-    "Another data path of copy [Offsite] already has the drive pool and scratch pool that its default data "
-    "path would have after this update.";
+    "Another data path of copy [Offsite] already has the drive pool and scratch pool that this update would "
+    "give one of its data paths.";
 // A second path of copy 2 on drive pool 1 and the default spare group (1); the default path is on pool 2.
 const std::string kSecondPathOnPool1 = secondPath(1, 101, 1);
 // A second path of copy 2 on drive pool 1 and spare group 9: the pairs 2/9 and 1/1 stay free.
@@ -90,6 +90,47 @@ constexpr const char* kSpareGroupElementAlone =
     "<spareMediaGroup spareMediaGroupId=\"9\" spareMediaGroupName=\"Second spare group\"/><copy copyId";
 constexpr const char* kDrivePoolElement = "<drivePool drivePoolId=\"1\"/><copy copyId";
 constexpr const char* kDrivePoolRecord = "record 8075 int 2";
+// Two more spare groups of the disk library, and path 20 of copy 2 on drive pool 2 and spare group 9.
+const std::string kSpareGroup10 =
+    kSecondPath +
+    "INSERT INTO MMSpareGroup (SpareGroupId, SpareGroupName, LibraryId, SpareGroupType) VALUES "
+    "(10, 'Third spare group', 1, 0);";
+// Data path change items of the copy message, placed before the record that runs the update.
+std::pair<std::string, std::string> withItems(const std::vector<DataPathItem>& items) {
+    std::string records;
+    for (const DataPathItem& item : items) records += dataPathItemRecord(item);
+    return {"record 4026", records + "record 4026"};
+}
+constexpr int kAdd = 0x02, kEnable = 0x04, kMoveSpareGroup = 0x40;
+// Path 20 moved to spare group 1, where the default path 2 is: alone, enabled too, and path 2 then moved.
+const DataPathItem kPath20ToSpareGroup1{2, 102, 2, kMoveSpareGroup, 1, 20};
+const DataPathItem kPath20EnabledToSpareGroup1{2, 102, 2, kEnable | kMoveSpareGroup, 1, 20};
+const DataPathItem kPath20ToSpareGroup10{2, 102, 2, kMoveSpareGroup, 10, 20};
+const DataPathItem kPath2ToSpareGroup10{2, 102, 2, kMoveSpareGroup, 10, 2};
+// The data path list of the XML update example replaced by these data paths of copy 2.
+constexpr const char* kUpdatedPath =
+    "<dataPaths>\n      <operation add=\"1\"/>\n      <zorozUdede clientId=\"101\"/>\n      <library "
+    "libraryId=\"1\"/>\n      <drivePool drivePoolId=\"1\"/>\n      <spareGroup spareGroupId=\"1\"/>\n    "
+    "</dataPaths>";
+std::string movedPath(const char* operation, int spareGroup, int dataPath) {
+    return "<dataPaths><operation add=\"1\" " + std::string(operation) +
+           "/><zorozUdede clientId=\"102\"/><library libraryId=\"1\"/><drivePool "
+           "drivePoolId=\"2\"/><spareGroup "
+           "spareGroupId=\"" +
+           std::to_string(spareGroup) + "\"/><dataPath dataPathId=\"" + std::to_string(dataPath) +
+           "\"/></dataPaths>";
+}
+constexpr const char* kDataPathUpdate = "copies/onMsgUpdateArchiveGroupCopy.datapath.xml";
+// Copy 2's paths and the audit records, and whether any alert tells of a new spare group.
+constexpr const char* kCopy2SpareGroups =
+    "SELECT DataPathId, DrivePoolId, SpareGroupId FROM MMDataPath WHERE CopyId = 2 ORDER BY DataPathId;"
+    "SELECT COUNT(*) FROM EvAuditRecords; SELECT COUNT(*) FROM EvAlerts WHERE comment LIKE '%Spare Media%';";
+// The copy message's spare group record naming -1 (0xffffffff) or 0.
+constexpr const char* kSpareGroupMinusOne = "record 4025 hex ffffffff00";
+constexpr const char* kSpareGroupZero = "record 4025 hex 0000000000";
+constexpr const char* kChangeFailed =
+    "Failed to change the data paths of the copy or of its dependent copies.";
+
 // The precedence of policy 3's copies and of copy 2, the audit records and the alerts.
 constexpr const char* kPrecedenceState =
     "SELECT id, copy FROM archGroupCopy WHERE id IN (2, 3, 4) ORDER BY id;"
@@ -121,6 +162,8 @@ constexpr const char* kAddedBackupCopyAssociation =
     "0x540000bd|0x5500001a|Daily backups\n0x540000bd|0x55000609|\n0x540000bd|0x5500059c|fileserver\n"
     "0x540000bd|0x5500059b|File System|defaultBackupSet|default\n";
 
+// The rows read best a line or two each.
+// clang-format off
 const std::vector<Case>& cases() {
     static const std::vector<Case> all = {
         // An update that names no source copy keeps the copy's associations and runs no source check.
@@ -189,6 +232,52 @@ const std::vector<Case>& cases() {
          kSecondPathOnPool1SpareGroup9.c_str(), 0, "", kCopy2State, "2|1|1\n20|1|9\nOffsite vault|1\n1\n"},
         {"FreeDrivePoolWithoutSpareGroupByMessage", kCopyMessage, "1", {{kDrivePoolRecord, "record 8075 int 1"}},
          kSecondPathOnPool1SpareGroup9.c_str(), 0, "", kCopy2State, "2|1|1\n20|1|9\nOffsite|2\n1\n"},
+        // No data path change item moves a path onto the drive pool and spare group that another path of its
+        // copy has, also one that an earlier item moved there, by message and by XML, nor adds one there
+        // through another media agent; a free pair is taken.
+        {"SpareGroupOfAPathOntoATakenPairByMessage", kCopyMessage, "1", {withItems({kPath20ToSpareGroup1})},
+         kSecondPath.c_str(), 3, kTakenScratchPool, kCopy2State, "2|2|1\n20|2|9\nOffsite|1\n0\n"},
+        {"SpareGroupOfAPathOntoATakenPairByXml", kDataPathUpdate, "1",
+         {{kUpdatedPath, movedPath("changeSpareGroup=\"1\"", 1, 20)}}, kSecondPath.c_str(), 3, kTakenScratchPool,
+         kCopy2State, "2|2|1\n20|2|9\nOffsite|1\n0\n"},
+        {"EnabledAndMovedOntoATakenPairByMessage", kCopyMessage, "1", {withItems({kPath20EnabledToSpareGroup1})},
+         kSecondPath.c_str(), 3, kTakenScratchPool, kCopy2State, "2|2|1\n20|2|9\nOffsite|1\n0\n"},
+        {"EnabledAndMovedOntoATakenPairByXml", kDataPathUpdate, "1",
+         {{kUpdatedPath, movedPath("enable=\"1\" changeSpareGroup=\"1\"", 1, 20)}}, kSecondPath.c_str(), 3,
+         kTakenScratchPool, kCopy2State, "2|2|1\n20|2|9\nOffsite|1\n0\n"},
+        {"TwoPathsOntoOnePairByMessage", kCopyMessage, "1",
+         {withItems({kPath20ToSpareGroup10, kPath2ToSpareGroup10})}, kSpareGroup10.c_str(), 3, kTakenScratchPool,
+         kCopy2State, "2|2|1\n20|2|9\nOffsite|1\n0\n"},
+        {"TwoPathsOntoOnePairByXml", kDataPathUpdate, "1",
+         {{kUpdatedPath, movedPath("changeSpareGroup=\"1\"", 10, 20) + movedPath("changeSpareGroup=\"1\"", 10, 2)}},
+         kSpareGroup10.c_str(), 3, kTakenScratchPool, kCopy2State, "2|2|1\n20|2|9\nOffsite|1\n0\n"},
+        {"AdditionThroughAnotherAgentOntoATakenPairByMessage", kCopyMessage, "1",
+         {withItems({{0, 101, 2, kAdd, 1, 0}})}, "", 3, kTakenScratchPool, kCopy2State, "2|2|1\nOffsite|1\n0\n"},
+        {"SpareGroupOfAPathOntoAFreePairByMessage", kCopyMessage, "1", {withItems({kPath20ToSpareGroup10})},
+         kSpareGroup10.c_str(), 0, "", kCopy2State, "2|2|1\n20|2|10\nOffsite|2\n2\n"},
+        {"SpareGroupOfAPathOntoAFreePairByXml", kDataPathUpdate, "1",
+         {{kUpdatedPath, movedPath("changeSpareGroup=\"1\"", 10, 20)}}, kSpareGroup10.c_str(), 0, "", kCopy2State,
+         "2|2|1\n20|2|10\nOffsite|1\n1\n"},
+        // A spare group of -1 (or 0) in the copy message leaves the default path's where it is, as by XML, and
+        // the update does not tell of a new one; a data path is never moved to a spare group that does not
+        // exist, by the update's items or by a migration.
+        {"SpareGroupMinusOneByMessage", kCopyMessage, "1", {{kDefaultSpareRecord, kSpareGroupMinusOne}}, "", 0, "",
+         kCopy2SpareGroups, "2|2|1\n1\n0\n"},
+        {"SpareGroupZeroByMessage", kCopyMessage, "1", {{kDefaultSpareRecord, kSpareGroupZero}}, "", 0, "",
+         kCopy2SpareGroups, "2|2|1\n1\n0\n"},
+        {"SpareGroupMinusOneByXml", kRename, "1",
+         {{"<copy copyId", "<spareMediaGroup spareMediaGroupId=\"-1\"/><copy copyId"}}, "", 0, "",
+         kCopy2SpareGroups, "2|2|1\n1\n0\n"},
+        {"ItemToSpareGroupMinusOneByMessage", kCopyMessage, "1",
+         {withItems({{2, 102, 2, kMoveSpareGroup, -1, 2}})}, "", 3, kChangeFailed, kCopy2SpareGroups,
+         "2|2|1\n0\n0\n"},
+        {"ItemToASpareGroupThatDoesNotExistByMessage", kCopyMessage, "1",
+         {withItems({{2, 102, 2, kMoveSpareGroup, 77, 2}})}, "", 3, kChangeFailed, kCopy2SpareGroups,
+         "2|2|1\n0\n0\n"},
+        {"MigrationToSpareGroupMinusOne", "configuration/setArchiveGroupCopy.migrate.records", "1",
+         {{"record 4025 hex 01000000", "record 4025 hex ffffffff"}}, "", 3, "",
+         "SELECT DataPathId, DrivePoolId, SpareGroupId FROM MMDataPath WHERE CopyId = 1;", "1|1|1\n"},
+
         // A pair naming a copy of another policy is refused by message as by XML, with the same alert and
         // nothing changed, also where that pair alone would change nothing.
         {"PrecedenceOfAForeignCopy", kPrecedenceMessage, "1",
@@ -319,17 +408,7 @@ const std::vector<Case>& cases() {
     };
     return all;
 }
-
-// The example's text with the edits made; "" when one does not match.
-std::string edited(const Case& c) {
-    std::string text = exampleText(c.example);
-    for (const auto& [from, to] : c.edits) {
-        const size_t at = text.find(from);
-        if (at == std::string::npos) return "";
-        text.replace(at, from.size(), to);
-    }
-    return text;
-}
+// clang-format on
 
 const std::vector<ExampleOutcome>& outcomes() {
     static const std::vector<ExampleOutcome> sent = [] {
@@ -338,7 +417,7 @@ const std::vector<ExampleOutcome>& outcomes() {
             ExampleRun& run = runs.emplace_back();
             run.file = c.example;
             run.user = c.user;
-            run.text = edited(c);
+            run.text = edited(exampleText(c.example), c.edits);
             run.worldSql = c.setup;
             run.stateSql = c.state;
         }
@@ -351,7 +430,8 @@ class RecordedChanges : public ::testing::TestWithParam<size_t> {};
 
 TEST_P(RecordedChanges, AnswerAndStateAreWhatTheRequestAskedFor) {
     const Case& c = cases()[GetParam()];
-    ASSERT_TRUE(c.edits.empty() || !edited(c).empty()) << "an edit does not match " << c.example;
+    ASSERT_TRUE(c.edits.empty() || !edited(exampleText(c.example), c.edits).empty())
+        << "an edit does not match " << c.example;
     const ExampleOutcome& outcome = outcomes()[GetParam()];
     ASSERT_EQ(outcome.verdict, "");
     EXPECT_EQ(outcome.run.exitCode, c.exit) << outcome.run.output << outcome.run.errors;

@@ -19,16 +19,6 @@
 
 namespace {
 
-// The text with each `from` replaced by its `to`; "" when one of them is not in the text.
-std::string edited(std::string text, const std::vector<std::pair<std::string, std::string>>& edits) {
-    for (const auto& [from, to] : edits) {
-        const size_t at = text.find(from);
-        if (at == std::string::npos) return "";
-        text.replace(at, from.size(), to);
-    }
-    return text;
-}
-
 // Why the run is not a refusal that changed nothing (its refusal's alert aside), or "". The refusal is the
 // exit status 3, or the answer's own error fields holding `refusal` where the host reads no result from the
 // answer (exit 0).

@@ -32,6 +32,7 @@ typename Binding::Row readBack(DBtran& tran, const char* condition, int id) {
 
 TEST_F(OneTransactionCreate, EveryRowIsReadBackInsideTheTransactionAndGoneAfterItsRollback) {
     execSql("INSERT INTO MMDrivePool (DrivePoolId, DrivePoolName) VALUES (31, 'pool')");
+    execSql("INSERT INTO MMSpareGroup (SpareGroupId, SpareGroupName) VALUES (4, 'spare')");
     DBtran tran;
     ASSERT_EQ(tran.startTran(), 0);
 

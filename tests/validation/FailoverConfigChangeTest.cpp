@@ -103,6 +103,72 @@ TEST_F(FailoverConfigChange, FailuresStopTheCallAndNameTheirReason) {
     EXPECT_EQ(queryInt("SELECT COUNT(*) FROM EvAuditRecords"), 0);
 }
 
+// Whatever asked for the change, an item reaches only the copy's own data paths and its SILO copy's: before
+// any item is applied, one naming another path or copy fails the call.
+TEST_F(FailoverConfigChange, ItemsReachOnlyTheCopyAndItsSiloCopy) {
+    execSql(
+        "INSERT INTO archGroupCopy (id, archGroupId, copy, name, flags, sourceCopyId) VALUES "
+        "(3, 2, 3, 'Primary_SILO_Copy', 524288, 1)");
+    execSql(
+        "INSERT INTO MMDataPath (DataPathId, CopyId, DrivePoolId, HostClientId, Flag, SpareGroupId) VALUES "
+        "(3, 3, 2, 102, 12, 0)");
+    auto named = [](int copyId, int dataPathId) {
+        CopyFailoverConfigurationSetItem change = item(copyId, 1, 101, 0, CF_DISABLE);
+        change.dataPathId = dataPathId;
+        return change;
+    };
+    const struct {
+        const char* name;
+        CopyFailoverConfigurationSetItem change;
+    } refused[] = {
+        {"another copy's path", named(1, 2)},
+        {"a path looked up in another copy", named(2, 0)},
+        {"a path that does not exist", named(1, 99)},
+    };
+    for (const auto& c : refused) {
+        EXPECT_EQ(apply(1, {named(1, 1), c.change}), -1) << c.name;
+        EXPECT_EQ(reason.GetMessageID(), 0x230013ad) << c.name;
+    }
+    EXPECT_EQ(dataPathsOf(1) + " " + dataPathsOf(2), "1/101/0/7 3/101/2/7");
+    EXPECT_EQ(queryInt("SELECT COUNT(*) FROM EvAuditRecords"), 0);
+    EXPECT_TRUE(log.contains("Data path [2] is not a data path of storage policy copy [1]."));
+
+    // The SILO copy made for copy 1 keeps its SILO data paths: they are copy 1's to change.
+    EXPECT_EQ(apply(1, {named(1, 1), named(3, 3)}), 0);
+    EXPECT_EQ(dataPathsOf(1) + " " + dataPathsOf(3), "1/101/0/3 2/102/0/8");
+}
+
+// A copy has one data path per drive pool and spare group: an item does not move a path onto the pair of
+// another path of its copy, nor to a spare group that does not exist.
+TEST_F(FailoverConfigChange, ASpareGroupMoveKeepsOnePathPerPair) {
+    execSql(
+        "INSERT INTO MMDataPath (DataPathId, CopyId, DrivePoolId, HostClientId, Flag, SpareGroupId) VALUES "
+        "(4, 2, 3, 101, 4, 3)");
+    auto moved = [](int dataPathId, int spareGroup) {
+        CopyFailoverConfigurationSetItem change = item(2, 3, 101, spareGroup, CF_SPARE_GROUP);
+        change.dataPathId = dataPathId;
+        return change;
+    };
+    EXPECT_EQ(apply(2, {moved(4, 2)}), -1);
+    EXPECT_EQ(reason.GetMessageID(), 0x230006b1);
+    EXPECT_EQ(apply(2, {moved(4, 4), moved(2, 4)}), -1) << "the second lands where the first went";
+    EXPECT_EQ(reason.GetMessageID(), 0x230006b1);
+    EXPECT_EQ(apply(2, {moved(4, -1)}), -1);
+    EXPECT_EQ(reason.GetMessageID(), 0x230004a7);
+    // An addition looked up by no copy finds no path: through another media agent onto path 2's pair it
+    // would be a second path there; through path 2's own it is path 2, kept as it is.
+    EXPECT_EQ(apply(2, {item(0, 3, 102, 2, CF_ADD)}), -1);
+    EXPECT_EQ(reason.GetMessageID(), 0x230006b1);
+    EXPECT_EQ(dataPathsOf(2), "3/101/2/7 3/101/3/4");
+    EXPECT_EQ(queryInt("SELECT COUNT(*) FROM EvAuditRecords"), 0);
+
+    EXPECT_EQ(apply(2, {item(0, 3, 101, 2, CF_ADD)}), 0);
+    EXPECT_EQ(dataPathsOf(2), "3/101/2/7 3/101/3/4");
+
+    EXPECT_EQ(apply(2, {moved(4, 4), moved(2, 3)}), 0) << "each onto a pair that is free by then";
+    EXPECT_EQ(dataPathsOf(2), "3/101/3/7 3/101/4/4");
+}
+
 TEST_F(FailoverConfigChange, TheFirstSiloDataPathOfACopyBringsItsSiloCopy) {
     execSql("INSERT INTO APP_Application (id, clientId, subclientName) VALUES (50, 2, 'silo')");
     execSql("UPDATE archGroupCopy SET siloAppId = 50, dedupeFlags = 262144 WHERE id = 2");
