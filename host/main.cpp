@@ -417,8 +417,8 @@ int runOnce(int argc, char** argv) {
     // file checked must be the file loaded.
     std::string lib = args.given("--lib") ? args.option("--lib") : defaultLibraryPath();
     if (lib.find('/') == std::string::npos) lib = "./" + lib;
-    if (const std::string missing = missingEntryPoint(lib, kEntryPoints); !missing.empty()) {
-        std::fprintf(stderr, "archmgr: the library has no entry point %s\n", missing.c_str());
+    if (const std::string refusal = libraryRefusal(lib, kEntryPoints); !refusal.empty()) {
+        std::fprintf(stderr, "archmgr: %s\n", refusal.c_str());
         return kFailed;
     }
     void* library = dlopen(lib.c_str(), RTLD_NOW | RTLD_LOCAL);

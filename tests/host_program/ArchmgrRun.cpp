@@ -104,14 +104,16 @@ ProgramRun runArchmgrAs(const RunAs& user, const std::string& arguments, const s
     return r;
 }
 
-std::vector<ProgramRun> runArchmgrList(const std::vector<ListedRun>& runs, const std::string& listDir) {
+std::vector<ProgramRun> runArchmgrList(const std::vector<ListedRun>& runs, const std::string& listDir,
+                                       const std::string& launcher) {
     const std::string listFile = listDir + "/requests.list";
     {
         std::ofstream list(listFile, std::ios::binary);
         for (const ListedRun& run : runs)
             list << "ARCHMGR_LOG_DIR=" << shellQuoted(run.logDir) << " " << run.arguments << "\n";
     }
-    const ProgramRun whole = runArchmgr("--request-list " + shellQuoted(listFile), listDir, Stderr::kApart);
+    const ProgramRun whole =
+        runArchmgr("--request-list " + shellQuoted(listFile), listDir, Stderr::kApart, launcher);
     std::vector<ProgramRun> results;
     // "request LINE exit STATUS stdout BYTES stderr BYTES", then the bytes of each; the list has a run on
     // every line. Then one line counting the runs, and the list's status is the highest of theirs.

@@ -48,5 +48,6 @@ struct ListedRun {
 // The runs of `runs`, in order, by one start of the program (archmgr --request-list), the list file
 // written in `listDir`. Each run's standard error comes back apart. When the list itself fails (its runs
 // not all answered, no count of them, or its status not the highest of theirs), every run comes back with
-// exit code -1 and the reason in `errors`.
-std::vector<ProgramRun> runArchmgrList(const std::vector<ListedRun>& runs, const std::string& listDir);
+// exit code -1 and the reason in `errors`. `launcher` stands before the program, as for runArchmgr.
+std::vector<ProgramRun> runArchmgrList(const std::vector<ListedRun>& runs, const std::string& listDir,
+                                       const std::string& launcher = "");

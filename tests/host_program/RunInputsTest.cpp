@@ -18,6 +18,7 @@
 
 #include "ArchmgrRun.h"
 #include "ExampleWorld.h"
+#include "LibraryBytes.h"
 #include "TempFolder.h"
 #include "host/log/PelgrithLog.h"
 
@@ -249,6 +250,89 @@ TEST_F(RunInputs, ALibraryWithoutTheEntryPointsIsRefusedBeforeItRuns) {
         EXPECT_EQ(r[i].errors, said) << listed[i].arguments;
     }
     expectNoDatabaseTouched("a request list");
+}
+
+// A library is read as the loader will read it, through its program headers. A broken section table, which
+// the loader does not read, leaves a file without the entry points refused as that; a file whose dynamic
+// symbols do not read so (a file that shrinks while it is read among them), that is no library of this
+// machine, or that is no regular file (a FIFO would never answer) gets a line of its own. Nothing of any of
+// them runs: the marker library's initializer leaves no file.
+TEST_F(RunInputs, NothingOfARefusedLibraryRuns) {
+    const uint64_t size = LibraryBytes(kMarkerLibrary).size();
+    const std::string missing = "archmgr: the library has no entry point archmgr_open_database";
+    const std::string unreadable = "archmgr: cannot load {lib}: its dynamic symbols cannot be read";
+    const std::string notRegular = "archmgr: cannot load {lib}: not a regular file";
+    struct Case {
+        std::string name;
+        LibraryBreakage breakage;
+        std::string said;  // {lib} standing for the file
+    };
+    const Case copies[] = {
+        {"as built", [](LibraryBytes&) {}, missing},
+        {"no section table",
+         changeHeader([](elf::FileHeader& h) { h.e_shoff = h.e_shnum = h.e_shstrndx = 0; }), missing},
+        {"section entry size wrong", changeHeader([](elf::FileHeader& h) { h.e_shentsize += 8; }), missing},
+        {"section table past the end", changeHeader([size](elf::FileHeader& h) { h.e_shoff = size; }),
+         missing},
+        {"symbol section past the end",
+         changeSection(".dynsym", [size](elf::SectionHeader& s) { s.sh_offset = size; }), missing},
+        {"symbol section of 512 MiB",
+         changeSection(".dynsym", [](elf::SectionHeader& s) { s.sh_size = 512 << 20; }), missing},
+        {"symbol entry size wrong", changeSection(".dynsym", [](elf::SectionHeader& s) { s.sh_entsize = 1; }),
+         missing},
+        {"symbols linked to no section",
+         changeSection(".dynsym", [](elf::SectionHeader& s) { s.sh_link = 0xffff; }), missing},
+        {"names past the end",
+         changeSection(".dynstr", [size](elf::SectionHeader& s) { s.sh_offset = size; }), missing},
+        {"no dynamic section",
+         changeProgramHeader(PT_DYNAMIC, [](elf::ProgramHeader& p) { p.p_type = PT_NULL; }), unreadable},
+        {"program headers past the end", changeHeader([size](elf::FileHeader& h) { h.e_phoff = size; }),
+         unreadable},
+        {"program header size wrong", changeHeader([](elf::FileHeader& h) { h.e_phentsize += 8; }),
+         unreadable},
+        {"symbol table outside the segments",
+         changeDynamicEntry(DT_SYMTAB, [](elf::DynamicEntry& d) { d.d_un.d_ptr = uint64_t{1} << 40; }),
+         unreadable},
+        {"no hash table",
+         changeDynamicEntry(DT_GNU_HASH, [](elf::DynamicEntry& d) { d.d_tag = DT_CHECKSUM; }), unreadable},
+        // As a file that shrinks while it is read: its headers name tables past its end.
+        {"cut short", [](LibraryBytes& l) { l.bytes().resize(l.section(".dynamic").sh_offset); }, unreadable},
+        {"another machine", changeHeader([](elf::FileHeader& h) {
+             h.e_machine = h.e_machine == EM_AARCH64 ? EM_X86_64 : EM_AARCH64;
+         }),
+         "archmgr: cannot load {lib}: not a shared library of this machine"},
+    };
+    struct Row {
+        std::string name;
+        fs::path file;
+        std::string said;
+    };
+    std::vector<Row> rows;
+    for (const Case& c : copies) {
+        LibraryBytes bytes(kMarkerLibrary);
+        c.breakage(bytes);
+        rows.push_back({c.name, dir.path() / (c.name + ".so"), c.said});
+        bytes.writeTo(rows.back().file);
+    }
+    rows.push_back({"a FIFO", dir.path() / "library.fifo", notRegular});
+    ASSERT_EQ(mkfifo(rows.back().file.c_str(), 0600), 0);
+    rows.push_back({"a folder", dir.path(), notRegular});
+
+    std::vector<ListedRun> listed;
+    for (const Row& row : rows)
+        listed.push_back(
+            {"MARKER_FILE=" + shellQuoted((dir.path() / (row.name + ".ran")).string()) +
+                 expand(" --db {fresh} --lib " + shellQuoted(row.file.string()) + " --list-tables"),
+             dir.path().string()});
+    const std::vector<ProgramRun> r = runArchmgrList(listed, dir.path().string(), kHangGuard);
+    ASSERT_EQ(r.size(), rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(r[i].exitCode, 1) << rows[i].name << ": " << r[i].errors;
+        EXPECT_EQ(r[i].output + r[i].errors, substitute(rows[i].said, "{lib}", rows[i].file.string()) + "\n")
+            << rows[i].name;
+        EXPECT_FALSE(fs::exists(dir.path() / (rows[i].name + ".ran"))) << rows[i].name << ": its code ran";
+    }
+    expectNoDatabaseTouched("a refused library");
 }
 
 // The message catalogue the library reads is read within its bound too: a catalogue that never ends leaves

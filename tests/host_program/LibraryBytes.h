@@ -1,0 +1,73 @@
+// The bytes of a shared library built for the tests, with its headers and tables found by its (intact)
+// section table, to write broken copies of it.
+#pragma once
+
+#include <link.h>
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+// The parts of a file of this machine's class.
+namespace elf {
+using FileHeader = ElfW(Ehdr);
+using SectionHeader = ElfW(Shdr);
+using ProgramHeader = ElfW(Phdr);
+using DynamicEntry = ElfW(Dyn);
+using Symbol = ElfW(Sym);
+using Half = ElfW(Half);
+using Address = ElfW(Addr);
+}  // namespace elf
+
+// The marker library (tests/host_program/libraries), as the linker makes it with the GNU hash table and
+// with the older one.
+inline const std::filesystem::path kMarkerLibrary = ARCHMGR_MARKER_LIBRARY;
+inline const std::filesystem::path kMarkerLibrarySysv = ARCHMGR_MARKER_LIBRARY_SYSV;
+
+class LibraryBytes {
+  public:
+    explicit LibraryBytes(const std::filesystem::path& library);
+
+    std::string& bytes() { return m_bytes; }
+    uint64_t size() const { return m_bytes.size(); }
+
+    // Changes the T at `offset` in place.
+    template <class T>
+    void edit(uint64_t offset, const std::function<void(T&)>& change) {
+        T value;
+        std::memcpy(&value, m_bytes.data() + offset, sizeof value);
+        change(value);
+        std::memcpy(m_bytes.data() + offset, &value, sizeof value);
+    }
+
+    // Where in the file these lie: the header of the section named so, the first program header of a
+    // type, the dynamic section's entry of a tag; and the index of the dynamic symbol named so. A test fails
+    // when the library lacks it.
+    uint64_t sectionHeader(const std::string& name) const;
+    elf::SectionHeader section(const std::string& name) const;
+    uint64_t programHeader(uint32_t type) const;
+    uint64_t dynamicEntry(int64_t tag) const;
+    uint64_t symbolIndex(const std::string& name) const;
+
+    void writeTo(const std::filesystem::path& file) const;
+
+  private:
+    template <class T>
+    T at(uint64_t offset) const {
+        T value;
+        std::memcpy(&value, m_bytes.data() + offset, sizeof value);
+        return value;
+    }
+
+    std::string m_bytes;
+};
+
+// A change to a library's bytes, and the ones the tests make most.
+using LibraryBreakage = std::function<void(LibraryBytes&)>;
+LibraryBreakage changeHeader(const std::function<void(elf::FileHeader&)>& change);
+LibraryBreakage changeSection(const std::string& name,
+                              const std::function<void(elf::SectionHeader&)>& change);
+LibraryBreakage changeProgramHeader(uint32_t type, const std::function<void(elf::ProgramHeader&)>& change);
+LibraryBreakage changeDynamicEntry(int64_t tag, const std::function<void(elf::DynamicEntry&)>& change);

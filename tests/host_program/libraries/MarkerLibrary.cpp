@@ -1,0 +1,21 @@
+// A shared library that leaves a file behind when any of it runs: loading it runs its initializer, which
+// creates the file that MARKER_FILE names. Tests make broken copies of it for the host program to refuse, and
+// the file not being there shows that nothing of a copy ran. It defines one name and none of the entry
+// points of the archive manager library.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+extern "C" __attribute__((visibility("default"))) int marker_defined() { return 1; }
+
+namespace {
+
+__attribute__((constructor)) void markLoaded() {
+    const char* file = std::getenv("MARKER_FILE");
+    if (!file) return;
+    const int fd = ::open(file, O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    if (fd >= 0) ::close(fd);
+}
+
+}  // namespace
