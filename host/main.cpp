@@ -4,8 +4,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
-#include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -37,6 +35,7 @@
 #include "host/envelope/MessageInfo.h"
 #include "host/envelope/RecordList.h"
 #include "host/envelope/ReplyDescription.h"
+#include "host/envelope/WrittenNumber.h"
 #include "host/log/EvDebug.h"
 #include "host/log/EvLogCapture.h"
 #include "xml/XMLDecoder.h"
@@ -60,37 +59,15 @@ constexpr NumberRange kU64{"0 to 18446744073709551615", 0, ULLONG_MAX};
 // signed bits.
 constexpr NumberRange kUserId{"1 to 2147483647", 1, INT32_MAX};
 
-enum class NumberParse { kOk, kNotANumber, kOutOfRange };
-
-NumberParse parseNumber(const char* text, const NumberRange& range, unsigned long long& bits) {
-    char* end = nullptr;
-    errno = 0;
-    // The conversions would skip leading blanks and then take a minus sign as wrapping around.
-    if (std::isspace(static_cast<unsigned char>(text[0]))) return NumberParse::kNotANumber;
-    if (text[0] == '-') {
-        const long long v = std::strtoll(text, &end, 0);
-        if (end == text || *end != '\0') return NumberParse::kNotANumber;
-        if (errno == ERANGE || v < range.min) return NumberParse::kOutOfRange;
-        bits = static_cast<unsigned long long>(v);
-        return NumberParse::kOk;
-    }
-    const unsigned long long v = std::strtoull(text, &end, 0);
-    if (end == text || *end != '\0') return NumberParse::kNotANumber;
-    if (errno == ERANGE || v > range.max || (range.min > 0 && v < static_cast<unsigned long long>(range.min)))
-        return NumberParse::kOutOfRange;
-    bits = v;
-    return NumberParse::kOk;
-}
-
 // "", or what is wrong when `text` is no number within `range` (given for `what`).
 std::string numberMistake(const char* what, const std::string& text, const NumberRange& range,
                           unsigned long long& bits) {
-    switch (parseNumber(text.c_str(), range, bits)) {
-        case NumberParse::kOk:
+    switch (readWrittenNumber(text, range.min, range.max, bits)) {
+        case WrittenNumber::kOk:
             return "";
-        case NumberParse::kNotANumber:
+        case WrittenNumber::kNotANumber:
             return std::string(what) + " takes a number, not " + text;
-        case NumberParse::kOutOfRange:
+        case WrittenNumber::kOutOfRange:
             return std::string(what) + " takes a number from " + range.name + ", not " + text;
     }
     return "";
@@ -98,7 +75,7 @@ std::string numberMistake(const char* what, const std::string& text, const Numbe
 
 // A message id, or (when the text is no number) a handler name resolved once the library is loaded.
 std::string messageIdMistake(const std::string& text, unsigned long long& id, bool& byName) {
-    byName = parseNumber(text.c_str(), kU64, id) == NumberParse::kNotANumber;
+    byName = readWrittenNumber(text, kU64.min, kU64.max, id) == WrittenNumber::kNotANumber;
     return byName ? "" : numberMistake("ID", text, kU64, id);
 }
 
