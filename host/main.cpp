@@ -24,6 +24,7 @@
 #include "HandlerList.h"
 #include "InputFiles.h"
 #include "LibraryFile.h"
+#include "PrintableName.h"
 #include "ProgramFiles.h"
 #include "RequestList.h"
 #include "RequestUser.h"
@@ -313,7 +314,8 @@ int lookUpKnownUser(unsigned long long id, const std::string& db, const char* co
         return kFailed;
     }
     if (found.known) return 0;
-    std::fprintf(stderr, "archmgr: there is no user %llu in %s: %s\n", id, db.c_str(), consequence);
+    std::fprintf(stderr, "archmgr: there is no user %llu in %s: %s\n", id, printableName(db).c_str(),
+                 consequence);
     return kUsage;
 }
 
@@ -363,6 +365,7 @@ int runOnce(int argc, char** argv) {
     // a run that cannot run creates no database and changes none.
     const bool readsFile = cmd == "--sql" || args.form->sendsRequest;
     const std::string& fileName = command[readsFile ? (cmd == "--sql" ? 1 : 2) : 0];
+    const std::string shownFile = printableName(fileName);
     std::string input;
     std::string why;
     if (readsFile) {
@@ -370,7 +373,7 @@ int runOnce(int argc, char** argv) {
                            : cmd == "--binary" ? "a record list"
                                                : "a request file";
         if (why = readInputFile(fileName, kind, input); !why.empty()) {
-            std::fprintf(stderr, "archmgr: cannot read %s: %s\n", fileName.c_str(), why.c_str());
+            std::fprintf(stderr, "archmgr: cannot read %s: %s\n", shownFile.c_str(), why.c_str());
             return kFailed;
         }
     }
@@ -380,12 +383,12 @@ int runOnce(int argc, char** argv) {
         if (XMLDecoder::checkValues(input, &why) != 0) {
             std::fprintf(stderr,
                          "archmgr: %s holds a value longer than a request may carry, so it is not sent: %s\n",
-                         fileName.c_str(), why.c_str());
+                         shownFile.c_str(), why.c_str());
             return kFailed;
         }
         if (!isWellFormedXml(input, why)) {
             std::fprintf(stderr, "archmgr: %s is not well-formed XML, so it is not sent: %s\n",
-                         fileName.c_str(), why.c_str());
+                         shownFile.c_str(), why.c_str());
             return kFailed;
         }
     }
@@ -400,7 +403,9 @@ int runOnce(int argc, char** argv) {
     }
     void* library = dlopen(lib.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!library) {
-        std::fprintf(stderr, "archmgr: cannot load %s: %s\n", lib.c_str(), dlerror());
+        // The loader's reason names the file too.
+        std::fprintf(stderr, "archmgr: cannot load %s: %s\n", printableName(lib).c_str(),
+                     printableName(dlerror()).c_str());
         return kFailed;
     }
     std::string handlers;
@@ -417,7 +422,7 @@ int runOnce(int argc, char** argv) {
         return kFailed;
     if (cmd == "--binary" && !sessionHandler) {
         if (parseRecordList(input, info, why) != 0) {
-            std::fprintf(stderr, "archmgr: %s: %s\n", fileName.c_str(), why.c_str());
+            std::fprintf(stderr, "archmgr: %s: %s\n", shownFile.c_str(), why.c_str());
             return kFailed;
         }
         if (!handlerListed(handlers, "binary", command[1])) return noSuchHandler("binary", command[1]);
@@ -444,8 +449,8 @@ int runOnce(int argc, char** argv) {
     const char* unknownUser = unknownUserConsequence(args);
     const unsigned long long actor = args.form->sendsRequest ? user : static_cast<unsigned long long>(v[0]);
     if (unknownUser && archdb::databaseIsNew(db)) {
-        std::fprintf(stderr, "archmgr: there is no user %llu in %s, a new database: %s\n", actor, db.c_str(),
-                     unknownUser);
+        std::fprintf(stderr, "archmgr: there is no user %llu in %s, a new database: %s\n", actor,
+                     printableName(db).c_str(), unknownUser);
         return kUsage;
     }
 
@@ -453,7 +458,7 @@ int runOnce(int argc, char** argv) {
     if (!open) return kFailed;
     char error[1024] = "";
     if (open(db.c_str(), error, sizeof error) != 0) {
-        std::fprintf(stderr, "archmgr: cannot open database %s: %s\n", db.c_str(), error);
+        std::fprintf(stderr, "archmgr: cannot open database %s: %s\n", printableName(db).c_str(), error);
         return kFailed;
     }
     // Refused before the run writes anything: no console session is opened, no record or alert written,
@@ -547,7 +552,7 @@ int runOnce(int argc, char** argv) {
         if (!run) return kFailed;
         if (!writeRequestUser(input, runAs, why)) {
             std::fprintf(stderr, "archmgr: %s is not well-formed XML, so it is not sent: %s\n",
-                         fileName.c_str(), why.c_str());
+                         shownFile.c_str(), why.c_str());
             return kFailed;
         }
         std::string response;
@@ -643,6 +648,6 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     std::fprintf(stderr,
                  "archmgr: the database %s is read-only for this user, so the run's change was not made\n",
-                 archdb::databasePath().c_str());
+                 printableName(archdb::databasePath()).c_str());
     return kFailed;
 }
