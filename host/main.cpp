@@ -555,6 +555,15 @@ int runOnce(int argc, char** argv) {
                          shownFile.c_str(), why.c_str());
             return kFailed;
         }
+        // What is sent is the file with the user in its header: a file within the bound may no longer be.
+        // The library would refuse it too, but only after reading it through, at many times its size.
+        if (input.size() > kMaxInputFileBytes) {
+            std::fprintf(stderr,
+                         "archmgr: %s has %zu bytes once the user is written into its header, more than the "
+                         "%zu bytes a request may have, so it is not sent\n",
+                         shownFile.c_str(), input.size(), kMaxInputFileBytes);
+            return kFailed;
+        }
         std::string response;
         int handled = 0;
         const int rc =

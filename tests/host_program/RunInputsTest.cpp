@@ -150,6 +150,28 @@ TEST_F(RunInputs, AFileOfExactlyItsBoundIsRead) {
               "archmgr: cannot read " + file + ": more than 67108864 bytes, the bound of an SQL file\n");
 }
 
+// What the program sends is the request with its user written into the header, which makes it longer: a
+// file of exactly the bound is read, and then not sent, said at once, since the library would refuse it,
+// but only after reading all of it, at many times its size.
+TEST_F(RunInputs, ARequestOfTheBoundIsNotSentOnceItsUserMakesItLonger) {
+    // Blanks in the root element: of all padding, the parser's quickest.
+    const std::string end = "</CreateStoragePolicyReq>";
+    std::string request = "<CreateStoragePolicyReq><header/>";
+    request.resize(kFileBound - end.size(), ' ');
+    request += end;
+    const std::string file = dir.writeFile("bound.xml", request).string();
+    request.clear();
+    const std::string written = "<header><user userId=\"1\" userName=\"admin\"/></header>";
+    const ProgramRun r =
+        run("--db {world} --user 1 --xml-request onMsgCreateArchiveGroup " + shellQuoted(file));
+    EXPECT_EQ(r.exitCode, 1) << r.output.substr(0, 500);
+    EXPECT_EQ(r.output, "archmgr: " + file + " has " +
+                            std::to_string(kFileBound - std::string("<header/>").size() + written.size()) +
+                            " bytes once the user is written into its header, more than the 67108864 bytes a "
+                            "request may have, so it is not sent\n");
+    expectNoDatabaseTouched("a request of the bound");
+}
+
 // A name in a message is printed with its control characters escaped: a line feed in it split the line,
 // and a terminal escape recoloured what followed. Each message that names a file or folder is made to
 // name one whose name holds both, and says it on one line; nothing is created or changed.
