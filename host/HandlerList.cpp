@@ -1,7 +1,9 @@
 #include "HandlerList.h"
 
-#include <cstdlib>
+#include <climits>
 #include <sstream>
+
+#include "host/envelope/WrittenNumber.h"
 
 namespace {
 
@@ -13,8 +15,9 @@ bool anyRoute(const std::string& handlerList, Found found) {
     while (std::getline(lines, line)) {
         std::istringstream words(line);
         std::string kind, number, name;
+        unsigned long long id = 0;
         if (words >> kind >> number >> name && kind == "message" &&
-            found(std::strtoull(number.c_str(), nullptr, 0), name))
+            readWrittenNumber(number, 0, ULLONG_MAX, id) == WrittenNumber::kOk && found(id, name))
             return true;
     }
     return false;

@@ -9,7 +9,8 @@
 #include "xml/MessageParser.h"
 
 // The default of the platform setting nMaxXmlMessageSize. The database, whose setting may differ, is not
-// open yet when a file is read, so every file the program reads has this bound.
+// open yet when a file is read, so every file the program reads has this bound. An XML request is held to it
+// again once the program has written its user in, as that is the text the library reads.
 inline constexpr std::size_t kMaxInputFileBytes = xj::kDefaultMaxMessageSize;
 
 // The whole file into `text`, read no further than one byte past the bound: "" when it holds at most

@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include "PrintableName.h"
+
 extern "C" const ElfW(Ehdr) __ehdr_start;  // set by the linker
 
 namespace {
@@ -418,7 +420,7 @@ class DynamicSymbols {
 };
 
 std::string cannotLoad(const std::string& path, const std::string& why) {
-    return "cannot load " + path + ": " + why;
+    return "cannot load " + printableName(path) + ": " + why;
 }
 
 }  // namespace

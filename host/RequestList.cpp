@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "InputFiles.h"
+#include "PrintableName.h"
 #include "Usage.h"
 #include "xml/XJMessageBase.h"
 
@@ -72,7 +73,8 @@ bool splitWords(const std::string& line, std::vector<std::string>& words) {
 bool readRuns(const char* path, std::vector<Run>& runs) {
     std::string text;
     if (const std::string why = readInputFile(path, "a request list", text); !why.empty()) {
-        std::fprintf(stderr, "archmgr: cannot read the request list %s: %s\n", path, why.c_str());
+        std::fprintf(stderr, "archmgr: cannot read the request list %s: %s\n", printableName(path).c_str(),
+                     why.c_str());
         return false;
     }
     std::istringstream lines(text);
@@ -80,7 +82,8 @@ bool readRuns(const char* path, std::vector<Run>& runs) {
     for (int number = 1; std::getline(lines, line); ++number) {
         std::vector<std::string> words;
         if (!splitWords(line, words)) {
-            std::fprintf(stderr, "archmgr: %s line %d: a quote is left open\n", path, number);
+            std::fprintf(stderr, "archmgr: %s line %d: a quote is left open\n", printableName(path).c_str(),
+                         number);
             return false;
         }
         if (words.empty() || words[0][0] == '#') continue;

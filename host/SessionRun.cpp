@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "Answers.h"
+#include "PrintableName.h"
 #include "host/envelope/MessageInfo.h"
 #include "host/envelope/RecordList.h"
 #include "host/envelope/ReplyDescription.h"
@@ -40,8 +41,8 @@ bool readSessionMessages(const std::string& fileName, const std::string& recordL
         info->setRequestHandle(requestHandle);
         std::string why;
         if (parseRecordList(text, *info, why, firstLine) != 0) {
-            std::fprintf(stderr, "archmgr: %s, message %zu: %s\n", fileName.c_str(), messages.size() + 1,
-                         why.c_str());
+            std::fprintf(stderr, "archmgr: %s, message %zu: %s\n", printableName(fileName).c_str(),
+                         messages.size() + 1, why.c_str());
             return false;
         }
         messages.push_back(std::move(info));

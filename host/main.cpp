@@ -4,8 +4,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
-#include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -26,6 +24,7 @@
 #include "HandlerList.h"
 #include "InputFiles.h"
 #include "LibraryFile.h"
+#include "PrintableName.h"
 #include "ProgramFiles.h"
 #include "RequestList.h"
 #include "RequestUser.h"
@@ -37,6 +36,7 @@
 #include "host/envelope/MessageInfo.h"
 #include "host/envelope/RecordList.h"
 #include "host/envelope/ReplyDescription.h"
+#include "host/envelope/WrittenNumber.h"
 #include "host/log/EvDebug.h"
 #include "host/log/EvLogCapture.h"
 #include "xml/XMLDecoder.h"
@@ -60,37 +60,15 @@ constexpr NumberRange kU64{"0 to 18446744073709551615", 0, ULLONG_MAX};
 // signed bits.
 constexpr NumberRange kUserId{"1 to 2147483647", 1, INT32_MAX};
 
-enum class NumberParse { kOk, kNotANumber, kOutOfRange };
-
-NumberParse parseNumber(const char* text, const NumberRange& range, unsigned long long& bits) {
-    char* end = nullptr;
-    errno = 0;
-    // The conversions would skip leading blanks and then take a minus sign as wrapping around.
-    if (std::isspace(static_cast<unsigned char>(text[0]))) return NumberParse::kNotANumber;
-    if (text[0] == '-') {
-        const long long v = std::strtoll(text, &end, 0);
-        if (end == text || *end != '\0') return NumberParse::kNotANumber;
-        if (errno == ERANGE || v < range.min) return NumberParse::kOutOfRange;
-        bits = static_cast<unsigned long long>(v);
-        return NumberParse::kOk;
-    }
-    const unsigned long long v = std::strtoull(text, &end, 0);
-    if (end == text || *end != '\0') return NumberParse::kNotANumber;
-    if (errno == ERANGE || v > range.max || (range.min > 0 && v < static_cast<unsigned long long>(range.min)))
-        return NumberParse::kOutOfRange;
-    bits = v;
-    return NumberParse::kOk;
-}
-
 // "", or what is wrong when `text` is no number within `range` (given for `what`).
 std::string numberMistake(const char* what, const std::string& text, const NumberRange& range,
                           unsigned long long& bits) {
-    switch (parseNumber(text.c_str(), range, bits)) {
-        case NumberParse::kOk:
+    switch (readWrittenNumber(text, range.min, range.max, bits)) {
+        case WrittenNumber::kOk:
             return "";
-        case NumberParse::kNotANumber:
+        case WrittenNumber::kNotANumber:
             return std::string(what) + " takes a number, not " + text;
-        case NumberParse::kOutOfRange:
+        case WrittenNumber::kOutOfRange:
             return std::string(what) + " takes a number from " + range.name + ", not " + text;
     }
     return "";
@@ -98,7 +76,7 @@ std::string numberMistake(const char* what, const std::string& text, const Numbe
 
 // A message id, or (when the text is no number) a handler name resolved once the library is loaded.
 std::string messageIdMistake(const std::string& text, unsigned long long& id, bool& byName) {
-    byName = parseNumber(text.c_str(), kU64, id) == NumberParse::kNotANumber;
+    byName = readWrittenNumber(text, kU64.min, kU64.max, id) == WrittenNumber::kNotANumber;
     return byName ? "" : numberMistake("ID", text, kU64, id);
 }
 
@@ -336,7 +314,8 @@ int lookUpKnownUser(unsigned long long id, const std::string& db, const char* co
         return kFailed;
     }
     if (found.known) return 0;
-    std::fprintf(stderr, "archmgr: there is no user %llu in %s: %s\n", id, db.c_str(), consequence);
+    std::fprintf(stderr, "archmgr: there is no user %llu in %s: %s\n", id, printableName(db).c_str(),
+                 consequence);
     return kUsage;
 }
 
@@ -386,6 +365,7 @@ int runOnce(int argc, char** argv) {
     // a run that cannot run creates no database and changes none.
     const bool readsFile = cmd == "--sql" || args.form->sendsRequest;
     const std::string& fileName = command[readsFile ? (cmd == "--sql" ? 1 : 2) : 0];
+    const std::string shownFile = printableName(fileName);
     std::string input;
     std::string why;
     if (readsFile) {
@@ -393,7 +373,7 @@ int runOnce(int argc, char** argv) {
                            : cmd == "--binary" ? "a record list"
                                                : "a request file";
         if (why = readInputFile(fileName, kind, input); !why.empty()) {
-            std::fprintf(stderr, "archmgr: cannot read %s: %s\n", fileName.c_str(), why.c_str());
+            std::fprintf(stderr, "archmgr: cannot read %s: %s\n", shownFile.c_str(), why.c_str());
             return kFailed;
         }
     }
@@ -403,12 +383,12 @@ int runOnce(int argc, char** argv) {
         if (XMLDecoder::checkValues(input, &why) != 0) {
             std::fprintf(stderr,
                          "archmgr: %s holds a value longer than a request may carry, so it is not sent: %s\n",
-                         fileName.c_str(), why.c_str());
+                         shownFile.c_str(), why.c_str());
             return kFailed;
         }
         if (!isWellFormedXml(input, why)) {
             std::fprintf(stderr, "archmgr: %s is not well-formed XML, so it is not sent: %s\n",
-                         fileName.c_str(), why.c_str());
+                         shownFile.c_str(), why.c_str());
             return kFailed;
         }
     }
@@ -423,7 +403,9 @@ int runOnce(int argc, char** argv) {
     }
     void* library = dlopen(lib.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!library) {
-        std::fprintf(stderr, "archmgr: cannot load %s: %s\n", lib.c_str(), dlerror());
+        // The loader's reason names the file too.
+        std::fprintf(stderr, "archmgr: cannot load %s: %s\n", printableName(lib).c_str(),
+                     printableName(dlerror()).c_str());
         return kFailed;
     }
     std::string handlers;
@@ -440,7 +422,7 @@ int runOnce(int argc, char** argv) {
         return kFailed;
     if (cmd == "--binary" && !sessionHandler) {
         if (parseRecordList(input, info, why) != 0) {
-            std::fprintf(stderr, "archmgr: %s: %s\n", fileName.c_str(), why.c_str());
+            std::fprintf(stderr, "archmgr: %s: %s\n", shownFile.c_str(), why.c_str());
             return kFailed;
         }
         if (!handlerListed(handlers, "binary", command[1])) return noSuchHandler("binary", command[1]);
@@ -467,8 +449,8 @@ int runOnce(int argc, char** argv) {
     const char* unknownUser = unknownUserConsequence(args);
     const unsigned long long actor = args.form->sendsRequest ? user : static_cast<unsigned long long>(v[0]);
     if (unknownUser && archdb::databaseIsNew(db)) {
-        std::fprintf(stderr, "archmgr: there is no user %llu in %s, a new database: %s\n", actor, db.c_str(),
-                     unknownUser);
+        std::fprintf(stderr, "archmgr: there is no user %llu in %s, a new database: %s\n", actor,
+                     printableName(db).c_str(), unknownUser);
         return kUsage;
     }
 
@@ -476,7 +458,7 @@ int runOnce(int argc, char** argv) {
     if (!open) return kFailed;
     char error[1024] = "";
     if (open(db.c_str(), error, sizeof error) != 0) {
-        std::fprintf(stderr, "archmgr: cannot open database %s: %s\n", db.c_str(), error);
+        std::fprintf(stderr, "archmgr: cannot open database %s: %s\n", printableName(db).c_str(), error);
         return kFailed;
     }
     // Refused before the run writes anything: no console session is opened, no record or alert written,
@@ -570,7 +552,16 @@ int runOnce(int argc, char** argv) {
         if (!run) return kFailed;
         if (!writeRequestUser(input, runAs, why)) {
             std::fprintf(stderr, "archmgr: %s is not well-formed XML, so it is not sent: %s\n",
-                         fileName.c_str(), why.c_str());
+                         shownFile.c_str(), why.c_str());
+            return kFailed;
+        }
+        // What is sent is the file with the user in its header: a file within the bound may no longer be.
+        // The library would refuse it too, but only after reading it through, at many times its size.
+        if (input.size() > kMaxInputFileBytes) {
+            std::fprintf(stderr,
+                         "archmgr: %s has %zu bytes once the user is written into its header, more than the "
+                         "%zu bytes a request may have, so it is not sent\n",
+                         shownFile.c_str(), input.size(), kMaxInputFileBytes);
             return kFailed;
         }
         std::string response;
@@ -666,6 +657,6 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     std::fprintf(stderr,
                  "archmgr: the database %s is read-only for this user, so the run's change was not made\n",
-                 archdb::databasePath().c_str());
+                 printableName(archdb::databasePath()).c_str());
     return kFailed;
 }

@@ -76,6 +76,36 @@ TEST(RecordList, RefusesWhatItCannotBuild) {
     EXPECT_EQ(error, "line 1: the records do not fit the message");
 }
 
+// A leading zero is a decimal digit in every number of a record list, as on the host program's command
+// line: 010 is ten (it was eight), and 08 and 09 are numbers (they were refused). Hexadecimal keeps its 0x,
+// in either case, and blanks before a record's number are spacing.
+TEST(RecordList, ALeadingZeroIsADecimalDigitInEveryNumber) {
+    MessageInfo written, decimal;
+    std::string error;
+    ASSERT_EQ(parseRecordList("handle 010\n"
+                              "locale 09\n"
+                              "field 8 010\n"
+                              "record 010 int 08\n"
+                              "record 08 int64 -010\n"
+                              "record 12 int  0X0a\n",
+                              written, error),
+              0)
+        << error;
+    ASSERT_EQ(parseRecordList("handle 10\n"
+                              "locale 9\n"
+                              "field 8 10\n"
+                              "record 10 int 8\n"
+                              "record 8 int64 -10\n"
+                              "record 12 int 10\n",
+                              decimal, error),
+              0)
+        << error;
+    EXPECT_EQ(written.requestHandle(), (9ull << 48) | 10);
+    EXPECT_EQ(written.field32(8), 10u);
+    EXPECT_EQ(written.recordCount(), 3u);
+    EXPECT_EQ(std::memcmp(written.message(), decimal.message(), MessageInfo::kMessageSize), 0);
+}
+
 TEST(ReplyDescription, ShowsFramesItemsAndTheOperationStatus) {
     COdSocket socket;
     EvArchMgr mgr;

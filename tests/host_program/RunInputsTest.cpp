@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -148,6 +149,84 @@ TEST_F(RunInputs, AFileOfExactlyItsBoundIsRead) {
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.output,
               "archmgr: cannot read " + file + ": more than 67108864 bytes, the bound of an SQL file\n");
+}
+
+// What the program sends is the request with its user written into the header, which makes it longer: a
+// file of exactly the bound is read, and then not sent, said at once, since the library would refuse it,
+// but only after reading all of it, at many times its size.
+TEST_F(RunInputs, ARequestOfTheBoundIsNotSentOnceItsUserMakesItLonger) {
+    // Blanks in the root element: of all padding, the parser's quickest.
+    const std::string end = "</CreateStoragePolicyReq>";
+    std::string request = "<CreateStoragePolicyReq><header/>";
+    request.resize(kFileBound - end.size(), ' ');
+    request += end;
+    const std::string file = dir.writeFile("bound.xml", request).string();
+    request.clear();
+    const std::string written = "<header><user userId=\"1\" userName=\"admin\"/></header>";
+    const ProgramRun r =
+        run("--db {world} --user 1 --xml-request onMsgCreateArchiveGroup " + shellQuoted(file));
+    EXPECT_EQ(r.exitCode, 1) << r.output.substr(0, 500);
+    EXPECT_EQ(r.output, "archmgr: " + file + " has " +
+                            std::to_string(kFileBound - std::string("<header/>").size() + written.size()) +
+                            " bytes once the user is written into its header, more than the 67108864 bytes a "
+                            "request may have, so it is not sent\n");
+    expectNoDatabaseTouched("a request of the bound");
+}
+
+// A name in a message is printed with its control characters escaped: a line feed in it split the line,
+// and a terminal escape recoloured what followed. Each message that names a file or folder is made to
+// name one whose name holds both, and says it on one line; nothing is created or changed.
+TEST_F(RunInputs, ANameIsPrintedWithItsControlCharactersEscaped) {
+    const std::string odd = "odd\nname\x1b[31m";
+    const std::string shown = "odd\\nname\\x1b[31m";
+    const std::string folder = dir.path().string() + "/";
+    const fs::path oddWorld = folder + odd + ".db";
+    fs::copy_file(world(), oddWorld);
+    dir.writeFile(odd + ".xml", "<CreateStoragePolicyReq>");
+    dir.writeFile(odd + ".records", "bogus 1\n");
+    dir.writeFile(odd + ".list", "--db 'x\n");
+    const std::string request = "{examples}/policies/onMsgCreateArchiveGroup.xml";
+    struct Case {
+        std::string arguments;  // {odd} stands for the folder and the odd name
+        int exitCode;
+        std::string message;  // {shown} stands for the folder and the name as printed
+    };
+    const Case cases[] = {
+        {"--db {world} --user 1 --xml-request onMsgCreateArchiveGroup {odd}.missing", 1,
+         "archmgr: cannot read {shown}.missing: No such file or directory"},
+        {"--db {world} --user 1 --xml-request onMsgCreateArchiveGroup {odd}.xml", 1,
+         "archmgr: {shown}.xml is not well-formed XML, so it is not sent: "},
+        {"--db {world} --user 1 --binary onMsgGetArchiveGroups {odd}.records", 1,
+         "archmgr: {shown}.records: line 1: unknown item 'bogus'"},
+        {"--db {world} --user 1 --binary onMsgGUIDataArchiveGroup {odd}.records", 1,
+         "archmgr: {shown}.records, message 1: line 1: unknown item 'bogus'"},
+        {"--request-list {odd}.missing", 1,
+         "archmgr: cannot read the request list {shown}.missing: No such file or directory"},
+        {"--request-list {odd}.list", 1, "archmgr: {shown}.list line 1: a quote is left open"},
+        {"--db {odd}.new --user 1 --xml-request onMsgCreateArchiveGroup " + request, 2,
+         "archmgr: there is no user 1 in {shown}.new, a new database: no request comes from it"},
+        {"--db {odd}.db --user 4 --xml-request onMsgCreateArchiveGroup " + request, 2,
+         "archmgr: there is no user 4 in {shown}.db: no request comes from it"},
+        {"--db {odd}/x.db --list-tables", 1, "archmgr: cannot open database {shown}/x.db: "},
+        {"--db {fresh} --lib {odd}.so --list-tables", 1,
+         "archmgr: cannot load {shown}.so: No such file or directory"},
+    };
+    const std::string oddBytes = bytesOf(oddWorld);
+    for (const Case& c : cases) {
+        const ProgramRun r = run(substitute(c.arguments, "{odd}", shellQuoted(folder + odd)));
+        const std::string message = substitute(c.message, "{shown}", folder + shown);
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.arguments << ": " << r.output;
+        if (message.back() == ' ')  // the rest is the reason the parser or the database gives
+            EXPECT_EQ(r.output.substr(0, message.size()), message) << c.arguments;
+        else
+            EXPECT_EQ(r.output, message + "\n") << c.arguments;
+        EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << c.arguments << ": " << r.output;
+        EXPECT_EQ(r.output.find('\x1b'), std::string::npos) << c.arguments;
+        expectNoDatabaseTouched(c.arguments);
+        EXPECT_TRUE(bytesOf(oddWorld) == oddBytes) << c.arguments;
+        for (const char* beside : {".new", ".db-wal", ".db-shm", ".db-journal"})
+            EXPECT_FALSE(fs::exists(folder + odd + beside)) << c.arguments << ": " << beside;
+    }
 }
 
 // A setting that does not read is said, naming it and what it takes, and the run is refused as wrong usage

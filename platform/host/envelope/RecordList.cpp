@@ -1,25 +1,24 @@
 #include "host/envelope/RecordList.h"
 
-#include <cerrno>
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <sstream>
+#include <string_view>
 #include <vector>
 
 #include "host/envelope/MessageInfo.h"
+#include "host/envelope/WrittenNumber.h"
 
 namespace {
 
-bool parseNumber(const std::string& word, long long& value) {
-    if (word.empty()) return false;
-    errno = 0;
-    char* end = nullptr;
-    if (word[0] == '-') {
-        value = std::strtoll(word.c_str(), &end, 0);
-    } else {
-        value = static_cast<long long>(std::strtoull(word.c_str(), &end, 0));
-    }
-    return errno == 0 && *end == '\0';
+// Any 64-bit number, signed or as its unsigned bits; each item then takes the range it has.
+bool parseNumber(std::string_view word, long long& value) {
+    unsigned long long bits = 0;
+    if (readWrittenNumber(word, LLONG_MIN, ULLONG_MAX, bits) != WrittenNumber::kOk) return false;
+    value = static_cast<long long>(bits);
+    return true;
 }
 
 bool parseHex(const std::string& word, std::vector<unsigned char>& bytes) {
@@ -46,7 +45,10 @@ int parseRecord(std::istringstream& in, MessageInfo& info, std::string& why) {
     std::getline(in, rest);
     long long n = 0;
     if (kind == "int" || kind == "int64") {
-        if (!parseNumber(rest, n)) return why = "bad number", -1;
+        // Blanks before the number are spacing, as between the other words of the line.
+        if (!parseNumber(std::string_view(rest).substr(std::min(rest.find_first_not_of(" \t"), rest.size())),
+                         n))
+            return why = "bad number", -1;
         // A 32-bit value may be written signed or as its unsigned bits; anything wider is refused, not cut.
         if (kind == "int" && (n < INT32_MIN || n > static_cast<long long>(UINT32_MAX)))
             return why = "an int is 32 bits: -2147483648 to 4294967295", -1;

@@ -8,6 +8,9 @@
 //   record 8011 int64 5000000000   a 64-bit value
 //   record 4001 text Daily backups a text, without its NUL: the rest of the line after one blank
 //   record 9000 hex 01ff           raw bytes
+//
+// Numbers are read as on the host program's command line (host/envelope/WrittenNumber.h): decimal, a
+// leading zero included, or hexadecimal after 0x.
 #pragma once
 
 #include <string>
