@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -171,6 +172,11 @@ int runSql(const std::string& sql) {
         }
         next = tail;
         if (!stmt) continue;  // only white space or a comment was left
+        if (conn->refusesWrite(stmt)) {
+            sqlite3_finalize(stmt);
+            std::fprintf(stderr, "archmgr: SQL error: %s\n", sqlite3_errstr(SQLITE_READONLY));
+            return kFailed;
+        }
         const int columns = sqlite3_column_count(stmt);
         bool header = false;
         int rc;
@@ -661,11 +667,21 @@ int runOnce(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     const int status = runOnce(argc, argv);
-    if (!archdb::writeRefusedAsReadOnly()) return status;
+    const archdb::ReadOnlyRefusal refusal = archdb::writeRefusedAsReadOnly();
+    if (refusal == archdb::ReadOnlyRefusal::kNone) return status;
     // Said last, after what a handler answered to the refused write; the reason is otherwise only logged.
     std::fflush(stdout);
-    std::fprintf(stderr,
-                 "archmgr: the database %s is read-only for this user, so the run's change was not made\n",
-                 archdb::databasePath().c_str());
+    const std::string db = archdb::databasePath();
+    if (refusal == archdb::ReadOnlyRefusal::kFolder) {
+        const std::string folder = std::filesystem::path(db).parent_path().string();
+        std::fprintf(stderr,
+                     "archmgr: the folder %s of the database %s is not writable for this user, and a change "
+                     "writes its files there, so the run's change was not made\n",
+                     folder.empty() ? "." : folder.c_str(), db.c_str());
+    } else {
+        std::fprintf(
+            stderr, "archmgr: the database %s is read-only for this user, so the run's change was not made\n",
+            db.c_str());
+    }
     return kFailed;
 }
