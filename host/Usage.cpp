@@ -49,8 +49,8 @@ void printUsage(FILE* to) {
         "     or message id, a library that does not load or lacks the entry points, a database that cannot\n"
         "     be opened or that another program made, a change on a database the user may not write (or\n"
         "     in a folder the user may not write)\n"
-        "  2  wrong usage, a setting of the environment that does not read, or a --user that is not a user\n"
-        "     of the database\n"
+        "  2  wrong usage, a setting of the environment that does not read, or a --user (or a command's\n"
+        "     USER) that is not a user of the database; the USER of a permission test, on a new database\n"
         "  3  the request was refused or failed: the answer says why (a permission test: refused)\n"
         "  4  the handler answered nothing; the program says why it may have and shows the errors the run\n"
         "     logged (a text that comes back unanswered is not printed back)\n");

@@ -332,6 +332,13 @@ const char* unknownUserConsequence(const Invocation& run) {
     return nullptr;
 }
 
+// The same for a new database, which has no users: the permission test, which answers "refused" for a user
+// that a database lacks, would make the database first.
+const char* newDatabaseUserConsequence(const Invocation& run) {
+    if (run.command[0] == "--check-permission") return "no permission of it is tested";
+    return unknownUserConsequence(run);
+}
+
 // The user of that id, when the database has one: a run acts only as a user that exists. Else the exit
 // status, with the reason said (the id named), before the run writes anything.
 int lookUpKnownUser(unsigned long long id, const std::string& db, const char* consequence,
@@ -471,10 +478,11 @@ int runOnce(int argc, char** argv) {
     }
     // A run acts only as a user of the database, and a new database has none.
     const char* unknownUser = unknownUserConsequence(args);
+    const char* newDatabaseUser = newDatabaseUserConsequence(args);
     const unsigned long long actor = args.form->sendsRequest ? user : static_cast<unsigned long long>(v[0]);
-    if (unknownUser && archdb::databaseIsNew(db)) {
+    if (newDatabaseUser && archdb::databaseIsNew(db)) {
         std::fprintf(stderr, "archmgr: there is no user %llu in %s, a new database: %s\n", actor, db.c_str(),
-                     unknownUser);
+                     newDatabaseUser);
         return kUsage;
     }
 

@@ -72,8 +72,8 @@ const std::string kCreatePolicy =
 const std::string kWriteAudit = "--write-audit 1 0x5400001D 17 2 0x5500001A x";
 
 // How the file was made: by a writer that closed it, one that died (its WAL and shared-memory files left),
-// or one that died and whose shared-memory file went too.
-enum class Made { kClosed, kWriterDied, kWriterDiedIndexGone };
+// one that died and whose shared-memory file went too; or not at all.
+enum class Made { kClosed, kWriterDied, kWriterDiedIndexGone, kMissing };
 
 struct FileCase {
     const char* name;
@@ -93,15 +93,15 @@ class DatabaseFileRefused : public ::testing::TestWithParam<FileCase> {
 
 // A file holding anything of anyone's (a view, a user version; also only in the WAL file of a writer that
 // died) is another program's and left byte for byte, with everything beside it, whatever the run; a file
-// holding nothing is new, has no users, and a run acting as a user is refused before anything is written to
-// it.
+// holding nothing is new, has no users, and a run acting as a user, or testing a user's permission, is
+// refused before anything is written to it (a missing file is not made).
 TEST_P(DatabaseFileRefused, LeavesTheFileAsItWas) {
     const FileCase& c = GetParam();
     const fs::path db = dir.path() / "file.db";
     if (c.made == Made::kWriterDied || c.made == Made::kWriterDiedIndexGone) {
         ASSERT_NO_FATAL_FAILURE(writerDied(db, c.making));
         if (c.made == Made::kWriterDiedIndexGone) fs::remove(db.string() + "-shm");
-    } else {
+    } else if (c.made == Made::kClosed) {
         std::ofstream(db, std::ios::binary).flush();
         if (*c.making) {
             sqlite3* handle = nullptr;
@@ -137,6 +137,9 @@ constexpr char kNoUserForAnAudit[] =
     "archmgr: there is no user 1 in {db}, a new database: no audit record is written in its name\n";
 constexpr char kNoUserForAChange[] =
     "archmgr: there is no user 1 in {db}, a new database: no change of it is tested and alerted\n";
+constexpr char kNoUserForAPermissionTest[] =
+    "archmgr: there is no user 16 in {db}, a new database: no permission of it is tested\n";
+constexpr char kPermissionTest[] = "--check-permission 16 1 17 2";
 
 }  // namespace
 
@@ -160,7 +163,9 @@ INSTANTIATE_TEST_SUITE_P(
         FileCase{"EmptyFileForARequest", "", kCreatePolicy.c_str(), 2, kNoUserForARequest},
         FileCase{"NothingInItForARequest", kNothing, kCreatePolicy.c_str(), 2, kNoUserForARequest},
         FileCase{"NothingInItForAnAudit", kNothing, kWriteAudit.c_str(), 2, kNoUserForAnAudit},
-        FileCase{"NothingInItForAChange", kNothing, "--check-change Delete 1 227 17 2 2", 2, kNoUserForAChange}),
+        FileCase{"NothingInItForAChange", kNothing, "--check-change Delete 1 227 17 2 2", 2, kNoUserForAChange},
+        FileCase{"NothingInItForAPermissionTest", kNothing, kPermissionTest, 2, kNoUserForAPermissionTest},
+        FileCase{"MissingForAPermissionTest", "", kPermissionTest, 2, kNoUserForAPermissionTest, Made::kMissing}),
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 
