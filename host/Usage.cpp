@@ -49,9 +49,9 @@ void printUsage(FILE* to) {
         "  1  a missing file, a file of more than 67108864 bytes or that does not end (an XML request: once\n"
         "     its user is written in), an unknown handler or message id, a library that does not load or\n"
         "     lacks the entry points, a database that cannot be opened or that another program made, a\n"
-        "     change on a database the user may not write\n"
-        "  2  wrong usage, a setting of the environment that does not read, or a --user that is not a user\n"
-        "     of the database\n"
+        "     change on a database the user may not write (or in a folder the user may not write)\n"
+        "  2  wrong usage, a setting of the environment that does not read, or a --user (or a command's\n"
+        "     USER) that is not a user of the database; the USER of a permission test, on a new database\n"
         "  3  the request was refused or failed: the answer says why (a permission test: refused)\n"
         "  4  the handler answered nothing; the program says why it may have and shows the errors the run\n"
         "     logged (a text that comes back unanswered is not printed back)\n");

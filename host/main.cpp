@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -149,6 +150,11 @@ int runSql(const std::string& sql) {
         }
         next = tail;
         if (!stmt) continue;  // only white space or a comment was left
+        if (conn->refusesWrite(stmt)) {
+            sqlite3_finalize(stmt);
+            std::fprintf(stderr, "archmgr: SQL error: %s\n", sqlite3_errstr(SQLITE_READONLY));
+            return kFailed;
+        }
         const int columns = sqlite3_column_count(stmt);
         bool header = false;
         int rc;
@@ -304,6 +310,13 @@ const char* unknownUserConsequence(const Invocation& run) {
     return nullptr;
 }
 
+// The same for a new database, which has no users: the permission test, which answers "refused" for a user
+// that a database lacks, would make the database first.
+const char* newDatabaseUserConsequence(const Invocation& run) {
+    if (run.command[0] == "--check-permission") return "no permission of it is tested";
+    return unknownUserConsequence(run);
+}
+
 // The user of that id, when the database has one: a run acts only as a user that exists. Else the exit
 // status, with the reason said (the id named), before the run writes anything.
 int lookUpKnownUser(unsigned long long id, const std::string& db, const char* consequence,
@@ -447,10 +460,11 @@ int runOnce(int argc, char** argv) {
     }
     // A run acts only as a user of the database, and a new database has none.
     const char* unknownUser = unknownUserConsequence(args);
+    const char* newDatabaseUser = newDatabaseUserConsequence(args);
     const unsigned long long actor = args.form->sendsRequest ? user : static_cast<unsigned long long>(v[0]);
-    if (unknownUser && archdb::databaseIsNew(db)) {
+    if (newDatabaseUser && archdb::databaseIsNew(db)) {
         std::fprintf(stderr, "archmgr: there is no user %llu in %s, a new database: %s\n", actor,
-                     printableName(db).c_str(), unknownUser);
+                     printableName(db).c_str(), newDatabaseUser);
         return kUsage;
     }
 
@@ -652,11 +666,21 @@ int runOnce(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     const int status = runOnce(argc, argv);
-    if (!archdb::writeRefusedAsReadOnly()) return status;
+    const archdb::ReadOnlyRefusal refusal = archdb::writeRefusedAsReadOnly();
+    if (refusal == archdb::ReadOnlyRefusal::kNone) return status;
     // Said last, after what a handler answered to the refused write; the reason is otherwise only logged.
     std::fflush(stdout);
-    std::fprintf(stderr,
-                 "archmgr: the database %s is read-only for this user, so the run's change was not made\n",
-                 printableName(archdb::databasePath()).c_str());
+    const std::string db = printableName(archdb::databasePath());
+    if (refusal == archdb::ReadOnlyRefusal::kFolder) {
+        const std::string folder = std::filesystem::path(archdb::databasePath()).parent_path().string();
+        std::fprintf(stderr,
+                     "archmgr: the folder %s of the database %s is not writable for this user, and a change "
+                     "writes its files there, so the run's change was not made\n",
+                     folder.empty() ? "." : printableName(folder).c_str(), db.c_str());
+    } else {
+        std::fprintf(
+            stderr, "archmgr: the database %s is read-only for this user, so the run's change was not made\n",
+            db.c_str());
+    }
     return kFailed;
 }

@@ -205,32 +205,67 @@ std::string fileUri(const std::string& path, const char* parameters) {
     return uri + "?" + parameters;
 }
 
+bool besideExists(const std::string& path, const char* suffix) {
+    return access((path + suffix).c_str(), F_OK) == 0;
+}
+
+// A WAL file without its shared-memory index (its writer died, and the index went): SQLite reads the log only
+// through that index, and makes it where it is missing, owned by the reading user and with the database's
+// mode. Made by a user who may not write the database, the owner could not write it, and every later change
+// would fail until it is removed. Such a user gets no connection.
+bool logWithoutIndex(const std::string& path) {
+    return besideExists(path, "-wal") && !besideExists(path, "-shm");
+}
+
+constexpr char kLogWithoutIndex[] =
+    "its write-ahead log has no shared-memory file beside it, and reading the log would make one owned "
+    "by this user, who may not change the database, which would make every later change fail; it can be "
+    "read once a user who may change it has opened it";
+
 // The URI by which a connection that only reads opens `path`. A file in WAL mode with no WAL file beside it
 // has everything in the file itself and is read as immutable: a reader that cannot write would otherwise
 // create a WAL and a shared-memory file beside it, owned by its user and with the file's mode, that a later
 // writer may not write (every change then fails until they are removed), or fail where it may not create
 // them. The price: a change another process commits while such a reader reads is not seen. With a WAL file
-// beside it (a writer at work), the reader reads through it and its shared-memory file.
+// beside it (a writer at work, or one that died), the reader reads through it and its shared-memory file as
+// they stand: it never writes that file, nor makes it (readonly_shm; see logWithoutIndex).
 std::string readOnlyUri(const std::string& path) {
     unsigned char header[100];
     // The read and write versions are 2 in WAL mode.
     const bool wal = readHeader(path, header) >= 20 && header[18] == 2 && header[19] == 2;
-    const bool log = wal && access((path + "-wal").c_str(), F_OK) == 0;
-    return fileUri(path, wal && !log ? "mode=ro&immutable=1" : "mode=ro");
+    const bool log = wal && besideExists(path, "-wal");
+    return fileUri(path, wal && !log ? "mode=ro&immutable=1" : "mode=ro&readonly_shm=1");
 }
 
-// An existing file this process may read but not write (its mode, its owner, a read-only file system).
-bool readOnlyForProcess(const std::string& path) {
-    if (faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0) return false;
-    return errno == EACCES || errno == EPERM || errno == EROFS;
+// Why an existing file is read-only for this process, if it is: the file itself (its mode, its owner, a
+// read-only file system), or its folder, where SQLite makes the files a change writes beside the database.
+ReadOnlyRefusal readOnlyCause(const std::string& path) {
+    const auto refused = [](const char* file, int mode) {
+        return faccessat(AT_FDCWD, file, mode, AT_EACCESS) != 0 &&
+               (errno == EACCES || errno == EPERM || errno == EROFS);
+    };
+    if (refused(path.c_str(), W_OK)) return ReadOnlyRefusal::kFile;
+    // A missing file is made, or what keeps it from being made is said then.
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    if (access(path.c_str(), F_OK) != 0 || !refused(folder.empty() ? "." : folder.c_str(), W_OK | X_OK))
+        return ReadOnlyRefusal::kNone;
+    return ReadOnlyRefusal::kFolder;
 }
 
-// Set when a write was refused because the process's database is read-only to it.
+// Why the process's database is read-only to it, as its last connection found; and whether a write was
+// refused for it.
+std::atomic<ReadOnlyRefusal> g_readOnlyCause{ReadOnlyRefusal::kNone};
 std::atomic<bool> g_writeRefusedAsReadOnly{false};
 
 int openConnection(const std::string& path, std::unique_ptr<Connection>& out, std::string& error) {
     sqlite3* db = nullptr;
-    const bool readOnly = readOnlyForProcess(path);
+    const ReadOnlyRefusal cause = readOnlyCause(path);
+    const bool readOnly = cause != ReadOnlyRefusal::kNone;
+    if (readOnly && logWithoutIndex(path)) {
+        error = kLogWithoutIndex;
+        return SQLITE_CANTOPEN;
+    }
+    g_readOnlyCause = cause;
     int rc = readOnly
                  ? sqlite3_open_v2(readOnlyUri(path).c_str(), &db,
                                    SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr)
@@ -371,10 +406,9 @@ int Connection::acquire(const std::string& sql, sqlite3_stmt** stmt, std::string
         error = "SQL text after the end of the statement is refused: " + std::string(tail).substr(0, 80);
         return SQLITE_ERROR;
     }
-    if (m_readOnly && !sqlite3_stmt_readonly(*stmt)) {
+    if (refusesWrite(*stmt)) {
         sqlite3_finalize(*stmt);
         *stmt = nullptr;
-        g_writeRefusedAsReadOnly = true;
         error = sqlite3_errstr(SQLITE_READONLY);
         return SQLITE_READONLY;
     }
@@ -410,6 +444,12 @@ void Connection::forgetOldest() {
         }
         if (r == std::next(m_recent.begin())) return;  // every older text has a statement running
     }
+}
+
+bool Connection::refusesWrite(sqlite3_stmt* stmt) {
+    if (!m_readOnly || sqlite3_stmt_readonly(stmt)) return false;
+    g_writeRefusedAsReadOnly = true;
+    return true;
 }
 
 void Connection::release(sqlite3_stmt* stmt) {
@@ -642,11 +682,27 @@ struct StoredSchema {
     bool isNew() const { return objects == 0 && mark == 0 && userVersion == 0; }
 };
 
-// Read on a connection of its own that writes nothing, also beside the file.
+// Read on a connection of its own that writes nothing, also beside the file. A WAL file without its
+// shared-memory index is read through an index in the connection's own memory, which SQLite keeps only for a
+// connection that holds the file's exclusive lock, and so only for a process that may write the file: it is
+// opened for writing, only read, and closed without the checkpoint that would write the log into the file.
 int readStoredSchema(const std::string& path, StoredSchema& stored, std::string& error) {
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(readOnlyUri(path).c_str(), &db,
+    int rc = SQLITE_OK;
+    if (!logWithoutIndex(path)) {
+        rc = sqlite3_open_v2(readOnlyUri(path).c_str(), &db,
                              SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+    } else if (readOnlyCause(path) == ReadOnlyRefusal::kFile) {
+        error = kLogWithoutIndex;
+        return SQLITE_CANTOPEN;
+    } else {
+        rc = sqlite3_open_v2(fileUri(path, "mode=rw").c_str(), &db,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+        if (rc == SQLITE_OK) rc = sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr);
+    }
+    if (rc == SQLITE_OK) sqlite3_busy_timeout(db, busyTimeoutMs());
     const auto each = [&](const char* sql, auto&& onRow) {
         sqlite3_stmt* stmt = nullptr;
         if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
@@ -722,15 +778,20 @@ int checkOwnDatabase(const std::string& path, const std::vector<TableDecl>& tabl
 
 // Whether the file already holds every declared table in its declared form and every platform object
 // and index: then opening it writes nothing and takes no write lock, so a query started while another
-// process writes does not wait for it.
-bool schemaIsCurrent(Connection& conn, const std::vector<TableDecl>& tables,
-                     const std::vector<IndexDecl>& indexes, const KeyedNames& keyed) {
+// process writes does not wait for it. Returns 0, or the code of a read that failed.
+int readSchemaIsCurrent(Connection& conn, const std::vector<TableDecl>& tables,
+                        const std::vector<IndexDecl>& indexes, const KeyedNames& keyed, bool& current,
+                        std::string* error) {
+    current = false;
     std::vector<DbRow> mark, rows;
     std::string err;
-    if (query(conn, "PRAGMA application_id", {}, mark, err) != SQLITE_OK || mark.empty() ||
-        mark[0][0].asInt() != static_cast<int32_t>(kApplicationId))
-        return false;
-    if (query(conn, "SELECT name, sql FROM sqlite_master", {}, rows, err) != SQLITE_OK) return false;
+    int rc = query(conn, "PRAGMA application_id", {}, mark, err);
+    if (rc == SQLITE_OK) rc = query(conn, "SELECT name, sql FROM sqlite_master", {}, rows, err);
+    if (rc != SQLITE_OK) {
+        if (error) *error = err;
+        return rc;
+    }
+    if (mark.empty() || mark[0][0].asInt() != static_cast<int32_t>(kApplicationId)) return SQLITE_OK;
     std::unordered_map<std::string, std::string> stored;
     for (const DbRow& row : rows) stored.emplace(lowered(row[0].asText()), row[1].asText());
     auto find = [&](const std::string& name) { return stored.find(lowered(name)); };
@@ -739,13 +800,14 @@ bool schemaIsCurrent(Connection& conn, const std::vector<TableDecl>& tables,
         const std::string kept =
             kCreateTable + ddl.substr(std::strlen(kCreateTable) + std::strlen(kIfNotExists));
         auto it = find(table.objectName);
-        if (it == stored.end() || it->second != kept) return false;
+        if (it == stored.end() || it->second != kept) return SQLITE_OK;
     }
     for (const std::string& ddl : platformTables())
-        if (find(declaredObjectName(ddl)) == stored.end()) return false;
+        if (find(declaredObjectName(ddl)) == stored.end()) return SQLITE_OK;
     for (const IndexDecl& index : indexes)
-        if (find(indexName(index)) == stored.end()) return false;
-    return true;
+        if (find(indexName(index)) == stored.end()) return SQLITE_OK;
+    current = true;
+    return SQLITE_OK;
 }
 
 }  // namespace
@@ -774,12 +836,20 @@ int openDatabase(const std::string& path, const std::vector<TableDecl>& tables,
         if (error) *error = err;
         return code;
     }
-    if (conn->exec("BEGIN", error) == SQLITE_OK) {
-        const bool current = schemaIsCurrent(*conn, tables, indexes, keyed);
+    bool current = false;
+    int rc = conn->exec("BEGIN", error);
+    if (rc == SQLITE_OK) {
+        rc = readSchemaIsCurrent(*conn, tables, indexes, keyed, current, error);
         conn->exec("COMMIT", nullptr);
-        if (current) return SQLITE_OK;
     }
-    int rc = conn->exec("BEGIN IMMEDIATE", error);
+    if (rc != SQLITE_OK || current) return rc;
+    // Not a change the run asked for: its refusal is the opening's, said as such.
+    if (conn->readOnly()) {
+        if (error)
+            *error = "its tables are not this version's, and this user may not change it to make them so";
+        return SQLITE_READONLY;
+    }
+    rc = conn->exec("BEGIN IMMEDIATE", error);
     // Bound tables first, so that a platform declaration never shapes a table a binding owns.
     for (size_t i = 0; rc == SQLITE_OK && i < tables.size(); ++i)
         rc = createOrRebuild(*conn, tables[i], keyedNamesOfTable(keyed, tables[i].objectName), error);
@@ -806,7 +876,13 @@ bool databaseIsNew(const std::string& path) {
            stored.isNew();
 }
 
-bool writeRefusedAsReadOnly() { return g_writeRefusedAsReadOnly; }
+ReadOnlyRefusal writeRefusedAsReadOnly() {
+    if (!g_writeRefusedAsReadOnly) return ReadOnlyRefusal::kNone;
+    // SQLite may refuse a write on a connection opened for writing too (a shared-memory file this user may
+    // not write): the file is said to be why.
+    const ReadOnlyRefusal cause = g_readOnlyCause;
+    return cause == ReadOnlyRefusal::kNone ? ReadOnlyRefusal::kFile : cause;
+}
 
 unsigned schemaGeneration() { return g_generation.load(std::memory_order_acquire); }
 

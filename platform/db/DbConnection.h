@@ -32,8 +32,13 @@ class Connection {
     // Expires when the connection is closed, so that holders of its statements never touch them after.
     std::weak_ptr<const int> lifeToken() const { return m_life; }
     const std::string& path() const { return m_path; }
-    // Opened on a file this process may not write: it reads, and every write is refused (SQLITE_READONLY).
+    // Opened on a file this process may not write, or in a folder it may not write: it reads, and every
+    // write is refused (SQLITE_READONLY).
     bool readOnly() const { return m_readOnly; }
+
+    // Whether `stmt` would write on a connection opened read-only: such a write is not run, and is noted as
+    // refused (writeRefusedAsReadOnly).
+    bool refusesWrite(sqlite3_stmt* stmt);
 
     // A prepared statement for `sql`, from the cache when a free one is there. `sql` is one statement:
     // text after its end is refused.
@@ -117,10 +122,12 @@ inline constexpr uint32_t kApplicationId = 0x41524d47;
 // holds in another form is rebuilt in the declared form, its rows kept. A file that holds another
 // program's database is refused (SQLITE_NOTADB) and left as it was: one that carries another mark, or none
 // and tables of which no one is declared or the platform's (the databases made before the mark have theirs),
-// or no table of them and anything else of anyone's (a view, a user version). A file the process may not
-// write is read without writing anything, also beside it (no WAL or shared-memory file is left there): each
-// write on it is refused with SQLITE_READONLY, and so is opening it when its schema is not this version's.
-// Every thread's next statement uses the database. Returns 0 or an SQLite code.
+// or no table of them and anything else of anyone's (a view, a user version); nothing beside it is made or
+// written either while it is told. A file the process may not write, or in a folder it may not write, is read
+// without writing anything, also beside it (no WAL or shared-memory file is made or written there): each
+// write on it is refused with SQLITE_READONLY, and so is opening it when its schema is not this version's;
+// opening it is refused with SQLITE_CANTOPEN while it has a WAL file and no shared-memory file, which SQLite
+// would make to read the log. Every thread's next statement uses the database. Returns 0 or an SQLite code.
 int openDatabase(const std::string& path, const std::vector<TableDecl>& tables, std::string* error);
 int openDatabase(const std::string& path, const std::vector<TableDecl>& tables,
                  const std::vector<IndexDecl>& indexes, std::string* error);
@@ -129,8 +136,12 @@ int openDatabase(const std::string& path, const std::vector<TableDecl>& tables,
 // holds no schema object and whose application id and user version are 0. Such a file has no users yet.
 bool databaseIsNew(const std::string& path);
 
-// Whether a write of this process was refused because its database file is read-only to it.
-bool writeRefusedAsReadOnly();
+// Why a database file is read-only to this process: not (kNone), the file itself (its mode, its owner, a
+// read-only file system), or its folder, where SQLite makes the files that a change writes beside it.
+enum class ReadOnlyRefusal { kNone, kFile, kFolder };
+
+// Whether a write of this process was refused because its database is read-only to it, and why.
+ReadOnlyRefusal writeRefusedAsReadOnly();
 
 // Names compare as the management database compares them: case-insensitively also beyond ASCII,
 // trailing blanks ignored, accents apart. The schema declares text columns with SQLite's own NOCASE, so

@@ -235,6 +235,9 @@ TEST_F(HostProgram, HelpIsUsageOnStandardOutputWrongUsageOnStandardError) {
 }
 
 TEST_F(HostProgram, NumbersAtTheEdgesOfTheirRangesAreTaken) {
+    // On a database that has users: a new one refuses any user before the test.
+    std::string why;
+    ASSERT_TRUE(copyExampleWorld(db(), why)) << why;
     const ProgramRun r = run("--db " + db() +
                              " --check-permission 2147483647 -2147483648 2147483647 -9223372036854775808 "
                              "9223372036854775807");
