@@ -128,14 +128,16 @@ constexpr const char* kWorldState =
 const std::vector<ExampleOutcome>& outcomes() {
     static const std::vector<ExampleOutcome> sent = [] {
         std::vector<ExampleRun> runs;
+        std::vector<std::string> names;
         for (const Case& c : cases()) {
+            names.push_back("AnItemBeyondTheCopyRefusesTheRequestAndChangesNothing/" + std::string(c.name));
             ExampleRun& run = runs.emplace_back();
             run.file = c.example;
             run.user = c.user;
             run.text = edited(exampleText(c.example), {c.edit});
             run.stateSql = kState;
         }
-        return runExamples(runs);
+        return runExamplesOfSuite("Cases/DataPathReach", names, runs);
     }();
     return sent;
 }

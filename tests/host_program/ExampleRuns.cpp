@@ -1,5 +1,6 @@
 #include "ExampleRuns.h"
 
+#include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -183,6 +184,36 @@ PreparedRequest prepareRequestFile(const fs::path& root, const fs::path& relativ
             break;
     }
     return prepared;
+}
+
+std::set<std::string> testsThisProcessRuns(const std::string& suite) {
+    std::set<std::string> selected;
+    const ::testing::UnitTest& unit = *::testing::UnitTest::GetInstance();
+    for (int i = 0; i < unit.total_test_suite_count(); ++i) {
+        const ::testing::TestSuite& tests = *unit.GetTestSuite(i);
+        if (tests.name() != suite) continue;
+        for (int j = 0; j < tests.total_test_count(); ++j)
+            if (tests.GetTestInfo(j)->should_run()) selected.insert(tests.GetTestInfo(j)->name());
+    }
+    return selected;
+}
+
+std::vector<ExampleOutcome> runExamplesOfSuite(const std::string& suite,
+                                               const std::vector<std::string>& names,
+                                               const std::vector<ExampleRun>& runs) {
+    const std::set<std::string> selected = testsThisProcessRuns(suite);
+    std::vector<ExampleRun> sent;
+    std::vector<size_t> sentIndexes;
+    for (size_t i = 0; i < runs.size(); ++i) {
+        if (!selected.count(names[i])) continue;
+        sent.push_back(runs[i]);
+        sentIndexes.push_back(i);
+    }
+    std::vector<ExampleOutcome> outcomes(runs.size());
+    for (ExampleOutcome& outcome : outcomes) outcome.verdict = "not sent: this process does not run its test";
+    std::vector<ExampleOutcome> answered = runExamples(sent);
+    for (size_t k = 0; k < sentIndexes.size(); ++k) outcomes[sentIndexes[k]] = std::move(answered[k]);
+    return outcomes;
 }
 
 std::string edited(std::string text, const std::vector<std::pair<std::string, std::string>>& edits) {

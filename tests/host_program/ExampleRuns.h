@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -69,6 +70,18 @@ struct ExampleOutcome {
 
 // Sends the runs, all through one start of the program, and compares each world's tables before and after.
 std::vector<ExampleOutcome> runExamples(const std::vector<ExampleRun>& runs);
+
+// The names of the tests of `suite` ("Cases/RecordedChanges") that this process runs, as its filter and its
+// shard select them. A suite that sends the runs of all its tests by one start of the program sends only
+// theirs: every shard would otherwise send every run.
+std::set<std::string> testsThisProcessRuns(const std::string& suite);
+
+// runExamples for the runs of such a suite: run i is that of test `names[i]` of `suite`, and is sent when
+// this process runs that test. Each outcome comes back at its run's index; one not sent has a verdict that
+// says so.
+std::vector<ExampleOutcome> runExamplesOfSuite(const std::string& suite,
+                                               const std::vector<std::string>& names,
+                                               const std::vector<ExampleRun>& runs);
 
 // "a, b" of the names, or "(none)".
 std::string joinedNames(const std::vector<std::string>& names);

@@ -413,7 +413,9 @@ const std::vector<Case>& cases() {
 const std::vector<ExampleOutcome>& outcomes() {
     static const std::vector<ExampleOutcome> sent = [] {
         std::vector<ExampleRun> runs;
+        std::vector<std::string> names;
         for (const Case& c : cases()) {
+            names.push_back("AnswerAndStateAreWhatTheRequestAskedFor/" + std::string(c.name));
             ExampleRun& run = runs.emplace_back();
             run.file = c.example;
             run.user = c.user;
@@ -421,7 +423,7 @@ const std::vector<ExampleOutcome>& outcomes() {
             run.worldSql = c.setup;
             run.stateSql = c.state;
         }
-        return runExamples(runs);
+        return runExamplesOfSuite("Cases/RecordedChanges", names, runs);
     }();
     return sent;
 }

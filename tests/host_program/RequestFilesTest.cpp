@@ -105,14 +105,7 @@ std::string judgeExample(const std::string& file, const ExampleOutcome& outcome)
 // test this process runs (the filter and the shard it was given), and keeps their verdicts.
 std::string exampleVerdict(const std::string& file) {
     static const std::map<std::string, std::string> verdicts = [] {
-        std::set<std::string> selected;
-        const ::testing::UnitTest& unit = *::testing::UnitTest::GetInstance();
-        for (int i = 0; i < unit.total_test_suite_count(); ++i) {
-            const ::testing::TestSuite& suite = *unit.GetTestSuite(i);
-            if (std::string(suite.name()) != "Examples/ExampleRequests") continue;
-            for (int j = 0; j < suite.total_test_count(); ++j)
-                if (suite.GetTestInfo(j)->should_run()) selected.insert(suite.GetTestInfo(j)->name());
-        }
+        const std::set<std::string> selected = testsThisProcessRuns("Examples/ExampleRequests");
         std::vector<ExampleRun> runs;
         for (const std::string& candidate : exampleRequestFiles())
             if (selected.count("GetTheirExpectedAnswer/" + testNameOf(candidate)))
