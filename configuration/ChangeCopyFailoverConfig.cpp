@@ -73,10 +73,7 @@ int EvArchMgr::handleChangeCopyFailoverConfig(int policyId, int copyId,
 
     // Every item names a path of this copy (or of its SILO copy) or none, before any item is applied: the
     // caller's rights are those of this copy.
-    const DataPathReach reach(copyId, tran);
-    for (const CopyFailoverConfigurationSetItem& item : items) {
-        const std::string refusal = reach.refusalOf(item);
-        if (refusal.empty()) continue;
+    if (const std::string refusal = DataPathReach(copyId, tran).refusalOf(items); !refusal.empty()) {
         log.Error(kTag, "%s", refusal.c_str());
         if (messages) {
             messages->SetMessageID(static_cast<std::int32_t>(kOutOfReach), true);

@@ -133,12 +133,8 @@ unsigned long missingRecord(const CopyRequest& r) {
 // Whether every data path change item of the request names only the copy's own data paths (or its SILO
 // copy's): the rights tested are the copy's. If not, `reason` says which item does not.
 bool dataPathItemsOfCopy(const CopyRequest& r, std::string& reason) {
-    const DataPathReach reach(r.copyId(), nullptr);
-    for (const CopyFailoverConfigurationSetItem& item : r.failoverItems) {
-        reason = reach.refusalOf(item);
-        if (!reason.empty()) return false;
-    }
-    return true;
+    reason = DataPathReach(r.copyId(), nullptr).refusalOf(r.failoverItems);
+    return reason.empty();
 }
 
 // The right test of the operation, with the media-agent rule. False when the request is refused: the

@@ -59,3 +59,9 @@ std::string DataPathReach::refusalOf(long long namedCopyId, long long dataPathId
         return "A data path change of " + copyText(m_copyId) + " names " + copyText(namedCopyId) + ".";
     return dataPathId > 0 ? refusalOfPath(dataPathId) : "";
 }
+
+std::string DataPathReach::refusalOf(const std::vector<CopyFailoverConfigurationSetItem>& items) const {
+    for (const CopyFailoverConfigurationSetItem& item : items)
+        if (std::string refusal = refusalOf(item.copyId, item.dataPathId); !refusal.empty()) return refusal;
+    return "";
+}

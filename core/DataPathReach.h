@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "core/records/CopyFailoverConfigurationSetItem.h"
 
@@ -16,19 +17,18 @@ class DataPathReach {
     // Copy 0 is a copy still to be made, which has no data path yet.
     DataPathReach(long long copyId, DBtran* tran);
 
-    long long copyId() const { return m_copyId; }
+    // "" when a change item names only these copies and their paths: its data path id (above 0) and the
+    // copy id (above 0) it would look a path up by. Else the reason.
+    std::string refusalOf(long long namedCopyId, long long dataPathId) const;
+    // The same for a list of items: the reason of the first that names beyond these copies, or "".
+    std::string refusalOf(const std::vector<CopyFailoverConfigurationSetItem>& items) const;
+
+  private:
     // Whether `copyId` is the copy or its SILO copy.
     bool covers(long long copyId) const;
     // "" when the data path is one of these copies'; else why not (it does not exist, or whose it is).
     std::string refusalOfPath(long long dataPathId) const;
-    // "" when a change item names only these copies and their paths: its data path id (above 0) and the
-    // copy id (above 0) it would look a path up by. Else the reason.
-    std::string refusalOf(long long namedCopyId, long long dataPathId) const;
-    std::string refusalOf(const CopyFailoverConfigurationSetItem& item) const {
-        return refusalOf(item.copyId, item.dataPathId);
-    }
 
-  private:
     long long m_copyId = 0;
     long long m_siloCopyId = 0;
     std::string m_unreadable;  // why the SILO copy could not be read; every test then refuses
