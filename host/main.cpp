@@ -429,10 +429,9 @@ int runOnce(int argc, char** argv) {
     }
     MessageInfo info;
     info.setRequestHandle(static_cast<uint64_t>(handle));
-    SessionMessages sessionMessages;
     const bool sessionHandler = cmd == "--binary" && handlerListed(handlers, "session", command[1]);
-    if (sessionHandler && !readSessionMessages(fileName, input, info.requestHandle(), sessionMessages))
-        return kFailed;
+    const SessionFile sessionFile{fileName, input, info.requestHandle()};
+    if (sessionHandler && !readSessionMessages(sessionFile)) return kFailed;
     if (cmd == "--binary" && !sessionHandler) {
         if (parseRecordList(input, info, why) != 0) {
             std::fprintf(stderr, "archmgr: %s: %s\n", shownFile.c_str(), why.c_str());
@@ -564,21 +563,29 @@ int runOnce(int argc, char** argv) {
             entry<int (*)(const char*, unsigned long, unsigned long, const char*, archmgr_sink, void*, int*)>(
                 library, "archmgr_run_xml_request_with_numbers");
         if (!run) return kFailed;
-        if (!writeRequestUser(input, runAs, why)) {
-            std::fprintf(stderr, "archmgr: %s is not well-formed XML, so it is not sent: %s\n",
-                         shownFile.c_str(), why.c_str());
-            return kFailed;
-        }
-        // What is sent is the file with the user in its header: a file within the bound may no longer be.
+        if (!w        // What is sent is the file with the user in its header: a file within the bound may no longer be.
         // The library would refuse it too, but only after reading it through, at many times its size.
-        if (input.size() > kMaxInputFileBytes) {
-            std::fprintf(stderr,
-                         "archmgr: %s has %zu bytes once the user is written into its header, more than the "
-                         "%zu bytes a request may have, so it is not sent\n",
-                         shownFile.c_str(), input.size(), kMaxInputFileBytes);
-            return kFailed;
+        size_t sentBytes = 0;
+        switch (writeRequestUser(input, runAs, kMaxInputFileBytes, sentBytes, why)) {
+            case RequestUserResult::kWritten:
+                break;
+            case RequestUserResult::kNotWellFormed:
+                std::fprintf(stderr, "archmgr: %s is not well-formed XML, so it is not sent: %s\n",
+                             shownFile.c_str(), why.c_str());
+                return kFailed;
+            case RequestUserResult::kValueTooLong:
+                std::fprintf(stderr,
+                             "archmgr: %s is not sent: once its user is written into its header, %s\n",
+                             shownFile.c_str(), why.c_str());
+                return kFailed;
+            case RequestUserResult::kTooLong:
+                std::fprintf(stderr,
+                             "archmgr: %s has %zu bytes once the user is written into its header, more than "
+                             "the %zu bytes a request may have, so it is not sent\n",
+                             shownFile.c_str(), sentBytes, kMaxInputFileBytes);
+                return kFailed;
         }
-        std::string response;
+tring response;
         int handled = 0;
         const int rc =
             run(command[1].c_str(), numbers[0], numbers[1], input.c_str(), &appendTo, &response, &handled);
@@ -639,7 +646,7 @@ int runOnce(int argc, char** argv) {
     }
     // --binary
     if (sessionHandler)
-        return runSessionMessages(library, command[1], sessionMessages,
+        return runSessionMessages(library, command[1], sessionFile,
                                   {runAs.id, runAs.name, info.browserSessionId});
     auto run = entry<int (*)(const char*, MessageInfo*, long long*)>(library, "archmgr_run_binary_message");
     if (!run) return kFailed;
