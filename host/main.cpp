@@ -57,6 +57,9 @@ constexpr NumberRange kU32{"0 to 4294967295", 0, UINT32_MAX};
 constexpr NumberRange kI32{"-2147483648 to 2147483647", INT32_MIN, INT32_MAX};
 constexpr NumberRange kI64{"-9223372036854775808 to 9223372036854775807", LLONG_MIN, LLONG_MAX};
 constexpr NumberRange kU64{"0 to 18446744073709551615", 0, ULLONG_MAX};
+// The message ids of an audit record: the library keeps them in 32 signed bits and stores them unsigned, so
+// only these are the same number in both.
+constexpr NumberRange kAuditMessageId{"0 to 2147483647", 0, INT32_MAX};
 // The users the library keeps whole on every path: 0 is nobody, and the handlers keep a user id in 32
 // signed bits.
 constexpr NumberRange kUserId{"1 to 2147483647", 1, INT32_MAX};
@@ -88,8 +91,11 @@ struct Operand {
 // The numbers of --check-permission and --check-change, and of --write-audit (before its text).
 const Operand kPermissionOperands[] = {
     {"USER", kUserId}, {"PERMISSION", kI32}, {"ENTITY-TYPE", kI32}, {"ENTITY-ID", kI64}, {"POLICY-ID", kI64}};
-const Operand kAuditOperands[] = {
-    {"USER", kUserId}, {"OPERATION", kI32}, {"ENTITY-TYPE", kI32}, {"ENTITY-ID", kI32}, {"PARAMETER", kI32}};
+const Operand kAuditOperands[] = {{"USER", kUserId},
+                                  {"OPERATION", kAuditMessageId},
+                                  {"ENTITY-TYPE", kI32},
+                                  {"ENTITY-ID", kI32},
+                                  {"PARAMETER", kAuditMessageId}};
 
 // The numeric operands of a command from `first` on, each read in its range into `values` (a 64-bit
 // signed value holds every range used here but kU64): "", or what is wrong.
