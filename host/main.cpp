@@ -71,9 +71,9 @@ std::string numberMistake(const char* what, const std::string& text, const Numbe
         case WrittenNumber::kOk:
             return "";
         case WrittenNumber::kNotANumber:
-            return std::string(what) + " takes a number, not " + text;
+            return std::string(what) + " takes a number, not " + printableName(text);
         case WrittenNumber::kOutOfRange:
-            return std::string(what) + " takes a number from " + range.name + ", not " + text;
+            return std::string(what) + " takes a number from " + range.name + ", not " + printableName(text);
     }
     return "";
 }
@@ -151,7 +151,8 @@ int runSql(const std::string& sql) {
         sqlite3_stmt* stmt = nullptr;
         const char* tail = nullptr;
         if (sqlite3_prepare_v2(conn->handle(), next, -1, &stmt, &tail) != SQLITE_OK) {
-            std::fprintf(stderr, "archmgr: SQL error: %s\n", sqlite3_errmsg(conn->handle()));
+            std::fprintf(stderr, "archmgr: SQL error: %s\n",
+                         printableName(sqlite3_errmsg(conn->handle())).c_str());
             return kFailed;
         }
         next = tail;
@@ -182,7 +183,8 @@ int runSql(const std::string& sql) {
         if (columns > 0 && !header) std::printf("(no rows)\n");
         sqlite3_finalize(stmt);
         if (rc != SQLITE_DONE) {
-            std::fprintf(stderr, "archmgr: SQL error: %s\n", sqlite3_errmsg(conn->handle()));
+            std::fprintf(stderr, "archmgr: SQL error: %s\n",
+                         printableName(sqlite3_errmsg(conn->handle())).c_str());
             return kFailed;
         }
     }
@@ -191,7 +193,7 @@ int runSql(const std::string& sql) {
 
 int noSuchHandler(const char* kind, const std::string& handler) {
     std::fprintf(stderr, "archmgr: no %s request handler is named %s (see --list-handlers)\n", kind,
-                 handler.c_str());
+                 printableName(handler).c_str());
     return kFailed;
 }
 
@@ -204,7 +206,8 @@ bool handlerAnswered(const char* logTag, const char* kind, const std::string& ha
     if (rc == 1)
         noSuchHandler(kind, handler);
     else if (rc != 0)
-        std::fprintf(stderr, "archmgr: the handler %s failed; see Pelgrith.log\n", handler.c_str());
+        std::fprintf(stderr, "archmgr: the handler %s failed; see Pelgrith.log\n",
+                     printableName(handler).c_str());
     return rc == 0;
 }
 
@@ -267,12 +270,13 @@ std::string readArguments(int argc, char** argv, Invocation& run) {
         } else if (word.rfind("--", 0) == 0) {
             const auto form = std::find_if(std::begin(kCommands), std::end(kCommands),
                                            [&](const CommandForm& c) { return word == c.name; });
-            if (!run.command.empty()) return "two commands: " + run.command[0] + " and " + word;
-            if (form == std::end(kCommands)) return "unknown option " + word;
+            if (!run.command.empty())
+                return "two commands: " + run.command[0] + " and " + printableName(word);
+            if (form == std::end(kCommands)) return "unknown option " + printableName(word);
             run.form = form;
             run.command.push_back(word);
         } else if (run.command.empty()) {
-            return "a word before the command: " + word;
+            return "a word before the command: " + printableName(word);
         } else {
             run.command.push_back(word);
         }
@@ -407,7 +411,7 @@ int runOnce(int argc, char** argv) {
         }
         if (!isWellFormedXml(input, why)) {
             std::fprintf(stderr, "archmgr: %s is not well-formed XML, so it is not sent: %s\n",
-                         shownFile.c_str(), why.c_str());
+                         shownFile.c_str(), printableName(why).c_str());
             return kFailed;
         }
     }
@@ -440,7 +444,7 @@ int runOnce(int argc, char** argv) {
     if (sessionHandler && !readSessionMessages(sessionFile)) return kFailed;
     if (cmd == "--binary" && !sessionHandler) {
         if (parseRecordList(input, info, why) != 0) {
-            std::fprintf(stderr, "archmgr: %s: %s\n", shownFile.c_str(), why.c_str());
+            std::fprintf(stderr, "archmgr: %s: %s\n", shownFile.c_str(), printableName(why).c_str());
             return kFailed;
         }
         if (!handlerListed(handlers, "binary", command[1])) return noSuchHandler("binary", command[1]);
@@ -452,7 +456,7 @@ int runOnce(int argc, char** argv) {
         unrouted = handlerListed(handlers, "unrouted", command[1]);
         if (!unrouted) {
             std::fprintf(stderr, "archmgr: no XML-bodied message handler is named %s (see --list-handlers)\n",
-                         command[1].c_str());
+                         printableName(command[1]).c_str());
             return kFailed;
         }
     }
@@ -569,7 +573,7 @@ int runOnce(int argc, char** argv) {
             entry<int (*)(const char*, unsigned long, unsigned long, const char*, archmgr_sink, void*, int*)>(
                 library, "archmgr_run_xml_request_with_numbers");
         if (!run) return kFailed;
-        if (!w        // What is sent is the file with the user in its header: a file within the bound may no longer be.
+        // What is sent is the file with the user in its header: a file within the bound may no longer be.
         // The library would refuse it too, but only after reading it through, at many times its size.
         size_t sentBytes = 0;
         switch (writeRequestUser(input, runAs, kMaxInputFileBytes, sentBytes, why)) {
@@ -577,7 +581,7 @@ int runOnce(int argc, char** argv) {
                 break;
             case RequestUserResult::kNotWellFormed:
                 std::fprintf(stderr, "archmgr: %s is not well-formed XML, so it is not sent: %s\n",
-                             shownFile.c_str(), why.c_str());
+                             shownFile.c_str(), printableName(why).c_str());
                 return kFailed;
             case RequestUserResult::kValueTooLong:
                 std::fprintf(stderr,
@@ -591,7 +595,7 @@ int runOnce(int argc, char** argv) {
                              shownFile.c_str(), sentBytes, kMaxInputFileBytes);
                 return kFailed;
         }
-tring response;
+        std::string response;
         int handled = 0;
         const int rc =
             run(command[1].c_str(), numbers[0], numbers[1], input.c_str(), &appendTo, &response, &handled);
