@@ -152,7 +152,9 @@ void BM_PeakMemory(benchmark::State& state, Shape shape) {
         smallPeak = runProgram(small.arguments);
         largePeak = runProgram(large.arguments);
     }
-    if (smallPeak.exitStatus < 0 || largePeak.exitStatus < 0) state.SkipWithError("the program was killed");
+    for (const Peak& peak : {smallPeak, largePeak})
+        if (peak.exitStatus < 0 || peak.exitStatus == 127)
+            state.SkipWithError("the program did not run through");
     state.counters["small_peak_MB"] = smallPeak.megabytes;
     state.counters["large_peak_MB"] = largePeak.megabytes;
     state.counters["peak_ratio"] = largePeak.megabytes / smallPeak.megabytes;
