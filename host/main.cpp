@@ -40,6 +40,7 @@
 #include "host/envelope/WrittenNumber.h"
 #include "host/log/EvDebug.h"
 #include "host/log/EvLogCapture.h"
+#include "host/settings/TWPlatformInfo.h"
 #include "xml/XMLDecoder.h"
 
 namespace {
@@ -484,6 +485,14 @@ int runOnce(int argc, char** argv) {
         std::fprintf(stderr, "archmgr: cannot open database %s: %s\n", printableName(db).c_str(), error);
         return kFailed;
     }
+    // The library reads the database's number settings as it handles a request: one that does not read is
+    // said and refused here, as a mistaken setting of the environment is, rather than replaced unsaid.
+    if (args.form->sendsRequest)
+        if (const std::string mistake = TWPlatformInfo().numberSettingMistake(); !mistake.empty()) {
+            std::fprintf(stderr, "archmgr: %s in %s\n", printableName(mistake).c_str(),
+                         printableName(db).c_str());
+            return kUsage;
+        }
     // Refused before the run writes anything: no console session is opened, no record or alert written,
     // for a user that is not there.
     RequestUser runAs;

@@ -39,6 +39,39 @@ int TWPlatformInfo::getNumber(const char* section, const char* key, uint64_t* va
     return 1;
 }
 
+namespace {
+
+// The number settings the system reads, each in the range its reader keeps.
+struct NumberSetting {
+    const char* section;
+    const char* key;
+    long long min;
+    unsigned long long max;
+};
+constexpr NumberSetting kNumberSettings[] = {
+    {"Base", "nMaxXmlMessageSize", 0, UINT64_MAX},
+    {"Base", "nKeelhallClientId", 0, UINT64_MAX},
+    {"Base", "nCloudLaptopClient", 0, UINT64_MAX},
+    {"Brenvoyer", "sDisableCloudCaching", 0, UINT32_MAX},
+    {"~EventManager", "NOSBDestinationVolumeSizeInGB", INT32_MIN, INT32_MAX},
+};
+
+}  // namespace
+
+std::string TWPlatformInfo::numberSettingMistake() const {
+    for (const NumberSetting& setting : kNumberSettings) {
+        std::string text;
+        unsigned long long bits = 0;
+        if (getString(setting.section, setting.key, text) == 0 || text.empty() ||
+            readWrittenNumber(text, setting.min, setting.max, bits) == WrittenNumber::kOk)
+            continue;
+        return std::string("the platform setting ") + setting.key + " of section " + setting.section +
+               " takes a number from " + std::to_string(setting.min) + " to " + std::to_string(setting.max) +
+               ", not " + text;
+    }
+    return "";
+}
+
 int TWPlatformInfo::readNumber(const char* section, const char* key, long long min, unsigned long long max,
                                unsigned long long& bits) const {
     std::string text;

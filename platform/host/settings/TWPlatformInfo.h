@@ -35,6 +35,11 @@ class TWPlatformInfo {
         return 1;
     }
 
+    // "", or "the platform setting KEY of section SECTION takes a number from MIN to MAX, not VALUE" for the
+    // first number setting the system reads that is stored and does not read in its range, so that a host
+    // can refuse to run with it, as with a mistaken setting of its environment.
+    std::string numberSettingMistake() const;
+
     // True on a laptop installed with cloud caching ("nCloudLaptopClient" of section "Base").
     bool IsCloudLaptopClient() const;
 
