@@ -20,4 +20,15 @@ int pathInTheWayOfDefaultPath(MMDebug& log, int copyId, long long namedDrivePool
     return pathId > 0 && pathId != defaultPath.DataPathId ? pathId : 0;
 }
 
+int pathOnPairThroughAnotherAgent(int copyId, int drivePoolId, int spareGroupId, int zorozUdedeId,
+                                  DBtran* tran) {
+    TWMMDBCopyFailover failover;
+    const int onPair = failover.getDataPathId(copyId, drivePoolId, spareGroupId, tran);
+    if (onPair <= 0) return onPair < 0 ? -1 : 0;
+    MMDebug log;
+    MMDataPath_t path;
+    if (MMDataPathDB(log).getInfoByDataPathId(onPair, path, tran) != 0) return -1;
+    return path.HostClientId != zorozUdedeId ? onPair : 0;
+}
+
 }  // namespace rules
