@@ -17,6 +17,12 @@ namespace rules {
 int pathInTheWayOfDefaultPath(MMDebug& log, int copyId, long long namedDrivePoolId,
                               long long namedSpareGroupId, int& spareGroupId);
 
+// Whether the copy's default data path, moved as `pathInTheWayOfDefaultPath` reads the update, keeps parts
+// that belong together: the named drive pool comes with its own ZorozUdede and library, and the spare group
+// must be one of that library's. True when the update moves it nowhere or the copy has no default path.
+bool defaultPathMoveBelongs(MMDebug& log, int copyId, long long namedDrivePoolId,
+                            long long namedSpareGroupId);
+
 // The id of the copy's data path on the drive pool and spare group through another ZorozUdede than the one
 // given, read on `tran`: a path added there through that ZorozUdede would be a second one on the pair (the
 // same path through the same ZorozUdede is kept as it is). 0 for none, -1 when it cannot be read.
