@@ -423,6 +423,12 @@ const std::vector<Case>& cases() {
            "libraryId=\"1\"/><drivePool drivePoolId=\"1\"/><spareGroup spareGroupId=\"2\"/><dataPath "
            "dataPathId=\"21\"/></dataPaths>"}},
          kPinnedPaths, 3, kInvalidDataPath, kPathsAndPins, kPinnedWorldUnchanged},
+        // The data path addition takes only a candidate of the copy, which is a drive pool through its own
+        // media agent.
+        {"DataPathAdditionThroughAnotherPoolsAgent", "configuration/setArchiveGroupCopy.addDataPath.records", "2",
+         {{"record 8070 int 102", "record 8070 int 101"}}, "", 3, "No data path can be found for the copy.",
+         kPathsAndPins, kWorldUnchanged},
+        // A copy update that moves the default path to another library's drive pool or spare group.
         {"DefaultPathToAnotherLibrarysSpareGroupByMessage", kCopyMessage, "2",
          {{kDefaultSpareRecord, "record 4025 hex 0200000000"}}, "", 3, kInvalidDataPath, kPathsAndPins,
          kWorldUnchanged},
