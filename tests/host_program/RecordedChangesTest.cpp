@@ -392,6 +392,9 @@ const std::vector<Case>& cases() {
         // The path it names goes with its pins alone, and the removal is recorded as one.
         {"RemovalOfThePathItNamesByMessage", kCopyMessage, "2", {withItems({{2, 101, 1, kRemove, 1, 21}})},
          kPinnedPaths, 0, "", kPathsAndPins, path21Removed(2)},
+        {"SecondRemovalOfThePathRemovesAndRecordsNothing", kCopyMessage, "2",
+         {withItems({{2, 101, 1, kRemove, 1, 21}, {2, 101, 1, kRemove, 1, 21}})}, kPinnedPaths, 0, "",
+         kPathsAndPins, path21Removed(2)},
         {"RemovalOfThePathItNamesByXmlAsAdministrator", kDataPathUpdate, "1", {xmlRemoval(101)}, kPinnedPaths, 0,
          "", kPathsAndPins, path21Removed(1)},
         // A path added or moved has a library, media agent, drive pool and spare group that belong together:
