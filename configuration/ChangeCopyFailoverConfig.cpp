@@ -10,6 +10,7 @@
 #include "Db/Proc/MMAddDataInterfacePairsWhileAddingDataPaths.h"
 #include "Db/Proc/archSetDefaultDataPathForDependentCopies.h"
 #include "Db/Tbl/APP_AppToDataPath.h"
+#include "Db/Tbl/MMDataPath.h"
 #include "Db/Tbl/archGroupCopy.h"
 #include "core/DataPathReach.h"
 #include "core/EvArchMgr.h"
@@ -25,6 +26,8 @@
 #include "managers/TWMMDBCopyFailover.h"
 #include "managers/TWMMdrivePoolInfo.h"
 #include "rules/CopyWordBits.h"
+#include "rules/DataPathParts.h"
+#include "rules/DefaultDataPathMove.h"
 
 namespace {
 
@@ -36,6 +39,7 @@ constexpr long long kRemoveFailed = 0x230002e6;
 constexpr long long kDataPathUnreadable = 0x230002cc;
 constexpr long long kOutOfReach = 0x230013ad;
 constexpr long long kPairTaken = 0x230006b1;
+constexpr long long kInvalidDataPath = 0x23000c09;
 
 using namespace rules::bits;
 
@@ -47,6 +51,65 @@ constexpr int kNewDataPath = 4, kNewSiloDataPath = 12;
 struct ItemNames {
     std::string zorozUdede, drivePool, spareGroup;
 };
+
+// The path an item names by its id: its data path id, else the path of its copy on its drive pool and spare
+// group (0 or below for none).
+int pathNamedById(TWMMDBCopyFailover& failover, const CopyFailoverConfigurationSetItem& item, DBtran* tran) {
+    return item.dataPathId >= 1
+               ? item.dataPathId
+               : failover.getDataPathId(item.copyId, item.drivePoolId, item.spareGroupId, tran);
+}
+
+// The path of the copy that a removal takes away, the one with the item's drive pool, media agent and spare
+// group: its id, 0 for none, -1 when it cannot be read.
+int pathNamedByParts(int copyId, const CopyFailoverConfigurationSetItem& item, DBtran* tran) {
+    MMDataPath path(tran);
+    path.setIsolationType(4);
+    path.setWhere("CopyId = %d AND DrivePoolId = %d AND HostClientId = %d AND SpareGroupId = %d", copyId,
+                  item.drivePoolId, item.zorozUdedeId, item.spareGroupId);
+    const int rc = getOneRow(&path, false, -1, 0);
+    return rc == 0 ? path.getDataPtr()->DataPathId : rc == 100 ? 0 : -1;
+}
+
+// "" when a removal names one path of the copy by its id and by its drive pool, media agent and spare group:
+// the path whose pinned subclients go is then the path removed. Else why not.
+std::string removalRefusal(int copyId, TWMMDBCopyFailover& failover,
+                           const CopyFailoverConfigurationSetItem& item, DBtran* tran) {
+    const int byId = pathNamedById(failover, item, tran);
+    const int byParts = pathNamedByParts(copyId, item, tran);
+    if (byParts < 0) return "The data paths of the copy cannot be read.";
+    if (byId > 0 && byId == byParts) return "";
+    auto path = [](int id, const char* none) {
+        return id > 0 ? "data path [" + std::to_string(id) + "]" : none;
+    };
+    return "A removal names " + path(byId, "no data path") + " by its id and " +
+           path(byParts, "no data path of the copy") + " by its drive pool, media agent and spare group.";
+}
+
+// Whether the path that an item adds, or moves to another spare group, has a library, media agent, drive
+// pool and spare group that belong together: an added path those of the item (its library, else its drive
+// pool's), a moved one its own with the new spare group. An item that adds or moves nothing passes.
+bool itemPartsBelong(EvDebug& log, TWMMDBCopyFailover& failover, const CopyFailoverConfigurationSetItem& item,
+                     DBtran* tran) {
+    if (item.flags & CF_REMOVE) return true;
+    const int pathId = pathNamedById(failover, item, tran);
+    if (pathId <= 0) {
+        if (!(item.flags & CF_ADD)) return true;
+        const int libraryId =
+            item.libraryId > 0 ? item.libraryId : rules::libraryOfDrivePool(item.drivePoolId);
+        return rules::dataPathPartsBelong(log, libraryId, item.zorozUdedeId, item.drivePoolId,
+                                          item.spareGroupId);
+    }
+    if (!(item.flags & CF_SPARE_GROUP)) return true;
+    MMDebug debug;
+    MMDataPath_t row;
+    // A path that cannot be read fails when the item is applied.
+    if (MMDataPathDB(debug).getInfoByDataPathId(pathId, row, tran) != 0 ||
+        row.SpareGroupId == item.spareGroupId)
+        return true;
+    return rules::dataPathPartsBelong(log, rules::libraryOfDrivePool(row.DrivePoolId), row.HostClientId,
+                                      row.DrivePoolId, item.spareGroupId);
+}
 
 }  // namespace
 
@@ -71,15 +134,30 @@ int EvArchMgr::handleChangeCopyFailoverConfig(int policyId, int copyId,
     const ArchGroupCopy_t copy = *copyRead.getDataPtr();
     const std::uint32_t dedupeFlags = static_cast<std::uint32_t>(copy.dedupeFlags);
 
-    // Every item names a path of this copy (or of its SILO copy) or none, before any item is applied: the
-    // caller's rights are those of this copy.
-    if (const std::string refusal = DataPathReach(copyId, tran).refusalOf(items); !refusal.empty()) {
+    // Before any item is applied: every item names a path of this copy (or of its SILO copy) or none, as
+    // the caller's rights are those of this copy; every removal takes away the path it names; and every
+    // path added or moved has parts that belong together.
+    auto refuseUnchanged = [&](const std::string& refusal) {
         log.Error(kTag, "%s", refusal.c_str());
         if (messages) {
             messages->SetMessageID(static_cast<std::int32_t>(kOutOfReach), true);
             *messages << static_cast<const char*>(copy.name) << refusal.c_str();
         }
         return -1;
+    };
+    if (const std::string refusal = DataPathReach(copyId, tran).refusalOf(items); !refusal.empty())
+        return refuseUnchanged(refusal);
+    TWMMDBCopyFailover failover;
+    for (const CopyFailoverConfigurationSetItem& item : items) {
+        if (item.flags & CF_REMOVE) {
+            if (const std::string refusal = removalRefusal(copyId, failover, item, tran); !refusal.empty())
+                return refuseUnchanged(refusal);
+        } else if (!itemPartsBelong(log, failover, item, tran)) {
+            log.Error(kTag,
+                      "Invalid data path: media agent [%d] drive pool [%d] spare group [%d] library [%d]",
+                      item.zorozUdedeId, item.drivePoolId, item.spareGroupId, item.libraryId);
+            return fail(kInvalidDataPath);
+        }
     }
 
     EvExternal names(0);
@@ -106,7 +184,6 @@ int EvArchMgr::handleChangeCopyFailoverConfig(int policyId, int copyId,
         return std::string(library);
     };
 
-    TWMMDBCopyFailover failover;
     MMDebug debug;
     // A copy has one data path per drive pool and spare group.
     auto refusePairTaken = [&](int pathCopyId, int spareGroupId) {
@@ -118,15 +195,6 @@ int EvArchMgr::handleChangeCopyFailoverConfig(int policyId, int copyId,
         }
         return -1;
     };
-    // Whether the copy has a path on the item's drive pool and spare group through another media agent than
-    // the item's: 1 if so, 0 if not, -1 when that cannot be read.
-    auto pathThroughAnotherAgent = [&](int pathCopyId, const CopyFailoverConfigurationSetItem& item) {
-        const int onPair = failover.getDataPathId(pathCopyId, item.drivePoolId, item.spareGroupId, tran);
-        if (onPair <= 0) return onPair;
-        MMDataPath_t path;
-        if (MMDataPathDB(debug).getInfoByDataPathId(onPair, path, tran) != 0) return -1;
-        return path.HostClientId != item.zorozUdedeId ? 1 : 0;
-    };
     bool copyIsSilo = (copy.flags & kSiloCopy) != 0;
     int siloCopyId = 0;
     int targetCopyId = copyId;
@@ -136,9 +204,7 @@ int EvArchMgr::handleChangeCopyFailoverConfig(int policyId, int copyId,
     int last = 0;
 
     for (const CopyFailoverConfigurationSetItem& item : items) {
-        int dataPathId = item.dataPathId;
-        if (dataPathId < 1)
-            dataPathId = failover.getDataPathId(item.copyId, item.drivePoolId, item.spareGroupId, tran);
+        int dataPathId = pathNamedById(failover, item, tran);
         const bool hwCompression = item.hardwareCompression == 1;
         bool added = false;
 
@@ -161,10 +227,13 @@ int EvArchMgr::handleChangeCopyFailoverConfig(int policyId, int copyId,
                           dataPathId);
                 return fail(kRemoveFailed);
             }
+            // An earlier item of the call may have removed it already: what is not removed is not recorded.
+            const int present = pathNamedByParts(copyId, item, tran);
+            if (present < 0) return fail(kRemoveFailed);
             last = failover.removeCFCandidate(copyId, item.drivePoolId, item.zorozUdedeId, item.spareGroupId,
                                               tran);
             if (last == -1) return fail(kRemoveFailed);
-            if (audit) {
+            if (audit && present > 0) {
                 changed = true;
                 addAuditParam(record, param, 0x550002af, itemNames.zorozUdede.c_str(),
                               itemNames.drivePool.c_str(), itemNames.spareGroup.c_str(),
@@ -237,7 +306,9 @@ int EvArchMgr::handleChangeCopyFailoverConfig(int policyId, int copyId,
             }
             // The same path (through the same media agent) is kept as it is; one through another media
             // agent would be a second path on the pair.
-            if (const int rc = pathThroughAnotherAgent(targetCopyId, item); rc != 0)
+            if (const int rc = rules::pathOnPairThroughAnotherAgent(
+                    targetCopyId, item.drivePoolId, item.spareGroupId, item.zorozUdedeId, tran);
+                rc != 0)
                 return rc < 0 ? fail(kAddFailed) : refusePairTaken(targetCopyId, item.spareGroupId);
             last = failover.addCFCandidate(targetCopyId, item.drivePoolId, item.zorozUdedeId, pathFlags,
                                            item.spareGroupId, hwCompression, dataPathId, 0, tran);

@@ -7,6 +7,7 @@
 #include "core/EvArchMgrXML.h"
 #include "core/RequestFrame.h"
 #include "messages/App/CreateStoragePolicyCopyReq.h"
+#include "rules/DataPathParts.h"
 
 namespace copies {
 
@@ -15,6 +16,7 @@ namespace {
 constexpr int kNasDrivePool = 3;
 constexpr int kCandidateType = 1;
 constexpr int kSiloCandidateType = kCandidateType | 0x8;
+constexpr long long kNoDataPath = 0x2300068E;
 
 }  // namespace
 
@@ -88,7 +90,13 @@ bool CopyCreation::addFirstDataPath() {
     if ((m_policyFlags & kIbmVtlPolicyFlag) && !copy.dataPaths.isSet() &&
         !h.addMagDataPathForIBM(copyId, static_cast<int>(zorozUdedeId), copy.dataPaths))
         return false;
-    return h.addOrModifyDataPaths(m_policyId, copyId, copy.dataPaths, false, false, 0);
+    if (!h.addOrModifyDataPaths(m_policyId, copyId, copy.dataPaths, false, false, 0)) return false;
+    if (rules::copyHasDataPath(copyId, h.m_tran)) return true;
+    h.m_event.Error(kCreateCopyTag,
+                    "The data path changes of the request leave copy [%s] without a data path.",
+                    m_copyName.c_str());
+    setCatalogueError(h, kNoDataPath);
+    return false;
 }
 
 }  // namespace copies

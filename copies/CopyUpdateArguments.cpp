@@ -199,10 +199,17 @@ bool CopyUpdate::refuseTakenDataPath(int spareGroupId) {
 
 bool CopyUpdate::updateCopy() {
     EvArchMgrXML& h = m_handler;
-    // The manager moves the default data path to a new drive pool, so the pair it ends on is tested first.
+    // The manager moves the default data path to a new drive pool, so the pair it ends on, and that its parts
+    // belong together, are tested first.
     if (int spareGroupId = 0; rules::pathInTheWayOfDefaultPath(m_mmLog, m_copyId, m_args.drivePoolId,
                                                                m_args.spareGroupId, spareGroupId) > 0)
         return refuseTakenDataPath(spareGroupId);
+    if (!rules::defaultPathMoveBelongs(m_mmLog, m_copyId, m_args.drivePoolId, m_args.spareGroupId)) {
+        h.m_event.Error(kUpdateCopyTag, "Invalid data path: drive pool [%d] spare group [%d] for copy [%d]",
+                        static_cast<int>(m_args.drivePoolId), m_args.spareGroupId, m_copyId);
+        setCatalogueError(h, 0x23000C09);
+        return false;
+    }
     const int rc = m_manager.updateArchGroupCopy(&m_args, &m_ret);
     switch (rc) {
         case 0:

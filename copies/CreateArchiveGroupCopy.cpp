@@ -77,12 +77,12 @@ bool mayCreateCopy(EvArchMgrXML& handler, const App::StoragePolicyCopyInfo& copy
     std::string globalReason;
     bool globalAllowed = true;
     for (long long globalId : globalPoliciesOf(copy)) {
-        globalAllowed = requestframe::hasRightOnEntity(handler, kCreateCopyRight, TwEntities::kStoragePolicyEntity,
-                                                 globalId, globalReason);
+        globalAllowed = requestframe::hasRightOnEntity(
+            handler, kCreateCopyRight, TwEntities::kStoragePolicyEntity, globalId, globalReason);
         if (!globalAllowed) break;
     }
-    bool policyAllowed = requestframe::hasRightOnEntity(handler, kCreateCopyRight, TwEntities::kStoragePolicyEntity,
-                                                  policyId, reason);
+    bool policyAllowed = requestframe::hasRightOnEntity(handler, kCreateCopyRight,
+                                                        TwEntities::kStoragePolicyEntity, policyId, reason);
     if (!policyAllowed) policyAllowed = requestframe::mayManageZorozUdedesOf(handler, policyId);
     if (policyAllowed && !globalAllowed) reason = globalReason;
     return policyAllowed && globalAllowed;
@@ -108,7 +108,7 @@ bool EvArchMgrXML::onMsgCreateArchiveGroupCopy(std::string& xml) {
 
     if (m_userId <= 0)
         return requestframe::refuseCopyRequest(*this, kTag, requestframe::kCreateOperation, copyName,
-                                         requestframe::kNoUserReason, writeResponse);
+                                               requestframe::kNoUserReason, writeResponse);
     if (request->exportCopy.get() != 0)
         return exportCopy(*this, *request, *response, xml, policyId, copyId, copyName);
 
@@ -116,9 +116,9 @@ bool EvArchMgrXML::onMsgCreateArchiveGroupCopy(std::string& xml) {
     requestframe::applyRequestZonera(*this, request->zonera, policyId, 0);
 
     std::string reason;
-    if (!mayCreateCopy(*this, copy, policyId, reason))
+    if (!mayCreateCopy(*this, copy, policyId, reason) || !requestframe::newCopyNamesNoCopy(copyId, reason))
         return requestframe::refuseCopyRequest(*this, kTag, requestframe::kCreateOperation, copyName, reason,
-                                         writeResponse);
+                                               writeResponse);
 
     App::CreateStoragePolicyCopyReq* requestPtr = request.get();
     App::CreateStoragePolicyCopyResp* responsePtr = response.get();

@@ -179,6 +179,21 @@ bool copyBelongsToPolicy(long long copyId, long long policyId, std::string& reas
     return false;
 }
 
+bool newCopyNamesNoCopy(long long namedCopyId, std::string& reason) {
+    const std::optional<int> id = boundedNumber<int>(namedCopyId);
+    if (!id || *id <= 0) return true;
+    ArchGroupCopy copy(nullptr);
+    copy.setIsolationType(4);
+    copy.setWhere("id = %d", *id);
+    const int rc = getOneRow(&copy, false, -1, 0);
+    if (rc == 100) return true;
+    reason = rc == 0 ? "A request that creates a storage policy copy names storage policy copy [" +
+                           std::to_string(namedCopyId) + "] as the new copy."
+                     : "Storage policy copy [" + std::to_string(namedCopyId) +
+                           "] cannot be read: " + copy.getErrorStr(rc);
+    return false;
+}
+
 namespace {
 
 // The field of that name when it is an integer the message holds.

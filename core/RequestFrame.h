@@ -146,6 +146,11 @@ int sendForeignCopyAlert(EvAlertEx& alert, long long policyId, long long copyId,
 bool namedCopiesBelong(const XJMessageBase& request, std::string& reason, long long* copyId = nullptr,
                        long long* policyId = nullptr);
 
+// Whether the copy that a creation request makes (its copy description's own copy) names no existing copy:
+// the copy it makes has no id yet, and an existing copy's id there would let the request's data path items
+// name that copy and its paths. If it names one, or it cannot be read, `reason` says so.
+bool newCopyNamesNoCopy(long long namedCopyId, std::string& reason);
+
 // The requesting user gets the creator's rights on a new storage policy (created or cloned), written in
 // the transaction in use. False, after logging why, when they cannot be written.
 bool grantCreatorRights(EvArchMgrXML& handler, const char* tag, EvSecurityNew& security, long long policyId,

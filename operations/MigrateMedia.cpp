@@ -23,6 +23,8 @@
 #include "managers/TWMMlibInfo.h"
 #include "messages/App/ChangeCopyDataPathReq.h"
 #include "rules/CopyWordBits.h"
+#include "rules/DataPathParts.h"
+#include "rules/DefaultDataPathMove.h"
 
 namespace operations {
 
@@ -34,6 +36,8 @@ constexpr int kChangeCopyRight = 226;
 constexpr long long kFailoverFailed = 0x230006eb;
 constexpr long long kLibraryTypeUnread = 0x230000d3;
 constexpr long long kMediaAgentRefused = 0x2300065b;
+constexpr long long kInvalidDataPath = 0x23000c09;
+constexpr long long kPairTaken = 0x230006b1;
 constexpr int kMediaMigrated = 0x54000010;  // audit operation
 // Data path flags: the copy's default path, an enabled one, a SILO one.
 constexpr int kDefaultPath = 0x1;
@@ -173,6 +177,31 @@ MigrateOutcome migrateCopyMedia(EvArchMgrXML& handler, const MigrateMediaRequest
         static_cast<int>(request.drivePoolId),
         pool.o_drivePoolType == kNasDrivePool ? pool.o_ndmpHostClientId : pool.o_hostClientId,
         static_cast<int>(request.spareGroupId)};
+    // The new path's parts belong together, and it is not a second path of the copy on its drive pool and
+    // spare group.
+    if (!rules::dataPathPartsBelong(handler.m_event, static_cast<int>(request.libraryId), newPath.clientId,
+                                    newPath.drivePoolId, newPath.spareGroupId)) {
+        handler.m_event.Error(
+            kTag, "Invalid data path: library [%d] media agent [%d] drive pool [%d] spare group [%d]",
+            static_cast<int>(request.libraryId), newPath.clientId, newPath.drivePoolId, newPath.spareGroupId);
+        return fail(handler, kInvalidDataPath,
+                    requestframe::catalogueText(kInvalidDataPath, handler.m_localeId));
+    }
+    if (const int onPair = rules::pathOnPairThroughAnotherAgent(
+            copyId, newPath.drivePoolId, newPath.spareGroupId, newPath.clientId, handler.m_tran);
+        onPair != 0) {
+        if (onPair < 0) {
+            handler.m_event.Error(kTag, "add copy failover failed");
+            return fail(handler, kFailoverFailed,
+                        withCopyName("Failed to migrate media for copy %s: unable to get its data paths",
+                                     request.copyName));
+        }
+        handler.m_event.Error(
+            kTag, "Datapath with the scratch pool[%d] already exists for Archive Group Copy [%d].",
+            newPath.spareGroupId, copyId);
+        return fail(handler, kPairTaken,
+                    requestframe::catalogueText(kPairTaken, handler.m_localeId, info.copyName));
+    }
     const bool silo = oldDefaultSilo || (copyFlags & rules::bits::kSiloCopy) != 0;
     if (failover.addCFCandidate(copyId, newPath.drivePoolId, newPath.clientId,
                                 kEnabledPath | (silo ? kSiloPath : 0), newPath.spareGroupId,

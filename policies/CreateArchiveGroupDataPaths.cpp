@@ -5,6 +5,7 @@
 #include "host/security/EvSecurityCheck.h"
 #include "managers/AMAgingRule.h"
 #include "policies/CreateArchiveGroup.h"
+#include "rules/DataPathParts.h"
 
 namespace createpolicy {
 
@@ -14,6 +15,7 @@ constexpr int kEditCopyRight = 226;
 constexpr int kRetentionRetainByJobs = 0x80;
 constexpr int kRetentionNotOnCloud = 0x8;
 constexpr long long kIncrementalRemovedWarning = 0x230002A1;
+constexpr long long kNoDataPath = 0x2300068E;
 
 bool refuseFailover(PolicyCreation& work) {
     work.log("add copy failover failed");
@@ -186,6 +188,11 @@ bool addDataPathsAndSnapshotCopy(PolicyCreation& work) {
                                           static_cast<int>(work.primaryCopyId), copy.dataPaths, false, false,
                                           0))
             return false;
+        if (!rules::copyHasDataPath(static_cast<int>(work.primaryCopyId), handler.m_tran)) {
+            work.log("The data path changes of the request leave copy [%s] without a data path.",
+                     work.copyName.c_str());
+            return work.refuse(kNoDataPath);
+        }
         if (!checkIncrementalPolicy(work)) return false;
     }
 

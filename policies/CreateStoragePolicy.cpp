@@ -285,8 +285,9 @@ bool EvArchMgrXML::onMsgCreateArchiveGroup(std::string& xml) {
         return exportExistingPolicy(*this, request, policyName, existingId, existingDefaultCopy, response,
                                     xml);
 
-    // 8. The right to create the policy on what it will use.
-    if (std::string reason; !mayCreatePolicy(*this, request, reason)) {
+    // 8. The right to create the policy on what it will use; the primary copy it makes is no copy yet.
+    if (std::string reason; !mayCreatePolicy(*this, request, reason) ||
+                            !requestframe::newCopyNamesNoCopy(copy.copy.get().copyId.get(), reason)) {
         refuseCreate(*this, policyName, reason, response, xml);
         return false;
     }

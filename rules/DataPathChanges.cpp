@@ -20,6 +20,7 @@ namespace {
 
 const char* const kTag = "EvArchMgrXML::addOrModifyDataPaths";
 constexpr long long kDataPathRefused = 0x2300065B;
+constexpr long long kInvalidDataPath = 0x23000C09;
 constexpr int kChangeRight = 226;
 
 // The operation switches in the order of their bits: field k drives bit 2^(k-1).
@@ -218,7 +219,8 @@ bool EvArchMgrXML::addOrModifyDataPaths(int policyId, int copyId,
         char text[1024] = "";
         m_event << reason.GetArguments();
         m_event.evPrintf(static_cast<unsigned long>(reason.GetMessageID()), text, sizeof text, m_localeId);
-        m_errorCode = kDataPathRefused;
+        // A path whose parts do not belong together is answered as the copy validation answers it.
+        m_errorCode = reason.GetMessageID() == kInvalidDataPath ? kInvalidDataPath : kDataPathRefused;
         m_errorText = text;
         return false;
     }

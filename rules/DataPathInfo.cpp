@@ -7,22 +7,17 @@
 #include "Db/Tbl/MMMountPath.h"
 #include "core/EvArchMgrXML.h"
 #include "managers/MMDrivePoolDB.h"
-#include "managers/MMLibraryDB.h"
 #include "managers/MMNDMPHostInfoDB.h"
-#include "managers/MMSpareGroupDB.h"
 #include "managers/TWMMDBDrivePool.h"
 #include "managers/TWMMdrivePoolInfo.h"
 #include "managers/TWMMlibInfo.h"
 #include "rules/CopyWordBits.h"
+#include "rules/DataPathParts.h"
 #include "rules/HandlerError.h"
 
 namespace {
 
 constexpr int kDiskLibrary = 3;
-constexpr int kNdmpDrivePool = 3;
-
-// Libraries whose data paths need a drive pool and a spare group, and follow the NDMP drive's compression.
-bool isTapeLikeLibrary(int type) { return type == 1 || type == 4; }
 
 const char* const kInfoTag = "EvArchMgrXML::getDataPathInfo";
 const char* const kValidateTag = "validateDataPath";
@@ -137,7 +132,8 @@ bool EvArchMgrXML::getDataPathInfo(int libraryId, int zorozUdedeId, std::string 
     if (mode == 1 || drivePoolId <= 0) return true;
     TWMMdrivePoolInfo pool(drivePoolId, 1);
     if (!mediaOfDrivePool(pool)) return false;
-    if (isTapeLikeLibrary(libraryType)) {
+    // Their hardware compression follows the NDMP drive of the pool.
+    if (rules::isTapeLikeLibrary(libraryType)) {
         unsigned long long compression = 1;
         checkNasCompressSetting(drivePoolId, name, compression, m_alert,
                                 static_cast<unsigned long long>(m_localeId));
@@ -170,68 +166,5 @@ bool EvArchMgrXML::validateDataPath(int libraryId, int zorozUdedeId, int drivePo
         }
     }
 
-    int libraryType = 0;
-    LibrarySubType subType = 0;
-    if (TWMMlibInfo(libraryId, 1).getLibraryTypes(libraryType, subType) != 0) return false;
-    if (isTapeLikeLibrary(libraryType) && (spareGroupId <= 0 || drivePoolId <= 0)) return false;
-
-    MMDebug log;
-    if (drivePoolId >= 1) {
-        MMDrivePoolDB pools(log);
-        MMDrivePool_t pool;
-        if (pools.getInfo(drivePoolId, pool, nullptr) != 0) {
-            m_event.Error(kValidateTag,
-                          "Error: Failed to get DrivePool [%d] info from DataBase. ErrorCode [%d].",
-                          drivePoolId, pools.getErrorCode());
-            return false;
-        }
-        if (pool.DrivePoolType == kNdmpDrivePool) {
-            MMNDMPHostInfoDB hosts(log);
-            MMNDMPHostInfo_t host;
-            if (hosts.getInfo(pool.NDMPHostId, host, nullptr) != 0) {
-                m_event.Error(
-                    kValidateTag,
-                    "Error: Failed to get NDMP host [%d] info for DrivePool [%d] from DataBase. ErrorCode "
-                    "[%d].",
-                    pool.NDMPHostId, drivePoolId, hosts.getErrorCode());
-                return false;
-            }
-            if (host.clientId != zorozUdedeId) {
-                m_event.Error(
-                    kValidateTag,
-                    "Error: DrivePool [%d] NDMP Host's [%d] Client [%d] does not match with the given "
-                    "ZorozUdede [%d].",
-                    drivePoolId, pool.NDMPHostId, host.clientId, zorozUdedeId);
-                return false;
-            }
-        } else if (pool.ClientId != zorozUdedeId) {
-            m_event.Error(
-                kValidateTag,
-                "Error: DrivePool's [%d] Client [%d] does not match with the given ZorozUdede [%d].",
-                drivePoolId, pool.ClientId, zorozUdedeId);
-            return false;
-        }
-        MMLibraryDB libraries(log);
-        MMLibrary_t library;
-        if (libraries.getInfoByMasterPoolId(pool.MasterPoolId, library, nullptr) != 0) {
-            m_event.Error(
-                kValidateTag,
-                "Error: Failed to get library info using DrivePool's [%d] MasterPoolId [%d] from DataBase. "
-                "ErrorCode [%d].",
-                drivePoolId, pool.MasterPoolId, libraries.getErrorCode());
-            return false;
-        }
-        if (library.LibraryId != libraryId) {
-            m_event.Error(kValidateTag,
-                          "Error: DrivePool's [%d] Library [%d] does not match with the given Library [%d].",
-                          drivePoolId, library.LibraryId, libraryId);
-            return false;
-        }
-    }
-    if (spareGroupId >= 1) {
-        MMSpareGroupDB groups(log);
-        MMSpareGroup_t group;
-        if (groups.getInfo(spareGroupId, group, nullptr) != 0 || group.LibraryId != libraryId) return false;
-    }
-    return true;
+    return rules::dataPathPartsBelong(m_event, libraryId, zorozUdedeId, drivePoolId, spareGroupId);
 }

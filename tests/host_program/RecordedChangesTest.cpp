@@ -63,7 +63,8 @@ constexpr const char* kSecondSpareGroup =
 // Path 20 of copy 2, enabled, on that drive pool (through its media agent) with that spare group.
 std::string secondPath(int drivePool, int mediaAgent, int spareGroup) {
     return "INSERT INTO MMDataPath (DataPathId, CopyId, DrivePoolId, HostClientId, Flag, SpareGroupId) "
-           "VALUES (20, 2, " + std::to_string(drivePool) + ", " + std::to_string(mediaAgent) + ", 4, " +
+           "VALUES (20, 2, " +
+           std::to_string(drivePool) + ", " + std::to_string(mediaAgent) + ", 4, " +
            std::to_string(spareGroup) + ");";
 }
 const std::string kSecondPath = kSecondSpareGroup + secondPath(2, 102, 9);
@@ -83,6 +84,9 @@ constexpr const char* kTakenScratchPool =
     "give one of its data paths.";
 // A second path of copy 2 on drive pool 1 and the default spare group (1); the default path is on pool 2.
 const std::string kSecondPathOnPool1 = secondPath(1, 101, 1);
+// A second path of copy 2 on drive pool 1 and the default spare group through ma-south, which is not that
+// pool's media agent: a database may already hold one.
+const std::string kSecondPathThroughAnotherAgent = secondPath(1, 102, 1);
 // A second path of copy 2 on drive pool 1 and spare group 9: the pairs 2/9 and 1/1 stay free.
 const std::string kSecondPathOnPool1SpareGroup9 = kSecondSpareGroup + secondPath(1, 101, 9);
 // Spare group 9 named alone, by XML, and the drive pool record naming none or pool 1.
@@ -161,6 +165,88 @@ constexpr const char* kBackupCopyAssociation =
 constexpr const char* kAddedBackupCopyAssociation =
     "0x540000bd|0x5500001a|Daily backups\n0x540000bd|0x55000609|\n0x540000bd|0x5500059c|fileserver\n"
     "0x540000bd|0x5500059b|File System|defaultBackupSet|default\n";
+
+// A data path change names the paths it changes, and stores only paths whose parts belong together. The
+// world: a SILO copy 10 of copy 2 with path 30 (drive pool 1 through ma-south), a second path 21 of copy 2
+// (drive pool 1 through ma-north), and subclient 1 pinned to paths 2, 21 and 30.
+constexpr const char* kPinnedPaths =
+    "INSERT INTO archGroupCopy (id, archGroupId, copy, name, flags, maxMultiplex, isActive, type, "
+    "sourceCopyId, calendarId, description) VALUES "
+    "(10, 2, 3, 'Offsite_SILO_Copy', 524312, 1, 1, 1, 2, 1, 'Automatically created SILO copy');"
+    "INSERT INTO MMDataPath (DataPathId, CopyId, DrivePoolId, HostClientId, Flag, SpareGroupId) VALUES "
+    "(21, 2, 1, 101, 4, 1), (30, 10, 1, 102, 12, 1);"
+    "INSERT INTO APP_AppToDataPath (componentNameId, dataType, dataPathId, precedence, flags, backupType) "
+    "VALUES (1, 1, 2, 1, 0, 0), (1, 1, 21, 2, 0, 0), (1, 1, 30, 3, 0, 0);";
+// Every data path; with the paths subclients are pinned to, the audit records, and the parameters (with
+// their arguments) of the records of data path changes and migrations.
+const std::string kEveryPath =
+    "SELECT DataPathId, CopyId, DrivePoolId, HostClientId, Flag, SpareGroupId FROM MMDataPath ORDER BY "
+    "DataPathId;";
+const std::string kPathsAndPins =
+    kEveryPath +
+    "SELECT dataPathId FROM APP_AppToDataPath ORDER BY dataPathId; SELECT COUNT(*) FROM EvAuditRecords;"
+    "SELECT printf('0x%x', p.messageId), IFNULL((SELECT group_concat(value, '|') FROM (SELECT value FROM "
+    "EvAuditArguments a WHERE a.auditId = p.auditId AND a.paramOrder = p.paramOrder ORDER BY argOrder)), '') "
+    "FROM EvAuditRecords r JOIN EvAuditParams p ON p.auditId = r.id WHERE r.operationId IN (0x54000010, "
+    "0x54000011) ORDER BY r.id, p.paramOrder;";
+// The example world's data paths, those of the pinned world, and its pins.
+const std::string kWorldPaths =
+    "1|1|1|101|7|1\n2|2|2|102|7|1\n3|3|1|101|7|1\n4|3|2|102|6|1\n5|4|2|102|7|1\n6|5|2|102|7|1\n"
+    "7|6|1|101|7|1\n8|7|1|101|7|1\n9|8|3|101|7|2\n10|8|4|102|6|2\n11|9|1|101|7|1\n";
+const std::string kPinnedWorld = kWorldPaths + "21|2|1|101|4|1\n30|10|1|102|12|1\n2\n21\n30\n";
+// Nothing changed, nothing recorded.
+const std::string kPinnedWorldUnchanged = kPinnedWorld + "0\n";
+const std::string kWorldUnchanged = kWorldPaths + "0\n";
+// Path 21 removed with its pins, the records (the copy update's own, by message, and that of copy 2's data
+// path changes), and the latter's parameters.
+std::string path21Removed(int records) {
+    return kWorldPaths + "30|10|1|102|12|1\n2\n30\n" + std::to_string(records) +
+           "\n0x5500001a|Daily backups\n0x5500001b|Offsite\n"
+           "0x550002af|ma-north|Disk library 1 (ma-north)|Default spare group|Disk library 1\n"
+           "0x55000218|No\n";
+}
+// Path 21 of the pinned world through ma-south instead, which is not its drive pool's media agent.
+const std::string kPinnedPathThroughSouth =
+    std::string(kPinnedPaths) + "UPDATE MMDataPath SET HostClientId = 102 WHERE DataPathId = 21;";
+const std::string kPinnedWorldThroughSouthUnchanged =
+    kWorldPaths + "21|2|1|102|4|1\n30|10|1|102|12|1\n2\n21\n30\n0\n";
+constexpr int kRemove = 0x01;
+constexpr const char* kInvalidDataPath = "Invalid data path.";
+// The XML update's data path replaced by a removal of copy 2's path on drive pool 1 and the default spare
+// group through that media agent.
+std::pair<std::string, std::string> xmlRemoval(int mediaAgent) {
+    return {kUpdatedPath, "<dataPaths><operation remove=\"1\"/><zorozUdede clientId=\"" +
+                              std::to_string(mediaAgent) +
+                              "\"/><library libraryId=\"1\"/><drivePool drivePoolId=\"1\"/><spareGroup "
+                              "spareGroupId=\"1\"/></dataPaths>"};
+}
+constexpr const char* kMigrationMessage = "configuration/setArchiveGroupCopy.migrate.records";
+constexpr const char* kMigration = "operations/onMsgMigrateArchiveGroupCopy.xml";
+// Copy 1 with a second path on drive pool 2 and the default spare group through ma-north (path 21), which
+// a database may already hold, and what the migration of copy 1 to that pair finds.
+constexpr const char* kPool2PathThroughNorth =
+    "INSERT INTO MMDataPath (DataPathId, CopyId, DrivePoolId, HostClientId, Flag, SpareGroupId) VALUES "
+    "(21, 1, 2, 101, 4, 1);";
+const std::string kPool2PathThroughNorthUnchanged = kWorldPaths + "21|1|2|101|4|1\n0\n";
+constexpr const char* kPairTakenOfPrimary =
+    "Another data path of copy [Primary] already has the drive pool and scratch pool that this update would "
+    "give one of its data paths.";
+// A copy creation whose new copy names copy 2, with a data path list.
+constexpr const char* kCopyCreation = "copies/onMsgCreateArchiveGroupCopy.xml";
+std::vector<std::pair<std::string, std::string>> creationNamingCopy2(const std::string& dataPaths) {
+    return {{"<copy storagePolicyId=\"2\"", "<copy copyId=\"2\" storagePolicyId=\"2\""},
+            {"<sourceCopy", "<dataPaths>" + dataPaths + "</dataPaths><sourceCopy"}};
+}
+constexpr const char* kRemovalOfPath2 =
+    "<operation remove=\"1\"/><zorozUdede clientId=\"102\"/><library libraryId=\"1\"/><drivePool "
+    "drivePoolId=\"2\"/><spareGroup spareGroupId=\"1\"/>";
+constexpr const char* kNamesCopy2 =
+    "A request that creates a storage policy copy names storage policy copy [2] as the new copy.";
+constexpr const char* kNoDataPathLeft = "No data path can be found for the copy.";
+// Every data path, the copies, and the audit records.
+const std::string kPathsAndCopies =
+    kEveryPath + "SELECT COUNT(*) FROM archGroupCopy; SELECT COUNT(*) FROM EvAuditRecords;";
+const std::string kNoCopyCreated = kWorldPaths + "9\n0\n";
 
 // The rows read best a line or two each.
 // clang-format off
@@ -252,7 +338,8 @@ const std::vector<Case>& cases() {
          {{kUpdatedPath, movedPath("changeSpareGroup=\"1\"", 10, 20) + movedPath("changeSpareGroup=\"1\"", 10, 2)}},
          kSpareGroup10.c_str(), 3, kTakenScratchPool, kCopy2State, "2|2|1\n20|2|9\nOffsite|1\n0\n"},
         {"AdditionThroughAnotherAgentOntoATakenPairByMessage", kCopyMessage, "1",
-         {withItems({{0, 101, 2, kAdd, 1, 0}})}, "", 3, kTakenScratchPool, kCopy2State, "2|2|1\nOffsite|1\n0\n"},
+         {withItems({{0, 101, 1, kAdd, 1, 0}})}, kSecondPathThroughAnotherAgent.c_str(), 3, kTakenScratchPool,
+         kCopy2State, "2|2|1\n20|1|1\nOffsite|1\n0\n"},
         {"SpareGroupOfAPathOntoAFreePairByMessage", kCopyMessage, "1", {withItems({kPath20ToSpareGroup10})},
          kSpareGroup10.c_str(), 0, "", kCopy2State, "2|2|1\n20|2|10\nOffsite|2\n2\n"},
         {"SpareGroupOfAPathOntoAFreePairByXml", kDataPathUpdate, "1",
@@ -272,11 +359,138 @@ const std::vector<Case>& cases() {
          {withItems({{2, 102, 2, kMoveSpareGroup, -1, 2}})}, "", 3, kChangeFailed, kCopy2SpareGroups,
          "2|2|1\n0\n0\n"},
         {"ItemToASpareGroupThatDoesNotExistByMessage", kCopyMessage, "1",
-         {withItems({{2, 102, 2, kMoveSpareGroup, 77, 2}})}, "", 3, kChangeFailed, kCopy2SpareGroups,
+         {withItems({{2, 102, 2, kMoveSpareGroup, 77, 2}})}, "", 3, kInvalidDataPath, kCopy2SpareGroups,
          "2|2|1\n0\n0\n"},
         {"MigrationToSpareGroupMinusOne", "configuration/setArchiveGroupCopy.migrate.records", "1",
          {{"record 4025 hex 01000000", "record 4025 hex ffffffff"}}, "", 3, "",
          "SELECT DataPathId, DrivePoolId, SpareGroupId FROM MMDataPath WHERE CopyId = 1;", "1|1|1\n"},
+
+        // A removal takes away the path it names: when its data path id and its drive pool, media agent and
+        // spare group name different paths (or the latter none), the whole request is refused before
+        // anything changes, pins included, by message and by XML, for the operator and the administrator.
+        {"RemovalNamingTwoPathsByMessage", kCopyMessage, "2", {withItems({{2, 101, 1, kRemove, 1, 2}})},
+         kPinnedPaths, 3,
+         "A removal names data path [2] by its id and data path [21] by its drive pool, media agent and spare "
+         "group.",
+         kPathsAndPins, kPinnedWorldUnchanged},
+        {"RemovalNamingTwoPathsByMessageAsAdministrator", kCopyMessage, "1",
+         {withItems({{2, 101, 1, kRemove, 1, 2}})}, kPinnedPaths, 3, "data path [21] by its drive pool",
+         kPathsAndPins, kPinnedWorldUnchanged},
+        {"RemovalOfTheSiloPathByMessage", kCopyMessage, "2", {withItems({{2, 102, 1, kRemove, 1, 30}})},
+         kPinnedPaths, 3,
+         "A removal names data path [30] by its id and no data path of the copy by its drive pool, media agent "
+         "and spare group.",
+         kPathsAndPins, kPinnedWorldUnchanged},
+        {"RemovalOfAPathStoredThroughAnotherAgentByXml", kDataPathUpdate, "2", {xmlRemoval(101)},
+         kPinnedPathThroughSouth.c_str(), 3,
+         "A removal names data path [21] by its id and no data path of the copy by its drive pool, media agent "
+         "and spare group.",
+         kPathsAndPins, kPinnedWorldThroughSouthUnchanged},
+        {"RemovalOfAPathStoredThroughAnotherAgentByXmlAsAdministrator", kDataPathUpdate, "1", {xmlRemoval(101)},
+         kPinnedPathThroughSouth.c_str(), 3, "A removal names data path [21] by its id", kPathsAndPins,
+         kPinnedWorldThroughSouthUnchanged},
+        // The path it names goes with its pins alone, and the removal is recorded as one.
+        {"RemovalOfThePathItNamesByMessage", kCopyMessage, "2", {withItems({{2, 101, 1, kRemove, 1, 21}})},
+         kPinnedPaths, 0, "", kPathsAndPins, path21Removed(2)},
+        {"SecondRemovalOfThePathRemovesAndRecordsNothing", kCopyMessage, "2",
+         {withItems({{2, 101, 1, kRemove, 1, 21}, {2, 101, 1, kRemove, 1, 21}})}, kPinnedPaths, 0, "",
+         kPathsAndPins, path21Removed(2)},
+        {"RemovalOfThePathItNamesByXmlAsAdministrator", kDataPathUpdate, "1", {xmlRemoval(101)}, kPinnedPaths, 0,
+         "", kPathsAndPins, path21Removed(1)},
+        // A path added or moved has a library, media agent, drive pool and spare group that belong together:
+        // an addition through the media agent of another drive pool, a move to another library's spare group
+        // and a migration to another library's drive pool change nothing. Spare group 0 stays none.
+        {"AdditionThroughAnotherPoolsAgentByMessage", kCopyMessage, "2", {withItems({{0, 102, 1, kAdd, 1, 0}})},
+         "", 3, kInvalidDataPath, kPathsAndPins, kWorldUnchanged},
+        {"AdditionThroughAnotherPoolsAgentByMessageAsAdministrator", kCopyMessage, "1",
+         {withItems({{0, 102, 1, kAdd, 1, 0}})}, "", 3, kInvalidDataPath, kPathsAndPins, kWorldUnchanged},
+        {"AdditionThroughAnotherPoolsAgentByXml", kDataPathUpdate, "2",
+         {{"<zorozUdede clientId=\"101\"/>", "<zorozUdede clientId=\"102\"/>"}}, "", 3, kInvalidDataPath,
+         kPathsAndPins, kWorldUnchanged},
+        {"AdditionByMessage", kCopyMessage, "2", {withItems({{0, 101, 1, kAdd, 1, 0}})}, "", 0, "", kPathsAndPins,
+         kWorldPaths + "12|2|1|101|4|1\n2\n0x5500001a|Daily backups\n0x5500001b|Offsite\n0x55000304|ma-north|"
+                       "Disk library 1 (ma-north)|Default spare group|Disk library 1\n0x55000218|No\n"},
+        {"AdditionWithoutASpareGroupByMessage", kCopyMessage, "2", {withItems({{0, 101, 1, kAdd, 0, 0}})}, "", 0,
+         "", kPathsAndPins,
+         kWorldPaths + "12|2|1|101|4|0\n2\n0x5500001a|Daily backups\n0x5500001b|Offsite\n0x55000304|ma-north|"
+                       "Disk library 1 (ma-north)||Disk library 1\n0x55000218|No\n"},
+        {"MoveToAnotherLibrarysSpareGroupByMessage", kCopyMessage, "2",
+         {withItems({{2, 101, 1, kMoveSpareGroup, 2, 21}})}, kPinnedPaths, 3, kInvalidDataPath, kPathsAndPins,
+         kPinnedWorldUnchanged},
+        {"MoveToAnotherLibrarysSpareGroupByMessageAsAdministrator", kCopyMessage, "1",
+         {withItems({{2, 101, 1, kMoveSpareGroup, 2, 21}})}, kPinnedPaths, 3, kInvalidDataPath, kPathsAndPins,
+         kPinnedWorldUnchanged},
+        {"MoveToAnotherLibrarysSpareGroupByXml", kDataPathUpdate, "2",
+         {{kUpdatedPath,
+           "<dataPaths><operation add=\"1\" changeSpareGroup=\"1\"/><zorozUdede clientId=\"101\"/><library "
+           "libraryId=\"1\"/><drivePool drivePoolId=\"1\"/><spareGroup spareGroupId=\"2\"/><dataPath "
+           "dataPathId=\"21\"/></dataPaths>"}},
+         kPinnedPaths, 3, kInvalidDataPath, kPathsAndPins, kPinnedWorldUnchanged},
+        // The data path addition takes only a candidate of the copy, which is a drive pool through its own
+        // media agent.
+        {"DataPathAdditionThroughAnotherPoolsAgent", "configuration/setArchiveGroupCopy.addDataPath.records", "2",
+         {{"record 8070 int 102", "record 8070 int 101"}}, "", 3, "No data path can be found for the copy.",
+         kPathsAndPins, kWorldUnchanged},
+        // A copy update that moves the default path to another library's drive pool or spare group.
+        {"DefaultPathToAnotherLibrarysSpareGroupByMessage", kCopyMessage, "2",
+         {{kDefaultSpareRecord, "record 4025 hex 0200000000"}}, "", 3, kInvalidDataPath, kPathsAndPins,
+         kWorldUnchanged},
+        {"DefaultPathToAnotherLibrarysSpareGroupByXml", kRename, "2",
+         {{"<copy copyId", "<spareMediaGroup spareMediaGroupId=\"2\"/><copy copyId"}}, "", 3, kInvalidDataPath,
+         kPathsAndPins, kWorldUnchanged},
+        {"DefaultPathToAnotherLibrarysDrivePoolByMessageAsAdministrator", kCopyMessage, "1",
+         {{kDrivePoolRecord, "record 8075 int 3"}}, "", 3, kInvalidDataPath, kPathsAndPins, kWorldUnchanged},
+        {"MigrationToAnotherLibrarysDrivePoolByMessage", kMigrationMessage, "2",
+         {{"record 8075 int 2", "record 8075 int 3"}}, "", 3, kInvalidDataPath, kPathsAndPins, kWorldUnchanged},
+        {"MigrationToAnotherLibrarysDrivePoolByMessageAsAdministrator", kMigrationMessage, "1",
+         {{"record 8075 int 2", "record 8075 int 3"}}, "", 3, kInvalidDataPath, kPathsAndPins, kWorldUnchanged},
+        {"MigrationToAnotherLibrarysDrivePoolByXml", kMigration, "2",
+         {{"drivePoolId=\"2\"", "drivePoolId=\"3\""}}, "", 3, kInvalidDataPath, kPathsAndPins, kWorldUnchanged},
+        {"MigrationToAnotherLibrarysDrivePoolByXmlAsAdministrator", kMigration, "1",
+         {{"drivePoolId=\"2\"", "drivePoolId=\"3\""}}, "", 3, kInvalidDataPath, kPathsAndPins, kWorldUnchanged},
+        // A migration keeps one path per drive pool and spare group: onto a pair that a path of the copy has
+        // through another media agent it is refused; onto one it has through the pool's own, that path
+        // becomes the default and the old default goes.
+        {"MigrationOntoATakenPairByMessage", kMigrationMessage, "2", {}, kPool2PathThroughNorth, 3,
+         kPairTakenOfPrimary, kPathsAndPins, kPool2PathThroughNorthUnchanged},
+        {"MigrationOntoATakenPairByMessageAsAdministrator", kMigrationMessage, "1", {}, kPool2PathThroughNorth, 3,
+         kPairTakenOfPrimary, kPathsAndPins, kPool2PathThroughNorthUnchanged},
+        {"MigrationOntoATakenPairByXml", kMigration, "2", {}, kPool2PathThroughNorth, 3, kPairTakenOfPrimary,
+         kPathsAndPins, kPool2PathThroughNorthUnchanged},
+        {"MigrationOntoATakenPairByXmlAsAdministrator", kMigration, "1", {}, kPool2PathThroughNorth, 3,
+         kPairTakenOfPrimary, kPathsAndPins, kPool2PathThroughNorthUnchanged},
+        {"MigrationOntoTheCopysPathOfThePair", kMigration, "2", {},
+         "INSERT INTO MMDataPath (DataPathId, CopyId, DrivePoolId, HostClientId, Flag, SpareGroupId) VALUES "
+         "(21, 1, 2, 102, 4, 1);",
+         0, "", kPathsAndPins,
+         "2|2|2|102|7|1\n3|3|1|101|7|1\n4|3|2|102|6|1\n5|4|2|102|7|1\n6|5|2|102|7|1\n7|6|1|101|7|1\n"
+         "8|7|1|101|7|1\n9|8|3|101|7|2\n10|8|4|102|6|2\n11|9|1|101|7|1\n21|1|2|102|5|1\n1\n"
+         "0x5500001a|Daily backups\n0x5500001b|Primary\n"},
+        // A creation makes its own copy: one whose new copy names an existing copy is refused before anything
+        // changes, whatever its data path items; and none ends with a copy that has no data path.
+        {"CopyCreationNamingCopy2WithARemoval", kCopyCreation, "2",
+         creationNamingCopy2(std::string(kRemovalOfPath2) + "<dataPath dataPathId=\"2\"/>"), "", 3, kNamesCopy2,
+         kPathsAndCopies, kNoCopyCreated},
+        {"CopyCreationNamingCopy2WithARemovalAsAdministrator", kCopyCreation, "1",
+         creationNamingCopy2(std::string(kRemovalOfPath2) + "<dataPath dataPathId=\"2\"/>"), "", 3, kNamesCopy2,
+         kPathsAndCopies, kNoCopyCreated},
+        {"CopyCreationNamingCopy2WithAnAddition", kCopyCreation, "2",
+         creationNamingCopy2("<operation add=\"1\"/><copy copyId=\"2\"/><zorozUdede clientId=\"101\"/><library "
+                             "libraryId=\"1\"/><drivePool drivePoolId=\"1\"/><spareGroup spareGroupId=\"1\"/>"),
+         "", 3, kNamesCopy2, kPathsAndCopies, kNoCopyCreated},
+        {"PolicyCreationNamingCopy2", "policies/onMsgCreateArchiveGroup.xml", "1",
+         {{"<primaryCopy>", "<primaryCopy><copy copyId=\"2\"/>"}}, "", 3, kNamesCopy2, kPathsAndCopies,
+         kNoCopyCreated},
+        {"CopyCreationRemovingItsOwnPath", kCopyCreation, "2",
+         {{"<sourceCopy", "<dataPaths>" + std::string(kRemovalOfPath2) + "</dataPaths><sourceCopy"}}, "", 3,
+         kNoDataPathLeft, kPathsAndCopies, kNoCopyCreated},
+        {"PolicyCreationRemovingItsOwnPath", "policies/onMsgCreateArchiveGroup.xml", "1",
+         {{"<dedupeFlags", "<dataPaths><operation remove=\"1\"/><zorozUdede clientId=\"101\"/><library "
+                           "libraryId=\"1\"/><drivePool drivePoolId=\"1\"/></dataPaths><dedupeFlags"}},
+         "", 3, kNoDataPathLeft, kPathsAndCopies, kNoCopyCreated},
+        {"CopyCreationRemovingItsOwnPathAsAdministrator", kCopyCreation, "1",
+         {{"<sourceCopy", "<dataPaths>" + std::string(kRemovalOfPath2) + "</dataPaths><sourceCopy"}}, "", 3,
+         kNoDataPathLeft, kPathsAndCopies, kNoCopyCreated},
 
         // A pair naming a copy of another policy is refused by message as by XML, with the same alert and
         // nothing changed, also where that pair alone would change nothing.
@@ -437,7 +651,8 @@ TEST_P(RecordedChanges, AnswerAndStateAreWhatTheRequestAskedFor) {
     const ExampleOutcome& outcome = outcomes()[GetParam()];
     ASSERT_EQ(outcome.verdict, "");
     EXPECT_EQ(outcome.run.exitCode, c.exit) << outcome.run.output << outcome.run.errors;
-    EXPECT_NE(outcome.run.output.find(c.answerHas), std::string::npos) << c.answerHas << "\n" << outcome.run.output;
+    EXPECT_NE(outcome.run.output.find(c.answerHas), std::string::npos) << c.answerHas << "\n"
+                                                                       << outcome.run.output;
     EXPECT_EQ(outcome.state, c.expected) << outcome.run.output;
 }
 

@@ -99,7 +99,8 @@ TEST_P(MigrateMediaByEitherEntry, TheCopysDataPathsAfterAFailover) {
         {"a NAS drive pool is reached through its NDMP host",
          "INSERT INTO MMDrivePool (DrivePoolId, DrivePoolName, DrivePoolType, ClientId, MasterPoolId, "
          "NDMPHostId) "
-         "VALUES (5, 'NAS pool', 3, 101, 1, 201)",
+         "VALUES (5, 'NAS pool', 3, 101, 1, 201);"
+         "INSERT INTO MMNDMPHost (NDMPHostId, HostName, ClientId) VALUES (201, 'filer', 201)",
          {4, 3, "Vault", 5},
          {"5|201|5|1|1"},
          {}},

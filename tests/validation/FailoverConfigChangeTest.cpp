@@ -114,11 +114,18 @@ TEST_F(FailoverConfigChange, FailuresStopTheCallAndNameTheirReason) {
         std::int32_t reasonId;
     } cases[] = {
         {"the copy cannot be read", item(9, 1, 101, 0, CF_ENABLE), 9, 0x230004a7},
-        {"an addition through a client that does not exist", item(1, 2, 999, 0, CF_ADD), 1, 0x230004a6},
+        {"an addition through a client that does not exist", item(1, 9, 999, 0, CF_ADD), 1, 0x230004a6},
+        {"an addition through another drive pool's media agent", item(1, 2, 101, 0, CF_ADD), 1, 0x23000c09},
+        {"an addition with another library's spare group", item(1, 2, 102, 2, CF_ADD), 1, 0x23000c09},
         {"a data path that does not exist and is not added", item(1, 2, 102, 0, CF_ENABLE), 1, 0x230002cc},
         {"a SILO data path of a copy without SILO", item(1, 1, 101, 0, CF_ENABLE), 1, 0x230004a6},
     };
     execSql("UPDATE archGroupCopy SET flags = 524288 WHERE id = 1");  // a SILO copy needs no SILO copy
+    // A drive pool of the disk library driven by a client that does not exist.
+    execSql(
+        "INSERT INTO MMDrivePool (DrivePoolId, DrivePoolName, DrivePoolType, ClientId, MasterPoolId, "
+        "NDMPHostId) "
+        "VALUES (9, 'Disk gone', 10001, 999, 1, 0)");
     for (auto c : cases) {
         if (std::string(c.name).find("SILO") != std::string::npos) c.change.siloDataPath = 1;
         EXPECT_EQ(apply(c.copyId, {c.change}), -1) << c.name;
@@ -164,11 +171,13 @@ TEST_F(FailoverConfigChange, ItemsReachOnlyTheCopyAndItsSiloCopy) {
 }
 
 // A copy has one data path per drive pool and spare group: an item does not move a path onto the pair of
-// another path of its copy, nor to a spare group that does not exist.
+// another path of its copy, nor to a spare group that is not one of its library's.
 TEST_F(FailoverConfigChange, ASpareGroupMoveKeepsOnePathPerPair) {
     execSql(
         "INSERT INTO MMDataPath (DataPathId, CopyId, DrivePoolId, HostClientId, Flag, SpareGroupId) VALUES "
         "(4, 2, 3, 101, 4, 3)");
+    execSql(
+        "INSERT INTO MMSpareGroup (SpareGroupId, SpareGroupName, LibraryId) VALUES (5, 'Tape scratch 3', 2)");
     auto moved = [](int dataPathId, int spareGroup) {
         CopyFailoverConfigurationSetItem change = item(2, 3, 101, spareGroup, CF_SPARE_GROUP);
         change.dataPathId = dataPathId;
@@ -176,22 +185,25 @@ TEST_F(FailoverConfigChange, ASpareGroupMoveKeepsOnePathPerPair) {
     };
     EXPECT_EQ(apply(2, {moved(4, 2)}), -1);
     EXPECT_EQ(reason.GetMessageID(), 0x230006b1);
-    EXPECT_EQ(apply(2, {moved(4, 4), moved(2, 4)}), -1) << "the second lands where the first went";
+    EXPECT_EQ(apply(2, {moved(4, 5), moved(2, 5)}), -1) << "the second lands where the first went";
     EXPECT_EQ(reason.GetMessageID(), 0x230006b1);
+    // The tape library's paths need a spare group, and one of their library.
     EXPECT_EQ(apply(2, {moved(4, -1)}), -1);
-    EXPECT_EQ(reason.GetMessageID(), 0x230004a7);
-    // An addition looked up by no copy finds no path: through another media agent onto path 2's pair it
-    // would be a second path there; through path 2's own it is path 2, kept as it is.
+    EXPECT_EQ(reason.GetMessageID(), 0x23000c09);
+    EXPECT_EQ(apply(2, {moved(4, 4)}), -1);
+    EXPECT_EQ(reason.GetMessageID(), 0x23000c09);
+    // An addition looked up by no copy finds no path: through another media agent than its drive pool's it
+    // is no path at all; through path 2's own it is path 2, kept as it is.
     EXPECT_EQ(apply(2, {item(0, 3, 102, 2, CF_ADD)}), -1);
-    EXPECT_EQ(reason.GetMessageID(), 0x230006b1);
+    EXPECT_EQ(reason.GetMessageID(), 0x23000c09);
     EXPECT_EQ(dataPathsOf(2), "3/101/2/7 3/101/3/4");
     EXPECT_EQ(queryInt("SELECT COUNT(*) FROM EvAuditRecords"), 0);
 
     EXPECT_EQ(apply(2, {item(0, 3, 101, 2, CF_ADD)}), 0);
     EXPECT_EQ(dataPathsOf(2), "3/101/2/7 3/101/3/4");
 
-    EXPECT_EQ(apply(2, {moved(4, 4), moved(2, 3)}), 0) << "each onto a pair that is free by then";
-    EXPECT_EQ(dataPathsOf(2), "3/101/3/7 3/101/4/4");
+    EXPECT_EQ(apply(2, {moved(4, 5), moved(2, 3)}), 0) << "each onto a pair that is free by then";
+    EXPECT_EQ(dataPathsOf(2), "3/101/3/7 3/101/5/4");
 }
 
 TEST_F(FailoverConfigChange, TheFirstSiloDataPathOfACopyBringsItsSiloCopy) {
