@@ -10,6 +10,7 @@
 #include "core/NameBounds.h"
 #include "core/PolicyUpdateSteps.h"
 #include "core/RequestFrame.h"
+#include "core/RequestNumbers.h"
 #include "core/support/AuditParams.h"
 #include "core/support/TwEntityType.h"
 #include "managers/ArchiveManagerKH.h"
@@ -56,6 +57,11 @@ StepEnd updatePolicySettings(PolicyRequest& r) {
     if (const std::string tooLong = nameTooLongText(NamedEntity::kStoragePolicy, newName, r.locale);
         !tooLong.empty())
         return stopWith(r, kTag, tooLong);
+    // The record's 32 bits of stream count are read as the XML update reads its count, signed and from 1: a
+    // count such as 0xfffffffb is refused as -5, never stored.
+    BoundedNumbers streams;
+    const int streamCount = streams.value(static_cast<std::int32_t>(r.maxStreams()), "maxStreams", 1);
+    if (!streams.ok()) return stopWith(r, kTag, streams.refusalText(r.locale));
 
     f.m_audit.clear();
     f.m_audit.SetEntityParam(TwEntities::kStoragePolicyEntity, policyId);
@@ -63,7 +69,7 @@ StepEnd updatePolicySettings(PolicyRequest& r) {
     UpdateArchGroupArgs_t args;
     args.archGroupId = static_cast<unsigned long long>(policyId);
     args.name = newName;
-    args.maxStreams = r.maxStreams();
+    args.maxStreams = static_cast<unsigned long long>(streamCount);
     args.incrementalPolicyId = rec.u32(8439);
     args.logPolicyId = rec.u32(9829);
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Db/Proc/ArchUnPickJobsForSubClients.h"
+#include "Db/Tbl/APP_Application.h"
 #include "Db/Tbl/archGroup.h"
 #include "controls/PolicyControls.h"
 #include "core/EvArchMgr.h"
@@ -57,6 +58,7 @@ class ContentIndexingChange {
     bool cloudChange(const ArchContentIndexingRules_t& stored, policycontrols::ChangeNotes& notes);
     bool changeEntries(policycontrols::ChangeNotes& notes);
     bool rewriteThresholds(int currentGB, int currentDays, policycontrols::ChangeNotes& notes);
+    bool namesOnlyWhatExists(bool creating);
 
     template <class... Args>
     bool fail(unsigned long id, const Args&... args) {
@@ -230,6 +232,7 @@ bool ContentIndexingChange::create() {
                     m_policyId, rc);
         return rc == 100 ? fail(0x2300047a) : fail(0x41000047, m_policyId);
     }
+    if (!namesOnlyWhatExists(true)) return false;
     m_new.createdHere = 1;
     AMContentIndexingProp props(&m_tran);
     props.setProp(m_new);
@@ -275,6 +278,44 @@ bool ContentIndexingChange::create() {
     return true;
 }
 
+// The cloud, the source copy and the subclients to add (every entry of a create, those marked to add by an
+// update) that the settings name must exist: nothing is stored that names what does not. A cloud or
+// subclient of 0 and a copy of 0 or less name none.
+bool ContentIndexingChange::namesOnlyWhatExists(bool creating) {
+    // 0 when the row exists, 100 when it does not, else the database's code.
+    auto subclientRow = [&](int id) {
+        APP_Application subclient(&m_tran);
+        subclient.setWhere("id = %d", id);
+        return getOneRow(&subclient, false, -1, 0);
+    };
+    struct Named {
+        int id;
+        int found;
+        unsigned long refusal;
+    };
+    std::vector<Named> named;
+    EvExternal lookups(0);
+    if (std::string name; m_new.cloudId != 0)
+        named.push_back({m_new.cloudId,
+                         lookups.getCloudNameFromId(static_cast<std::uint64_t>(m_new.cloudId), name, &m_tran),
+                         policycontrols::kNoSuchCloud});
+    if (char name[1024] = ""; m_new.copyId > 0)
+        named.push_back({m_new.copyId, lookups.getArchGroupCopyName(m_new.copyId, name, nullptr, &m_tran),
+                         policycontrols::kNoSuchCopy});
+    for (const Entry& e : m_entries)
+        if ((creating || e.action == kAddEntry) && e.app.subclientId != 0)
+            named.push_back(
+                {e.app.subclientId, subclientRow(e.app.subclientId), policycontrols::kNoSuchSubclient});
+    for (const Named& n : named) {
+        if (n.found == 0) continue;
+        m_log.Error(kTag, "The settings of Archive Group [%d] name [%d], which cannot be read [%d].",
+                    m_policyId, n.id, n.found);
+        if (n.found != 100) return fail(creating ? 0x41000047 : 0x41000048, m_policyId);
+        return fail(n.refusal, n.id);
+    }
+    return true;
+}
+
 bool ContentIndexingChange::remove() {
     AMContentIndexingProp props(&m_tran);
     if (int rc = props.deleteProp(m_policyId)) {
@@ -313,6 +354,7 @@ bool ContentIndexingChange::update() {
             m_policyId);
         return fail(0x41000045, m_policyId);
     }
+    if (!namesOnlyWhatExists(false)) return false;
     ArchContentIndexingRules_t stored;
     props.getProp(stored);
     if (m_new.setting9 < -1) m_new.setting9 = 0;

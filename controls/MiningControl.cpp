@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "Db/Tbl/archGroup.h"
 #include "controls/PolicyControls.h"
 #include "core/EvArchMgr.h"
 #include "core/support/EvExternal.h"
@@ -33,11 +34,13 @@ class MiningChange {
     bool m_nothingDone = false;
 
   private:
-    bool fail(unsigned long id) {
+    template <class... Args>
+    bool fail(unsigned long id, const Args&... args) {
         m_error.outcome.set(0);
-        m_error.errorMessage.set(policycontrols::text(id, m_locale));
+        m_error.errorMessage.set(policycontrols::text(id, m_locale, args...));
         return false;
     }
+    bool policyExists(DBtran& tran);
     bool readProps(const VUZez::MiningProps& p);
     bool create(AMMiningProp& manager, VuZezAudit& audit);
     bool update(AMMiningProp& manager, VuZezAudit& audit, DBtran& tran);
@@ -111,6 +114,10 @@ void MiningChange::run(const std::string& xml) {
         m_error.errorMessage.set(failure);
         return;
     }
+    if (!policyExists(tran)) {
+        tran.rollbackTran();
+        return;
+    }
     AMMiningProp manager(&tran);
     VuZezAudit audit(&tran);
     audit.SetEntityParam(TwEntities::kStoragePolicyEntity, m_new.archGroupId);
@@ -130,6 +137,17 @@ void MiningChange::run(const std::string& xml) {
             fail(kMiningFailure);
         }
     }
+}
+
+// The properties belong to a storage policy: none are stored for one that does not exist.
+bool MiningChange::policyExists(DBtran& tran) {
+    ArchGroup policy(&tran);
+    policy.setWhere("id = %d", m_new.archGroupId);
+    const int rc = getOneRow(&policy, false, -1, 0);
+    if (rc == 0) return true;
+    m_log.Error(kTag, "Storage policy [%d] cannot be read [%d]: no mining properties are stored.",
+                m_new.archGroupId, rc);
+    return rc == 100 ? fail(policycontrols::kNoSuchPolicy, m_new.archGroupId) : fail(kMiningFailure);
 }
 
 bool MiningChange::create(AMMiningProp& manager, VuZezAudit& audit) {

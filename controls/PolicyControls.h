@@ -20,6 +20,12 @@ namespace policycontrols {
 inline constexpr int kChangeRight = 226;
 inline constexpr int kViewRight = 4;
 
+// What a request names that does not exist: "Storage policy [%d] does not exist.", and so on.
+inline constexpr unsigned long kNoSuchPolicy = 0x230013c0;
+inline constexpr unsigned long kNoSuchCloud = 0x230013c1;
+inline constexpr unsigned long kNoSuchSubclient = 0x230013c2;
+inline constexpr unsigned long kNoSuchCopy = 0x230013c3;
+
 // The catalogue text of an id with its arguments, in a locale.
 template <class... Args>
 std::string text(unsigned long id, long long locale, const Args&... args) {

@@ -13,6 +13,7 @@ namespace {
 constexpr std::int32_t kAssociationChanged = 0x540001ef;
 constexpr std::int32_t kClientSharedParam = 0x5500056f;
 constexpr std::int32_t kGroupAssociatedParam = 0x5500059e;
+constexpr std::int32_t kGroupNoLongerAssociatedParam = 0x550006f0;
 
 }  // namespace
 
@@ -73,4 +74,15 @@ bool EvArchMgrXML::AuditStoragePoolClientGroupAssociationChanges(std::string& na
         if (!changeRecordWritten(*this, audit.guiAudit(0), kTag)) return false;
     }
     return true;
+}
+
+bool EvArchMgrXML::AuditStoragePoolClientGroupRemoval(const std::string& storagePoolName,
+                                                      const std::string& clientGroupName) {
+    constexpr const char* kTag = "EvArchMgrXML::AuditStoragePoolClientGroupRemoval";
+    VuZezAudit audit(nullptr);
+    EvMessageContainer message;
+    audit.setGUIAuditOperation(kAssociationChanged, static_cast<std::int32_t>(m_userId));
+    addAuditParam(audit, message, kGroupNoLongerAssociatedParam, storagePoolName.c_str(),
+                  clientGroupName.c_str());
+    return changeRecordWritten(*this, audit.guiAudit(0), kTag);
 }

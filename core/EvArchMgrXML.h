@@ -134,6 +134,10 @@ class ARCHMGR_EXPORT EvArchMgrXML : public EvArchMgr {
     bool AuditStoragePoolClientGroupAssociationChanges(std::string& nameText,
                                                        ClientGroupShareChanges& changes,
                                                        std::string clientGroupName, bool flag);
+    // The record of a client group that the storage pool no longer serves, as an association's record; false,
+    // with the handler's error set, when it could not be written.
+    bool AuditStoragePoolClientGroupRemoval(const std::string& storagePoolName,
+                                            const std::string& clientGroupName);
 
     // ---- rules/: request switches and stored words, selective copy rules, new-DDB task, copy defaults.
     // A switch is 1 on, 0 off; absent or any other value leaves the stored bit. A converter that reads a

@@ -2,6 +2,7 @@
 // and the change of that list, which shares the pool's media agents with every group it gains. Both need
 // a right on the pool's storage policy (seeing it, changing it); both answer the generic error answer with
 // the event message id itself.
+#include <map>
 #include <string>
 
 #include "Db/Proc/archGetStoragePoolClientGroupAssociation.h"
@@ -31,6 +32,30 @@ void setReadFailed(EvArchMgrXML& handler) {
     handler.m_errorText = catalogueText(0x230001e3, handler.m_localeId);
 }
 
+// Calls `take` with each client group the list procedure answers for the pool, and whether the pool serves
+// it. The code the rows ended with: 100 when they all came.
+template <class Take>
+int forEachClientGroupOfPool(long long poolId, DBtran* tran, Take take) {
+    ArchGetStoragePoolClientGroupAssociation groups(tran);
+    groups.setIsolationType(4);
+    groups.setValues(static_cast<int>(poolId));
+    int fetched = 0;
+    int rc = 0;
+    while ((rc = getNextRow(&groups, &fetched, -1, 0)) == 0) {
+        const ArchGetStoragePoolClientGroupAssociation_t& row = *groups.getDataPtr();
+        take(row.o_AssociatedClientGroupId, row.o_AssociatedClientGroupName, row.o_IsAssociated >= 1);
+    }
+    return rc;
+}
+
+// The client groups the pool serves, by id with their names; the code the rows ended with.
+int servedClientGroups(int poolId, DBtran* tran, std::map<long long, std::string>& served) {
+    return forEachClientGroupOfPool(poolId, tran,
+                                    [&](long long id, const std::string& name, bool associated) {
+                                        if (associated) served[id] = name;
+                                    });
+}
+
 }  // namespace
 
 bool EvArchMgrXML::onMsgGetClientGroupsInStoragePool(std::string& xml) {
@@ -45,18 +70,13 @@ bool EvArchMgrXML::onMsgGetClientGroupsInStoragePool(std::string& xml) {
                                       [&] { writeRawGenericError(*this, kTag, xml); }))
         return true;
 
-    ArchGetStoragePoolClientGroupAssociation groups(nullptr);
-    groups.setIsolationType(4);
-    groups.setValues(static_cast<int>(poolId));
-    int fetched = 0;
-    int rc = 0;
-    while ((rc = getNextRow(&groups, &fetched, -1, 0)) == 0) {
-        const ArchGetStoragePoolClientGroupAssociation_t& row = *groups.getDataPtr();
-        TwEntities::ClientGroupEntity& group = row.o_IsAssociated >= 1 ? response.associatedClientGroups.add()
-                                                                       : response.otherClientGroups.add();
-        group.clientGroupId.set(row.o_AssociatedClientGroupId);
-        group.clientGroupName.set(row.o_AssociatedClientGroupName);
-    }
+    const int rc = forEachClientGroupOfPool(
+        poolId, nullptr, [&](long long id, const std::string& name, bool associated) {
+            TwEntities::ClientGroupEntity& group =
+                associated ? response.associatedClientGroups.add() : response.otherClientGroups.add();
+            group.clientGroupId.set(id);
+            group.clientGroupName.set(name);
+        });
     if (rc != 100) {
         m_event.Error(kTag, "Error: Failed to get storage and client group association. Error [%d].", rc);
         setReadFailed(*this);
@@ -97,14 +117,35 @@ bool EvArchMgrXML::onMsgUpdateClientGroupsStoragePoolAssociation(std::string& xm
         return true;
     }
 
+    // The groups the pool loses are those it served before the change and does not after it: each is recorded
+    // as each group it gains is.
+    std::map<long long, std::string> servedBefore;
+    int rc = servedClientGroups(poolId, m_tran, servedBefore);
+    if (rc != 100) {
+        m_event.Error(kTag, "Error: Failed to get storage and client group association. Error [%d].", rc);
+        setReadFailed(*this);
+        rollbackTransaction();
+        answer();
+        return true;
+    }
     update.setValues(poolId, xml.c_str());
     int fetched = 0;
-    int rc = 0;
     while ((rc = getNextRow(&update, &fetched, -1, 0)) == 0) {
         const ArchUpdateStoragePoolClientGroupAssociation_t& row = *update.getDataPtr();
         if (!AssociateClientGroupToStoragePool(poolId, static_cast<int>(row.o_ClientGroupId),
                                                row.o_ClientGroupName, true, m_tran)) {
             // The group's error stands; the groups after it are not tried.
+            rollbackTransaction();
+            answer();
+            return true;
+        }
+    }
+    std::map<long long, std::string> servedAfter;
+    if (rc == 100 && (rc = servedClientGroups(poolId, m_tran, servedAfter)) == 100) {
+        char poolName[1024] = "";
+        m_external.getArchiveGroupName(poolId, poolName, nullptr, nullptr);
+        for (const auto& [id, name] : servedBefore) {
+            if (servedAfter.count(id) || AuditStoragePoolClientGroupRemoval(poolName, name)) continue;
             rollbackTransaction();
             answer();
             return true;

@@ -139,13 +139,9 @@ int ArchiveManagerKH::canDeletePolicyOrCopy(DeleteArchGroupCopyArgs_t* args, Del
             ret->reasonCode = amresult::kHasDependents;
             return amresult::kOk;
         }
-        if (args->copyId > 0 && (copy.id == policy.defaultCopy || copy.id == policy.defaultSnapCopy)) {
-            ArchGroupCopy siblings(nullptr);
-            siblings.setWhere("archGroupId = %d AND id <> %d", args->archGroupId, args->copyId);
-            if ((rc = anyRow(siblings, found, error)))
-                return dbFail("Reading the copies failed", rc, error.c_str());
-            if (found) ret->reasonCode = amresult::kIsPrimaryCopy;
-        }
+        // A policy never loses its default copy: the policy goes by its own deletion.
+        if (args->copyId > 0 && (copy.id == policy.defaultCopy || copy.id == policy.defaultSnapCopy))
+            ret->reasonCode = amresult::kIsPrimaryCopy;
         return amresult::kOk;
     };
     const int rc = check();

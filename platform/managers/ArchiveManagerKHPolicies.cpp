@@ -260,6 +260,18 @@ int ArchiveManagerKH::cloneArchGroup(CloneArchGroupArgs_t* args, CloneArchGroupR
         return refuse(rc, "A storage policy named [" + args->newName + "] exists already");
     if (rc) return refuse(amresult::kDbError, "Reading the storage policies failed: " + error);
 
+    // Every policy has a default copy of its own: a source without one, which a database may still hold, is
+    // refused rather than cloned into another policy without one.
+    ArchGroupCopy defaultCopy(&tran);
+    defaultCopy.setWhere("id = %d AND archGroupId = %d", source.defaultCopy, sourceId);
+    rc = getOneRow(&defaultCopy, false, -1, 0);
+    if (rc == 100)
+        return refuse(amresult::kNoDefaultCopy,
+                      "Storage policy [" + std::to_string(sourceId) + "] has no default copy to clone");
+    if (rc)
+        return refuse(amresult::kDbError,
+                      std::string("Reading the default copy failed: ") + defaultCopy.getErrorStr(rc));
+
     ArchGroup policy(&tran);
     ArchGroup_t& row = *policy.getDataPtr();
     row = source;

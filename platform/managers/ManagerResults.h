@@ -10,8 +10,9 @@ enum : int {
     kInvalidArgument = 3,           // an id below 1, an empty name or one longer than its column
     kInvalidIncrementalPolicy = 4,  // no such policy, or the policy itself
     kPolicyNotFound = 5,
-    kDuplicateName = 7,  // another policy, or another copy of the policy, has the name (in any case)
-    kCopyNotFound = 11,  // no such copy in the policy named
+    kDuplicateName = 7,   // another policy, or another copy of the policy, has the name (in any case)
+    kCopyNotFound = 11,   // no such copy in the policy named
+    kNoDefaultCopy = 12,  // the policy has no default copy of its own
     kRunningJobs = 26,
     kCircularSource = 69,  // the new source copy would make copies copy from each other in a circle
     kNoRow = 100,          // a lookup found nothing
@@ -22,7 +23,7 @@ enum : int {
 // Reasons of canDeletePolicyOrCopy beside kRunningJobs.
 enum : int {
     kMayDelete = 0,
-    kIsPrimaryCopy = 16,  // the copy is its policy's primary (or primary snapshot) copy and has siblings
+    kIsPrimaryCopy = 16,  // the copy is its policy's primary (or primary snapshot) copy
     kHasDependents = 17,  // other copies copy from it, use it as a global policy or as an incremental or
                           // log policy
 };

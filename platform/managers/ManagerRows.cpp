@@ -103,8 +103,8 @@ const std::vector<const char*> kCopyHangingRows = {
 
 int deletePolicyHangingRows(int archGroupId, std::string& error) {
     // The rights on the policy, its properties and actions (entity type 1), its subclient, content
-    // indexing, mining, entity extraction and schedule associations and its default backup-copy schedule; a
-    // storage pool built on it keeps its disks.
+    // indexing, mining, entity extraction and schedule associations, its default backup-copy schedule and,
+    // as a storage pool, the client groups it serves; a storage pool built on it keeps its disks.
     static const std::vector<const char*> kPolicyHangingRows = {
         "DELETE FROM secEntityRight WHERE entityType = 17 AND entityId = ?1",
         "DELETE FROM MMEntityProp WHERE EntityType = 1 AND EntityId = ?1",
@@ -122,6 +122,7 @@ int deletePolicyHangingRows(int archGroupId, std::string& error) {
         "DELETE FROM ERArchiveGroup WHERE archGroupId = ?1",
         "DELETE FROM TM_AssocEntity WHERE policyId = ?1",
         "DELETE FROM SMDataSetToSubClientMap WHERE ArchGroupId = ?1",
+        "DELETE FROM archStoragePoolClientGroup WHERE storagePoolId = ?1",
         "UPDATE MMSDSStoragePool SET GDSPId = 0 WHERE GDSPId = ?1",
     };
     return runForId(kPolicyHangingRows, archGroupId, error);

@@ -153,6 +153,7 @@ TEST_P(DataPathReach, AnItemBeyondTheCopyRefusesTheRequestAndChangesNothing) {
     EXPECT_NE(outcome.run.output.find(c.refusal), std::string::npos) << c.refusal << "\n"
                                                                      << outcome.run.output;
     EXPECT_EQ(outcome.state, kWorldState) << outcome.run.output;
+    EXPECT_EQ(outcome.brokenState, "") << outcome.run.output;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DataPathReach, ::testing::Range<size_t>(0, cases().size()),

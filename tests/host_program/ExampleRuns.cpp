@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "ExampleWorld.h"
+#include "StoredState.h"
 #include "core/XmlMsgRoutes.h"
 #include "db/DbConnection.h"
 
@@ -60,8 +61,8 @@ std::map<std::string, std::string> tableContents(const fs::path& db) {
     std::vector<std::string> names;
     sqlite3_stmt* statement = nullptr;
     if (sqlite3_prepare_v2(connection,
-                           "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%'", -1,
-                           &statement, nullptr) == SQLITE_OK)
+                           "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%'",
+                           -1, &statement, nullptr) == SQLITE_OK)
         while (sqlite3_step(statement) == SQLITE_ROW)
             names.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
     sqlite3_finalize(statement);
@@ -86,15 +87,16 @@ std::map<std::string, std::string> tableContents(const fs::path& db) {
     return tables;
 }
 
-// Runs the statements on the database; "" or the error.
-std::string execute(const fs::path& db, const std::string& sql) {
+}  // namespace
+
+std::string runStatements(const fs::path& db, const std::string& sql) {
     sqlite3* connection = nullptr;
     std::string error;
     if (sqlite3_open(db.c_str(), &connection) != SQLITE_OK) {
-        error = "the world does not open";
+        error = "the database does not open";
     } else if (archdb::registerNameCollation(connection) != SQLITE_OK) {
         // Writes of keyed name columns need the layer's comparison key.
-        error = "the world's name comparison does not register";
+        error = "the name comparison does not register";
     } else {
         char* message = nullptr;
         if (sqlite3_exec(connection, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK)
@@ -105,11 +107,11 @@ std::string execute(const fs::path& db, const std::string& sql) {
     return error;
 }
 
-// The rows the query answers on the world, each a line of its values joined by "|".
 std::string queryRows(const fs::path& db, const std::string& sql) {
     sqlite3* connection = nullptr;
-    std::string rows;
+    std::string rows = "the database does not open";
     if (sqlite3_open_v2(db.c_str(), &connection, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        rows.clear();
         char* message = nullptr;
         auto addRow = [](void* out, int columns, char** values, char**) {
             std::string& text = *static_cast<std::string*>(out);
@@ -125,8 +127,6 @@ std::string queryRows(const fs::path& db, const std::string& sql) {
     sqlite3_close(connection);
     return rows;
 }
-
-}  // namespace
 
 PreparedRequest prepareRequestFile(const fs::path& root, const fs::path& relative, const std::string& user,
                                    const std::string& text) {
@@ -216,6 +216,33 @@ std::vector<ExampleOutcome> runExamplesOfSuite(const std::string& suite,
     return outcomes;
 }
 
+std::vector<ExampleOutcome> runEditedExamples(const std::string& suite, const std::string& test,
+                                              const std::vector<EditedExample>& cases) {
+    std::vector<ExampleRun> runs;
+    std::vector<std::string> names;
+    for (const EditedExample& c : cases) {
+        names.push_back(test + "/" + c.name);
+        ExampleRun& run = runs.emplace_back();
+        run.file = c.example;
+        run.user = c.user;
+        run.text = edited(exampleText(c.example), c.edits);
+        run.worldSql = c.setup;
+        run.stateSql = c.state;
+    }
+    return runExamplesOfSuite(suite, names, runs);
+}
+
+void expectEditedExample(const EditedExample& c, const ExampleOutcome& outcome) {
+    ASSERT_TRUE(c.edits.empty() || !edited(exampleText(c.example), c.edits).empty())
+        << "an edit does not match " << c.example;
+    ASSERT_EQ(outcome.verdict, "");
+    EXPECT_EQ(outcome.run.exitCode, c.exit) << outcome.run.output << outcome.run.errors;
+    EXPECT_NE(outcome.run.output.find(c.answerHas), std::string::npos) << c.answerHas << "\n"
+                                                                       << outcome.run.output;
+    EXPECT_EQ(outcome.state, c.expected) << outcome.run.output;
+    EXPECT_EQ(outcome.brokenState, "") << outcome.run.output;
+}
+
 std::string edited(std::string text, const std::vector<std::pair<std::string, std::string>>& edits) {
     for (const auto& [from, to] : edits) {
         const size_t at = text.find(from);
@@ -272,20 +299,22 @@ std::vector<ExampleOutcome> runExamples(const std::vector<ExampleRun>& runs) {
     struct Sent {
         PreparedRequest request;
         std::map<std::string, std::string> before;
+        std::string breaksBefore;
     };
     std::vector<Sent> sent;
     std::vector<ListedRun> listed;
     for (const ExampleRun& run : runs) {
-        Sent s{prepareRequestFile(kExampleRequests, run.file, run.user, run.text), {}};
+        Sent s{prepareRequestFile(kExampleRequests, run.file, run.user, run.text), {}, ""};
         if (s.request.verdict.empty() && !run.worldSql.empty()) {
-            const std::string error = execute(s.request.db, run.worldSql);
+            const std::string error = runStatements(s.request.db, run.worldSql);
             if (!error.empty()) s.request.verdict = "the world's statements failed: " + error;
         }
         if (s.request.verdict.empty()) {
             s.before = tableContents(s.request.db);
-            listed.push_back({run.environment.empty() ? s.request.arguments
-                                                      : run.environment + " " + s.request.arguments,
-                              s.request.run->path().string()});
+            s.breaksBefore = storedStateBreaks(s.request.db);
+            listed.push_back(
+                {run.environment.empty() ? s.request.arguments : run.environment + " " + s.request.arguments,
+                 s.request.run->path().string()});
         }
         sent.push_back(std::move(s));
     }
@@ -308,12 +337,13 @@ std::vector<ExampleOutcome> runExamples(const std::vector<ExampleRun>& runs) {
                 outcome.log.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
             }
         if (!runs[i].stateSql.empty()) outcome.state = queryRows(s.request.db, runs[i].stateSql);
+        outcome.brokenState = newBreaks(s.breaksBefore, storedStateBreaks(s.request.db));
         const std::map<std::string, std::string> after = tableContents(s.request.db);
         for (const auto& [table, rows] : after) {
             const auto was = s.before.find(table);
             if (was != s.before.end() && was->second == rows) continue;
-            if (table == kAlertTable || std::find(kRecordTables.begin(), kRecordTables.end(), table) !=
-                                            kRecordTables.end())
+            if (table == kAlertTable ||
+                std::find(kRecordTables.begin(), kRecordTables.end(), table) != kRecordTables.end())
                 outcome.records += rows;
             if (table == kAlertTable)
                 outcome.alerted = true;

@@ -44,6 +44,13 @@ struct DataPathItem {
 };
 std::string dataPathItemRecord(const DataPathItem& item);
 
+// Runs the statements on the database, which may write names that the library compares; "" or the error.
+std::string runStatements(const std::filesystem::path& db, const std::string& sql);
+
+// The rows the query answers on the database, each a line of its values joined by "|"; the error when it
+// fails.
+std::string queryRows(const std::filesystem::path& db, const std::string& sql);
+
 // Every example request file, relative to examples/requests, in order.
 std::vector<std::string> exampleRequestFiles();
 
@@ -66,6 +73,9 @@ struct ExampleOutcome {
     std::string log;                   // the service log the run wrote
     std::string records;               // the audit and alert tables' rows after the run
     std::string state;                 // the rows of stateSql after the run, "a|b" lines
+    // What the run left broken of the stored state's rule (StoredState.h) that its world did not have
+    // broken already, a line each; "" when it broke nothing.
+    std::string brokenState;
 };
 
 // Sends the runs, all through one start of the program, and compares each world's tables before and after.
@@ -82,6 +92,27 @@ std::set<std::string> testsThisProcessRuns(const std::string& suite);
 std::vector<ExampleOutcome> runExamplesOfSuite(const std::string& suite,
                                                const std::vector<std::string>& names,
                                                const std::vector<ExampleRun>& runs);
+
+// A case of a table of edited examples: an example request, edited, sent as a user on its own copy of the
+// world, which SQL may change first, and what must come of it.
+struct EditedExample {
+    const char* name;
+    const char* example;  // under examples/requests
+    const char* user;
+    std::vector<std::pair<std::string, std::string>> edits;  // text replaced in the example
+    const char* setup;                                       // SQL run on the world before the request
+    int exit;
+    const char* answerHas;  // a text the answer holds; "" for none
+    std::string state;      // SQL read after the request
+    std::string expected;   // its rows, "a|b" lines
+};
+
+// The outcomes of the cases, case i that of the test `test` + "/" + its name of `suite` (runExamplesOfSuite).
+std::vector<ExampleOutcome> runEditedExamples(const std::string& suite, const std::string& test,
+                                              const std::vector<EditedExample>& cases);
+
+// Expects of the outcome what the case says, and that the request broke nothing of the stored state's rule.
+void expectEditedExample(const EditedExample& c, const ExampleOutcome& outcome);
 
 // "a, b" of the names, or "(none)".
 std::string joinedNames(const std::vector<std::string>& names);

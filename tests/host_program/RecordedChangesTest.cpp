@@ -17,17 +17,7 @@
 
 namespace {
 
-struct Case {
-    const char* name;
-    const char* example;  // under examples/requests
-    const char* user;
-    std::vector<std::pair<std::string, std::string>> edits;  // text replaced in the example
-    const char* setup;                                       // SQL run on the world before the request
-    int exit;
-    const char* answerHas;  // a text the answer holds; "" for none
-    std::string state;      // SQL read after the request
-    std::string expected;   // its rows, "a|b" lines
-};
+using Case = EditedExample;
 
 constexpr const char* kRename = "copies/onMsgUpdateArchiveGroupCopy.rename.xml";
 constexpr const char* kJobOperation = "configuration/onMsgPerformOperationByJobCopy.records";
@@ -625,35 +615,15 @@ const std::vector<Case>& cases() {
 // clang-format on
 
 const std::vector<ExampleOutcome>& outcomes() {
-    static const std::vector<ExampleOutcome> sent = [] {
-        std::vector<ExampleRun> runs;
-        std::vector<std::string> names;
-        for (const Case& c : cases()) {
-            names.push_back("AnswerAndStateAreWhatTheRequestAskedFor/" + std::string(c.name));
-            ExampleRun& run = runs.emplace_back();
-            run.file = c.example;
-            run.user = c.user;
-            run.text = edited(exampleText(c.example), c.edits);
-            run.worldSql = c.setup;
-            run.stateSql = c.state;
-        }
-        return runExamplesOfSuite("Cases/RecordedChanges", names, runs);
-    }();
+    static const std::vector<ExampleOutcome> sent =
+        runEditedExamples("Cases/RecordedChanges", "AnswerAndStateAreWhatTheRequestAskedFor", cases());
     return sent;
 }
 
 class RecordedChanges : public ::testing::TestWithParam<size_t> {};
 
 TEST_P(RecordedChanges, AnswerAndStateAreWhatTheRequestAskedFor) {
-    const Case& c = cases()[GetParam()];
-    ASSERT_TRUE(c.edits.empty() || !edited(exampleText(c.example), c.edits).empty())
-        << "an edit does not match " << c.example;
-    const ExampleOutcome& outcome = outcomes()[GetParam()];
-    ASSERT_EQ(outcome.verdict, "");
-    EXPECT_EQ(outcome.run.exitCode, c.exit) << outcome.run.output << outcome.run.errors;
-    EXPECT_NE(outcome.run.output.find(c.answerHas), std::string::npos) << c.answerHas << "\n"
-                                                                       << outcome.run.output;
-    EXPECT_EQ(outcome.state, c.expected) << outcome.run.output;
+    expectEditedExample(cases()[GetParam()], outcomes()[GetParam()]);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RecordedChanges, ::testing::Range<size_t>(0, cases().size()),

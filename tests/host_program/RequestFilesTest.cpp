@@ -98,6 +98,7 @@ std::string judgeExample(const std::string& file, const ExampleOutcome& outcome)
                " changing " + joinedNames(expected->second.changed) + ":\n" + outcome.run.output;
     if (!outcome.changed.empty() && !outcome.audited && !changesWithoutRecord(file))
         return "changed " + joinedNames(outcome.changed) + " without an audit record";
+    if (!outcome.brokenState.empty()) return "left the stored state broken:\n" + outcome.brokenState;
     return "";
 }
 

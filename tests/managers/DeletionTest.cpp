@@ -166,9 +166,10 @@ TEST_F(Deletion, CheckAnswersFromTheStoredState) {
     EXPECT_EQ(ret.reasonCode, amresult::kMayDelete);
     EXPECT_TRUE(ret.runningJobs.empty());
 
-    // The primary copy while the policy has others.
+    // The primary copy, while the policy has others and when it is the last: a policy keeps its default
+    // copy until the policy itself is deleted.
     EXPECT_EQ(check(p1, c1).reasonCode, amresult::kIsPrimaryCopy);
-    EXPECT_EQ(check(p2, d1).reasonCode, amresult::kMayDelete);
+    EXPECT_EQ(check(p2, d1).reasonCode, amresult::kIsPrimaryCopy);
 
     // A copy that another copies from.
     execSql("UPDATE archGroupCopy SET sourceCopyId = " + std::to_string(c1) +

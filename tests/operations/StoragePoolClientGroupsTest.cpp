@@ -103,10 +103,14 @@ TEST_F(PoolClientGroups, AnUpdateSharesThePoolWithEveryGroupItGainsAndAuditsIt) 
     EXPECT_NE(records[1].find("0x5500059e(Scale-out pool|File servers)"), std::string::npos) << records[1];
     EXPECT_NE(records[2].find("0x5500059e(Scale-out pool|Laptops)"), std::string::npos) << records[2];
 
-    // The list leaves the groups it no longer names, and gains none: nothing more to share or audit.
+    // The list leaves the groups it no longer names, and gains none: nothing more to share, and the group
+    // the pool lost is recorded as a gained one is.
     EXPECT_EQ(update(1, 7, {2}), "0: ");
     EXPECT_EQ(associations(), std::vector<std::string>{"7/2"});
-    EXPECT_EQ(auditRecords().size(), 3u);
+    const std::vector<std::string> after = auditRecords(false);
+    ASSERT_EQ(after.size(), 4u);
+    EXPECT_NE(after[3].find("0x550006f0(Scale-out pool|File servers)"), std::string::npos) << after[3];
+    EXPECT_NE(after[3].find("0x540001ef"), std::string::npos) << after[3];
 }
 
 TEST_F(PoolClientGroups, AFailedSharingUndoesTheProcedureAndTheGroupsSharedBefore) {

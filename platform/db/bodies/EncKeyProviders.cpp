@@ -174,6 +174,18 @@ int deleteProvider(BodyCall& call) {
                               (copies == 1 ? " storage policy copy." : " storage policy copies."),
                           2);
     }
+    // Nor may the provider that protects the password master key go, or is to protect it.
+    std::vector<DbRow> masterKey;
+    rc = run(
+        call,
+        "SELECT P.keyProviderName FROM ArchEncKeyProvider P WHERE P.keyProviderId = ?1 AND EXISTS (SELECT 1 "
+        "FROM archTwPwdMasterKey K WHERE K.keyProviderId = ?1 OR K.newKeyProviderId = ?1)",
+        {call.inputs[0]}, &masterKey);
+    if (rc != 0) return rc;
+    if (!masterKey.empty())
+        return refusalRow(
+            call, kProviderInUse,
+            describe("Key provider [%s] protects the password master key.", masterKey[0][0].asText()), 2);
     std::vector<DbRow> gone;
     rc = run(call, "DELETE FROM ArchEncKeyProvider WHERE keyProviderId = ? RETURNING keyProviderId",
              {call.inputs[0]}, &gone);

@@ -1,0 +1,15 @@
+// What every request must leave true of the stored state, whatever it was asked: every policy keeps its
+// default copy, every copy reaches its media by data paths that make sense, and nothing names a policy,
+// copy, data path, key provider, cloud or subclient that is gone.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+// One line for each row of the database at `db` that breaks the rule, "" when it holds. Policy 1, which
+// holds the subclients of no policy and has no copy, is no policy that needs a default copy.
+std::string storedStateBreaks(const std::filesystem::path& db);
+
+// The lines of `after` that are not among those of `before`: what a request broke, beside what its world
+// already held broken.
+std::string newBreaks(const std::string& before, const std::string& after);
