@@ -153,7 +153,8 @@ class LoadedImage {
     // Hands the 32-bit words of the array at `address`, from element `first` to before element `end`, to
     // `visit(index, word)` in order, until it answers false. Zeros are passed by, and where the file has a
     // hole they are not read, unless `zerosToo`: a table in a sparse file costs what the file really holds,
-    // whatever size it claims. What is read is read in large pieces.
+    // whatever size it claims. What is read is read in pieces that grow to a megabyte: a short chain costs a
+    // page, a long one few reads.
     template <class Visit>
     Scan scanWords(uint64_t address, uint64_t first, uint64_t end, bool zerosToo, Visit&& visit) const {
         constexpr uint64_t kWord = sizeof(Elf32_Word);
@@ -166,6 +167,7 @@ class LoadedImage {
         if (!segment) return Scan::kUnreadable;
         const uint64_t from = segment->p_offset + (start - segment->p_vaddr), to = from + bytes;
         std::vector<Elf32_Word> piece;
+        uint64_t pieceBytes = kBlockBytes;
         for (uint64_t at = from; at < to;) {
             uint64_t stop = to;
             if (!zerosToo) {
@@ -176,8 +178,9 @@ class LoadedImage {
                 const uint64_t hole = std::max(m_file.holeFrom(data), data + 1);
                 if (hole < to) stop = at + (hole - at + kWord - 1) / kWord * kWord;
             }
-            for (; at < stop; at += piece.size() * kWord) {
-                piece.resize(std::min<uint64_t>(kPieceBytes, stop - at) / kWord);
+            for (; at < stop;
+                 at += piece.size() * kWord, pieceBytes = std::min(2 * pieceBytes, kPieceBytes)) {
+                piece.resize(std::min(pieceBytes, stop - at) / kWord);
                 if (!m_file.read(at, piece.data(), piece.size() * kWord)) return Scan::kUnreadable;
                 const uint64_t index = first + (at - from) / kWord;
                 for (size_t i = 0; i < piece.size(); ++i)
