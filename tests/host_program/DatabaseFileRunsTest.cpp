@@ -344,8 +344,31 @@ class DatabaseThroughALink : public ReadOnlyFile, public ::testing::WithParamInt
         ReadOnlyFile::TearDown();
     }
 
-    ProgramRun runOn(const fs::path& database, const std::string& arguments) {
-        return runArchmgrAs(user, "--db " + shellQuoted(database.string()) + " " + arguments, logs.string());
+    // The run through the link, then on the file, a change it made through the link undone between: the two
+    // say the same, each naming the path it was given, and nothing is made beside the link. The run on the
+    // file, and whether the run through the link changed it.
+    ProgramRun expectTheSameThroughTheLink(const RunAs& who, const std::string& arguments, bool& changed) {
+        const auto runOn = [&](const fs::path& database) {
+            return runArchmgrAs(who, "--db " + shellQuoted(database.string()) + " " + arguments,
+                                logs.string());
+        };
+        const FileBytes before = filesOf(db);
+        const ProgramRun throughLink = runOn(link);
+        for (const char* beside : {"-wal", "-shm", "-journal"})
+            EXPECT_FALSE(fs::exists(link.string() + beside)) << beside;
+        changed = filesOf(db) != before;
+        if (changed)
+            for (size_t i = 0; i < before.size(); ++i) {
+                const fs::path file = db.string() + kDatabaseFiles[i];
+                if (before[i])
+                    std::ofstream(file, std::ios::binary | std::ios::trunc) << *before[i];
+                else
+                    fs::remove(file);
+            }
+        const ProgramRun onFile = runOn(db);
+        EXPECT_EQ(throughLink.exitCode, onFile.exitCode) << throughLink.output;
+        EXPECT_EQ(throughLink.output, substitute(onFile.output, db.string(), link.string()));
+        return onFile;
     }
 
     const fs::path links = dir.path() / "links";
@@ -363,28 +386,17 @@ TEST_P(DatabaseThroughALink, IsTheFileItNames) {
     const LinkCase& c = GetParam();
     const std::string arguments =
         substitute(c.arguments, "{users}", sqlFile("users.sql", "SELECT count(*) AS n FROM secUser;"));
-    const FileBytes before = filesOf(db);
-    const ProgramRun throughLink = runOn(link, arguments);
-    for (const char* beside : {"-wal", "-shm", "-journal"})
-        EXPECT_FALSE(fs::exists(link.string() + beside)) << beside;
-    // A change it made is undone, for the same run on the file.
-    const bool changed = filesOf(db) != before;
-    if (changed)
-        for (size_t i = 0; i < before.size(); ++i) {
-            const fs::path file = db.string() + kDatabaseFiles[i];
-            if (before[i])
-                std::ofstream(file, std::ios::binary | std::ios::trunc) << *before[i];
-            else
-                fs::remove(file);
-        }
-    const ProgramRun onFile = runOn(db, arguments);
-
+    bool changed = false;
+    const ProgramRun onFile = expectTheSameThroughTheLink(user, arguments, changed);
     const std::string says = substitute(substitute(c.says, "{folder}", folder.string()), "{db}", db.string());
     EXPECT_EQ(onFile.exitCode, c.exitCode) << onFile.output;
     EXPECT_NE(onFile.output.find(says), std::string::npos) << onFile.output;
-    EXPECT_EQ(throughLink.exitCode, onFile.exitCode) << throughLink.output;
-    EXPECT_EQ(throughLink.output, substitute(onFile.output, db.string(), link.string()));
     EXPECT_EQ(changed, c.exitCode == 0 && std::string(c.arguments) == kWriteAudit);
+    // Root, who may write it all, alike.
+    if (geteuid() == 0) {
+        SCOPED_TRACE("as root");
+        expectTheSameThroughTheLink(RunAs{0, 0}, arguments, changed);
+    }
 }
 
 namespace {
