@@ -224,7 +224,7 @@ bool CopyUpdateByMessage::checkBeforeTransaction() {
                                       "Failed to check if source copy is created using Lumora "
                                       "library(MMIsCopyUsingLumoraLibrary). Error: [%d]: %s]",
                                       rc, cloud.getErrorStr(rc));
-                return fail(catalogue(0x23000150));
+                return fail(catalogue(0x23000150, m_copyName, m_policyName));
             }
             if (cloud.getDataPtr()->o_result == 1) {
                 r.frame.m_event.Error(kTag,

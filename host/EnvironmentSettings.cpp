@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "PrintableName.h"
 #include "db/DbConnection.h"
 #include "host/log/PelgrithLog.h"
 #include "host/security/TWPassword.h"
@@ -35,7 +36,7 @@ std::string environmentSettingMistake() {
         const char* value = std::getenv(setting.name);
         if (value == nullptr || *value == '\0' || setting.reads(value)) continue;
         return std::string(setting.name) + " takes " + setting.takes +
-               (setting.secret ? "" : std::string(", not ") + value);
+               (setting.secret ? "" : ", not " + printableName(value));
     }
     return "";
 }

@@ -1,6 +1,7 @@
 #include "RequestList.h"
 
 #include <dlfcn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -97,13 +98,21 @@ bool readRuns(const char* path, std::vector<Run>& runs) {
     return true;
 }
 
-std::string contentOf(FILE* file) {
-    std::string text;
+// The bytes a run wrote to `file`.
+size_t sizeOf(FILE* file) {
+    struct stat info {};
+    return ::fstat(fileno(file), &info) == 0 ? static_cast<size_t>(info.st_size) : 0;
+}
+
+// Copies them to standard output a piece at a time: a run may print far more than the list should hold.
+void copyToOutput(FILE* file, size_t size) {
     std::rewind(file);
     char buffer[65536];
     size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
-    return text;
+    while (size > 0 && (n = std::fread(buffer, 1, std::min(sizeof buffer, size), file)) > 0) {
+        std::fwrite(buffer, 1, n, stdout);
+        size -= n;
+    }
 }
 
 // "3 runs: 2 exited 0, 1 exited 4": the runs made, by exit status.
@@ -185,13 +194,13 @@ bool runRequestList(int& argc, char**& argv, int& status) {
             break;
         }
         const int code = WIFEXITED(wait) ? WEXITSTATUS(wait) : 128 + WTERMSIG(wait);
-        const std::string output = contentOf(out), errors = contentOf(err);
+        const size_t outputBytes = sizeOf(out), errorBytes = sizeOf(err);
+        std::printf("request %d exit %d stdout %zu stderr %zu\n", runs[i].line, code, outputBytes,
+                    errorBytes);
+        copyToOutput(out, outputBytes);
+        copyToOutput(err, errorBytes);
         std::fclose(out);
         std::fclose(err);
-        std::printf("request %d exit %d stdout %zu stderr %zu\n", runs[i].line, code, output.size(),
-                    errors.size());
-        std::fwrite(output.data(), 1, output.size(), stdout);
-        std::fwrite(errors.data(), 1, errors.size(), stdout);
         ++byStatus[code];
         status = std::max(status, code);
     }

@@ -9,6 +9,7 @@
 #include "db/DbValue.h"
 #include "db/bodies/SummaryXml.h"
 #include "host/settings/HostTableAccess.h"
+#include "xml/XMLDecoder.h"
 
 namespace {
 
@@ -74,8 +75,8 @@ std::string userElement(const RequestUser& user) {
 
 struct Splice {
     size_t at;
-    size_t length;  // of the text replaced
-    std::string text;
+    size_t length;            // of the text replaced
+    const std::string* text;  // one of the few texts a rewrite writes, each made once
 };
 
 }  // namespace
@@ -90,10 +91,21 @@ int lookUpRequestUser(uint32_t id, RequestUser& user, std::string& error) {
     return rc;
 }
 
-bool writeRequestUser(std::string& xml, const RequestUser& user, std::string& error) {
-    if (!isWellFormedXml(xml, error)) return false;
+RequestUserResult writeRequestUser(std::string& xml, const RequestUser& user, size_t maxBytes, size_t& length,
+                                   std::string& error) {
+    if (!isWellFormedXml(xml, error)) return RequestUserResult::kNotWellFormed;
+    // The library refuses a value past its bound unread; the name is one, written once per header.
+    if (const size_t nameBytes = archdb::xmlAttributeText(user.name).size();
+        nameBytes > XMLDecoder::kMaxRequestValueBytes) {
+        error = "the value of attribute userName of <user> has " + std::to_string(nameBytes) +
+                " bytes, more than the " + std::to_string(XMLDecoder::kMaxRequestValueBytes) +
+                " bytes a value may have";
+        return RequestUserResult::kValueTooLong;
+    }
     const std::string ours = userElement(user);
     const std::string header = joined({"<", kHeader, ">", ours, "</", kHeader, ">"});
+    const std::string closedHeader = joined({">", ours, "</", kHeader, ">"});
+    const std::string nothing;
 
     std::vector<Splice> splices;
     Markup root{Markup::kOther, 0, 0};
@@ -110,14 +122,14 @@ bool writeRequestUser(std::string& xml, const RequestUser& user, std::string& er
             } else if (depth == 1 && m.name == kHeader) {
                 // Whichever header element the reader keeps, it names our user and no other.
                 if (m.selfClosing)
-                    splices.push_back({m.end - 2, 2, joined({">", ours, "</", kHeader, ">"})});
+                    splices.push_back({m.end - 2, 2, &closedHeader});
                 else
-                    splices.push_back({m.end, 0, ours});
+                    splices.push_back({m.end, 0, &ours});
                 headerSeen = true;
                 inHeader = !m.selfClosing;
             } else if (depth == 2 && inHeader && m.name == kUser) {
                 if (m.selfClosing)
-                    splices.push_back({m.begin, m.end - m.begin, ""});
+                    splices.push_back({m.begin, m.end - m.begin, &nothing});
                 else
                     droppedUser = m.begin;
             }
@@ -125,29 +137,36 @@ bool writeRequestUser(std::string& xml, const RequestUser& user, std::string& er
         } else if (m.kind == Markup::kEnd) {
             --depth;
             if (depth == 2 && droppedUser != std::string::npos) {
-                splices.push_back({droppedUser, m.end - droppedUser, ""});
+                splices.push_back({droppedUser, m.end - droppedUser, &nothing});
                 droppedUser = std::string::npos;
             }
             if (depth == 1) inHeader = false;
         }
     }
+    const std::string rootWithHeader =
+        headerSeen || !root.selfClosing ? "" : joined({">", header, "</", root.name, ">"});
     if (!headerSeen) {
         if (root.selfClosing)
-            splices.push_back({root.end - 2, 2, joined({">", header, "</", root.name, ">"})});
+            splices.push_back({root.end - 2, 2, &rootWithHeader});
         else
-            splices.push_back({root.end, 0, header});
+            splices.push_back({root.end, 0, &header});
     }
+
+    // Measured before it is made: a text of many headers would grow by the user's name in each.
+    length = xml.size();
+    for (const Splice& s : splices) length += s.text->size() - s.length;
+    if (length > maxBytes) return RequestUserResult::kTooLong;
 
     std::stable_sort(splices.begin(), splices.end(),
                      [](const Splice& a, const Splice& b) { return a.at < b.at; });
     std::string out;
-    out.reserve(xml.size() + header.size());
+    out.reserve(length);
     size_t copied = 0;
     for (const Splice& s : splices) {
-        out.append(xml, copied, s.at - copied).append(s.text);
+        out.append(xml, copied, s.at - copied).append(*s.text);
         copied = s.at + s.length;
     }
     out.append(xml, copied);
     xml = std::move(out);
-    return true;
+    return RequestUserResult::kWritten;
 }

@@ -3,6 +3,7 @@
 // rights by naming that user in its own text.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -15,9 +16,18 @@ struct RequestUser {
 // The user of that id with its name from the users table. 0, or a database code with `error` set.
 int lookUpRequestUser(uint32_t id, RequestUser& user, std::string& error);
 
+enum class RequestUserResult {
+    kWritten,
+    kNotWellFormed,  // the text is not well-formed XML
+    kValueTooLong,   // the user's name, as written, is longer than a value of a request may be
+    kTooLong,        // the request would be longer than the bound given
+};
+
 // Makes `user` the requesting user of an XML request: in the request's header (the root's child element
 // `header`, in each one when the text repeats it) every `user` element the text names is dropped and one
 // carrying the user's id and name is written; a request without a header gets one. Everything else stays
-// as written. False, with the text unchanged and the reason in `error`, when the text is not well-formed
-// XML.
-bool writeRequestUser(std::string& xml, const RequestUser& user, std::string& error);
+// as written. `length` is the request's length with the user written in. Unless kWritten, the text is left
+// unchanged: a request that would pass `maxBytes` is measured, never made, and `error` says why a text
+// that is not well-formed XML, or a name longer than a request's value may be, is refused.
+RequestUserResult writeRequestUser(std::string& xml, const RequestUser& user, size_t maxBytes, size_t& length,
+                                   std::string& error);

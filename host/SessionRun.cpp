@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <sstream>
 
@@ -28,25 +29,24 @@ bool firstWordIs(const std::string& line, const std::string& word) {
     return (in >> first) && first == word;
 }
 
-}  // namespace
-
-bool readSessionMessages(const std::string& fileName, const std::string& recordList, uint64_t requestHandle,
-                         SessionMessages& messages) {
-    std::istringstream lines(recordList);
+// Calls `each` with every message of the file in turn, each made only when its turn comes. False when one
+// does not read (said) or `each` answers false.
+bool forEachSessionMessage(const SessionFile& file, const std::function<bool(MessageInfo&, size_t)>& each) {
+    std::istringstream lines(file.recordList);
     std::string line, text;
     int number = 0, firstLine = 1;
-    // Reads the text gathered so far as the next message.
-    auto read = [&] {
+    size_t count = 0;
+    // Makes the text gathered so far the next message and hands it on.
+    auto next = [&] {
         auto info = std::make_unique<MessageInfo>();
-        info->setRequestHandle(requestHandle);
+        info->setRequestHandle(file.requestHandle);
         std::string why;
         if (parseRecordList(text, *info, why, firstLine) != 0) {
-            std::fprintf(stderr, "archmgr: %s, message %zu: %s\n", printableName(fileName).c_str(),
-                         messages.size() + 1, why.c_str());
+            std::fprintf(stderr, "archmgr: %s, message %zu: %s\n", printableName(file.name).c_str(),
+                         count + 1, printableName(why).c_str());
             return false;
         }
-        messages.push_back(std::move(info));
-        return true;
+        return each(*info, ++count);
     };
     while (std::getline(lines, line)) {
         ++number;
@@ -54,26 +54,26 @@ bool readSessionMessages(const std::string& fileName, const std::string& recordL
             text += line + "\n";
             continue;
         }
-        if (!read()) return false;
+        if (!next()) return false;
         text.clear();
         firstLine = number + 1;
     }
-    return read();
+    return next();
 }
 
-int runSessionMessages(void* library, const std::string& handler, SessionMessages& messages,
+}  // namespace
+
+bool readSessionMessages(const SessionFile& file) {
+    return forEachSessionMessage(file, [](MessageInfo&, size_t) { return true; });
+}
+
+int runSessionMessages(void* library, const std::string& handler, const SessionFile& file,
                        const SessionEnvelope& envelope) {
     auto run = reinterpret_cast<RunSessionMessage>(dlsym(library, "archmgr_run_session_message"));
     if (!run) {
         std::fprintf(stderr, "archmgr: the library has no entry point archmgr_run_session_message\n");
         return exitstatus::kFailed;
     }
-    for (const std::unique_ptr<MessageInfo>& info : messages) {
-        info->userId = envelope.userId;
-        info->userName = envelope.userName;
-        info->browserSessionId = envelope.browserSessionId;
-    }
-
     void* session = std::calloc(1, kSessionObjectSize);
     if (!session) {
         std::fprintf(stderr, "archmgr: no memory for the session object\n");
@@ -86,30 +86,36 @@ int runSessionMessages(void* library, const std::string& handler, SessionMessage
         return exitstatus::kFailed;
     }
     std::printf("session begin: %s\n", result ? "true" : "false");
+    const std::string shownHandler = printableName(handler);
     int status = exitstatus::kAnswered;
-    for (size_t i = 0; i < messages.size() && status != exitstatus::kFailed; ++i) {
-        MessageInfo& info = *messages[i];
-        const int rc = run(handler.c_str(), session, &info, &result);
-        if (rc != 0) {
+    // Each message is made, sent and let go before the next is made.
+    const bool read = forEachSessionMessage(file, [&](MessageInfo& info, size_t number) {
+        info.userId = envelope.userId;
+        info.userName = envelope.userName;
+        info.browserSessionId = envelope.browserSessionId;
+        if (run(handler.c_str(), session, &info, &result) != 0) {
             std::fprintf(stderr, "archmgr: the handler %s failed on message %zu; see Pelgrith.log\n",
-                         handler.c_str(), i + 1);
+                         shownHandler.c_str(), number);
             status = exitstatus::kFailed;
-            break;
+            return false;
         }
         std::string replies;
         if (!describeReplies(info.socket.received(), replies)) {
-            std::fprintf(stderr, "archmgr: the replies to message %zu do not decode: %s\n", i + 1,
+            std::fprintf(stderr, "archmgr: the replies to message %zu do not decode: %s\n", number,
                          replies.c_str());
             status = exitstatus::kFailed;
-            break;
+            return false;
         }
-        std::printf("message %zu to %s: handler result %s\n", i + 1, handler.c_str(),
+        std::printf("message %zu to %s: handler result %s\n", number, shownHandler.c_str(),
                     result ? "true" : "false");
         std::printf("%s", info.socket.received().empty() ? "(no reply: the result is the answer)\n"
                                                          : replies.c_str());
         if (const char* why = whyAlwaysFalse(handler); why && !result) std::printf("(%s)\n", why);
         if (!result || repliesCarryAnError(info.socket.received())) status = exitstatus::kRefused;
-    }
+        return true;
+    });
+    // The file read through before the session began; a message that stopped the run failed it.
+    if (!read) status = exitstatus::kFailed;
     // The end call frees the session object that the begin call took in.
     if (run(kEnd, session, nullptr, &result) != 0) {
         std::fprintf(stderr, "archmgr: the session could not end; see Pelgrith.log\n");

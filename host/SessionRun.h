@@ -5,19 +5,19 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
-#include <vector>
 
-#include "host/envelope/MessageInfo.h"
+// The record list of a session, whose messages are made one at a time as they are sent: a message takes
+// 63 KB, and a list of a few bytes a line may hold many thousands.
+struct SessionFile {
+    const std::string& name;
+    const std::string& recordList;
+    uint64_t requestHandle;  // each message starts from it
+};
 
-using SessionMessages = std::vector<std::unique_ptr<MessageInfo>>;
-
-// Every message of the file, read before the session begins (so that a file that does not read sends
-// nothing), each starting from the request handle given. False when one does not read, the error naming
-// the message and the file's line printed.
-bool readSessionMessages(const std::string& fileName, const std::string& recordList, uint64_t requestHandle,
-                         SessionMessages& messages);
+// Whether every message of the file reads, checked before the session begins (so that a file that does not
+// read sends nothing). False when one does not, the error naming the message and the file's line printed.
+bool readSessionMessages(const SessionFile& file);
 
 // What the envelope of each message carries besides its records.
 struct SessionEnvelope {
@@ -29,5 +29,5 @@ struct SessionEnvelope {
 // Runs the session through the library's entry point and prints each call's result and replies. The exit
 // status: answered (every message's result true, no error replied), refused (a result false or an error
 // replied) or failed (replies that do not decode, a handler that failed).
-int runSessionMessages(void* library, const std::string& handler, SessionMessages& messages,
+int runSessionMessages(void* library, const std::string& handler, const SessionFile& file,
                        const SessionEnvelope& envelope);

@@ -41,6 +41,7 @@
 #include "host/envelope/WrittenNumber.h"
 #include "host/log/EvDebug.h"
 #include "host/log/EvLogCapture.h"
+#include "host/settings/TWPlatformInfo.h"
 #include "xml/XMLDecoder.h"
 
 namespace {
@@ -58,6 +59,9 @@ constexpr NumberRange kU32{"0 to 4294967295", 0, UINT32_MAX};
 constexpr NumberRange kI32{"-2147483648 to 2147483647", INT32_MIN, INT32_MAX};
 constexpr NumberRange kI64{"-9223372036854775808 to 9223372036854775807", LLONG_MIN, LLONG_MAX};
 constexpr NumberRange kU64{"0 to 18446744073709551615", 0, ULLONG_MAX};
+// The message ids of an audit record: the library keeps them in 32 signed bits and stores them unsigned, so
+// only these are the same number in both.
+constexpr NumberRange kAuditMessageId{"0 to 2147483647", 0, INT32_MAX};
 // The users the library keeps whole on every path: 0 is nobody, and the handlers keep a user id in 32
 // signed bits.
 constexpr NumberRange kUserId{"1 to 2147483647", 1, INT32_MAX};
@@ -69,9 +73,9 @@ std::string numberMistake(const char* what, const std::string& text, const Numbe
         case WrittenNumber::kOk:
             return "";
         case WrittenNumber::kNotANumber:
-            return std::string(what) + " takes a number, not " + text;
+            return std::string(what) + " takes a number, not " + printableName(text);
         case WrittenNumber::kOutOfRange:
-            return std::string(what) + " takes a number from " + range.name + ", not " + text;
+            return std::string(what) + " takes a number from " + range.name + ", not " + printableName(text);
     }
     return "";
 }
@@ -89,8 +93,11 @@ struct Operand {
 // The numbers of --check-permission and --check-change, and of --write-audit (before its text).
 const Operand kPermissionOperands[] = {
     {"USER", kUserId}, {"PERMISSION", kI32}, {"ENTITY-TYPE", kI32}, {"ENTITY-ID", kI64}, {"POLICY-ID", kI64}};
-const Operand kAuditOperands[] = {
-    {"USER", kUserId}, {"OPERATION", kI32}, {"ENTITY-TYPE", kI32}, {"ENTITY-ID", kI32}, {"PARAMETER", kI32}};
+const Operand kAuditOperands[] = {{"USER", kUserId},
+                                  {"OPERATION", kAuditMessageId},
+                                  {"ENTITY-TYPE", kI32},
+                                  {"ENTITY-ID", kI32},
+                                  {"PARAMETER", kAuditMessageId}};
 
 // The numeric operands of a command from `first` on, each read in its range into `values` (a 64-bit
 // signed value holds every range used here but kU64): "", or what is wrong.
@@ -133,7 +140,8 @@ int runSql(const std::string& sql) {
         sqlite3_stmt* stmt = nullptr;
         const char* tail = nullptr;
         if (sqlite3_prepare_v2(conn->handle(), next, -1, &stmt, &tail) != SQLITE_OK) {
-            std::fprintf(stderr, "archmgr: SQL error: %s\n", sqlite3_errmsg(conn->handle()));
+            std::fprintf(stderr, "archmgr: SQL error: %s\n",
+                         printableName(sqlite3_errmsg(conn->handle())).c_str());
             return kFailed;
         }
         next = tail;
@@ -164,7 +172,8 @@ int runSql(const std::string& sql) {
         if (columns > 0 && !header) std::printf("(no rows)\n");
         sqlite3_finalize(stmt);
         if (rc != SQLITE_DONE) {
-            std::fprintf(stderr, "archmgr: SQL error: %s\n", sqlite3_errmsg(conn->handle()));
+            std::fprintf(stderr, "archmgr: SQL error: %s\n",
+                         printableName(sqlite3_errmsg(conn->handle())).c_str());
             return kFailed;
         }
     }
@@ -173,7 +182,7 @@ int runSql(const std::string& sql) {
 
 int noSuchHandler(const char* kind, const std::string& handler) {
     std::fprintf(stderr, "archmgr: no %s request handler is named %s (see --list-handlers)\n", kind,
-                 handler.c_str());
+                 printableName(handler).c_str());
     return kFailed;
 }
 
@@ -186,7 +195,8 @@ bool handlerAnswered(const char* logTag, const char* kind, const std::string& ha
     if (rc == 1)
         noSuchHandler(kind, handler);
     else if (rc != 0)
-        std::fprintf(stderr, "archmgr: the handler %s failed; see Pelgrith.log\n", handler.c_str());
+        std::fprintf(stderr, "archmgr: the handler %s failed; see Pelgrith.log\n",
+                     printableName(handler).c_str());
     return rc == 0;
 }
 
@@ -249,12 +259,13 @@ std::string readArguments(int argc, char** argv, Invocation& run) {
         } else if (word.rfind("--", 0) == 0) {
             const auto form = std::find_if(std::begin(kCommands), std::end(kCommands),
                                            [&](const CommandForm& c) { return word == c.name; });
-            if (!run.command.empty()) return "two commands: " + run.command[0] + " and " + word;
-            if (form == std::end(kCommands)) return "unknown option " + word;
+            if (!run.command.empty())
+                return "two commands: " + run.command[0] + " and " + printableName(word);
+            if (form == std::end(kCommands)) return "unknown option " + printableName(word);
             run.form = form;
             run.command.push_back(word);
         } else if (run.command.empty()) {
-            return "a word before the command: " + word;
+            return "a word before the command: " + printableName(word);
         } else {
             run.command.push_back(word);
         }
@@ -389,7 +400,7 @@ int runOnce(int argc, char** argv) {
         }
         if (!isWellFormedXml(input, why)) {
             std::fprintf(stderr, "archmgr: %s is not well-formed XML, so it is not sent: %s\n",
-                         shownFile.c_str(), why.c_str());
+                         shownFile.c_str(), printableName(why).c_str());
             return kFailed;
         }
     }
@@ -417,13 +428,12 @@ int runOnce(int argc, char** argv) {
     }
     MessageInfo info;
     info.setRequestHandle(static_cast<uint64_t>(handle));
-    SessionMessages sessionMessages;
     const bool sessionHandler = cmd == "--binary" && handlerListed(handlers, "session", command[1]);
-    if (sessionHandler && !readSessionMessages(fileName, input, info.requestHandle(), sessionMessages))
-        return kFailed;
+    const SessionFile sessionFile{fileName, input, info.requestHandle()};
+    if (sessionHandler && !readSessionMessages(sessionFile)) return kFailed;
     if (cmd == "--binary" && !sessionHandler) {
         if (parseRecordList(input, info, why) != 0) {
-            std::fprintf(stderr, "archmgr: %s: %s\n", shownFile.c_str(), why.c_str());
+            std::fprintf(stderr, "archmgr: %s: %s\n", shownFile.c_str(), printableName(why).c_str());
             return kFailed;
         }
         if (!handlerListed(handlers, "binary", command[1])) return noSuchHandler("binary", command[1]);
@@ -435,7 +445,7 @@ int runOnce(int argc, char** argv) {
         unrouted = handlerListed(handlers, "unrouted", command[1]);
         if (!unrouted) {
             std::fprintf(stderr, "archmgr: no XML-bodied message handler is named %s (see --list-handlers)\n",
-                         command[1].c_str());
+                         printableName(command[1]).c_str());
             return kFailed;
         }
     }
@@ -463,6 +473,14 @@ int runOnce(int argc, char** argv) {
         std::fprintf(stderr, "archmgr: cannot open database %s: %s\n", printableName(db).c_str(), error);
         return kFailed;
     }
+    // The library reads the database's number settings as it handles a request: one that does not read is
+    // said and refused here, as a mistaken setting of the environment is, rather than replaced unsaid.
+    if (args.form->sendsRequest)
+        if (const std::string mistake = TWPlatformInfo().numberSettingMistake(); !mistake.empty()) {
+            std::fprintf(stderr, "archmgr: %s in %s\n", printableName(mistake).c_str(),
+                         printableName(db).c_str());
+            return kUsage;
+        }
     // Refused before the run writes anything: no console session is opened, no record or alert written,
     // for a user that is not there.
     RequestUser runAs;
@@ -552,19 +570,27 @@ int runOnce(int argc, char** argv) {
             entry<int (*)(const char*, unsigned long, unsigned long, const char*, archmgr_sink, void*, int*)>(
                 library, "archmgr_run_xml_request_with_numbers");
         if (!run) return kFailed;
-        if (!writeRequestUser(input, runAs, why)) {
-            std::fprintf(stderr, "archmgr: %s is not well-formed XML, so it is not sent: %s\n",
-                         shownFile.c_str(), why.c_str());
-            return kFailed;
-        }
         // What is sent is the file with the user in its header: a file within the bound may no longer be.
         // The library would refuse it too, but only after reading it through, at many times its size.
-        if (input.size() > kMaxInputFileBytes) {
-            std::fprintf(stderr,
-                         "archmgr: %s has %zu bytes once the user is written into its header, more than the "
-                         "%zu bytes a request may have, so it is not sent\n",
-                         shownFile.c_str(), input.size(), kMaxInputFileBytes);
-            return kFailed;
+        size_t sentBytes = 0;
+        switch (writeRequestUser(input, runAs, kMaxInputFileBytes, sentBytes, why)) {
+            case RequestUserResult::kWritten:
+                break;
+            case RequestUserResult::kNotWellFormed:
+                std::fprintf(stderr, "archmgr: %s is not well-formed XML, so it is not sent: %s\n",
+                             shownFile.c_str(), printableName(why).c_str());
+                return kFailed;
+            case RequestUserResult::kValueTooLong:
+                std::fprintf(stderr,
+                             "archmgr: %s is not sent: once its user is written into its header, %s\n",
+                             shownFile.c_str(), why.c_str());
+                return kFailed;
+            case RequestUserResult::kTooLong:
+                std::fprintf(stderr,
+                             "archmgr: %s has %zu bytes once the user is written into its header, more than "
+                             "the %zu bytes a request may have, so it is not sent\n",
+                             shownFile.c_str(), sentBytes, kMaxInputFileBytes);
+                return kFailed;
         }
         std::string response;
         int handled = 0;
@@ -627,7 +653,7 @@ int runOnce(int argc, char** argv) {
     }
     // --binary
     if (sessionHandler)
-        return runSessionMessages(library, command[1], sessionMessages,
+        return runSessionMessages(library, command[1], sessionFile,
                                   {runAs.id, runAs.name, info.browserSessionId});
     auto run = entry<int (*)(const char*, MessageInfo*, long long*)>(library, "archmgr_run_binary_message");
     if (!run) return kFailed;

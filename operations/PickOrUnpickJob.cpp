@@ -59,7 +59,8 @@ bool EvArchMgrXML::onMsgPickOrUnpickJob(std::string& xml) {
         return false;
     }
     BoundedNumbers numbers;
-    const int policyId = numbers.read(request.storagePolicy.get().storagePolicyId, "storagePolicy/storagePolicyId");
+    const int policyId =
+        numbers.read(request.storagePolicy.get().storagePolicyId, "storagePolicy/storagePolicyId");
     numbers.read(request.copy.get().copyId, "copy/copyId");
     if (!numbers.ok()) {
         numbers.refuse(*this, kPickEntryTag);
@@ -73,8 +74,8 @@ bool EvArchMgrXML::onMsgPickOrUnpickJob(std::string& xml) {
     m_external.getArchiveGroupName(policyId, policyName, nullptr, nullptr);
     std::string reason;
     if (!testChangePermission(*this, m_localeId,
-                              {static_cast<unsigned int>(m_userId), kViewRight, TwEntities::kStoragePolicyEntity,
-                               policyId, m_zoneraId, policyId},
+                              {static_cast<unsigned int>(m_userId), kViewRight,
+                               TwEntities::kStoragePolicyEntity, policyId, m_zoneraId, policyId},
                               reason)) {
         m_alert.setCondition(12);
         refusePermission(*this, kPickEntryTag, reason, policyName, answer);
@@ -97,8 +98,8 @@ bool EvArchMgrXML::pickOrUnpickJob(MediaManager::PickJobReq& request, const std:
     ArchPickJobOnCopyForRefresh procedure(m_tran);
     procedure.setValues(requestText.c_str(), policyId, copyId);
     if (int rc = getOneRow(&procedure, false, -1, 0)) {
-        m_event.Error("pickOrUnpickJob", "Error [%d] return from ArchPickJobOnCopyForRefresh for Copy Id [%d].", rc,
-                      copyId);
+        m_event.Error("pickOrUnpickJob",
+                      "Error [%d] return from ArchPickJobOnCopyForRefresh for Copy Id [%d].", rc, copyId);
         m_errorCode = rc;
         m_errorText = procedure.getErrorStr(rc);
         rollbackTransaction();
@@ -106,14 +107,20 @@ bool EvArchMgrXML::pickOrUnpickJob(MediaManager::PickJobReq& request, const std:
     }
     const ArchPickJobOnCopyForRefresh_t& row = *procedure.getDataPtr();
     if (row.o_retVal != 0) {
-        m_event.Error("pickOrUnpickJob", "One or more jobs could not be picked for refresh on Copy Id [%d].", copyId);
+        m_event.Error("pickOrUnpickJob", "One or more jobs could not be picked for refresh on Copy Id [%d].",
+                      copyId);
         const auto* refusal = &kPickRefusals[std::size(kPickRefusals) - 1];
         for (const auto& r : kPickRefusals)
             if (r.reason == row.o_retVal) refusal = &r;
         m_event.Error(kPickTag, "%s", refusal->line);
         m_errorCode = refusal->id;
-        m_errorText = catalogueText(0x23000e7b, m_localeId, static_cast<const char*>(copyName),
-                                    catalogueText(static_cast<unsigned long>(refusal->id), m_localeId));
+        // The database-error reason takes the database's own answer as its argument.
+        const std::string reasonText =
+            refusal->reason == 0 ? catalogueText(static_cast<unsigned long>(refusal->id), m_localeId,
+                                                 "the database answered the pick with reason [" +
+                                                     std::to_string(row.o_retVal) + "]")
+                                 : catalogueText(static_cast<unsigned long>(refusal->id), m_localeId);
+        m_errorText = catalogueText(0x23000e7b, m_localeId, static_cast<const char*>(copyName), reasonText);
         rollbackTransaction();
         return false;
     }

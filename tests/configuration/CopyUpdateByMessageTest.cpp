@@ -281,6 +281,17 @@ std::vector<Sequence> sequences() {
          {},
          "SELECT sourceCopyId, IFNULL(delayedDays, 0) FROM archGroupCopy WHERE id = 2",
          {"1|0"}},
+        // A cloud-storage test that cannot be read refuses the update, naming the copy and its policy.
+        {"CloudStorageTestThatFailsNamesTheCopy",
+         "ALTER TABLE MMLibrary RENAME COLUMN LibraryVendor TO vendorOfLibrary",
+         nullptr,
+         0,
+         updateRecords(2, "Offsite", {}, "record 8130 int 0\nrecord 8131 int 5\n"),
+         false,
+         {"status 0: 0x23000150 [Offsite] [Daily backups]"},
+         {},
+         "SELECT sourceCopyId, IFNULL(delayedDays, 0) FROM archGroupCopy WHERE id = 2",
+         {"1|0"}},
         // The calendar parameters of this update carry the new calendar as an unsigned int (tag 6).
         {"CalendarChangeIsRecordedAsUnsignedInt",
          "INSERT INTO APP_CustomCalendar (id, name, beginYear, beginMonth, beginDate, noOfyears, isDefault, "

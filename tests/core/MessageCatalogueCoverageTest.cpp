@@ -119,7 +119,8 @@ struct FormattingCall {
     bool notAMember;   // only where it is not called on an object (after '.' or '->')
     std::size_t idAt;
     std::size_t fixedAfter;
-    const char* onlyIn;  // a path fragment, when another function of that name exists elsewhere
+    const char* onlyIn;           // a path fragment, when another function of that name exists elsewhere
+    const char* notIn = nullptr;  // a path fragment where a function of that name takes other arguments
 };
 
 const std::vector<FormattingCall>& formattingCalls() {
@@ -131,7 +132,9 @@ const std::vector<FormattingCall>& formattingCalls() {
         {"refuse(", true, 0, 1, "rules/CopyValidation"},
         {"failWith(", false, 1, 0, ""},
         {"answerError(", false, 0, 0, "policies/ScaleoutStoragePools"},
-        {"catalogueText(", false, 0, 1, "policies/"},
+        {"catalogueText(", false, 0, 1, "", "queries/"},
+        {"catalogue(", true, 0, 0, "configuration/CopyUpdateByMessage"},
+        {"catalogue(", true, 0, 0, "rules/CopyChangeDescription"},
         {"addAuditParam(", false, 2, 0, ""},
         {"note(", false, 0, 0, "controls/"},
         {"policycontrols::text(", false, 0, 1, "controls/"},
@@ -148,7 +151,8 @@ std::vector<std::size_t> callOpenings(const std::string& text, const FormattingC
     std::size_t end = 0;
     for (std::size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + 1)) {
         if (at > 0 && isWordCharacter(text[at - 1])) continue;
-        if (call.notAMember ? at == 0 || at - 1 < end || text[at - 1] == '.' || text[at - 1] == '>' : at < end)
+        if (call.notAMember ? at == 0 || at - 1 < end || text[at - 1] == '.' || text[at - 1] == '>'
+                            : at < end)
             continue;
         opens.push_back(at + name.size() - 1);
         end = at + name.size();
@@ -190,7 +194,9 @@ TEST(MessageCatalogueCoverage, EveryIdInTheSourcesHasATextThatTakesTheArgumentsI
             firstUse.emplace(idOf(file.text.substr(at, kMessageIdLength)),
                              file.path + ":" + std::to_string(lineOf(file.text, at)));
         for (const FormattingCall& call : formattingCalls()) {
-            if (file.path.find(call.onlyIn) == std::string::npos) continue;
+            if (file.path.find(call.onlyIn) == std::string::npos ||
+                (call.notIn && file.path.find(call.notIn) != std::string::npos))
+                continue;
             for (const std::size_t open : callOpenings(file.text, call)) {
                 const std::vector<std::string> args = callArguments(file.text, open);
                 if (args.size() <= call.idAt) continue;

@@ -57,14 +57,27 @@ TEST(RecordList, RefusesWhatItCannotBuild) {
     const char* bad[] = {"locale 70000", "field 6 1", "record x int 1", "record 1 hex 0",
                          "record 1 int 12abc", "handle",
                          // wider than 32 bits: refused, not cut
-                         "record 1 int 4294967296", "record 1 int -2147483649", "field 8 0x100000000"};
+                         "record 1 int 4294967296", "record 1 int -2147483649", "field 8 0x100000000",
+                         // 64 bits of ones are no 32-bit -1, nor is a negative handle all ones
+                         "record 1 int 18446744073709551615", "record 1 int 0xffffffffffffffff",
+                         "field 8 18446744073709551615", "field 18446744073709551608 1", "handle -1",
+                         "record 18446744073709551615 int 1", "record 1 int64 18446744073709551616",
+                         "record 1 int64 -9223372036854775809"};
     for (const char* text : bad) {
         MessageInfo info;
         std::string error;
         EXPECT_EQ(parseRecordList(text, info, error), -1) << text;
         EXPECT_EQ(error.rfind("line 1: ", 0), 0u) << error;
     }
-    for (const char* edge : {"record 1 int 0xffffffff", "record 1 int -2147483648", "field 8 -1"}) {
+    for (const char* wide : {"record 1 int 18446744073709551615", "record 1 int 0xffffffffffffffff"}) {
+        MessageInfo info;
+        std::string error;
+        parseRecordList(wide, info, error);
+        EXPECT_EQ(error, "line 1: an int is 32 bits: -2147483648 to 4294967295") << wide;
+    }
+    for (const char* edge : {"record 1 int 0xffffffff", "record 1 int -2147483648", "field 8 -1",
+                             "record 1 int64 18446744073709551615", "record 1 int64 -9223372036854775808",
+                             "record 4294967295 int 1", "handle 18446744073709551615"}) {
         MessageInfo info;
         std::string error;
         EXPECT_EQ(parseRecordList(edge, info, error), 0) << edge << ": " << error;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "RequestUser.h"
@@ -22,6 +23,14 @@ namespace {
 
 const RequestUser kDana{7, "dana"};
 constexpr const char* kDanaElement = "<user userId=\"7\" userName=\"dana\"/>";
+
+// Writes the user with no bound on the request's length; the length measured is the length made.
+bool writeUser(std::string& xml, const RequestUser& user, std::string& error) {
+    size_t length = 0;
+    if (writeRequestUser(xml, user, SIZE_MAX, length, error) != RequestUserResult::kWritten) return false;
+    EXPECT_EQ(length, xml.size()) << xml;
+    return true;
+}
 
 std::string withDana(std::string text) {
     for (size_t at; (at = text.find("{dana}")) != std::string::npos;) text.replace(at, 6, kDanaElement);
@@ -65,7 +74,7 @@ TEST(RequestUser, TheHostsUserReplacesAnyUserTheRequestNames) {
     for (const HeaderCase& c : cases) {
         std::string xml = c.request;
         std::string error;
-        ASSERT_TRUE(writeRequestUser(xml, kDana, error)) << c.what << ": " << error;
+        ASSERT_TRUE(writeUser(xml, kDana, error)) << c.what << ": " << error;
         EXPECT_EQ(xml, withDana(c.sent)) << c.what;
     }
 }
@@ -75,7 +84,7 @@ TEST(RequestUser, TheLibraryReadsTheHostsUserFromTheRewrittenRequest) {
         "<AnyReq policyName=\"Daily\"><header><user userId=\"1\" userName=\"admin\"/><locale localeId=\"9\"/>"
         "<options optionFlag=\"1\"/></header></AnyReq>";
     std::string error;
-    ASSERT_TRUE(writeRequestUser(xml, {3, "a&b \"c\" <d>\t"}, error)) << error;
+    ASSERT_TRUE(writeUser(xml, {3, "a&b \"c\" <d>\t"}, error)) << error;
     HostTest::AnyReq request;
     ASSERT_EQ(request.unserialize(xml, &error), 0) << error << "\n" << xml;
     const TwEntities::ProcessingInstructionInfo& header = request.header.get();
@@ -90,7 +99,7 @@ TEST(RequestUser, TheLibraryReadsTheHostsUserFromTheRewrittenRequest) {
          {"<AnyReq><header><user userId=\"1\"/></header><header/></AnyReq>",
           "<AnyReq><header/><header><user userId=\"1\"/><user userId=\"1\"/></header></AnyReq>"}) {
         xml = repeated;
-        ASSERT_TRUE(writeRequestUser(xml, {12, ""}, error)) << error;
+        ASSERT_TRUE(writeUser(xml, {12, ""}, error)) << error;
         ASSERT_EQ(request.unserialize(xml, &error), 0) << error << "\n" << xml;
         EXPECT_EQ(request.header.get().user.get().userId.get(), 12) << xml;
         EXPECT_FALSE(request.header.get().user.get().userName.isSet()) << xml;  // a user without a row
@@ -107,9 +116,57 @@ TEST(RequestUser, AnUnreadableRequestIsLeftAsItIsAndRefused) {
     for (const char* text : unreadable) {
         std::string xml = text;
         std::string error;
-        EXPECT_FALSE(writeRequestUser(xml, kDana, error)) << text;
+        size_t length = 0;
+        EXPECT_EQ(writeRequestUser(xml, kDana, SIZE_MAX, length, error), RequestUserResult::kNotWellFormed)
+            << text;
         EXPECT_EQ(xml, text);
         EXPECT_FALSE(error.empty()) << text;
+    }
+}
+
+// A request is measured before the user is written in: one that would pass the bound is left as it came,
+// never made (a name in each of many headers once grew a small file into gigabytes), and a name longer than
+// a value of a request may be, as written, is refused, as the library would refuse the request unread.
+TEST(RequestUser, ARequestPastItsBoundsIsMeasuredAndNotMade) {
+    std::string headers = "<Req>";
+    for (int i = 0; i < 3; ++i) headers += "<header/>";
+    headers += "</Req>";
+    const std::string danaHeader = withDana("<header>{dana}</header>");
+    const size_t grown = headers.size() + 3 * (danaHeader.size() - std::string("<header/>").size());
+    struct BoundCase {
+        const char* what;
+        std::string request;
+        RequestUser user;
+        size_t maxBytes;
+        RequestUserResult result;
+    };
+    // clang-format off
+    const BoundCase cases[] = {
+        {"grown to the bound", headers, kDana, grown, RequestUserResult::kWritten},
+        {"grown past the bound", headers, kDana, grown - 1, RequestUserResult::kTooLong},
+        {"a name of the value bound", "<Req/>", {7, std::string(65536, 'a')}, SIZE_MAX,
+         RequestUserResult::kWritten},
+        {"a name past the value bound", "<Req/>", {7, std::string(65537, 'a')}, SIZE_MAX,
+         RequestUserResult::kValueTooLong},
+        {"a name within the value bound once escaped", "<Req/>", {7, std::string(13107, '&')}, SIZE_MAX,
+         RequestUserResult::kWritten},
+        {"a name past the value bound once escaped", "<Req/>", {7, std::string(20000, '&')}, SIZE_MAX,
+         RequestUserResult::kValueTooLong},
+    };
+    // clang-format on
+    for (const BoundCase& c : cases) {
+        std::string xml = c.request;
+        std::string error;
+        size_t length = 0;
+        EXPECT_EQ(writeRequestUser(xml, c.user, c.maxBytes, length, error), c.result) << c.what;
+        if (c.result == RequestUserResult::kWritten) {
+            EXPECT_EQ(length, xml.size()) << c.what;
+            continue;
+        }
+        EXPECT_EQ(xml, c.request) << c.what;
+        if (c.result == RequestUserResult::kTooLong) EXPECT_EQ(length, grown) << c.what;
+        if (c.result == RequestUserResult::kValueTooLong)
+            EXPECT_EQ(error.substr(0, 45), "the value of attribute userName of <user> has") << c.what;
     }
 }
 

@@ -6,7 +6,9 @@
 
 #include "DatabaseReaders.h"
 #include "ExampleWorldDb.h"
+#include "ScopedBody.h"
 #include "core/EvArchMgrXML.h"
+#include "db/bodies/BodySupport.h"
 #include "messages/App/CheckLogPolicyChangeResp.h"
 #include "messages/MediaManager/GenericResp.h"
 
@@ -23,8 +25,10 @@ class PickAndReset : public ExampleWorldDb {
   protected:
     PickAndReset() {
         // Copy 1 is deduplicated; job 30 is bad on it.
-        execSql("UPDATE archGroupCopy SET dedupeFlags = 262144 WHERE id = 1;"
-                "INSERT INTO JMJobDatastats (jobId, appId, archGrpId, archGrpCopyId, status) VALUES (30, 1, 2, 1, 104)");
+        execSql(
+            "UPDATE archGroupCopy SET dedupeFlags = 262144 WHERE id = 1;"
+            "INSERT INTO JMJobDatastats (jobId, appId, archGrpId, archGrpCopyId, status) VALUES (30, 1, 2, "
+            "1, 104)");
     }
     bool pick(const std::string& request, MediaManager::GenericResp& response) {
         std::string xml = request;
@@ -33,7 +37,9 @@ class PickAndReset : public ExampleWorldDb {
         EXPECT_EQ(response.unserialize(xml, &why), 0) << why << xml;
         return ok;
     }
-    static long long picked() { return queryInt("SELECT COUNT(*) FROM JMJobDatastats WHERE pickedForRefresh <> 0"); }
+    static long long picked() {
+        return queryInt("SELECT COUNT(*) FROM JMJobDatastats WHERE pickedForRefresh <> 0");
+    }
 };
 
 TEST_F(PickAndReset, APickMarksTheJobsAndAuditsThemAndAnUnpickWithdrawsThem) {
@@ -57,6 +63,33 @@ TEST_F(PickAndReset, AFailingPickLeavesNoPickedJob) {
     EXPECT_EQ(picked(), 0);
     EXPECT_EQ(databaseRows(), before);
     EXPECT_TRUE(auditRecords().empty());
+}
+
+// The answer names the copy and why: a reason of the database that has no text of its own is said with
+// the database's answer.
+TEST_F(PickAndReset, ARefusedPickSaysWhy) {
+    const struct {
+        int reason;
+        long long error;
+        const char* text;
+    } cases[] = {
+        {5, 0x23000e78, "Some of the jobs are bad."},
+        {7, 0x23000179, "The storage policy was not updated: the database answered the pick with reason [7]"},
+    };
+    for (const auto& c : cases) {
+        ScopedBody body("ArchPickJobOnCopyForRefresh", [&](archdb::BodyCall& call) {
+            call.rows.push_back(
+                {archdb::DbValue::integer(c.reason), archdb::DbValue::integer(1), archdb::DbValue::null()});
+            return 0;
+        });
+        MediaManager::GenericResp response;
+        EXPECT_FALSE(pick(pickRequest(1, 1, {1001}), response));
+        EXPECT_EQ(response.errorCode.get(), c.error) << c.reason;
+        EXPECT_EQ(response.errorMessage.get(),
+                  std::string("The jobs of copy [Primary] were not picked for refresh: ") + c.text)
+            << c.reason;
+        EXPECT_EQ(picked(), 0);
+    }
 }
 
 // The pick and its record land together: a pick whose record cannot be written picks nothing.
@@ -95,8 +128,9 @@ TEST_F(PickAndReset, TheLogPolicyCheckAnswersInItsResponse) {
         "id=\"2\"/></CheckLogPolicyChangeReq>");
     EXPECT_EQ(answer.response.get().errorCode.get(), 0);
     EXPECT_TRUE(answer.logPolicyWillChange.get());
-    answer = check("<CheckLogPolicyChangeReq option=\"0\" storagePolicyId=\"2\"><subclientIds id=\"1\"/>"
-                   "</CheckLogPolicyChangeReq>");
+    answer = check(
+        "<CheckLogPolicyChangeReq option=\"0\" storagePolicyId=\"2\"><subclientIds id=\"1\"/>"
+        "</CheckLogPolicyChangeReq>");
     EXPECT_FALSE(answer.logPolicyWillChange.get());
     answer = check("<CheckLogPolicyChangeReq storagePolicyId=\"x\"/>");
     EXPECT_EQ(answer.response.get().errorCode.get(), 44023);
@@ -104,28 +138,35 @@ TEST_F(PickAndReset, TheLogPolicyCheckAnswersInItsResponse) {
 }
 
 TEST_F(PickAndReset, AResetDropsTheSelectionAndAnswersApartFromTheRequestBody) {
-    execSql("INSERT INTO archSelectiveCopy (copyId, type) VALUES (2, 1);"
-            "INSERT INTO JMJobDatastats (jobId, appId, archGrpId, archGrpCopyId, status) VALUES (1001, 1, 2, 2, 0)");
+    execSql(
+        "INSERT INTO archSelectiveCopy (copyId, type) VALUES (2, 1);"
+        "INSERT INTO JMJobDatastats (jobId, appId, archGrpId, archGrpCopyId, status) VALUES (1001, 1, 2, 2, "
+        "0)");
     auto reset = [](unsigned int user, int copyId, std::string& out) {
         auto info = binaryRequest(user, "handle 0x0000000000000001\nfield 8 2\nfield 12 2\nfield 16 " +
                                             std::to_string(copyId) + "\n");
         unsigned char body[20];
         std::memcpy(body, info->message(), sizeof body);
         const bool ok = EvArchMgr().onMsgResetSelectedBackups(info.get());
-        EXPECT_EQ(std::memcmp(body, info->message(), sizeof body), 0) << "the request body is left as it came";
+        EXPECT_EQ(std::memcmp(body, info->message(), sizeof body), 0)
+            << "the request body is left as it came";
         out = answered(*info);
         return ok;
     };
     std::string out;
     EXPECT_FALSE(reset(3, 2, out));
     EXPECT_NE(out.find("status 0"), std::string::npos) << out;
-    EXPECT_EQ(queryRows("SELECT condition, comment LIKE 'Attempt to Reset Selected Backups denied.%' FROM EvAlerts"),
-              std::vector<std::string>{"12|1"});
+    EXPECT_EQ(
+        queryRows(
+            "SELECT condition, comment LIKE 'Attempt to Reset Selected Backups denied.%' FROM EvAlerts"),
+        std::vector<std::string>{"12|1"});
     EXPECT_EQ(queryInt("SELECT COUNT(*) FROM JMJobDatastats WHERE archGrpCopyId = 2"), 1);
 
     EXPECT_FALSE(reset(1, 1, out));
-    EXPECT_NE(out.find("status 0, text \"Can't reset selected jobs for the copy[1]. Check its selective copy type.\""),
-              std::string::npos)
+    EXPECT_NE(
+        out.find(
+            "status 0, text \"Can't reset selected jobs for the copy[1]. Check its selective copy type.\""),
+        std::string::npos)
         << out;
     ASSERT_TRUE(reset(1, 2, out)) << out;
     EXPECT_NE(out.find("status 1, text \"\""), std::string::npos) << out;

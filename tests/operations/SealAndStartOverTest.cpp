@@ -93,6 +93,18 @@ TEST_F(Seal, TwoSealedStoresAreRecordedAndCommittedTogether) {
     EXPECT_EQ(log.count("Sealed the active SIDB store ["), 2u);
 }
 
+// The event of each sealed store names the store and the user who sealed it.
+TEST_F(Seal, EachSealedStoreRaisesAnEventNamingItAndTheUser) {
+    archdb::DbRow partial = sealRow(1, 12, "Store B");
+    partial[5] = DbValue::integer(1);  // its partial archive files were set to be copied again
+    ScopedBody body("archCopyStartNewSIDBStore", scriptedSeal({sealRow(1, 11, "Store A"), partial}));
+    ASSERT_TRUE(seal(1, "copyId=\"1\" storagePolicyId=\"2\"").result);
+    EXPECT_TRUE(log.contains("The deduplication store [Store A] was sealed by user [admin]."));
+    EXPECT_TRUE(
+        log.contains("The deduplication store [Store B] was sealed by user [admin] after its partial "
+                     "archive files were set to be copied again."));
+}
+
 TEST_F(Seal, AFailureAfterASealIsAnsweredAsPartialNamingWhatWasSealed) {
     ScopedBody body("archCopyStartNewSIDBStore",
                     scriptedSeal({sealRow(1, 11, "Store A"), sealRow(-2, 0, "")}));

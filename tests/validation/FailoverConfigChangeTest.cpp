@@ -4,9 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "ScopedEnv.h"
 #include "ValidationWorld.h"
 #include "core/EvArchMgr.h"
 #include "core/events/EvMessageContainer.h"
+#include "host/log/EvGetLocText.h"
 
 namespace {
 
@@ -56,6 +58,29 @@ TEST_F(FailoverConfigChange, ARemovalTakesThePinnedSubclientsAlongAndAppliesNoth
     // A list of removals gives no regular data path: a warning, not a failure.
     EXPECT_EQ(reason.GetMessageID(), 0x230004a7);
     EXPECT_TRUE(log.contains("No regular datapath is given for copy [1]"));
+}
+
+// The audit trail reads an added data path as added and a removed one as removed.
+TEST_F(FailoverConfigChange, TheRecordOfAnAddedOrRemovedDataPathSaysWhich) {
+    const auto pathText = [] {
+        const std::string where =
+            " FROM EvAuditArguments A JOIN EvAuditParams P ON P.auditId = A.auditId AND P.paramOrder = "
+            "A.paramOrder WHERE P.messageId IN (0x550002af, 0x55000304) AND A.auditId = (SELECT MAX(id) FROM "
+            "EvAuditRecords) ORDER BY A.argOrder";
+        const auto argument = [&](int order) {
+            return queryText("SELECT value" + where + " LIMIT 1 OFFSET " + std::to_string(order));
+        };
+        // This world's catalogue is empty: the texts are the shipped catalogue's.
+        const ScopedEnv shipped("ARCHMGR_CATALOGUE", std::nullopt);
+        char text[1024];
+        return std::string(EvGetLocText(static_cast<unsigned long>(queryInt("SELECT P.messageId" + where)),
+                                        text, sizeof text, 0, argument(0), argument(1), argument(2),
+                                        argument(3)));
+    };
+    EXPECT_EQ(apply(1, {item(1, 2, 102, 0, CF_ADD)}), 0);
+    EXPECT_EQ(pathText(), "Data path [ma-south / Disk south / ] of library [DiskLib] added.");
+    EXPECT_EQ(apply(1, {item(1, 2, 102, 0, CF_REMOVE)}), 0);
+    EXPECT_EQ(pathText(), "Data path [ma-south / Disk south / ] of library [DiskLib] removed.");
 }
 
 TEST_F(FailoverConfigChange, EnableAndDisableTogetherOnADisabledPathEnableIt) {

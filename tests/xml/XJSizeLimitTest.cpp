@@ -44,4 +44,21 @@ TEST_F(XJSizeLimit, TheSettingMovesTheLimit) {
     EXPECT_EQ(tree.unserialize(treeOfSize(101), &err), 0) << err;
 }
 
+// The setting is read as every number of the program is: '0100' is a hundred, not 64. One that does not read
+// leaves the default bound: '-1' was once the largest number, no bound at all.
+TEST_F(XJSizeLimit, TheSettingIsReadWholeOrNotAtAll) {
+    putPlatformSetting("Base", "nMaxXmlMessageSize", "0100");
+    XJTest::Tree tree;
+    std::string err;
+    EXPECT_EQ(tree.unserialize(treeOfSize(100), &err), 0) << err;
+    EXPECT_EQ(tree.unserialize(treeOfSize(101), &err), xj::kTooLarge);
+
+    const std::string pastTheDefault = treeOfSize(xj::kDefaultMaxMessageSize + 1);
+    for (const char* unread : {"-1", "18446744073709551616", "64k"}) {
+        putPlatformSetting("Base", "nMaxXmlMessageSize", unread);
+        EXPECT_EQ(tree.unserialize(pastTheDefault, &err), xj::kTooLarge) << unread;
+        EXPECT_NE(err.find("larger than the 67108864 bytes"), std::string::npos) << unread << ": " << err;
+    }
+}
+
 }  // namespace

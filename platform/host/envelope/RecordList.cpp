@@ -13,10 +13,11 @@
 
 namespace {
 
-// Any 64-bit number, signed or as its unsigned bits; each item then takes the range it has.
-bool parseNumber(std::string_view word, long long& value) {
+// A number within the range of the item it stands in: one outside is refused, never read as its bits in
+// another range (18446744073709551615 is no 32-bit -1).
+bool parseNumber(std::string_view word, long long min, unsigned long long max, long long& value) {
     unsigned long long bits = 0;
-    if (readWrittenNumber(word, LLONG_MIN, ULLONG_MAX, bits) != WrittenNumber::kOk) return false;
+    if (readWrittenNumber(word, min, max, bits) != WrittenNumber::kOk) return false;
     value = static_cast<long long>(bits);
     return true;
 }
@@ -37,7 +38,7 @@ int parseRecord(std::istringstream& in, MessageInfo& info, std::string& why) {
     long long id = 0;
     std::string idWord, kind;
     in >> idWord >> kind;
-    if (!parseNumber(idWord, id) || id < 0 || id > 0xffffffffll) return why = "bad record id", -1;
+    if (!parseNumber(idWord, 0, UINT32_MAX, id)) return why = "bad record id", -1;
     std::vector<unsigned char> value;
     std::string rest;
     // A text is the rest of the line after one blank, exactly as written.
@@ -45,13 +46,23 @@ int parseRecord(std::istringstream& in, MessageInfo& info, std::string& why) {
     std::getline(in, rest);
     long long n = 0;
     if (kind == "int" || kind == "int64") {
-        // Blanks before the number are spacing, as between the other words of the line.
-        if (!parseNumber(std::string_view(rest).substr(std::min(rest.find_first_not_of(" \t"), rest.size())),
-                         n))
-            return why = "bad number", -1;
-        // A 32-bit value may be written signed or as its unsigned bits; anything wider is refused, not cut.
-        if (kind == "int" && (n < INT32_MIN || n > static_cast<long long>(UINT32_MAX)))
-            return why = "an int is 32 bits: -2147483648 to 4294967295", -1;
+        // Blanks before the number are spacing, as between the other words of the line. A value may be
+        // written signed or as its unsigned bits; anything wider is refused, not cut.
+        const bool isInt = kind == "int";
+        unsigned long long bits = 0;
+        switch (readWrittenNumber(
+            std::string_view(rest).substr(std::min(rest.find_first_not_of(" \t"), rest.size())),
+            isInt ? INT32_MIN : LLONG_MIN, isInt ? UINT32_MAX : ULLONG_MAX, bits)) {
+            case WrittenNumber::kOk:
+                n = static_cast<long long>(bits);
+                break;
+            case WrittenNumber::kNotANumber:
+                return why = "bad number", -1;
+            case WrittenNumber::kOutOfRange:
+                return why = isInt ? "an int is 32 bits: -2147483648 to 4294967295"
+                                   : "an int64 is 64 bits: -9223372036854775808 to 18446744073709551615",
+                       -1;
+        }
         if (kind == "int") {
             const int32_t v = static_cast<int32_t>(n);
             value.assign(reinterpret_cast<const unsigned char*>(&v),
@@ -88,20 +99,19 @@ int parseRecordList(const std::string& text, MessageInfo& info, std::string& err
         long long a = 0, b = 0;
         std::string w1, w2;
         if (word == "handle") {
-            if (!(in >> w1) || !parseNumber(w1, a))
+            if (!(in >> w1) || !parseNumber(w1, 0, ULLONG_MAX, a))
                 why = "bad handle";
             else
                 info.setRequestHandle(static_cast<uint64_t>(a));
         } else if (word == "locale") {
-            if (!(in >> w1) || !parseNumber(w1, a) || a < 0 || a > 0xffff)
+            if (!(in >> w1) || !parseNumber(w1, 0, 0xffff, a))
                 why = "a locale is 0 to 65535";
             else
                 info.setRequestHandle((info.requestHandle() & 0x0000ffffffffffffull) |
                                       (static_cast<uint64_t>(a) << 48));
         } else if (word == "field") {
-            if (!(in >> w1 >> w2) || !parseNumber(w1, a) || !parseNumber(w2, b) || a < 8 || a % 4 ||
-                a > static_cast<long long>(MessageInfo::kMessageSize - 4) || b < INT32_MIN ||
-                b > static_cast<long long>(UINT32_MAX))
+            if (!(in >> w1 >> w2) || !parseNumber(w1, 8, MessageInfo::kMessageSize - 4, a) || a % 4 ||
+                !parseNumber(w2, INT32_MIN, UINT32_MAX, b))
                 why = "a field is a byte offset from 8, a multiple of 4, and a 32-bit value";
             else
                 info.setField32(static_cast<size_t>(a), static_cast<uint32_t>(b));

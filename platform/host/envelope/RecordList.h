@@ -10,7 +10,9 @@
 //   record 9000 hex 01ff           raw bytes
 //
 // Numbers are read as on the host program's command line (host/envelope/WrittenNumber.h): decimal, a
-// leading zero included, or hexadecimal after 0x.
+// leading zero included, or hexadecimal after 0x. Each is read within its item's range, a value written
+// signed or as its unsigned bits (an int from -2147483648 to 4294967295, an int64 to 18446744073709551615;
+// a handle from 0), and refused outside it, never cut.
 #pragma once
 
 #include <string>

@@ -1,8 +1,8 @@
 // The numbers a person writes for the host program: on its command line, in a request list and in a record
-// list. Decimal digits, or hexadecimal digits after "0x" or "0X", with a minus sign before a negative
-// number (and a plus sign allowed before any). A leading zero is a decimal digit, never the mark of octal:
-// "010" is ten, and "08" is eight. One reader for every place, so that a number means the same wherever
-// it is written.
+// list; and the number settings of the platform. Decimal digits, or hexadecimal digits after "0x" or "0X",
+// with a minus sign before a negative number (and a plus sign allowed before any). A leading zero is a
+// decimal digit, never the mark of octal: "010" is ten, and "08" is eight. One reader for every place, so
+// that a number means the same wherever it is written.
 #pragma once
 
 #include <string_view>

@@ -1,0 +1,174 @@
+// Peak memory of the host program on inputs of three shapes whose memory once grew with the count of their
+// pieces rather than their size: a request of many empty headers sent as a user with a long name (4,096
+// '&', 20 KB once escaped, written into each header), a policy session of many empty messages (63 KB each
+// once made), and a request list whose run prints hundreds of megabytes. For each shape, a small and a large
+// input run through the real program (built beside this one), their peak resident sizes taken from the
+// kernel: `peak_ratio` is the large input's peak over the small one's, near 1 when memory is bounded by what
+// a run holds at once, against `input_ratio`, how many times larger the large input is. Measure in a
+// Release build: build-rel/bench_input_memory.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void fail(const std::string& what) {
+    std::fprintf(stderr, "bench_input_memory: %s\n", what.c_str());
+    std::exit(1);
+}
+
+fs::path programDir() {
+    char self[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0) fail("cannot find the program's own folder");
+    return fs::path(std::string(self, static_cast<size_t>(n))).parent_path();
+}
+
+// A folder of its own for the database, the inputs and the service log, removed afterwards.
+class BenchFolder {
+  public:
+    BenchFolder() {
+        const char* base = std::getenv("ARCHMGR_BENCH_DIR");
+        std::string tmpl = std::string(base && *base ? base : "/tmp") + "/archmgr-bench-XXXXXX";
+        if (!mkdtemp(tmpl.data())) fail("cannot create a folder");
+        m_dir = tmpl;
+        setenv("ARCHMGR_LOG_DIR", m_dir.c_str(), 1);
+    }
+    ~BenchFolder() {
+        std::error_code ec;
+        fs::remove_all(m_dir, ec);
+    }
+    std::string write(const std::string& name, const std::string& text) const {
+        const fs::path file = m_dir / name;
+        std::ofstream(file, std::ios::binary) << text;
+        return file.string();
+    }
+    const fs::path& path() const { return m_dir; }
+
+  private:
+    fs::path m_dir;
+};
+
+struct Peak {
+    int exitStatus;  // -1 when killed
+    double megabytes;
+};
+
+// The program with `arguments`, its output thrown away: its exit status and peak resident size.
+Peak runProgram(const std::vector<std::string>& arguments) {
+    static const std::string program = (programDir() / "archmgr").string();
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    const pid_t child = fork();
+    if (child < 0) fail("cannot start the program");
+    if (child == 0) {
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, STDOUT_FILENO);
+        dup2(null, STDERR_FILENO);
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    struct rusage usage {};
+    if (wait4(child, &status, 0, &usage) != child) fail("cannot wait for the program");
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, static_cast<double>(usage.ru_maxrss) / 1024.0};
+}
+
+// A database with user 1 ("admin") and user 9, whose name is 4,096 '&'.
+std::string makeWorld(const BenchFolder& folder) {
+    const std::string db = (folder.path() / "world.db").string();
+    const std::string users =
+        folder.write("users.sql", "INSERT INTO secUser (id, name) VALUES (1, 'admin'), (9, '" +
+                                      std::string(4096, '&') + "');\n");
+    if (runProgram({"--db", db, "--sql", users}).exitStatus != 0) fail("cannot make the database");
+    return db;
+}
+
+struct Input {
+    std::vector<std::string> arguments;
+    size_t bytes;
+};
+
+Input headers(const BenchFolder& folder, const std::string& db, int count) {
+    std::string request = "<CreateStoragePolicyReq>";
+    for (int i = 0; i < count; ++i) request += "<header/>";
+    request += "</CreateStoragePolicyReq>";
+    const std::string file = folder.write("headers-" + std::to_string(count) + ".xml", request);
+    return {{"--db", db, "--user", "9", "--xml-request", "onMsgCreateArchiveGroup", file}, request.size()};
+}
+
+Input sessionMessages(const BenchFolder& folder, const std::string& db, int count) {
+    std::string list;
+    for (int i = 1; i < count; ++i) list += "message\n";
+    const std::string file = folder.write("session-" + std::to_string(count) + ".records", list);
+    return {{"--db", db, "--user", "1", "--binary", "onMsgGUIDataArchiveGroup", file}, list.size()};
+}
+
+Input printedMegabytes(const BenchFolder& folder, const std::string& db, int megabytes) {
+    const std::string sql = folder.write(
+        "rows-" + std::to_string(megabytes) + ".sql",
+        "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < " +
+            std::to_string(megabytes * 1024) + ") SELECT printf('%01023d', x) AS line FROM n;\n");
+    const std::string list = folder.write("rows-" + std::to_string(megabytes) + ".list",
+                                          "--db '" + db + "' --sql '" + sql + "'\n");
+    return {{"--request-list", list}, static_cast<size_t>(megabytes) << 20};
+}
+
+enum Shape { kHeaders, kSessionMessages, kRequestListOutput };
+
+void BM_PeakMemory(benchmark::State& state, Shape shape) {
+    const BenchFolder folder;
+    const std::string db = makeWorld(folder);
+    Input small, large;
+    switch (shape) {
+        case kHeaders:  // 90 KB and 900 KB, each past the request bound once the name is written in
+            small = headers(folder, db, 10000);
+            large = headers(folder, db, 100000);
+            break;
+        case kSessionMessages:  // 8 KB and 320 KB
+            small = sessionMessages(folder, db, 1000);
+            large = sessionMessages(folder, db, 40000);
+            break;
+        default:  // a run printing 1 MiB and 512 MiB
+            small = printedMegabytes(folder, db, 1);
+            large = printedMegabytes(folder, db, 512);
+            break;
+    }
+    Peak smallPeak{}, largePeak{};
+    for (auto _ : state) {
+        smallPeak = runProgram(small.arguments);
+        largePeak = runProgram(large.arguments);
+    }
+    for (const Peak& peak : {smallPeak, largePeak})
+        if (peak.exitStatus < 0 || peak.exitStatus == 127)
+            state.SkipWithError("the program did not run through");
+    state.counters["small_peak_MB"] = smallPeak.megabytes;
+    state.counters["large_peak_MB"] = largePeak.megabytes;
+    state.counters["peak_ratio"] = largePeak.megabytes / smallPeak.megabytes;
+    state.counters["input_ratio"] = static_cast<double>(large.bytes) / static_cast<double>(small.bytes);
+}
+
+}  // namespace
+
+BENCHMARK_CAPTURE(BM_PeakMemory, headers, kHeaders)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PeakMemory, session_messages, kSessionMessages)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PeakMemory, request_list_output, kRequestListOutput)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
