@@ -15,5 +15,5 @@ inline constexpr std::size_t kMaxInputFileBytes = xj::kDefaultMaxMessageSize;
 
 // The whole file into `text`, read no further than one byte past the bound: "" when it holds at most
 // kMaxInputFileBytes, else why it was not read (the system's reason, or that it is longer than the bound
-// of `kind`, such as "a request file").
+// of `kind`, such as "a request file"). A FIFO that no program writes to reads as an empty file, at once.
 std::string readInputFile(const std::string& path, const char* kind, std::string& text);

@@ -29,20 +29,31 @@ using Symbol = ElfW(Sym);
 
 constexpr const char* kNotThisMachine = "not a shared library of this machine";
 constexpr const char* kUnreadable = "its dynamic symbols cannot be read";
+constexpr const char* kNotRegular = "not a regular file";
 
 // The file open for reading, read in pieces within the size it had when opened. A piece past that size, or
 // one the file no longer holds when it is read (it shrank meanwhile), is a failed read: the file is never
 // mapped, so it cannot end the program with a signal.
 class LibraryReader {
   public:
-    explicit LibraryReader(const std::string& path) {
-        // Opened without blocking: a FIFO would wait for a writer.
-        m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    LibraryReader(const std::string& path, LibraryCheckWork& work) : m_work(work) {
+        // Tested before it is opened: opening a device runs its driver (a tape rewinds), and opening a FIFO
+        // waits for a writer.
         struct stat info {};
+        if (::stat(path.c_str(), &info) != 0) {
+            m_error = std::strerror(errno);
+            return;
+        }
+        if (!S_ISREG(info.st_mode)) {
+            m_error = kNotRegular;
+            return;
+        }
+        // Should it be something else by now, opening it neither waits nor takes a terminal.
+        m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
         if (m_fd < 0 || ::fstat(m_fd, &info) != 0)
             m_error = std::strerror(errno);
         else if (!S_ISREG(info.st_mode))
-            m_error = "not a regular file";
+            m_error = kNotRegular;
         else
             m_size = static_cast<uint64_t>(info.st_size);
     }
@@ -55,6 +66,7 @@ class LibraryReader {
     // Why the file cannot be read at all; "" when it can.
     const std::string& error() const { return m_error; }
     uint64_t size() const { return m_size; }
+    LibraryCheckWork& work() const { return m_work; }
 
     bool read(uint64_t offset, void* into, size_t size) const {
         if (!m_error.empty() || offset > m_size || size > m_size - offset) return false;
@@ -63,6 +75,7 @@ class LibraryReader {
             const ssize_t n = ::pread(m_fd, to, size, static_cast<off_t>(offset));
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) return false;
+            m_work.bytesRead += static_cast<uint64_t>(n);
             to += n;
             offset += static_cast<uint64_t>(n);
             size -= static_cast<size_t>(n);
@@ -70,11 +83,29 @@ class LibraryReader {
         return true;
     }
 
+    // Where the file's data goes on at or after `offset`: a hole, which reads as zeros, is passed by. The
+    // file's size when only a hole follows; `offset` itself from a file system that does not tell.
+    uint64_t dataFrom(uint64_t offset) const {
+        const off_t at = ::lseek(m_fd, static_cast<off_t>(offset), SEEK_DATA);
+        if (at >= 0) return static_cast<uint64_t>(at);
+        return errno == ENXIO ? m_size : offset;
+    }
+    // Where the data at `offset` ends: the next hole, or the file's end.
+    uint64_t holeFrom(uint64_t offset) const {
+        const off_t at = ::lseek(m_fd, static_cast<off_t>(offset), SEEK_HOLE);
+        return at >= 0 ? static_cast<uint64_t>(at) : m_size;
+    }
+
   private:
+    LibraryCheckWork& m_work;
     int m_fd = -1;
     uint64_t m_size = 0;
     std::string m_error;
 };
+
+// How a scan of an array ended: stopped by its visitor, at the end asked for, or where the file does not
+// hold the array.
+enum class Scan { kStopped, kEnded, kUnreadable };
 
 // The file as the loader lays it out in memory: each loadable segment a window of the file at its own
 // address. Only what the file holds of a segment is read; the zeros the loader adds past it are no table.
@@ -99,24 +130,16 @@ class LoadedImage {
     // Whether the file holds the `size` bytes at `address`, all in one segment.
     bool holds(uint64_t address, uint64_t size) const { return segmentHolding(address, size) != nullptr; }
 
+    // How many bytes the file holds from `address` on, in the segment that holds it (0 when none does).
+    uint64_t heldFrom(uint64_t address) const {
+        const ProgramHeader* segment = segmentHolding(address, 0);
+        return segment ? segment->p_filesz - (address - segment->p_vaddr) : 0;
+    }
+
     bool read(uint64_t address, void* into, size_t size) const {
         const ProgramHeader* segment = segmentHolding(address, size);
         if (!segment) return false;
-        if (size == 0) return true;
-        const uint64_t offset = segment->p_offset + (address - segment->p_vaddr);
-        // Lookups read small neighbouring pieces (a hash chain, a symbol, its name): a block at a time.
-        if (offset < m_blockOffset || offset - m_blockOffset > m_block.size() ||
-            size > m_block.size() - (offset - m_blockOffset)) {
-            const uint64_t left = segment->p_offset + segment->p_filesz - offset;
-            m_block.resize(std::max<uint64_t>(size, std::min<uint64_t>(kBlockBytes, left)));
-            if (!m_file.read(offset, m_block.data(), m_block.size())) {
-                m_block.clear();
-                return false;
-            }
-            m_blockOffset = offset;
-        }
-        std::memcpy(into, m_block.data() + (offset - m_blockOffset), size);
-        return true;
+        return size == 0 || readCached(segment->p_offset + (address - segment->p_vaddr), into, size);
     }
 
     // Element `index` of an array of T at `address`.
@@ -127,8 +150,82 @@ class LoadedImage {
                read(at, &into, sizeof into);
     }
 
+    // Hands the 32-bit words of the array at `address`, from element `first` to before element `end`, to
+    // `visit(index, word)` in order, until it answers false. Zeros are passed by, and where the file has a
+    // hole they are not read, unless `zerosToo`: a table in a sparse file costs what the file really holds,
+    // whatever size it claims. What is read is read in pieces that grow to a megabyte: a short chain costs a
+    // page, a long one few reads.
+    template <class Visit>
+    Scan scanWords(uint64_t address, uint64_t first, uint64_t end, bool zerosToo, Visit&& visit) const {
+        constexpr uint64_t kWord = sizeof(Elf32_Word);
+        uint64_t start = 0, bytes = 0;
+        if (end < first || __builtin_mul_overflow(first, kWord, &start) ||
+            __builtin_add_overflow(address, start, &start) ||
+            __builtin_mul_overflow(end - first, kWord, &bytes))
+            return Scan::kUnreadable;
+        const ProgramHeader* segment = segmentHolding(start, bytes);
+        if (!segment) return Scan::kUnreadable;
+        const uint64_t from = segment->p_offset + (start - segment->p_vaddr), to = from + bytes;
+        std::vector<Elf32_Word> piece;
+        uint64_t pieceBytes = kBlockBytes;
+        for (uint64_t at = from; at < to;) {
+            uint64_t stop = to;
+            if (!zerosToo) {
+                const uint64_t data = m_file.dataFrom(at);
+                if (data >= to) break;
+                at += (data - at) / kWord * kWord;
+                // To the word that holds the last byte before the next hole.
+                const uint64_t hole = std::max(m_file.holeFrom(data), data + 1);
+                if (hole < to) stop = at + (hole - at + kWord - 1) / kWord * kWord;
+            }
+            for (; at < stop;
+                 at += piece.size() * kWord, pieceBytes = std::min(2 * pieceBytes, kPieceBytes)) {
+                piece.resize(std::min(pieceBytes, stop - at) / kWord);
+                if (!m_file.read(at, piece.data(), piece.size() * kWord)) return Scan::kUnreadable;
+                const uint64_t index = first + (at - from) / kWord;
+                for (size_t i = 0; i < piece.size(); ++i)
+                    if ((zerosToo || piece[i] != 0) && !visit(index + i, piece[i])) return Scan::kStopped;
+            }
+        }
+        return Scan::kEnded;
+    }
+
+    const LibraryReader& file() const { return m_file; }
+
   private:
+    // Lookups read small pieces here and there (a symbol, its name, a link of a chain): a few pages are kept.
     static constexpr uint64_t kBlockBytes = 4096;
+    static constexpr size_t kCachedBlocks = 16;
+    static constexpr uint64_t kPieceBytes = 1 << 20;
+
+    struct Block {
+        uint64_t offset = 0;
+        std::vector<unsigned char> bytes;
+    };
+
+    bool readCached(uint64_t offset, void* into, size_t size) const {
+        const uint64_t start = offset / kBlockBytes * kBlockBytes;
+        if (offset - start + size > kBlockBytes) return m_file.read(offset, into, size);
+        auto block = std::find_if(m_blocks.begin(), m_blocks.end(),
+                                  [start](const Block& b) { return b.offset == start; });
+        if (block == m_blocks.end()) {
+            if (m_blocks.size() < kCachedBlocks) {
+                block = m_blocks.emplace(m_blocks.end());
+            } else {
+                block = m_blocks.begin() + static_cast<long>(m_nextEvicted);
+                m_nextEvicted = (m_nextEvicted + 1) % kCachedBlocks;
+            }
+            block->offset = start;
+            block->bytes.resize(std::min(kBlockBytes, m_file.size() - start));
+            if (!m_file.read(start, block->bytes.data(), block->bytes.size())) {
+                block->bytes.clear();
+                return false;
+            }
+        }
+        if (offset - start + size > block->bytes.size()) return false;
+        std::memcpy(into, block->bytes.data() + (offset - start), size);
+        return true;
+    }
 
     const ProgramHeader* segmentHolding(uint64_t address, uint64_t size) const {
         for (const ProgramHeader& segment : m_segments)
@@ -140,8 +237,8 @@ class LoadedImage {
 
     const LibraryReader& m_file;
     std::vector<ProgramHeader> m_segments;
-    mutable std::vector<unsigned char> m_block;
-    mutable uint64_t m_blockOffset = 0;
+    mutable std::vector<Block> m_blocks;
+    mutable size_t m_nextEvicted = 0;
 };
 
 // The loadable segments into `image`, and the address of the dynamic section (the last one's, as the loader
@@ -200,22 +297,26 @@ bool readDynamicSection(const LoadedImage& image, uint64_t address, SymbolTables
 
 enum class Lookup { kFound, kAbsent, kUnreadable };
 
-// What the loader's symbol lookup makes of one symbol of a hash chain: kMatch ends the lookup there;
-// kVersioned (a definition of a version other than the base) is taken when it is the chain's only one;
-// kOther is passed by.
+// What the loader's symbol lookup makes of one symbol of a hash chain: kMatch ends the lookup there, whatever
+// the symbol is; kVersioned (a symbol of a version other than the base) is taken when it is the chain's only
+// one; kOther is passed by.
 enum class Candidate { kMatch, kVersioned, kOther, kUnreadable };
 
-// A definition the loader finds by name names code or data: one of these kinds. (The symbol's fields read
-// alike in both classes of file.)
+// The kinds of symbol the loader's lookup stops at. (The symbol's fields read alike in both classes of file.)
 constexpr unsigned kNamedKinds = 1u << STT_NOTYPE | 1u << STT_OBJECT | 1u << STT_FUNC | 1u << STT_COMMON |
                                  1u << STT_TLS | 1u << STT_GNU_IFUNC;
 
-// Hidden, internal and local symbols bind within their file: a lookup that reaches one finds nothing there.
-bool bindsOutside(const Symbol& symbol) {
-    const unsigned visibility = ELF32_ST_VISIBILITY(symbol.st_other);
+// Whether the symbol a lookup stopped at gives the program an entry point's address: defined, a function or
+// an object, of a value (an absolute symbol of value 0 is found, and its address is null), binding outside
+// the file. A hidden or internal symbol, or a local one, binds within it: the lookup that reaches one gives
+// up on the file, whatever follows it in the chain.
+bool usable(const Symbol& symbol) {
+    const unsigned kind = ELF32_ST_TYPE(symbol.st_info);
     const unsigned binding = ELF32_ST_BIND(symbol.st_info);
-    return visibility != STV_HIDDEN && visibility != STV_INTERNAL &&
-           (binding == STB_GLOBAL || binding == STB_WEAK || binding == STB_GNU_UNIQUE);
+    const unsigned visibility = ELF32_ST_VISIBILITY(symbol.st_other);
+    return symbol.st_shndx != SHN_UNDEF && (kind == STT_FUNC || kind == STT_OBJECT) && symbol.st_value != 0 &&
+           (binding == STB_GLOBAL || binding == STB_WEAK) &&
+           (visibility == STV_DEFAULT || visibility == STV_PROTECTED);
 }
 
 uint32_t gnuHash(std::string_view name) {
@@ -248,11 +349,19 @@ struct HashTable {
     uint64_t symbolCount = 0;
 };
 
+// How many symbols the file holds at the symbol table's address, with their versions when it has any: no
+// table can count more.
+uint64_t symbolsHeld(const LoadedImage& image, const SymbolTables& tables) {
+    const uint64_t symbols = image.heldFrom(tables.symbols) / sizeof(Symbol);
+    return tables.versions == 0 ? symbols
+                                : std::min(symbols, image.heldFrom(tables.versions) / sizeof(ElfW(Half)));
+}
+
 // The GNU hash table at `address`, and the number of symbols it counts: up to the end of the chain of the
 // highest bucket.
-bool readGnuHashTable(const LoadedImage& image, uint64_t address, HashTable& table) {
+bool readGnuHashTable(const LoadedImage& image, const SymbolTables& tables, HashTable& table) {
     Elf32_Word header[4] = {};
-    if (!image.read(address, header, sizeof header)) return false;
+    if (!image.read(tables.gnuHash, header, sizeof header)) return false;
     table.gnu = true;
     table.bucketCount = header[0];
     table.firstHashed = header[1];
@@ -261,28 +370,34 @@ bool readGnuHashTable(const LoadedImage& image, uint64_t address, HashTable& tab
     // The loader takes the bloom filter's size for a power of two.
     if (table.bloomWords == 0 || (table.bloomWords & (table.bloomWords - 1)) != 0 || table.bloomShift >= 64)
         return false;
-    table.bloom = address + sizeof header;
+    table.bloom = tables.gnuHash + sizeof header;
     table.buckets = table.bloom + uint64_t{table.bloomWords} * sizeof(ElfW(Addr));
     table.chain = table.buckets + uint64_t{table.bucketCount} * sizeof(Elf32_Word);
     if (table.chain < table.bloom || !image.holds(table.bloom, table.chain - table.bloom)) return false;
+    // No chain starts among the symbols the table leaves out; an empty bucket is 0.
     Elf32_Word highest = 0;
-    for (uint32_t i = 0; i < table.bucketCount; ++i) {
-        Elf32_Word first = 0;
-        if (!image.element(table.buckets, i, first) || (first != 0 && first < table.firstHashed))
-            return false;
-        highest = std::max(highest, first);
-    }
+    if (image.scanWords(table.buckets, 0, table.bucketCount, false, [&](uint64_t, Elf32_Word first) {
+            highest = std::max(highest, first);
+            return first >= table.firstHashed;
+        }) != Scan::kEnded)
+        return false;
     table.symbolCount = table.firstHashed;
     if (highest == 0) return true;
-    // The chain ends at a hash with its low bit set; one that never does ends where the file does.
-    for (uint64_t index = highest;; ++index) {
-        Elf32_Word hash = 0;
-        if (!image.element(table.chain, index - table.firstHashed, hash)) return false;
-        if (hash & 1) {
-            table.symbolCount = index + 1;
-            return true;
-        }
-    }
+    // The chain ends at a hash with its low bit set, among the symbols the file holds: one that does not (a
+    // chain of zeros to a sparse file's end) is no table.
+    const uint64_t held = symbolsHeld(image, tables);
+    const uint64_t end = std::min(held > table.firstHashed ? held - table.firstHashed : 0,
+                                  image.heldFrom(table.chain) / sizeof(Elf32_Word));
+    if (highest - table.firstHashed >= end) return false;
+    std::optional<uint64_t> last;
+    const Scan scan = image.scanWords(table.chain, highest - table.firstHashed, end, false,
+                                      [&](uint64_t index, Elf32_Word hash) {
+                                          if (hash & 1) last = index;
+                                          return !last;
+                                      });
+    if (scan == Scan::kUnreadable || !last) return false;
+    table.symbolCount = table.firstHashed + *last + 1;
+    return true;
 }
 
 // The older hash table at `address`: it counts the symbols itself.
@@ -304,7 +419,7 @@ class DynamicSymbols {
 
     // Reads the hash table whole, and checks that the file holds every symbol it counts, with its version.
     bool readable() {
-        const bool read = m_tables.gnuHash != 0 ? readGnuHashTable(m_image, m_tables.gnuHash, m_hash)
+        const bool read = m_tables.gnuHash != 0 ? readGnuHashTable(m_image, m_tables, m_hash)
                                                 : readSysvHashTable(m_image, m_tables.hash, m_hash);
         return read && m_image.holds(m_tables.symbols, m_hash.symbolCount * sizeof(Symbol)) &&
                (m_tables.versions == 0 ||
@@ -323,13 +438,14 @@ class DynamicSymbols {
         Search(const DynamicSymbols& symbols, std::string_view name) : m_symbols(symbols), m_name(name) {}
         // False when the search ends at symbol `index`: result() then says how.
         bool visit(uint64_t index) {
+            ++m_symbols.m_image.file().work().chainLinks;
             Symbol symbol{};
             switch (m_symbols.candidate(index, m_name, symbol)) {
                 case Candidate::kUnreadable:
                     m_result = Lookup::kUnreadable;
                     return false;
                 case Candidate::kMatch:
-                    m_result = bindsOutside(symbol) ? Lookup::kFound : Lookup::kAbsent;
+                    m_result = usable(symbol) ? Lookup::kFound : Lookup::kAbsent;
                     return false;
                 case Candidate::kVersioned:
                     if (m_versioned++ == 0) m_only = symbol;
@@ -342,7 +458,7 @@ class DynamicSymbols {
         // Once the search has ended, or the chain has.
         Lookup result() const {
             if (m_result) return *m_result;
-            return m_versioned == 1 && bindsOutside(m_only) ? Lookup::kFound : Lookup::kAbsent;
+            return m_versioned == 1 && usable(m_only) ? Lookup::kFound : Lookup::kAbsent;
         }
 
       private:
@@ -355,9 +471,10 @@ class DynamicSymbols {
 
     Candidate candidate(uint64_t index, std::string_view name, Symbol& symbol) const {
         if (!m_image.element(m_tables.symbols, index, symbol)) return Candidate::kUnreadable;
+        // Passed by as the loader passes them: a symbol of no value (but an absolute or a thread-local one),
+        // or of a kind no name finds. An undefined symbol of a value is not.
         const unsigned kind = ELF32_ST_TYPE(symbol.st_info);
-        if (symbol.st_shndx == SHN_UNDEF ||
-            (symbol.st_value == 0 && symbol.st_shndx != SHN_ABS && kind != STT_TLS) ||
+        if ((symbol.st_value == 0 && symbol.st_shndx != SHN_ABS && kind != STT_TLS) ||
             ((1u << kind) & kNamedKinds) == 0)
             return Candidate::kOther;
         // The string table ends a name: one read shorter than `name` is shorter.
@@ -389,15 +506,16 @@ class DynamicSymbols {
         Elf32_Word first = 0;
         if (!m_image.element(m_hash.buckets, hash % m_hash.bucketCount, first)) return Lookup::kUnreadable;
         if (first == 0) return Lookup::kAbsent;
+        // Every chain ends within the symbols the table counts, at the last one if not before. A zero in it
+        // matches only a name whose hash is 0 or 1: for any other, a run of zeros is passed by unread.
         Search search(*this, name);
-        for (uint64_t index = first;; ++index) {
-            Elf32_Word chainHash = 0;
-            if (!m_image.element(m_hash.chain, index - m_hash.firstHashed, chainHash))
-                return Lookup::kUnreadable;
-            if (((chainHash ^ hash) >> 1) == 0 && !search.visit(index)) break;
-            if (chainHash & 1) break;
-        }
-        return search.result();
+        const Scan scan = m_image.scanWords(
+            m_hash.chain, first - m_hash.firstHashed, m_hash.symbolCount - m_hash.firstHashed,
+            (hash >> 1) == 0, [&](uint64_t index, Elf32_Word chainHash) {
+                if (((chainHash ^ hash) >> 1) == 0 && !search.visit(m_hash.firstHashed + index)) return false;
+                return (chainHash & 1) == 0;
+            });
+        return scan == Scan::kUnreadable ? Lookup::kUnreadable : search.result();
     }
 
     Lookup findBySysvHash(std::string_view name) const {
@@ -405,11 +523,20 @@ class DynamicSymbols {
         if (!m_image.element(m_hash.buckets, sysvHash(name) % m_hash.bucketCount, index))
             return Lookup::kUnreadable;
         Search search(*this, name);
-        // A chain passes each symbol once at most: a longer one goes round, and is no table.
-        for (uint64_t steps = 0; index != STN_UNDEF; ++steps) {
+        // A chain passes each symbol once at most: one that comes back to a symbol goes round for ever, and
+        // is no table. Whether it has is seen by keeping a symbol of it, another each time the chain has gone
+        // twice as far, so that a chain that goes round is known as such within three times its length.
+        Elf32_Word kept = index;
+        for (uint64_t steps = 0, sinceKept = 0, keptEvery = 1; index != STN_UNDEF; ++steps) {
             if (index >= m_hash.symbolCount || steps == m_hash.symbolCount) return Lookup::kUnreadable;
             if (!search.visit(index)) break;
             if (!m_image.element(m_hash.chain, index, index)) return Lookup::kUnreadable;
+            if (index == kept) return Lookup::kUnreadable;
+            if (++sinceKept == keptEvery) {
+                kept = index;
+                keptEvery *= 2;
+                sinceKept = 0;
+            }
         }
         return search.result();
     }
@@ -425,8 +552,10 @@ std::string cannotLoad(const std::string& path, const std::string& why) {
 
 }  // namespace
 
-std::string libraryRefusal(const std::string& path, std::span<const char* const> names) {
-    const LibraryReader file(path);
+std::string libraryRefusal(const std::string& path, std::span<const char* const> names,
+                           LibraryCheckWork* work) {
+    LibraryCheckWork ignored;
+    const LibraryReader file(path, work ? *work : ignored);
     if (!file.error().empty()) return cannotLoad(path, file.error());
     FileHeader header{};
     // This program's own header says what kind a library it can load is of.

@@ -21,6 +21,7 @@
 #include "../core/HostEntry.h"
 #include "Answers.h"
 #include "ConsoleSession.h"
+#include "EntryPoints.h"
 #include "EnvironmentSettings.h"
 #include "HandlerList.h"
 #include "InputFiles.h"
@@ -117,19 +118,6 @@ std::string operandMistake(const std::vector<std::string>& command, size_t first
 void appendTo(void* context, const char* data, size_t size) {
     static_cast<std::string*>(context)->append(data, size);
 }
-
-// Every entry point a run may call, the first named when a library lacks it.
-constexpr const char* kEntryPoints[] = {"archmgr_open_database",
-                                        "archmgr_list_handlers",
-                                        "archmgr_print_settings",
-                                        "archmgr_check_permission",
-                                        "archmgr_check_change",
-                                        "archmgr_write_audit",
-                                        "archmgr_run_xml_request_with_numbers",
-                                        "archmgr_handle_xml_message",
-                                        "archmgr_handle_named_xml_message",
-                                        "archmgr_run_binary_message",
-                                        "archmgr_run_session_message"};
 
 template <typename F>
 F entry(void* library, const char* name) {
@@ -698,7 +686,8 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     const std::string db = printableName(archdb::databasePath());
     if (refusal == archdb::ReadOnlyRefusal::kFolder) {
-        const std::string folder = std::filesystem::path(archdb::databasePath()).parent_path().string();
+        // The folder of the file the path leads to, where SQLite writes: not that of a link to it.
+        const std::string folder = std::filesystem::path(archdb::databaseFile()).parent_path().string();
         std::fprintf(stderr,
                      "archmgr: the folder %s of the database %s is not writable for this user, and a change "
                      "writes its files there, so the run's change was not made\n",

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <locale.h>
 #include <strings.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -27,6 +28,7 @@ namespace {
 
 std::mutex g_pathMutex;
 std::string g_path;
+std::string g_file;  // the file g_path names, which every connection opens
 // Changes whenever the process's database changes; read without the mutex on every statement.
 std::atomic<unsigned> g_generation{0};
 
@@ -177,6 +179,36 @@ void fnNameKey(sqlite3_context* ctx, int, sqlite3_value** argv) {
     const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
     const std::string key = nameKey(std::string_view(text ? text : "", sqlite3_value_bytes(argv[0])));
     sqlite3_result_text(ctx, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+}
+
+// The file `path` names, as SQLite opens it: every symbolic link followed (a link to a missing file too,
+// which SQLite makes where the link points), as an absolute name. The tests of whether this process may write
+// it, and of the files beside it (-wal, -shm), are then made where SQLite makes them: beside a link they
+// would test another folder. A name that does not resolve (a missing folder, one this process may not
+// search, a loop of links) is kept as it is: opening it says why.
+std::string fileNamedBy(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::string name = path;
+    // As many links as the system follows in one name.
+    for (int links = 0; links < 40; ++links) {
+        if (const std::unique_ptr<char, decltype(&std::free)> real(realpath(name.c_str(), nullptr),
+                                                                   &std::free);
+            real)
+            return real.get();
+        if (errno != ENOENT) return name;
+        std::error_code ec;
+        const fs::path missing(name);
+        if (fs::is_symlink(fs::symlink_status(missing, ec))) {
+            const fs::path target = fs::read_symlink(missing, ec);
+            if (ec) return name;
+            name = (target.is_absolute() ? target : missing.parent_path() / target).string();
+            continue;
+        }
+        const std::string folder = missing.parent_path().empty() ? "." : missing.parent_path().string();
+        const std::unique_ptr<char, decltype(&std::free)> real(realpath(folder.c_str(), nullptr), &std::free);
+        return real ? (fs::path(real.get()) / missing.filename()).string() : name;
+    }
+    return name;
 }
 
 // The first bytes of the file: how many were read, 0 for an empty file, -1 when it cannot be read.
@@ -818,7 +850,14 @@ int openDatabase(const std::string& path, const std::vector<TableDecl>& tables, 
 
 int openDatabase(const std::string& path, const std::vector<TableDecl>& tables,
                  const std::vector<IndexDecl>& indexes, std::string* error) {
-    if (int rc = checkOwnDatabase(path, tables, error); rc != SQLITE_OK) return rc;
+    const std::string file = fileNamedBy(path);
+    // Reading a FIFO's or a device's header would wait for a writer, or read what is no database. A missing
+    // file is made.
+    if (struct stat info{}; stat(file.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        if (error) *error = "not a regular file";
+        return SQLITE_CANTOPEN;
+    }
+    if (int rc = checkOwnDatabase(file, tables, error); rc != SQLITE_OK) return rc;
     const KeyedNames keyed = keyedNamesOf(indexes);
     {
         std::lock_guard<std::mutex> lock(g_keyedMutex);
@@ -827,6 +866,7 @@ int openDatabase(const std::string& path, const std::vector<TableDecl>& tables,
     {
         std::lock_guard<std::mutex> lock(g_pathMutex);
         g_path = path;
+        g_file = file;
         ++g_generation;
     }
     int code = 0;
@@ -864,15 +904,16 @@ int openDatabase(const std::string& path, const std::vector<TableDecl>& tables,
 }
 
 bool databaseIsNew(const std::string& path) {
+    const std::string file = fileNamedBy(path);
     std::error_code ec;
-    const std::uintmax_t fileSize = std::filesystem::file_size(path, ec);
-    if (ec) return !std::filesystem::exists(path, ec);  // missing; a folder is not new
+    const std::uintmax_t fileSize = std::filesystem::file_size(file, ec);
+    if (ec) return !std::filesystem::exists(file, ec);  // missing; a folder is not new
     if (fileSize == 0) return true;
     unsigned char header[100];
-    const long size = readHeader(path, header);
+    const long size = readHeader(file, header);
     StoredSchema stored;
     std::string ignored;
-    return hasSqliteMagic(header, size) && readStoredSchema(path, stored, ignored) == SQLITE_OK &&
+    return hasSqliteMagic(header, size) && readStoredSchema(file, stored, ignored) == SQLITE_OK &&
            stored.isNew();
 }
 
@@ -939,6 +980,11 @@ std::string databasePath() {
     return g_path;
 }
 
+std::string databaseFile() {
+    std::lock_guard<std::mutex> lock(g_pathMutex);
+    return g_file;
+}
+
 Connection* threadConnection(int& code, std::string& error) {
     if (t_connEnded) {
         code = SQLITE_MISUSE;
@@ -951,7 +997,7 @@ Connection* threadConnection(int& code, std::string& error) {
     unsigned generation;
     {
         std::lock_guard<std::mutex> lock(g_pathMutex);
-        path = g_path;
+        path = g_file;
         generation = g_generation.load(std::memory_order_relaxed);
     }
     if (t_conn.conn && t_conn.generation == generation) return t_conn.conn.get();

@@ -117,7 +117,8 @@ class ReadTransaction {
 // this system is told from another program's.
 inline constexpr uint32_t kApplicationId = 0x41524d47;
 
-// Makes `path` the process's database (created when missing) with the platform's own tables, the given
+// Makes `path` the process's database (created when missing; a path that is no regular file is refused with
+// SQLITE_CANTOPEN) with the platform's own tables, the given
 // declared tables and indexes, marked with kApplicationId. A declared table that a database made earlier
 // holds in another form is rebuilt in the declared form, its rows kept. A file that holds another
 // program's database is refused (SQLITE_NOTADB) and left as it was: one that carries another mark, or none
@@ -127,7 +128,9 @@ inline constexpr uint32_t kApplicationId = 0x41524d47;
 // without writing anything, also beside it (no WAL or shared-memory file is made or written there): each
 // write on it is refused with SQLITE_READONLY, and so is opening it when its schema is not this version's;
 // opening it is refused with SQLITE_CANTOPEN while it has a WAL file and no shared-memory file, which SQLite
-// would make to read the log. Every thread's next statement uses the database. Returns 0 or an SQLite code.
+// would make to read the log. The symbolic links of `path` are followed once, here: the file they lead to is
+// what is tested (its mode, its folder, the files beside it) and what every connection opens. Every thread's
+// next statement uses the database. Returns 0 or an SQLite code.
 int openDatabase(const std::string& path, const std::vector<TableDecl>& tables, std::string* error);
 int openDatabase(const std::string& path, const std::vector<TableDecl>& tables,
                  const std::vector<IndexDecl>& indexes, std::string* error);
@@ -164,7 +167,10 @@ std::string nameKeyColumn(const std::string& column);
 std::string conditionForSqlite(const std::string& table, const std::string& condition);
 // Changes whenever a database is opened; caches of statement texts key on it.
 unsigned schemaGeneration();
+// The database as openDatabase was given it, and the file that name leads to (its symbolic links
+// followed), which every connection opens and beside which SQLite keeps its files.
 std::string databasePath();
+std::string databaseFile();
 
 // How the layer's connections sync commits: "FULL" unless ARCHMGR_DB_SYNCHRONOUS is "normal".
 const char* synchronousMode();

@@ -307,6 +307,128 @@ INSTANTIATE_TEST_SUITE_P(
                       ReadOnlyCase{"WritableFileInAFolderTheUserMayOnlyRead", kReadAndTraverse, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+namespace {
+
+// A symbolic link to the database file, in a folder of its own, and the files beside the file that a run may
+// find there or leave: the link's folder and the file's are read-only to the user or not, the file writable
+// or not, and a writer of it may have died and its shared-memory file gone, its WAL file alone beside it.
+struct LinkCase {
+    const char* name;
+    fs::perms linkFolder;
+    fs::perms fileFolder;
+    bool fileWritable;
+    bool writerDied;
+    const char* arguments;  // {users} stands for an SQL file counting the users
+    int exitCode;
+    const char* says;  // what the output holds; {db} is the path named, {folder} the file's folder
+};
+
+class DatabaseThroughALink : public ReadOnlyFile, public ::testing::WithParamInterface<LinkCase> {
+  protected:
+    void SetUp() override {
+        ReadOnlyFile::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        fs::create_directory(links);
+        if (geteuid() == 0) ASSERT_EQ(chown(links.c_str(), user.uid, user.gid), 0);
+        fs::create_symlink(db, link);
+        if (GetParam().writerDied) {
+            ASSERT_NO_FATAL_FAILURE(
+                writerDied(db, "INSERT INTO secUser (id, name) VALUES (9, 'in the log')"));
+            fs::remove(db.string() + "-shm");
+        }
+        restrict(GetParam().fileFolder, GetParam().fileWritable);
+        fs::permissions(links, GetParam().linkFolder);
+    }
+    void TearDown() override {
+        fs::permissions(links, fs::perms::owner_all, fs::perm_options::add);
+        ReadOnlyFile::TearDown();
+    }
+
+    // The run through the link, then on the file, a change it made through the link undone between: the two
+    // say the same, each naming the path it was given, and nothing is made beside the link. The run on the
+    // file, and whether the run through the link changed it.
+    ProgramRun expectTheSameThroughTheLink(const RunAs& who, const std::string& arguments, bool& changed) {
+        const auto runOn = [&](const fs::path& database) {
+            return runArchmgrAs(who, "--db " + shellQuoted(database.string()) + " " + arguments,
+                                logs.string());
+        };
+        const FileBytes before = filesOf(db);
+        const ProgramRun throughLink = runOn(link);
+        for (const char* beside : {"-wal", "-shm", "-journal"})
+            EXPECT_FALSE(fs::exists(link.string() + beside)) << beside;
+        changed = filesOf(db) != before;
+        if (changed)
+            for (size_t i = 0; i < before.size(); ++i) {
+                const fs::path file = db.string() + kDatabaseFiles[i];
+                if (before[i])
+                    std::ofstream(file, std::ios::binary | std::ios::trunc) << *before[i];
+                else
+                    fs::remove(file);
+            }
+        const ProgramRun onFile = runOn(db);
+        EXPECT_EQ(throughLink.exitCode, onFile.exitCode) << throughLink.output;
+        EXPECT_EQ(throughLink.output, substitute(onFile.output, db.string(), link.string()));
+        return onFile;
+    }
+
+    const fs::path links = dir.path() / "links";
+    const fs::path link = links / "world.db";
+};
+
+}  // namespace
+
+// SQLite follows the link and keeps its files beside the file: whether the run may write is tested there too,
+// not beside the link. So a run through the link does what the same run on the file does, and says it naming
+// the link; nothing is made beside the link. It read a database it could not read without making its
+// shared-memory file, missing what its dead writer had committed; failed a read, writing in a folder it may
+// not write; and refused a change the file's owner may make.
+TEST_P(DatabaseThroughALink, IsTheFileItNames) {
+    const LinkCase& c = GetParam();
+    const std::string arguments =
+        substitute(c.arguments, "{users}", sqlFile("users.sql", "SELECT count(*) AS n FROM secUser;"));
+    bool changed = false;
+    const ProgramRun onFile = expectTheSameThroughTheLink(user, arguments, changed);
+    const std::string says = substitute(substitute(c.says, "{folder}", folder.string()), "{db}", db.string());
+    EXPECT_EQ(onFile.exitCode, c.exitCode) << onFile.output;
+    EXPECT_NE(onFile.output.find(says), std::string::npos) << onFile.output;
+    EXPECT_EQ(changed, c.exitCode == 0 && std::string(c.arguments) == kWriteAudit);
+    // Root, who may write it all, alike.
+    if (geteuid() == 0) {
+        SCOPED_TRACE("as root");
+        expectTheSameThroughTheLink(RunAs{0, 0}, arguments, changed);
+    }
+}
+
+namespace {
+
+constexpr fs::perms kWritableFolder = kReadAndTraverse | fs::perms::owner_write;
+constexpr char kFolderNotWritable[] =
+    "archmgr: the folder {folder} of the database {db} is not writable for this user, and a change writes "
+    "its "
+    "files there, so the run's change was not made\n";
+constexpr char kLogWithoutItsIndex[] =
+    "archmgr: cannot open database {db}: its write-ahead log has no shared-memory file beside it";
+
+}  // namespace
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Host, DatabaseThroughALink,
+    ::testing::Values(
+        // A link anyone may make, to a file the user may write in a folder the user may not write.
+        LinkCase{"InAnOpenFolderReads", fs::perms::all, kReadAndTraverse, true, false, "--list-tables", 0,
+                 "\nsecUser\n"},
+        LinkCase{"InAnOpenFolderChangesNothing", fs::perms::all, kReadAndTraverse, true, false,
+                 kWriteAudit.c_str(), 1, kFolderNotWritable},
+        // A link in a folder the user may not write, to the user's file in the user's folder.
+        LinkCase{"InAFolderTheUserMayOnlyReadChanges", kReadAndTraverse, kWritableFolder, true, false,
+                 kWriteAudit.c_str(), 0, "audit record "},
+        // A link to a file the user may not write, whose writer died and whose shared-memory file went.
+        LinkCase{"ToTheLogOfADeadWriterIsRefused", fs::perms::all, kWritableFolder, false, true, "--sql {users}",
+                 1, kLogWithoutItsIndex}),
+    [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
+
 // A database of an earlier version gets this version's tables when it is opened; one the user may not change
 // is not opened, saying why, and the run, which asked for no change, is not told that a change was not made.
 TEST_F(ReadOnlyFile, OfAnEarlierVersionIsNotOpenedSayingWhy) {

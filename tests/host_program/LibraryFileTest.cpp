@@ -1,6 +1,8 @@
 // The library file is read as the loader reads it: a name counts as defined where the loader's lookup would
-// find it (through the file's hash table, a definition that binds outside the file, of the version a lookup
-// by name takes), whatever else the symbol table holds. Each case is checked against the loader itself.
+// give its address (through the file's hash table, the first symbol of the name that the lookup stops at, a
+// definition of a value that binds outside the file, of the version a lookup by name takes), whatever else
+// the symbol table holds. Each case is checked against the loader itself. And the check's work is bounded by
+// what the file holds, whatever size it claims.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
@@ -12,6 +14,7 @@
 #include "LibraryBytes.h"
 #include "LibraryFile.h"
 #include "ScopedEnv.h"
+#include "SparseLibrary.h"
 #include "TempFolder.h"
 
 namespace fs = std::filesystem;
@@ -31,14 +34,6 @@ bool loaderFinds(const fs::path& library, const std::string& name) {
     const bool inLibrary = found && dladdr(found, &info) != 0 && info.dli_fname == library.string();
     dlclose(handle);
     return inLibrary;
-}
-
-// The symbol `name` of the dynamic symbol table, changed.
-LibraryBreakage changeSymbol(const std::string& name, const std::function<void(elf::Symbol&)>& change) {
-    return [name, change](LibraryBytes& library) {
-        library.edit<elf::Symbol>(
-            library.section(".dynsym").sh_offset + library.symbolIndex(name) * sizeof(elf::Symbol), change);
-    };
 }
 
 // The version of the symbol `name` in the version table.
@@ -64,6 +59,16 @@ void emptyBuckets(LibraryBytes& library) {
     const elf::SectionHeader table = library.section(".hash");
     std::fill_n(library.bytes().begin() + static_cast<long>(table.sh_offset + 2 * sizeof(Elf32_Word)),
                 table.sh_size - 2 * sizeof(Elf32_Word), '\0');
+}
+
+void undefinedHidden(elf::Symbol& symbol) {
+    symbol.st_shndx = SHN_UNDEF;
+    symbol.st_other = STV_HIDDEN;
+}
+
+void undefinedOfNoValue(elf::Symbol& symbol) {
+    symbol.st_shndx = SHN_UNDEF;
+    symbol.st_value = 0;
 }
 
 }  // namespace
@@ -105,6 +110,21 @@ TEST(LibraryFile, ANameIsDefinedWhereTheLoaderFindsIt) {
         // A version other than the base one is taken only when it is not hidden.
         {"another version", kMarkerLibrary, setVersion(defined, 2), defined, true},
         {"another version, hidden", kMarkerLibrary, setVersion(defined, 0x8002), defined, false},
+        // Found, but of no address: an absolute symbol of value 0.
+        {"absolute, of value 0", kMarkerLibrary,
+         changeSymbol(defined, [](elf::Symbol& s) { s.st_shndx = SHN_ABS, s.st_value = 0; }), defined, false},
+        {"protected", kMarkerLibrary,
+         changeSymbol(defined, [](elf::Symbol& s) { s.st_other = STV_PROTECTED; }), defined, true},
+        // The first symbol of the name that the lookup stops at decides, undefined or not: one of a value
+        // that binds within the file ends the lookup there; one of no value is passed by.
+        {"an undefined hidden symbol ahead", kMarkerLibrary, symbolAhead(defined, undefinedHidden), defined,
+         false},
+        {"an undefined hidden symbol ahead, older hash table", kMarkerLibrarySysv,
+         symbolAhead(defined, undefinedHidden), defined, false},
+        {"an undefined symbol of no value ahead", kMarkerLibrary, symbolAhead(defined, undefinedOfNoValue),
+         defined, true},
+        {"an undefined symbol of no value ahead, older hash table", kMarkerLibrarySysv,
+         symbolAhead(defined, undefinedOfNoValue), defined, true},
     };
     for (const Case& c : cases) {
         LibraryBytes bytes(c.library);
@@ -121,5 +141,41 @@ TEST(LibraryFile, ANameIsDefinedWhereTheLoaderFindsIt) {
         EXPECT_EQ(loaderFinds(copy, c.symbol), c.found) << c.name;
         // The initializer ran: what shows, in the host program's tests, that nothing of a refused copy did.
         EXPECT_TRUE(fs::exists(marker)) << c.name;
+    }
+}
+
+// Files of 0.5 and 4 GiB that hold a few kilobytes, their tables in a hole: chains that go round, or run on
+// in zeros to the file's end, once took the check a minute, read word by word. Each is now answered having
+// read what the file holds, not what it claims, and followed a handful of links.
+TEST(LibraryFile, ASparseFileIsCheckedByWhatItHolds) {
+    TempFolder dir;
+    using sparse_library::Chain;
+    const std::string unreadable = "its dynamic symbols cannot be read";
+    struct Case {
+        std::string name;
+        fs::path library;
+        uint64_t size;
+        Chain chain;
+        std::string said;  // after "cannot load FILE: ", or the whole line when it names no file
+    };
+    const Case cases[] = {
+        {"chains going round", kMarkerLibrarySysv, uint64_t{512} << 20, Chain::kLooping, unreadable},
+        {"a chain of zeros", kMarkerLibrary, uint64_t{4} << 30, Chain::kZeros, unreadable},
+        {"a chain of zeros to the last word", kMarkerLibrary, uint64_t{4} << 30, Chain::kZerosToTheEnd,
+         "the library has no entry point marker_defined"},
+    };
+    for (const Case& c : cases) {
+        const fs::path file = dir.path() / (c.name + ".so");
+        ASSERT_EQ(sparse_library::write(c.library, file, c.size, c.chain), "") << c.name;
+        ASSERT_GT(fs::file_size(file), c.size - (uint64_t{1} << 20)) << c.name;
+        const std::array<const char*, 1> names = {"marker_defined"};
+        LibraryCheckWork work;
+        const std::string refusal = libraryRefusal(file.string(), names, &work);
+        EXPECT_EQ(refusal, c.said.rfind("the library", 0) == 0
+                               ? c.said
+                               : "cannot load " + file.string() + ": " + c.said)
+            << c.name;
+        EXPECT_LE(work.bytesRead, uint64_t{1} << 20) << c.name;
+        EXPECT_LE(work.chainLinks, 8u) << c.name;
     }
 }

@@ -5,21 +5,27 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sqlite3.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "ArchmgrRun.h"
+#include "EntryPoints.h"
 #include "ExampleWorld.h"
 #include "LibraryBytes.h"
+#include "SparseLibrary.h"
 #include "TempFolder.h"
 #include "host/log/PelgrithLog.h"
 
@@ -109,17 +115,22 @@ TEST_F(RunInputs, AFileIsReadWithinItsBoundAndRefusedPastIt) {
     for (const Refusal& c : cases)
         for (const std::string& file : {std::string("/dev/zero"), fifo.string(), large.string()}) {
             const std::string what = c.name + " " + file;
-            // A writer that never stops until the FIFO's reader is gone; started whether or not the run
-            // opens the FIFO, and let go (by a reader of its own) when the run did not.
+            // A writer that never stops until the FIFO's last reader is gone, there before the run starts
+            // (a FIFO with no writer reads as empty): a reader of the test's own lets it in, and lets it go
+            // once the run is over, whether or not the run opened the FIFO.
+            const int held =
+                file == fifo.string() ? ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
             FILE* writer =
-                file == fifo.string()
+                held >= 0
                     ? popen((kHangGuard + " sh -c 'exec yes >\"$0\"' " + shellQuoted(file)).c_str(), "r")
                     : nullptr;
-            const ProgramRun r = run(substitute(c.arguments, "{file}", shellQuoted(file)));
             if (writer) {
-                ::close(::open(fifo.c_str(), O_RDONLY | O_NONBLOCK));
-                pclose(writer);
+                pollfd written{held, POLLIN, 0};
+                ASSERT_EQ(::poll(&written, 1, 60000), 1) << "the writer did not start";
             }
+            const ProgramRun r = run(substitute(c.arguments, "{file}", shellQuoted(file)));
+            if (held >= 0) ::close(held);
+            if (writer) pclose(writer);
             EXPECT_EQ(r.exitCode, 1) << what << ": " << r.output;
             EXPECT_EQ(r.output, substitute(c.message, "{file}", file) + "\n") << what;
             expectNoDatabaseTouched(what);
@@ -133,6 +144,41 @@ TEST_F(RunInputs, AFileIsReadWithinItsBoundAndRefusedPastIt) {
     EXPECT_EQ(r.output, "request 1 exit 1 stdout 0 stderr " + std::to_string(said.size()) + "\n" + said +
                             "1 run: 1 exited 1\n");
     expectNoDatabaseTouched("a request list");
+}
+
+// A FIFO that no program writes to is read as an empty file is, at once: it kept every run waiting for a
+// writer. As the database it is refused, as anything but a regular file is (a missing file is still new).
+TEST_F(RunInputs, AFifoWithNoWriterIsReadAsEmptyAtOnce) {
+    const fs::path fifo = dir.path() / "silent.fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const fs::path empty = dir.writeFile("empty", "");
+    const Refusal cases[] = {
+        {"xml-request", "--db {world} --user 1 --xml-request onMsgCreateArchiveGroup {file}",
+         "archmgr: {file} is not well-formed XML, so it is not sent: "},
+        {"xml-message", "--db {fresh} --user 1 --xml-message 0xd000409 {file}",
+         "archmgr: there is no user 1 in {fresh}, a new database: no request comes from it\n"},
+        {"binary", "--db {fresh} --user 1 --binary onMsgGetArchiveGroups {file}",
+         "archmgr: there is no user 1 in {fresh}, a new database: no request comes from it\n"},
+        {"sql", "--db {world} --sql {file}", ""},
+        {"request-list", "--request-list {file}", "0 runs\n"},
+    };
+    for (const Refusal& c : cases) {
+        const ProgramRun asEmpty = run(substitute(c.arguments, "{file}", shellQuoted(empty.string())));
+        const ProgramRun r = run(substitute(c.arguments, "{file}", shellQuoted(fifo.string())));
+        EXPECT_EQ(r.exitCode, asEmpty.exitCode) << c.name << ": " << r.output;
+        EXPECT_EQ(r.output, substitute(asEmpty.output, empty.string(), fifo.string())) << c.name;
+        const std::string said =
+            substitute(substitute(c.message, "{file}", fifo.string()), "{fresh}", fresh().string());
+        EXPECT_EQ(r.output.substr(0, said.size()), said) << c.name;
+        expectNoDatabaseTouched(c.name);
+    }
+
+    for (const std::string& database : {fifo.string(), dir.path().string()}) {
+        const ProgramRun r = run("--db " + shellQuoted(database) + " --list-tables");
+        EXPECT_EQ(r.exitCode, 1) << database << ": " << r.output;
+        EXPECT_EQ(r.output, "archmgr: cannot open database " + database + ": not a regular file\n");
+    }
+    expectNoDatabaseTouched("a FIFO as the database");
 }
 
 // The bound is the most a file may hold: a file of exactly that many bytes is read whole and run.
@@ -333,9 +379,11 @@ TEST_F(RunInputs, ALibraryWithoutTheEntryPointsIsRefusedBeforeItRuns) {
 
 // A library is read as the loader will read it, through its program headers. A broken section table, which
 // the loader does not read, leaves a file without the entry points refused as that; a file whose dynamic
-// symbols do not read so (a file that shrinks while it is read among them), that is no library of this
-// machine, or that is no regular file (a FIFO would never answer) gets a line of its own. Nothing of any of
-// them runs: the marker library's initializer leaves no file.
+// symbols do not read so (a file that shrinks while it is read among them, tables of a sparse file whose
+// chains never end), that is no library of this machine, or that is no regular file (a FIFO would never
+// answer) gets a line of its own. An entry point the loader finds and whose address it does not give (an
+// absolute symbol of value 0, a hidden symbol ahead of it) is missing. Nothing of any of them runs: the
+// marker library's initializer leaves no file, and what is no regular file is not even opened.
 TEST_F(RunInputs, NothingOfARefusedLibraryRuns) {
     const uint64_t size = LibraryBytes(kMarkerLibrary).size();
     const std::string missing = "archmgr: the library has no entry point archmgr_open_database";
@@ -345,6 +393,7 @@ TEST_F(RunInputs, NothingOfARefusedLibraryRuns) {
         std::string name;
         LibraryBreakage breakage;
         std::string said;  // {lib} standing for the file
+        fs::path library = kMarkerLibrary;
     };
     const Case copies[] = {
         {"as built", [](LibraryBytes&) {}, missing},
@@ -380,6 +429,20 @@ TEST_F(RunInputs, NothingOfARefusedLibraryRuns) {
              h.e_machine = h.e_machine == EM_AARCH64 ? EM_X86_64 : EM_AARCH64;
          }),
          "archmgr: cannot load {lib}: not a shared library of this machine"},
+        // A copy with every entry point, found by the loader, but of no address to call.
+        {"entry points absolute, of value 0",
+         [](LibraryBytes& l) {
+             for (const char* name : kEntryPoints)
+                 changeSymbol(name, [](elf::Symbol& s) { s.st_shndx = SHN_ABS, s.st_value = 0; })(l);
+         },
+         missing, kMarkerLibraryEntries},
+        {"an undefined hidden symbol ahead of an entry point",
+         symbolAhead("archmgr_open_database",
+                     [](elf::Symbol& s) {
+                         s.st_shndx = SHN_UNDEF;
+                         s.st_other = STV_HIDDEN;
+                     }),
+         missing, kMarkerLibraryEntries},
     };
     struct Row {
         std::string name;
@@ -388,13 +451,28 @@ TEST_F(RunInputs, NothingOfARefusedLibraryRuns) {
     };
     std::vector<Row> rows;
     for (const Case& c : copies) {
-        LibraryBytes bytes(kMarkerLibrary);
+        LibraryBytes bytes(c.library);
         c.breakage(bytes);
         rows.push_back({c.name, dir.path() / (c.name + ".so"), c.said});
         bytes.writeTo(rows.back().file);
     }
+    using sparse_library::Chain;
+    for (const auto& [name, library, fileSize, chain, said] :
+         {std::tuple{"chains going round in 512 MiB", kMarkerLibrarySysv, uint64_t{512} << 20,
+                     Chain::kLooping, unreadable},
+          {"a chain of zeros in 4 GiB", kMarkerLibrary, uint64_t{4} << 30, Chain::kZeros, unreadable},
+          {"a chain of zeros to the end of 4 GiB", kMarkerLibrary, uint64_t{4} << 30, Chain::kZerosToTheEnd,
+           missing}}) {
+        rows.push_back({name, dir.path() / (std::string(name) + ".so"), said});
+        ASSERT_EQ(sparse_library::write(library, rows.back().file, fileSize, chain), "") << name;
+    }
     rows.push_back({"a FIFO", dir.path() / "library.fifo", notRegular});
     ASSERT_EQ(mkfifo(rows.back().file.c_str(), 0600), 0);
+    // Opening it is seen: a FIFO opened without waiting does not wait for a writer.
+    const int opens = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(opens, 0);
+    ASSERT_GE(inotify_add_watch(opens, rows.back().file.c_str(), IN_OPEN), 0);
+    rows.push_back({"a device", "/dev/null", notRegular});
     rows.push_back({"a folder", dir.path(), notRegular});
 
     std::vector<ListedRun> listed;
@@ -411,7 +489,20 @@ TEST_F(RunInputs, NothingOfARefusedLibraryRuns) {
             << rows[i].name;
         EXPECT_FALSE(fs::exists(dir.path() / (rows[i].name + ".ran"))) << rows[i].name << ": its code ran";
     }
+    char event[sizeof(inotify_event) + NAME_MAX + 1];
+    EXPECT_LT(::read(opens, event, sizeof event), 0) << "the FIFO was opened";
+    ::close(opens);
     expectNoDatabaseTouched("a refused library");
+
+    // The copy with every entry point, as built, is loaded, and its code runs: what its broken copies do not.
+    const fs::path ran = dir.path() / "entries.ran";
+    const ProgramRun loaded =
+        run("--db {fresh} --lib " + shellQuoted(kMarkerLibraryEntries.string()) + " --list-tables",
+            "MARKER_FILE=" + shellQuoted(ran.string()));
+    EXPECT_EQ(loaded.exitCode, 1) << loaded.output;
+    EXPECT_EQ(loaded.output,
+              "archmgr: cannot open database " + fresh().string() + ": this library opens no database\n");
+    EXPECT_TRUE(fs::exists(ran));
 }
 
 // The message catalogue the library reads is read within its bound too: a catalogue that never ends leaves

@@ -1,13 +1,15 @@
 // A shared library that leaves a file behind when any of it runs: loading it runs its initializer, which
 // creates the file that MARKER_FILE names. Tests make broken copies of it for the host program to refuse, and
-// the file not being there shows that nothing of a copy ran. It defines one name and none of the entry
-// points of the archive manager library.
+// the file not being there shows that nothing of a copy ran. It defines one name, a second that nothing
+// refers to (tests make it another symbol of the first's name), and none of the entry points of the archive
+// manager library (EntryPointNames.cpp, linked into a copy of its own, defines those).
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdlib>
 
 extern "C" __attribute__((visibility("default"))) int marker_defined() { return 1; }
+extern "C" __attribute__((visibility("default"))) int marker_spare() { return 2; }
 
 namespace {
 
