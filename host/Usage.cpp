@@ -47,7 +47,7 @@ void printUsage(FILE* to) {
         "exit status:\n"
         "  0  done; the request was answered without an error (a permission test: allowed)\n"
         "  1  a missing file, a file of more than 67108864 bytes or that does not end (an XML request: once\n"
-        "     its user is written in, or a user name longer than 65536 bytes once escaped there), an unknown\n"
+        "     its user is written in, or a user name over 65536 bytes once escaped there), an unknown\n"
         "     handler or message id, a library that does not load or lacks the entry points, a database\n"
         "     that cannot be opened or that another program made, a change on a database the user may not\n"
         "     write (or in a folder the user may not write)\n"
