@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "BenchFolder.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -35,31 +37,6 @@ fs::path programDir() {
     if (n <= 0) fail("cannot find the program's own folder");
     return fs::path(std::string(self, static_cast<size_t>(n))).parent_path();
 }
-
-// A folder of its own for the database, the inputs and the service log, removed afterwards.
-class BenchFolder {
-  public:
-    BenchFolder() {
-        const char* base = std::getenv("ARCHMGR_BENCH_DIR");
-        std::string tmpl = std::string(base && *base ? base : "/tmp") + "/archmgr-bench-XXXXXX";
-        if (!mkdtemp(tmpl.data())) fail("cannot create a folder");
-        m_dir = tmpl;
-        setenv("ARCHMGR_LOG_DIR", m_dir.c_str(), 1);
-    }
-    ~BenchFolder() {
-        std::error_code ec;
-        fs::remove_all(m_dir, ec);
-    }
-    std::string write(const std::string& name, const std::string& text) const {
-        const fs::path file = m_dir / name;
-        std::ofstream(file, std::ios::binary) << text;
-        return file.string();
-    }
-    const fs::path& path() const { return m_dir; }
-
-  private:
-    fs::path m_dir;
-};
 
 struct Peak {
     int exitStatus;  // -1 when killed

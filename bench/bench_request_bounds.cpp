@@ -4,39 +4,13 @@
 // parsed whole; measure in a Release build. Memory: run the same request through the host program under
 // /usr/bin/time -v (README).
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
-#include <cstdio>
-#include <filesystem>
 #include <string>
 
+#include "BenchFolder.h"
 #include "core/EvArchMgrXML.h"
 
 namespace {
-
-void fail(const std::string& what) {
-    std::fprintf(stderr, "bench_request_bounds: %s\n", what.c_str());
-    std::exit(1);
-}
-
-// The service log goes to a folder of its own, removed afterwards.
-class LogFolder {
-  public:
-    LogFolder() {
-        const char* base = std::getenv("ARCHMGR_BENCH_DIR");
-        std::string tmpl = std::string(base && *base ? base : "/tmp") + "/archmgr-bench-XXXXXX";
-        if (!mkdtemp(tmpl.data())) fail("cannot create a folder for the service log");
-        m_dir = tmpl;
-        setenv("ARCHMGR_LOG_DIR", m_dir.c_str(), 1);
-    }
-    ~LogFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(m_dir, ec);
-    }
-
-  private:
-    std::string m_dir;
-};
 
 std::string hugeName() {
     return "<CreateStoragePolicyReq storagePolicyName=\"" + std::string(50u << 20, 'n') +
@@ -55,7 +29,7 @@ std::string manySubclients() {
 
 template <bool (EvArchMgrXML::*Handler)(std::string&)>
 void refuse(benchmark::State& state, const std::string& request) {
-    LogFolder log;
+    const BenchFolder log;  // holds the service log
     for (auto _ : state) {
         std::string xml = request;
         EvArchMgrXML handler(0, nullptr);
