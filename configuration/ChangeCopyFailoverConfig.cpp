@@ -3,6 +3,7 @@
 // enabling, disabling, preferred and active marks, spare group and drive settings; then the data interface
 // pairs of new data paths, the default data path of dependent copies and one audit record of the call.
 #include <ctime>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "Db/Tbl/MMDataPath.h"
 #include "Db/Tbl/archGroupCopy.h"
 #include "core/DataPathReach.h"
+#include "core/DataPathRecord.h"
 #include "core/EvArchMgr.h"
 #include "core/events/EvMessageContainer.h"
 #include "core/support/AuditParams.h"
@@ -46,11 +48,6 @@ using namespace rules::bits;
 // Data path flags.
 constexpr int kPreferred = 0x1, kActive = 0x2, kEnabled = 0x4;
 constexpr int kNewDataPath = 4, kNewSiloDataPath = 12;
-
-// The names that the audit parameters of one item carry.
-struct ItemNames {
-    std::string zorozUdede, drivePool, spareGroup;
-};
 
 // The path an item names by its id: its data path id, else the path of its copy on its drive pool and spare
 // group (0 or below for none).
@@ -145,13 +142,18 @@ int EvArchMgr::handleChangeCopyFailoverConfig(int policyId, int copyId,
         }
         return -1;
     };
-    if (const std::string refusal = DataPathReach(copyId, tran).refusalOf(items); !refusal.empty())
-        return refuseUnchanged(refusal);
+    const DataPathReach reach(copyId, tran);
+    if (const std::string refusal = reach.refusalOf(items); !refusal.empty()) return refuseUnchanged(refusal);
     TWMMDBCopyFailover failover;
-    for (const CopyFailoverConfigurationSetItem& item : items) {
+    // The path each removal takes away, as the items name it in the state they are checked against: an
+    // earlier item that moves another path onto the same parts does not make the removal take that one.
+    std::vector<int> removedPath(items.size(), 0);
+    for (size_t index = 0; index < items.size(); ++index) {
+        const CopyFailoverConfigurationSetItem& item = items[index];
         if (item.flags & CF_REMOVE) {
             if (const std::string refusal = removalRefusal(copyId, failover, item, tran); !refusal.empty())
                 return refuseUnchanged(refusal);
+            removedPath[index] = pathNamedByParts(copyId, item, tran);
         } else if (!itemPartsBelong(log, failover, item, tran)) {
             log.Error(kTag,
                       "Invalid data path: media agent [%d] drive pool [%d] spare group [%d] library [%d]",
@@ -159,6 +161,11 @@ int EvArchMgr::handleChangeCopyFailoverConfig(int policyId, int copyId,
             return fail(kInvalidDataPath);
         }
     }
+
+    // The paths before the change, from which its record is made.
+    const std::vector<int> recordedCopies = {copyId, static_cast<int>(reach.siloCopyId())};
+    std::map<int, MMDataPath_t> before;
+    if (!readDataPaths(recordedCopies, tran, before)) return fail(kDataPathUnreadable);
 
     EvExternal names(0);
     VuZezAudit record(tran);
@@ -171,19 +178,6 @@ int EvArchMgr::handleChangeCopyFailoverConfig(int policyId, int copyId,
         addAuditParam(record, param, 0x5500001a, static_cast<const char*>(policyName));
         addAuditParam(record, param, 0x5500001b, static_cast<const char*>(copy.name));
     }
-    auto auditItem = [&](std::int32_t paramId, const ItemNames& item,
-                         const CopyFailoverConfigurationSetItem& change) {
-        addAuditParam(record, param, paramId, item.zorozUdede.c_str(), item.drivePool.c_str(),
-                      item.spareGroup.c_str());
-        addAuditParam(record, param, 0x55000218, change.siloDataPath != 0 ? "Yes" : "No");
-    };
-    auto libraryNameOf = [&](int drivePoolId) {
-        char library[1024] = "";
-        getLibraryName(static_cast<unsigned long long>(TWMMdrivePoolInfo(drivePoolId, 1).getLibraryId()),
-                       library);
-        return std::string(library);
-    };
-
     MMDebug debug;
     // A copy has one data path per drive pool and spare group.
     auto refusePairTaken = [&](int pathCopyId, int spareGroupId) {
@@ -199,46 +193,29 @@ int EvArchMgr::handleChangeCopyFailoverConfig(int policyId, int copyId,
     int siloCopyId = 0;
     int targetCopyId = copyId;
     int siloItems = 0, regularItems = 0;
-    bool changed = false;
     std::vector<int> newlyAdded;
     int last = 0;
 
-    for (const CopyFailoverConfigurationSetItem& item : items) {
+    for (size_t index = 0; index < items.size(); ++index) {
+        const CopyFailoverConfigurationSetItem& item = items[index];
         int dataPathId = pathNamedById(failover, item, tran);
         const bool hwCompression = item.hardwareCompression == 1;
         bool added = false;
 
-        ItemNames itemNames;
-        if (audit) {
-            char text[1024] = "";
-            names.getClientName(item.zorozUdedeId, text, nullptr, nullptr);
-            itemNames.zorozUdede = text;
-            itemNames.drivePool = TWMMdrivePoolInfo(item.drivePoolId, 1).getDrivePoolName();
-            names.getSpareGroupName(item.spareGroupId, text, nullptr, nullptr);
-            itemNames.spareGroup = text;
-        }
-
         if (item.flags & CF_REMOVE) {
+            // The path goes with its pinned subclients; an earlier item of the call may have removed it
+            // already, and then this one removes nothing.
+            dataPathId = removedPath[index];
             APP_AppToDataPath pinned(tran);
             pinned.setWhere("dataPathId = %d", dataPathId);
-            const int rc = pinned.rowDelete();
+            int rc = pinned.rowDelete();
+            MMDataPath path(tran);
+            path.setWhere("DataPathId = %d AND CopyId = %d", dataPathId, copyId);
+            if (rc == 0 || rc == 100) rc = path.rowDelete();
             if (rc != 0 && rc != 100) {
-                log.Debug(kTag, "Failed to delete datapath from table APP_AppToDataPath for dataPathId [%d]",
-                          dataPathId);
+                log.Debug(kTag, "Failed to remove datapath [%d] of copy [%d]: %s", dataPathId, copyId,
+                          path.getErrorStr(rc));
                 return fail(kRemoveFailed);
-            }
-            // An earlier item of the call may have removed it already: what is not removed is not recorded.
-            const int present = pathNamedByParts(copyId, item, tran);
-            if (present < 0) return fail(kRemoveFailed);
-            last = failover.removeCFCandidate(copyId, item.drivePoolId, item.zorozUdedeId, item.spareGroupId,
-                                              tran);
-            if (last == -1) return fail(kRemoveFailed);
-            if (audit && present > 0) {
-                changed = true;
-                addAuditParam(record, param, 0x550002af, itemNames.zorozUdede.c_str(),
-                              itemNames.drivePool.c_str(), itemNames.spareGroup.c_str(),
-                              libraryNameOf(item.drivePoolId).c_str());
-                addAuditParam(record, param, 0x55000218, item.siloDataPath != 0 ? "Yes" : "No");
             }
             log.Debug(kTag, "Datapath [%d] removed for copy [%d]", dataPathId, copyId);
             continue;
@@ -315,13 +292,6 @@ int EvArchMgr::handleChangeCopyFailoverConfig(int policyId, int copyId,
             if (last == 0)
                 last = failover.setUseHardwareEncryption(dataPathId, item.hardwareEncryption, tran);
             if (last == -1) return fail(kAddFailed);
-            if (audit) {
-                changed = true;
-                addAuditParam(record, param, 0x55000304, itemNames.zorozUdede.c_str(),
-                              itemNames.drivePool.c_str(), itemNames.spareGroup.c_str(),
-                              libraryNameOf(item.drivePoolId).c_str());
-                addAuditParam(record, param, 0x55000218, item.siloDataPath != 0 ? "Yes" : "No");
-            }
             added = true;
             newlyAdded.push_back(dataPathId);
             log.Debug(kTag, "New datapath [%d] added for copy [%d]", dataPathId, targetCopyId);
@@ -361,13 +331,12 @@ int EvArchMgr::handleChangeCopyFailoverConfig(int policyId, int copyId,
         const struct {
             int bit;
             bool applies;
-            std::int32_t paramId;
         } changes[] = {
-            {CF_ENABLE, !added && !(row.Flag & kEnabled), 0x55000085},
-            {CF_DISABLE, (row.Flag & kEnabled) != 0, 0x55000086},
-            {CF_PREFERRED, !(row.Flag & kPreferred), 0x55000087},
-            {CF_SPARE_GROUP, true, 0x55000089},
-            {CF_ACTIVE, !(row.Flag & kActive), 0x55000088},
+            {CF_ENABLE, !added && !(row.Flag & kEnabled)},
+            {CF_DISABLE, (row.Flag & kEnabled) != 0},
+            {CF_PREFERRED, !(row.Flag & kPreferred)},
+            {CF_SPARE_GROUP, item.spareGroupId != row.SpareGroupId},
+            {CF_ACTIVE, !(row.Flag & kActive)},
         };
         for (const auto& change : changes) {
             if (!(item.flags & change.bit) || !change.applies) continue;
@@ -389,10 +358,6 @@ int EvArchMgr::handleChangeCopyFailoverConfig(int policyId, int copyId,
                                                        item.spareGroupId, tran);
             }
             if (last != 0) return fail(kChangeFailed);
-            if (audit) {
-                changed = true;
-                auditItem(change.paramId, itemNames, item);
-            }
         }
 
         if (item.flags & CF_PROPERTIES) {
@@ -408,26 +373,16 @@ int EvArchMgr::handleChangeCopyFailoverConfig(int policyId, int copyId,
                 last = failover.setHardwareCompression(dataPathId, hwCompression, tran);
             if (last == 0 && encryption)
                 last = failover.setUseHardwareEncryption(dataPathId, item.hardwareEncryption, tran);
-            if (audit) {
-                if (chunk || block || compression || encryption)
-                    addAuditParam(record, param, 0x5500008a, itemNames.zorozUdede.c_str(),
-                                  itemNames.drivePool.c_str(), itemNames.spareGroup.c_str());
-                if (chunk) addAuditParam(record, param, 0x5500008b, row.ChunkSizeMB, item.chunkSizeMB);
-                if (block) addAuditParam(record, param, 0x5500008c, row.FlushBlockSizeKB, item.blockSizeKB);
-                if (compression) {
-                    param.SetMessageID(row.IsHardwareCompressed > 0 ? 0x5500008e : 0x5500008d, true);
-                    record.addGUIAuditParam(param, 0, 0, nullptr, nullptr);
-                }
-                if (encryption)
-                    addAuditParam(record, param, 0x5500008f, row.UseHardwareEncryption,
-                                  item.hardwareEncryption);
-                addAuditParam(record, param, 0x55000218, item.siloDataPath != 0 ? "Yes" : "No");
-            }
-            changed = true;
             if (last == -1) return fail(kChangeFailed);
         }
     }
 
+    // The record says what changed in the paths, whatever the items asked.
+    std::map<int, MMDataPath_t> after;
+    if (!readDataPaths({copyId, static_cast<int>(reach.siloCopyId()), siloCopyId}, tran, after))
+        return fail(kDataPathUnreadable);
+    if (audit) describeDataPathChanges(*this, record, param, before, after);
+    const bool changed = !samePaths(before, after);
     if (changed) {
         int pairsSetting = 0;
         if (MMConfigsDB(&debug).getConfigParamValue(

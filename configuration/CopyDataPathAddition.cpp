@@ -13,6 +13,7 @@
 #include "host/security/EvSecurityMgr.h"
 #include "host/security/EvSecurityNew.h"
 #include "managers/TWMMlibInfo.h"
+#include "core/DataPathGuard.h"
 
 namespace configrequest {
 
@@ -138,7 +139,7 @@ CopyStepEnd addCopyDataPath(CopyRequest& r) {
     if (const int rc = r.frame.commitTransaction(); rc != 0) {
         r.frame.m_event.Error(kTag, "Committing the data path of copy [%d] failed [%d]: %s", copyId, rc,
                               r.frame.m_tran ? r.frame.m_tran->getErrorStr(rc) : "");
-        r.errorText = requestframe::catalogueText(0x50000012, r.locale);
+        r.errorText = commitFailure(rc, r.locale).text;
         return CopyStepEnd::kFailure;
     }
     r.frame.m_event.Debug(kTag,

@@ -105,6 +105,9 @@ class CopyUpdateByMessage {
     bool m_isPrimary = false;
     bool m_oldHardwareCompression = false;
     int m_oldSpareGroupId = 0;
+    // The spare group the request moved the default data path from (0: it moved none), as the path had it
+    // after the request's data path changes.
+    int m_movedFromSpareGroupId = 0;
     std::string m_oldSpareGroupName;
     int m_oldDrivePoolId = 0;
     std::string m_oldDrivePoolName;

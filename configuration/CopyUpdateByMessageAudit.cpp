@@ -15,6 +15,7 @@
 #include "managers/IDXSIDBStoreDB.h"
 #include "managers/TWMMdrivePoolInfo.h"
 #include "rules/CopyChangeDescription.h"
+#include "core/DataPathGuard.h"
 
 namespace configrequest {
 
@@ -397,11 +398,16 @@ void CopyUpdateByMessage::describeChanges(CopyChangeDescription& text) {
             r.mgr.gatGenerator(message, text.record(), removed, static_cast<int>(r.locale));
         }
     }
-    if (r.namedSpareGroupId() > 0 && m_oldSpareGroupId != r.namedSpareGroupId()) {
+    // The move of the default data path to the named spare group, when the request made it.
+    if (m_movedFromSpareGroupId > 0) {
         const std::string newName = rec.text(4025, 4);
-        text.line("Spare Media Group was changed from [%s] to [%s].\n", m_oldSpareGroupName.c_str(),
-                  newName.c_str());
-        text.param(0x55000045, m_oldSpareGroupName.c_str(), m_oldLibraryName.c_str(), newName.c_str(),
+        char oldName[1024] = "";
+        if (m_movedFromSpareGroupId == m_oldSpareGroupId)
+            std::snprintf(oldName, sizeof oldName, "%s", m_oldSpareGroupName.c_str());
+        else
+            r.frame.m_external.getSpareGroupName(m_movedFromSpareGroupId, oldName, nullptr, nullptr);
+        text.line("Spare Media Group was changed from [%s] to [%s].\n", oldName, newName.c_str());
+        text.param(0x55000045, static_cast<const char*>(oldName), m_oldLibraryName.c_str(), newName.c_str(),
                    r.libraryName().c_str());
     }
     if (newType == 2) {
@@ -453,7 +459,7 @@ bool CopyUpdateByMessage::auditAndCommit() {
                               "Committing the update of copy [%s] of storage policy [%s] failed [%d]: %s",
                               m_copyName.c_str(), m_policyName.c_str(), rc,
                               r.frame.m_tran ? r.frame.m_tran->getErrorStr(rc) : "");
-        return fail(catalogue(0x50000012));
+        return fail(commitFailure(rc, r.locale).text);
     }
     r.frame.m_event.Debug(kTag, "Updated storage policy copy [%s].", m_copyName.c_str());
     // The volume a committed vserver move left behind goes now; one that stays is a warning.

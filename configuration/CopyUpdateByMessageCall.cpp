@@ -430,6 +430,7 @@ bool CopyUpdateByMessage::applyJobsAndDataPaths() {
             failover.getLastError(text, sizeof text);
             return fail(text);
         }
+        m_movedFromSpareGroupId = defaultPath.SpareGroupId;
     }
     return true;
 }

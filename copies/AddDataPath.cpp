@@ -11,6 +11,7 @@
 #include "host/log/EvGetLocText.h"
 #include "managers/TWMMlibInfo.h"
 #include "messages/App/AddDataPathReq.h"
+#include "core/DataPathGuard.h"
 
 namespace {
 
@@ -139,7 +140,7 @@ bool EvArchMgrXML::addDataPath(App::AddDataPathReq*& request) {
     if (const int rc = commitTransaction(); rc != 0) {
         m_event.Error(kTag, "Committing the data path of copy [%d] failed [%d]: %s", copyId, rc,
                       m_tran ? m_tran->getErrorStr(rc) : "");
-        setError(*this, 0x50000012);
+        setCommitFailure(*this, rc);
         return false;
     }
     m_event.Debug(kTag,

@@ -10,6 +10,7 @@
 #include "core/RequestFrame.h"
 #include "managers/AMCopyToApplications.h"
 #include "messages/App/CreateStoragePolicyCopyReq.h"
+#include "core/DataPathGuard.h"
 
 namespace copies {
 
@@ -109,7 +110,7 @@ bool CopyCreation::storeSettingsAndCommit() {
         h.m_event.Error(kCreateCopyTag, "Committing copy [%s] of storage policy [%s] failed [%d]: %s",
                         m_copyName.c_str(), m_policyName.c_str(), rc,
                         h.m_tran ? h.m_tran->getErrorStr(rc) : "");
-        setCatalogueError(h, 0x50000012);
+        setCommitFailure(h, rc);
         return false;
     }
     return true;

@@ -121,6 +121,9 @@ class CopyUpdate {
     int m_copyId = 0;
     std::string m_newCopyName;
     std::string m_requestedSpareGroupName;
+    // The spare group the request moved the default data path from (0: it moved none), as the path had it
+    // after the request's data path changes.
+    long long m_movedFromSpareGroupId = 0;
     ArchGroup_t m_policy;
     ArchGroupCopy_t m_old;
     std::string m_oldCopyName;

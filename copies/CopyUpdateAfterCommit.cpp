@@ -11,6 +11,7 @@
 #include "core/support/ChangeAlert.h"
 #include "messages/App/UpdateStoragePolicyCopyReq.h"
 #include "rules/CopyChangeDescription.h"
+#include "core/DataPathGuard.h"
 
 namespace copies {
 
@@ -170,7 +171,7 @@ bool CopyUpdate::auditAndCommit() {
             m_oldCopyName.c_str(), m_policyName.c_str(), rc, h.m_tran ? h.m_tran->getErrorStr(rc) : "");
         // What the description wrote belongs to an update that was not made.
         alertText.clear();
-        setCatalogueError(h, 0x50000012);
+        setCommitFailure(h, rc);
         return false;
     }
     h.m_event.Debug(kUpdateCopyTag, "Updated storage policy copy [%s].", m_oldCopyName.c_str());

@@ -2,6 +2,7 @@
 // change record per changed setting, in a fixed order: the general settings, the retention, then the
 // selection window, the copy's options and flags, its associations, its spare group, its selective schedule
 // and its keys.
+#include <cstdio>
 #include <string>
 
 #include "copies/CopyCreationBits.h"
@@ -472,11 +473,16 @@ void CopyUpdate::describeWindowFlagsAndAssociations(CopyChangeDescription& text)
             text.param(entry.operation == 2 ? 0x55000343 : 0x55000346, entity.c_str());
         }
     }
-    // Only a spare group the update moves the default data path to (an id above 0) is a change.
-    if (const long long spareGroup = copy.spareMediaGroup.get().spareMediaGroupId.get();
-        copy.spareMediaGroup.isSet() && spareGroup > 0 &&
-        spareGroup != m_oldSpareGroup.spareMediaGroupId.get()) {
-        const std::string oldGroup = m_oldSpareGroup.spareMediaGroupName.get();
+    // Only a move of the default data path to another spare group that the update made is a change.
+    if (m_movedFromSpareGroupId > 0) {
+        char movedFrom[1024] = "";
+        if (m_movedFromSpareGroupId == m_oldSpareGroup.spareMediaGroupId.get())
+            std::snprintf(movedFrom, sizeof movedFrom, "%s",
+                          std::string(m_oldSpareGroup.spareMediaGroupName.get()).c_str());
+        else
+            h.m_external.getSpareGroupName(static_cast<int>(m_movedFromSpareGroupId), movedFrom, nullptr,
+                                           nullptr);
+        const std::string oldGroup = movedFrom;
         text.line("Spare Media Group was changed from [%s] to [%s].\n", oldGroup.c_str(),
                   m_requestedSpareGroupName.c_str());
         text.param(0x55000045, oldGroup.c_str(), m_oldLibraryName.c_str(), m_requestedSpareGroupName.c_str(),

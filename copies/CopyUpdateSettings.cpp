@@ -204,6 +204,7 @@ bool CopyUpdate::applyDataPaths() {
             h.m_errorText = text;
             return false;
         }
+        m_movedFromSpareGroupId = defaultPath.SpareGroupId;
     }
     if (copy.dataPaths.isSet() && copy.isPrimary.get() == 1) warnOnIncrementalPolicies();
     return true;

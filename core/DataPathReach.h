@@ -23,6 +23,9 @@ class DataPathReach {
     // The same for a list of items: the reason of the first that names beyond these copies, or "".
     std::string refusalOf(const std::vector<CopyFailoverConfigurationSetItem>& items) const;
 
+    // The SILO copy made for the copy; 0 for none.
+    long long siloCopyId() const { return m_siloCopyId; }
+
   private:
     // Whether `copyId` is the copy or its SILO copy.
     bool covers(long long copyId) const;

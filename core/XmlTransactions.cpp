@@ -1,6 +1,7 @@
 #include "core/EvArchMgrXML.h"
 #include "core/events/EvEventArguments.h"
 #include "host/log/EvGetLocText.h"
+#include "core/DataPathGuard.h"
 
 bool EvArchMgrXML::startTransaction() {
     if (!m_tran) m_tran = &m_ownTran;
@@ -37,11 +38,7 @@ int EvArchMgrXML::finishTransaction() {
                 m_event.Error("EvArchMgrXML::finishTransaction", "The commit failed [%d]: %s", rc,
                               dbError.c_str());
                 m_tran->rollbackTran();
-                char text[1024] = "";
-                EvGetLocText(0x50000012, text, sizeof text, m_localeId);
-                m_errorCode = 0x50000012;
-                m_errorText = text;
-                if (m_errorType == kWarningOnly) m_errorType = kErrorSet;
+                setCommitFailure(*this, rc);
             }
         }
     }

@@ -3,11 +3,14 @@
 #include "operations/MigrateMedia.h"
 
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "Db/Proc/MMS2GetDrivePoolInfo.h"
+#include "Db/Tbl/APP_AppToDataPath.h"
 #include "core/ChangeRecord.h"
+#include "core/DataPathRecord.h"
 #include "core/EvArchMgrXML.h"
 #include "core/RequestFrame.h"
 #include "core/RequestNumbers.h"
@@ -25,6 +28,7 @@
 #include "rules/CopyWordBits.h"
 #include "rules/DataPathParts.h"
 #include "rules/DefaultDataPathMove.h"
+#include "core/DataPathGuard.h"
 
 namespace operations {
 
@@ -98,6 +102,29 @@ bool mayUseMediaAgent(EvArchMgrXML& handler, const MigrateMediaRequest& request,
     return false;
 }
 
+// Moves the pins of data path `from` to data path `to` (a pin that `to` has already goes with `from`);
+// false, logged, when that fails.
+bool pinsMoved(EvArchMgrXML& handler, int from, int to) {
+    if (to <= 0) {
+        handler.m_event.Error(kTag, "The data path that replaces data path [%d] cannot be read.", from);
+        return false;
+    }
+    APP_AppToDataPath twice(handler.m_tran);
+    twice.setWhere(
+        "dataPathId = %d AND EXISTS (SELECT 1 FROM APP_AppToDataPath p WHERE p.dataPathId = %d AND "
+        "p.componentNameId = APP_AppToDataPath.componentNameId AND p.dataType = APP_AppToDataPath.dataType AND "
+        "p.backupType = APP_AppToDataPath.backupType)",
+        from, to);
+    int rc = twice.rowDelete();
+    APP_AppToDataPath pins(handler.m_tran);
+    pins.setWhere("dataPathId = %d", from);
+    if (rc == 0 || rc == 100) rc = pins.rowUpdate("dataPathId = %d", to);
+    if (rc == 0 || rc == 100) return true;
+    handler.m_event.Error(kTag, "The subclients pinned to data path [%d] could not be moved to [%d]: %s", from, to,
+                          pins.getErrorStr(rc));
+    return false;
+}
+
 }  // namespace
 
 MigrateOutcome migrateCopyMedia(EvArchMgrXML& handler, const MigrateMediaRequest& request,
@@ -163,10 +190,12 @@ MigrateOutcome migrateCopyMedia(EvArchMgrXML& handler, const MigrateMediaRequest
     }
     const bool hadPaths = !paths.empty();
     DataPath oldDefault;
+    int oldDefaultId = 0;
     bool oldDefaultSilo = false;
     for (const MMDataPath_t& path : paths)
         if (path.Flag & kDefaultPath) {
             oldDefault = {path.DrivePoolId, path.HostClientId, path.SpareGroupId};
+            oldDefaultId = path.DataPathId;
             oldDefaultSilo = (path.Flag & kSiloPath) != 0;
             break;
         }
@@ -202,6 +231,14 @@ MigrateOutcome migrateCopyMedia(EvArchMgrXML& handler, const MigrateMediaRequest
         return fail(handler, kPairTaken,
                     requestframe::catalogueText(kPairTaken, handler.m_localeId, info.copyName));
     }
+    // The paths before the change, from which its record is made.
+    std::map<int, MMDataPath_t> before;
+    if (!readDataPaths({copyId}, handler.m_tran, before)) {
+        handler.m_event.Error(kTag, "add copy failover failed");
+        return fail(handler, kFailoverFailed,
+                    withCopyName("Failed to migrate media for copy %s: unable to get its data paths",
+                                 request.copyName));
+    }
     const bool silo = oldDefaultSilo || (copyFlags & rules::bits::kSiloCopy) != 0;
     if (failover.addCFCandidate(copyId, newPath.drivePoolId, newPath.clientId,
                                 kEnabledPath | (silo ? kSiloPath : 0), newPath.spareGroupId,
@@ -213,10 +250,13 @@ MigrateOutcome migrateCopyMedia(EvArchMgrXML& handler, const MigrateMediaRequest
     }
     if (!mayUseMediaAgent(handler, request, newPath.clientId)) return MigrateOutcome::kFailed;
 
-    // The old default goes, unless the request named that very path: it is the preferred one now.
+    // The old default goes, unless the request named that very path: it is the preferred one now. The
+    // subclients pinned to it are pinned to the path that replaces it, which writes what it wrote.
     if (hadPaths && !(oldDefault == newPath) &&
-        failover.removeCFCandidate(copyId, oldDefault.drivePoolId, oldDefault.clientId,
-                                   oldDefault.spareGroupId, handler.m_tran) != 0) {
+        (!pinsMoved(handler, oldDefaultId,
+                    failover.getDataPathId(copyId, newPath.drivePoolId, newPath.spareGroupId, handler.m_tran)) ||
+         failover.removeCFCandidate(copyId, oldDefault.drivePoolId, oldDefault.clientId,
+                                    oldDefault.spareGroupId, handler.m_tran) != 0)) {
         handler.m_event.Error(kTag, "Removing the default copy failover failed");
         return fail(handler, kFailoverFailed, lastError(failover));
     }
@@ -227,7 +267,15 @@ MigrateOutcome migrateCopyMedia(EvArchMgrXML& handler, const MigrateMediaRequest
         return fail(handler, kFailoverFailed, lastError(media));
     }
 
-    // The change and its record commit together.
+    // The change and its record commit together; a migration that changed no data path (to the path the
+    // copy writes through already) is no change to record.
+    std::map<int, MMDataPath_t> after;
+    if (!readDataPaths({copyId}, handler.m_tran, after)) {
+        handler.m_event.Error(kTag, "add copy failover failed");
+        return fail(handler, kFailoverFailed,
+                    withCopyName("Failed to migrate media for copy %s: unable to get its data paths",
+                                 request.copyName));
+    }
     char policyName[1024] = "";
     handler.m_external.getArchiveGroupName(static_cast<int>(request.policyId), policyName, nullptr, nullptr);
     VuZezAudit audit(nullptr);
@@ -240,13 +288,14 @@ MigrateOutcome migrateCopyMedia(EvArchMgrXML& handler, const MigrateMediaRequest
     audit.setGUIAuditOperation(kMediaMigrated, static_cast<std::int32_t>(handler.m_userId));
     addAuditParam(audit, message, 0x5500001a, static_cast<const char*>(policyName));
     addAuditParam(audit, message, 0x5500001b, request.copyName.c_str());
-    if (!changeRecordWritten(handler, audit.guiAudit(0), kTag)) {
+    if (describeDataPathChanges(handler, audit, message, before, after) > 0 &&
+        !changeRecordWritten(handler, audit.guiAudit(0), kTag)) {
         handler.rollbackTransaction();
         return MigrateOutcome::kFailed;
     }
     if (const int committed = handler.commitTransaction(); committed != 0) {
         handler.rollbackTransaction();
-        changeRecordWritten(handler, committed, kTag);
+        setCommitFailure(handler, committed);
         return MigrateOutcome::kFailed;
     }
     handler.m_event.Debug(kTag, "Completed on-demand failover for storage policy copy [%s].",

@@ -8,6 +8,7 @@
 #include "core/support/AuditParams.h"
 #include "core/support/ChangeAlert.h"
 #include "policies/CreateArchiveGroup.h"
+#include "core/DataPathGuard.h"
 
 namespace createpolicy {
 
@@ -25,6 +26,11 @@ bool commit(PolicyCreation& work) {
     const std::string error = handler.m_tran ? handler.m_tran->getErrorStr(rc) : std::string();
     work.log("Failed to commit the storage policy [%s]: %s", work.policyName.c_str(), error.c_str());
     handler.rollbackTransaction();
+    // A result that the data path guard refused is answered with its refusal.
+    if (rc == DB_ERR_REFUSED) {
+        const CommitFailure failure = commitFailure(rc, handler.m_localeId);
+        return work.refuseWithText(failure.code, failure.text);
+    }
     return work.refuse(0x230000B8, work.policyName);
 }
 

@@ -125,7 +125,10 @@ bool EvArchMgrXML::addOrModifyDataPaths(int policyId, int copyId,
             path.spareGroup.edit().spareGroupId.set(spareGroupId);
         }
 
-        if (!asks(operation, CF_ADD)) {
+        // A removal that names its path by id keeps that id: it must name the same path by its parts, or
+        // the change is refused, as a binary removal is.
+        const bool removalById = asks(operation, CF_REMOVE) && path.dataPath.get().dataPathId.get() > 0;
+        if (!asks(operation, CF_ADD) && !removalById) {
             path.dataPath.edit().dataPathId.set(
                 TWMMDBCopyFailover().getDataPathId(copyId, drivePoolId, spareGroupId, m_tran));
         } else if (destinationCopyId > 0) {

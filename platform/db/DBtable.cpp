@@ -623,6 +623,17 @@ int DBtable::closeResult() {
 
 // ---- DBtran ----
 
+namespace {
+
+CommitCheck& commitCheck() {
+    static CommitCheck check;
+    return check;
+}
+
+}  // namespace
+
+void setCommitCheck(const CommitCheck& check) { commitCheck() = check; }
+
 DBtran::DBtran(bool start) : DBtable("DBtran", 0, nullptr) {
     if (start) startTran();
 }
@@ -666,6 +677,7 @@ int DBtran::startTran() {
     m_connection = conn;
     m_connectionLife = conn->lifeToken();
     m_state |= STATE_OPEN;
+    if (m_savepoint.empty() && commitCheck().begun) commitCheck().begun();
     return 0;
 }
 
@@ -682,6 +694,15 @@ int DBtran::end(bool commit) {
     auto it = std::find(conn->transactions.begin(), conn->transactions.end(), this);
     // Ending an outer transaction ends those nested in it.
     for (auto inner = it + 1; inner != conn->transactions.end(); ++inner) (*inner)->m_state &= ~STATE_OPEN;
+    std::string refusal;
+    if (commit && m_savepoint.empty() && commitCheck().check && commitCheck().check(refusal) != 0) {
+        // What breaks the rule is not kept, in part or in whole.
+        conn->exec("ROLLBACK", &error);
+        conn->transactions.erase(it, conn->transactions.end());
+        if (conn->transactions.empty()) conn->unlockWriter();
+        m_state &= ~STATE_OPEN;
+        return fail(DB_ERR_REFUSED, refusal);
+    }
     std::string sql;
     if (m_savepoint.empty())
         sql = commit ? "COMMIT" : "ROLLBACK";

@@ -36,6 +36,7 @@ enum : int {
     DB_OK = 0,
     DB_NO_DATA = 100,
     DB_ERR_LAYER = -1,  // the layer refused the call; getErrorStr says why
+    DB_ERR_REFUSED = -2,  // the commit check refused the transaction, which is rolled back; getErrorStr says why
 };
 
 class DBtable {
@@ -222,6 +223,17 @@ class DBtable {
 
 int getOneRow(DBtable* table, bool unused, int reserved1, int reserved2);
 int getNextRow(DBtable* table, int* fetchedFlag, int reserved1, int reserved2);
+
+// What every outermost transaction of the process passes through, set by the library that owns the rules
+// of the stored state: `begun` after the transaction began (it may prepare what `check` reads), `check`
+// before it commits: 0 lets it commit; else the transaction is rolled back whole and its commit answers
+// DB_ERR_REFUSED with the refusal `check` gave. Savepoints (nested transactions) pass through neither:
+// what holds is what the outermost one commits.
+struct CommitCheck {
+    void (*begun)() = nullptr;
+    int (*check)(std::string& refusal) = nullptr;
+};
+void setCommitCheck(const CommitCheck& check);
 
 // A transaction on the calling thread's connection. Nested transactions of one thread are savepoints.
 class DBtran : public DBtable {

@@ -1,0 +1,202 @@
+#include "core/DataPathGuard.h"
+
+#include <map>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "core/ChangeRecord.h"
+#include "core/EvArchMgrXML.h"
+#include "core/RequestFrame.h"
+#include "db/DBtable.h"
+#include "db/DbConnection.h"
+#include "host/log/EvDebug.h"
+#include "rules/DataPathParts.h"
+
+namespace {
+
+const char* const kTag = "DataPathGuard";
+
+constexpr long long kInvalidDataPath = 0x23000c09;
+constexpr long long kPairTaken = 0x230006b1;
+constexpr long long kNoDefaultPath = 0x2300068e;
+constexpr int kDefaultPath = 0x1;
+
+// The paths and pins written since the transaction began, noted by the connection's own triggers: a path
+// by its id and its copy before and after, a pin by the path it names (and that path's copy, when there is
+// one). The notes are the transaction's: a rollback takes them back.
+constexpr const char* kNotes =
+    "CREATE TEMP TABLE IF NOT EXISTS data_path_guard_notes(dataPathId INTEGER, copyId INTEGER);"
+    "CREATE TEMP TRIGGER IF NOT EXISTS data_path_guard_path_added AFTER INSERT ON main.MMDataPath BEGIN "
+    "INSERT INTO data_path_guard_notes VALUES (NEW.DataPathId, NEW.CopyId); END;"
+    "CREATE TEMP TRIGGER IF NOT EXISTS data_path_guard_path_changed AFTER UPDATE ON main.MMDataPath BEGIN "
+    "INSERT INTO data_path_guard_notes VALUES (OLD.DataPathId, OLD.CopyId), (NEW.DataPathId, NEW.CopyId); "
+    "END;"
+    "CREATE TEMP TRIGGER IF NOT EXISTS data_path_guard_path_removed AFTER DELETE ON main.MMDataPath BEGIN "
+    "INSERT INTO data_path_guard_notes VALUES (OLD.DataPathId, OLD.CopyId); END;"
+    "CREATE TEMP TRIGGER IF NOT EXISTS data_path_guard_pin_added AFTER INSERT ON main.APP_AppToDataPath "
+    "BEGIN INSERT INTO data_path_guard_notes VALUES (NEW.dataPathId, (SELECT CopyId FROM main.MMDataPath "
+    "WHERE DataPathId = NEW.dataPathId)); END;"
+    "CREATE TEMP TRIGGER IF NOT EXISTS data_path_guard_pin_changed AFTER UPDATE ON main.APP_AppToDataPath "
+    "BEGIN INSERT INTO data_path_guard_notes VALUES (NEW.dataPathId, (SELECT CopyId FROM main.MMDataPath "
+    "WHERE DataPathId = NEW.dataPathId)); END;";
+constexpr int kTriggers = 5;
+
+// The guard's refusal of the last commit it refused on this thread, and the copy it names.
+thread_local long long t_refusedWith = 0;
+thread_local std::string t_refusedCopy;
+
+archdb::Connection* connection() {
+    int code = 0;
+    std::string error;
+    return archdb::threadConnection(code, error);
+}
+
+// The rows of a query of whole numbers, the `values` parameters bound in order; false when it cannot run
+// (a database without the tables the guard reads has nothing to guard).
+bool readNumbers(archdb::Connection& conn, const std::string& sql, const std::vector<long long>& values,
+                 std::vector<std::vector<long long>>& rows) {
+    sqlite3_stmt* stmt = nullptr;
+    std::string error;
+    if (conn.acquire(sql, &stmt, error) != SQLITE_OK) return false;
+    for (size_t i = 0; i < values.size(); ++i) sqlite3_bind_int64(stmt, static_cast<int>(i + 1), values[i]);
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        std::vector<long long>& row = rows.emplace_back();
+        for (int c = 0; c < sqlite3_column_count(stmt); ++c) row.push_back(sqlite3_column_int64(stmt, c));
+    }
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    conn.release(stmt);
+    return rc == SQLITE_DONE;
+}
+
+void notesBegun() {
+    archdb::Connection* conn = connection();
+    if (!conn) return;
+    std::vector<std::vector<long long>> present;
+    readNumbers(*conn,
+                "SELECT COUNT(*) FROM sqlite_temp_master WHERE type = 'trigger' AND name LIKE "
+                "'data_path_guard_%'",
+                {}, present);
+    std::string error;
+    // Notes written outside a transaction are no transaction's to guard.
+    if (!present.empty() && present[0][0] == kTriggers)
+        conn->exec("DELETE FROM temp.data_path_guard_notes", &error);
+    else
+        conn->exec(kNotes, &error);  // a database without the tables has no paths to note
+}
+
+// The refusal of one copy's paths: "" when they hold.
+struct CopyRefusal {
+    long long code = 0;
+    std::string why;
+};
+
+CopyRefusal copyRefusal(archdb::Connection& conn, long long copyId) {
+    std::vector<std::vector<long long>> copy, paths;
+    if (!readNumbers(conn, "SELECT id FROM main.archGroupCopy WHERE id = ?", {copyId}, copy))
+        return {kInvalidDataPath, "the copy cannot be read"};
+    if (copy.empty()) return {};  // a copy that is gone has no paths to hold
+    if (!readNumbers(conn,
+                     "SELECT DataPathId, DrivePoolId, HostClientId, SpareGroupId, Flag FROM main.MMDataPath "
+                     "WHERE CopyId = ? ORDER BY DataPathId",
+                     {copyId}, paths))
+        return {kInvalidDataPath, "its data paths cannot be read"};
+    EvDebug log;
+    std::set<std::pair<long long, long long>> pairs;
+    int defaults = 0;
+    for (const std::vector<long long>& path : paths) {
+        const int pathId = static_cast<int>(path[0]), drivePoolId = static_cast<int>(path[1]);
+        const int clientId = static_cast<int>(path[2]), spareGroupId = static_cast<int>(path[3]);
+        if (!rules::dataPathPartsBelong(log, rules::libraryOfDrivePool(drivePoolId), clientId, drivePoolId,
+                                        spareGroupId))
+            return {kInvalidDataPath, "the parts of data path [" + std::to_string(pathId) +
+                                          "] do not belong together: drive pool [" +
+                                          std::to_string(drivePoolId) + "], media agent [" +
+                                          std::to_string(clientId) + "], spare group [" +
+                                          std::to_string(spareGroupId) + "]"};
+        if (!pairs.insert({drivePoolId, spareGroupId}).second)
+            return {kPairTaken, "a second data path [" + std::to_string(pathId) + "] on drive pool [" +
+                                    std::to_string(drivePoolId) + "] and spare group [" +
+                                    std::to_string(spareGroupId) + "]"};
+        if (path[4] & kDefaultPath) ++defaults;
+    }
+    if (defaults != 1)
+        return {kNoDefaultPath, std::to_string(defaults) + " default data paths among " +
+                                    std::to_string(paths.size())};
+    return {};
+}
+
+std::string copyName(archdb::Connection& conn, long long copyId) {
+    sqlite3_stmt* stmt = nullptr;
+    std::string error, name;
+    if (conn.acquire("SELECT name FROM main.archGroupCopy WHERE id = ?", &stmt, error) != SQLITE_OK) return name;
+    sqlite3_bind_int64(stmt, 1, copyId);
+    if (sqlite3_step(stmt) == SQLITE_ROW && sqlite3_column_text(stmt, 0))
+        name = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    conn.release(stmt);
+    return name;
+}
+
+int guardCommit(std::string& refusal) {
+    const long long code = dataPathGuardRefusal(refusal);
+    t_refusedWith = code;
+    if (code == 0) return 0;
+    EvDebug().Error(kTag, "The data paths that the transaction leaves break their rule: %s", refusal.c_str());
+    return 1;
+}
+
+// The guard stands before every commit of the process that loads the library.
+const bool kGuardSet = [] {
+    setCommitCheck({&notesBegun, &guardCommit});
+    return true;
+}();
+
+}  // namespace
+
+long long dataPathGuardRefusal(std::string& refusal) {
+    archdb::Connection* conn = connection();
+    if (!conn) return 0;
+    std::vector<std::vector<long long>> copies, pins;
+    if (!readNumbers(*conn,
+                     "SELECT DISTINCT copyId FROM temp.data_path_guard_notes WHERE copyId IS NOT NULL ORDER BY "
+                     "copyId",
+                     {}, copies))
+        return 0;  // nothing noted: a database without data paths
+    for (const std::vector<long long>& copy : copies) {
+        const CopyRefusal refused = copyRefusal(*conn, copy[0]);
+        if (refused.code == 0) continue;
+        t_refusedCopy = copyName(*conn, copy[0]);
+        refusal = "Copy [" + t_refusedCopy + "] (" + std::to_string(copy[0]) + "): " + refused.why;
+        return refused.code;
+    }
+    if (!readNumbers(*conn,
+                     "SELECT DISTINCT n.dataPathId FROM temp.data_path_guard_notes n WHERE EXISTS (SELECT 1 FROM "
+                     "main.APP_AppToDataPath p WHERE p.dataPathId = n.dataPathId) AND NOT EXISTS (SELECT 1 "
+                     "FROM main.MMDataPath d WHERE d.DataPathId = n.dataPathId) ORDER BY n.dataPathId",
+                     {}, pins))
+        return 0;
+    if (!pins.empty()) {
+        refusal = "a subclient is pinned to data path [" + std::to_string(pins[0][0]) + "], which is gone";
+        return kInvalidDataPath;
+    }
+    return 0;
+}
+
+CommitFailure commitFailure(int rc, long long localeId) {
+    if (rc == DB_ERR_REFUSED && t_refusedWith == kPairTaken)
+        return {kPairTaken, requestframe::catalogueText(kPairTaken, localeId, t_refusedCopy)};
+    if (rc == DB_ERR_REFUSED && t_refusedWith != 0)
+        return {t_refusedWith, requestframe::catalogueText(static_cast<unsigned long>(t_refusedWith), localeId)};
+    return {kChangeRecordError, changeRecordErrorText(localeId)};
+}
+
+void setCommitFailure(EvArchMgrXML& handler, int rc) {
+    CommitFailure failure = commitFailure(rc, handler.m_localeId);
+    handler.m_errorCode = failure.code;
+    handler.m_errorText = std::move(failure.text);
+    if (handler.m_errorType == EvArchMgrXML::kWarningOnly) handler.m_errorType = EvArchMgrXML::kErrorSet;
+}
