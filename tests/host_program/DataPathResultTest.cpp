@@ -291,11 +291,30 @@ std::multiset<std::string> recordedLines(const Names& n, const std::string& reco
     return lines;
 }
 
-std::string joined(const std::multiset<std::string>& lines) {
+// The lines with the spare group that names `path` left out: the update's own move of the default path to
+// another spare group may come after the record of the data path changes, which then names the spare group
+// the path had before it.
+std::string joined(const std::multiset<std::string>& lines, const Names& n, const Paths& after, int path) {
+    std::string prefix;
+    if (after.count(path))
+        prefix = "|" + n.agents.at(after.at(path).mediaAgent) + "|" + n.pools.at(after.at(path).drivePool) + "|";
+    std::multiset<std::string> shown;
+    for (std::string line : lines) {
+        const size_t at = prefix.empty() ? std::string::npos : line.find(prefix);
+        if (at != std::string::npos && at == line.find('|')) {
+            const size_t from = at + prefix.size();
+            const size_t to = line.find_first_of("|;", from);
+            line.replace(from, to == std::string::npos ? std::string::npos : to - from, "*");
+        }
+        shown.insert(line);
+    }
     std::string text;
-    for (const std::string& line : lines) text += line + "\n";
+    for (const std::string& line : shown) text += line + "\n";
     return text;
 }
+
+// The rows' databases are thrown away after them: their commits need not wait for the disk.
+const std::string kQuickCommits = "ARCHMGR_DB_SYNCHRONOUS=normal ";
 
 struct Outcome {
     std::string verdict;  // not "": not sent, and why
@@ -326,7 +345,7 @@ const std::vector<Outcome>& outcomes() {
     static const std::vector<Outcome> sent = [] {
         const std::set<std::string> selected = testsThisProcessRuns("Rows/DataPathResult");
         std::vector<Outcome> outcomes(rows().size());
-        std::vector<PreparedRequest> prepared;
+        std::vector<PreparedRequest> prepared, migrations;
         std::vector<std::string> breaksBefore;
         std::vector<ListedRun> listed;
         std::vector<std::pair<size_t, bool>> listedFor;  // row, whether the migration
@@ -354,16 +373,17 @@ const std::vector<Outcome>& outcomes() {
             outcome.verdict = update.verdict;
             breaksBefore.push_back(update.verdict.empty() ? storedStateBreaks(update.db) : "");
             if (update.verdict.empty()) {
-                listed.push_back({update.arguments, update.run->path().string()});
+                listed.push_back({kQuickCommits + update.arguments, update.run->path().string()});
                 listedFor.push_back({i, false});
                 if (row.then == Then::kMigration) {
                     PreparedRequest migration = prepareRequestFile(
                         kExampleRequests, row.xml ? kMigration : kMigrationMessage, "1", migrationText(row.xml));
                     // Sent on the database of the update that comes before it.
-                    listed.push_back({substitute(migration.arguments, shellQuoted(migration.db.string()),
+                    listed.push_back({kQuickCommits + substitute(migration.arguments, shellQuoted(migration.db.string()),
                                                  shellQuoted(update.db.string())),
                                       update.run->path().string()});
                     listedFor.push_back({i, true});
+                    migrations.push_back(std::move(migration));  // its folder holds the request until it is sent
                 }
             }
             prepared.push_back(std::move(update));
@@ -429,16 +449,19 @@ TEST_P(DataPathResult, Generated) {
     }
     // Made: the records of this request name what changed in the rows.
     const Paths before = pathsOf(pathsBefore), after = pathsOf(outcome.paths);
+    // The update by message always names a spare group (record 4025: spare group 1 but in the rows that
+    // move it), and the default path goes there when it is elsewhere.
     int unmovedPath = 0;
-    if (row.then == Then::kSpareGroupMove)
+    if (row.then == Then::kSpareGroupMove || (!row.xml && row.then == Then::kNothing))
         for (const auto& [id, p] : after)
             if (p.flag & 1) unmovedPath = id;
     std::string ownRecords = outcome.records;
     ASSERT_EQ(ownRecords.rfind(recordsBefore, 0), 0u) << ownRecords;
     ownRecords.erase(0, recordsBefore.size());
     bool spareGroupRecord = false;
-    EXPECT_EQ(joined(recordedLines(w.names, ownRecords, after, unmovedPath, spareGroupRecord)),
-              joined(expectedLines(w.names, before, after, unmovedPath)))
+    EXPECT_EQ(joined(recordedLines(w.names, ownRecords, after, unmovedPath, spareGroupRecord), w.names, after,
+                     unmovedPath),
+              joined(expectedLines(w.names, before, after, unmovedPath), w.names, after, unmovedPath))
         << last->output;
     if (unmovedPath > 0 && before.count(unmovedPath) &&
         before.at(unmovedPath).spareGroup != after.at(unmovedPath).spareGroup)
