@@ -24,12 +24,17 @@ constexpr int kDefaultPath = 0x1;
 
 // The paths and pins written since the transaction began, noted by the connection's own triggers: a path
 // by its id and its copy before and after, a pin by the path it names (and that path's copy, when there is
-// one). The notes are the transaction's: a rollback takes them back.
+// one). A path is noted when it is added or removed or when what the guard tests of it changes (its copy,
+// parts or default mark), not when only its settings do. The notes are the transaction's: a rollback takes
+// them back.
 constexpr const char* kNotes =
     "CREATE TEMP TABLE IF NOT EXISTS data_path_guard_notes(dataPathId INTEGER, copyId INTEGER);"
     "CREATE TEMP TRIGGER IF NOT EXISTS data_path_guard_path_added AFTER INSERT ON main.MMDataPath BEGIN "
     "INSERT INTO data_path_guard_notes VALUES (NEW.DataPathId, NEW.CopyId); END;"
-    "CREATE TEMP TRIGGER IF NOT EXISTS data_path_guard_path_changed AFTER UPDATE ON main.MMDataPath BEGIN "
+    "CREATE TEMP TRIGGER IF NOT EXISTS data_path_guard_path_changed AFTER UPDATE ON main.MMDataPath WHEN "
+    "OLD.DataPathId IS NOT NEW.DataPathId OR OLD.CopyId IS NOT NEW.CopyId OR OLD.DrivePoolId IS NOT "
+    "NEW.DrivePoolId OR OLD.HostClientId IS NOT NEW.HostClientId OR OLD.SpareGroupId IS NOT NEW.SpareGroupId "
+    "OR (OLD.Flag & 1) IS NOT (NEW.Flag & 1) BEGIN "
     "INSERT INTO data_path_guard_notes VALUES (OLD.DataPathId, OLD.CopyId), (NEW.DataPathId, NEW.CopyId); "
     "END;"
     "CREATE TEMP TRIGGER IF NOT EXISTS data_path_guard_path_removed AFTER DELETE ON main.MMDataPath BEGIN "
@@ -38,7 +43,7 @@ constexpr const char* kNotes =
     "BEGIN INSERT INTO data_path_guard_notes VALUES (NEW.dataPathId, (SELECT CopyId FROM main.MMDataPath "
     "WHERE DataPathId = NEW.dataPathId)); END;"
     "CREATE TEMP TRIGGER IF NOT EXISTS data_path_guard_pin_changed AFTER UPDATE ON main.APP_AppToDataPath "
-    "BEGIN INSERT INTO data_path_guard_notes VALUES (NEW.dataPathId, (SELECT CopyId FROM main.MMDataPath "
+    "WHEN OLD.dataPathId IS NOT NEW.dataPathId BEGIN INSERT INTO data_path_guard_notes VALUES (NEW.dataPathId, (SELECT CopyId FROM main.MMDataPath "
     "WHERE DataPathId = NEW.dataPathId)); END;";
 constexpr int kTriggers = 5;
 
@@ -79,12 +84,14 @@ void notesBegun() {
                 "SELECT COUNT(*) FROM sqlite_temp_master WHERE type = 'trigger' AND name LIKE "
                 "'data_path_guard_%'",
                 {}, present);
-    std::string error;
     // Notes written outside a transaction are no transaction's to guard.
-    if (!present.empty() && present[0][0] == kTriggers)
-        conn->exec("DELETE FROM temp.data_path_guard_notes", &error);
-    else
-        conn->exec(kNotes, &error);  // a database without the tables has no paths to note
+    std::vector<std::vector<long long>> none;
+    if (!present.empty() && present[0][0] == kTriggers) {
+        readNumbers(*conn, "DELETE FROM temp.data_path_guard_notes", {}, none);
+        return;
+    }
+    std::string error;
+    conn->exec(kNotes, &error);  // a database without the tables has no paths to note
 }
 
 // The refusal of one copy's paths: "" when they hold.

@@ -216,15 +216,16 @@ MigrateOutcome migrateCopyMedia(EvArchMgrXML& handler, const MigrateMediaRequest
         return fail(handler, kInvalidDataPath,
                     requestframe::catalogueText(kInvalidDataPath, handler.m_localeId));
     }
+    auto pathsUnread = [&] {
+        handler.m_event.Error(kTag, "add copy failover failed");
+        return fail(handler, kFailoverFailed,
+                    withCopyName("Failed to migrate media for copy %s: unable to get its data paths",
+                                 request.copyName));
+    };
     if (const int onPair = rules::pathOnPairThroughAnotherAgent(
             copyId, newPath.drivePoolId, newPath.spareGroupId, newPath.clientId, handler.m_tran);
         onPair != 0) {
-        if (onPair < 0) {
-            handler.m_event.Error(kTag, "add copy failover failed");
-            return fail(handler, kFailoverFailed,
-                        withCopyName("Failed to migrate media for copy %s: unable to get its data paths",
-                                     request.copyName));
-        }
+        if (onPair < 0) return pathsUnread();
         handler.m_event.Error(
             kTag, "Datapath with the scratch pool[%d] already exists for Archive Group Copy [%d].",
             newPath.spareGroupId, copyId);
@@ -233,12 +234,7 @@ MigrateOutcome migrateCopyMedia(EvArchMgrXML& handler, const MigrateMediaRequest
     }
     // The paths before the change, from which its record is made.
     std::map<int, MMDataPath_t> before;
-    if (!readDataPaths({copyId}, handler.m_tran, before)) {
-        handler.m_event.Error(kTag, "add copy failover failed");
-        return fail(handler, kFailoverFailed,
-                    withCopyName("Failed to migrate media for copy %s: unable to get its data paths",
-                                 request.copyName));
-    }
+    if (!readDataPaths({copyId}, handler.m_tran, before)) return pathsUnread();
     const bool silo = oldDefaultSilo || (copyFlags & rules::bits::kSiloCopy) != 0;
     if (failover.addCFCandidate(copyId, newPath.drivePoolId, newPath.clientId,
                                 kEnabledPath | (silo ? kSiloPath : 0), newPath.spareGroupId,
@@ -270,12 +266,7 @@ MigrateOutcome migrateCopyMedia(EvArchMgrXML& handler, const MigrateMediaRequest
     // The change and its record commit together; a migration that changed no data path (to the path the
     // copy writes through already) is no change to record.
     std::map<int, MMDataPath_t> after;
-    if (!readDataPaths({copyId}, handler.m_tran, after)) {
-        handler.m_event.Error(kTag, "add copy failover failed");
-        return fail(handler, kFailoverFailed,
-                    withCopyName("Failed to migrate media for copy %s: unable to get its data paths",
-                                 request.copyName));
-    }
+    if (!readDataPaths({copyId}, handler.m_tran, after)) return pathsUnread();
     char policyName[1024] = "";
     handler.m_external.getArchiveGroupName(static_cast<int>(request.policyId), policyName, nullptr, nullptr);
     VuZezAudit audit(nullptr);
