@@ -341,69 +341,86 @@ const World& world() {
     return read;
 }
 
+// Sends the rows at `indices`, each on its own copy of the world, by one start of the program, and reads
+// what each left into `outcomes`.
+void sendRows(const std::vector<size_t>& indices, std::vector<Outcome>& outcomes) {
+    std::vector<PreparedRequest> prepared(rows().size()), migrations;
+    std::vector<std::string> breaksBefore(rows().size());
+    std::vector<ListedRun> listed;
+    std::vector<std::pair<size_t, bool>> listedFor;  // row, whether the migration
+    for (const size_t i : indices) {
+        const Row& row = rows()[i];
+        Outcome& outcome = outcomes[i];
+        outcome = Outcome();
+        const std::string text = updateText(row);
+        PreparedRequest update =
+            prepareRequestFile(kExampleRequests, row.xml ? kCopyUpdate : kCopyMessage, "1", text);
+        if (text.empty()) update.verdict = "an edit does not match the example";
+        if (update.verdict.empty()) {
+            const std::string error = runStatements(update.db, kWorld);
+            if (!error.empty()) update.verdict = "the world's statements failed: " + error;
+        }
+        outcome.verdict = update.verdict;
+        if (update.verdict.empty()) {
+            breaksBefore[i] = storedStateBreaks(update.db);
+            listed.push_back({kQuickCommits + update.arguments, update.run->path().string()});
+            listedFor.push_back({i, false});
+            if (row.then == Then::kMigration) {
+                PreparedRequest migration = prepareRequestFile(
+                    kExampleRequests, row.xml ? kMigration : kMigrationMessage, "1", migrationText(row.xml));
+                // Sent on the database of the update that comes before it.
+                listed.push_back({kQuickCommits + substitute(migration.arguments, shellQuoted(migration.db.string()),
+                                                             shellQuoted(update.db.string())),
+                                  update.run->path().string()});
+                listedFor.push_back({i, true});
+                migrations.push_back(std::move(migration));  // its folder holds the request until it is sent
+            }
+        }
+        prepared[i] = std::move(update);
+    }
+    TempFolder listDir;
+    const std::vector<ProgramRun> results =
+        listed.empty() ? std::vector<ProgramRun>() : runArchmgrList(listed, listDir.path().string());
+    for (size_t k = 0; k < results.size(); ++k)
+        (listedFor[k].second ? outcomes[listedFor[k].first].migration : outcomes[listedFor[k].first].update) =
+            results[k];
+    for (const size_t i : indices) {
+        Outcome& outcome = outcomes[i];
+        if (!outcome.verdict.empty()) continue;
+        const std::filesystem::path& db = prepared[i].db;
+        outcome.paths = queryRows(db, kPathsQuery);
+        outcome.pins = queryRows(db, kPinsQuery);
+        outcome.records = queryRows(db, kRecordsQuery);
+        outcome.rule = queryRows(db, kRuleQuery);
+        outcome.broken = newBreaks(breaksBefore[i], storedStateBreaks(db));
+    }
+}
+
+// The leak checker's own thread may crash as a run ends, whatever the run did; such a run says nothing of
+// the row.
+bool leakCheckerCrashed(const ProgramRun& run) {
+    return (run.output + run.errors).find("LeakSanitizer has encountered a fatal error") != std::string::npos;
+}
+
 const std::vector<Outcome>& outcomes() {
     static const std::vector<Outcome> sent = [] {
         const std::set<std::string> selected = testsThisProcessRuns("Rows/DataPathResult");
         std::vector<Outcome> outcomes(rows().size());
-        std::vector<PreparedRequest> prepared, migrations;
-        std::vector<std::string> breaksBefore;
-        std::vector<ListedRun> listed;
-        std::vector<std::pair<size_t, bool>> listedFor;  // row, whether the migration
+        std::vector<size_t> wanted;
         for (size_t i = 0; i < rows().size(); ++i) {
-            const Row& row = rows()[i];
-            Outcome& outcome = outcomes[i];
             // A migration row needs the row of its pair alone (two before it) to tell what the migration did.
-            const bool wanted = selected.count("Generated/" + row.name) ||
-                                (row.then == Then::kNothing && i + 2 < rows().size() &&
-                                 selected.count("Generated/" + rows()[i + 2].name));
-            if (!wanted) {
-                outcome.verdict = "not sent: this process does not run its test";
-                prepared.emplace_back();
-                breaksBefore.emplace_back();
-                continue;
-            }
-            const std::string text = updateText(row);
-            PreparedRequest update =
-                prepareRequestFile(kExampleRequests, row.xml ? kCopyUpdate : kCopyMessage, "1", text);
-            if (text.empty()) update.verdict = "an edit does not match the example";
-            if (update.verdict.empty()) {
-                const std::string error = runStatements(update.db, kWorld);
-                if (!error.empty()) update.verdict = "the world's statements failed: " + error;
-            }
-            outcome.verdict = update.verdict;
-            breaksBefore.push_back(update.verdict.empty() ? storedStateBreaks(update.db) : "");
-            if (update.verdict.empty()) {
-                listed.push_back({kQuickCommits + update.arguments, update.run->path().string()});
-                listedFor.push_back({i, false});
-                if (row.then == Then::kMigration) {
-                    PreparedRequest migration = prepareRequestFile(
-                        kExampleRequests, row.xml ? kMigration : kMigrationMessage, "1", migrationText(row.xml));
-                    // Sent on the database of the update that comes before it.
-                    listed.push_back({kQuickCommits + substitute(migration.arguments, shellQuoted(migration.db.string()),
-                                                 shellQuoted(update.db.string())),
-                                      update.run->path().string()});
-                    listedFor.push_back({i, true});
-                    migrations.push_back(std::move(migration));  // its folder holds the request until it is sent
-                }
-            }
-            prepared.push_back(std::move(update));
+            if (selected.count("Generated/" + rows()[i].name) ||
+                (rows()[i].then == Then::kNothing && i + 2 < rows().size() &&
+                 selected.count("Generated/" + rows()[i + 2].name)))
+                wanted.push_back(i);
+            else
+                outcomes[i].verdict = "not sent: this process does not run its test";
         }
-        TempFolder listDir;
-        const std::vector<ProgramRun> results =
-            listed.empty() ? std::vector<ProgramRun>() : runArchmgrList(listed, listDir.path().string());
-        for (size_t k = 0; k < results.size(); ++k)
-            (listedFor[k].second ? outcomes[listedFor[k].first].migration : outcomes[listedFor[k].first].update) =
-                results[k];
-        for (size_t i = 0; i < rows().size(); ++i) {
-            Outcome& outcome = outcomes[i];
-            if (!outcome.verdict.empty()) continue;
-            const std::filesystem::path& db = prepared[i].db;
-            outcome.paths = queryRows(db, kPathsQuery);
-            outcome.pins = queryRows(db, kPinsQuery);
-            outcome.records = queryRows(db, kRecordsQuery);
-            outcome.rule = queryRows(db, kRuleQuery);
-            outcome.broken = newBreaks(breaksBefore[i], storedStateBreaks(db));
-        }
+        sendRows(wanted, outcomes);
+        std::vector<size_t> again;
+        for (const size_t i : wanted)
+            if (leakCheckerCrashed(outcomes[i].update) || leakCheckerCrashed(outcomes[i].migration)) again.push_back(i);
+        if (!again.empty()) sendRows(again, outcomes);
         return outcomes;
     }();
     return sent;
