@@ -128,9 +128,10 @@ bool EvArchMgrXML::addOrModifyDataPaths(int policyId, int copyId,
         // A removal that names its path by id keeps that id: it must name the same path by its parts, or
         // the change is refused, as a binary removal is.
         const bool removalById = asks(operation, CF_REMOVE) && path.dataPath.get().dataPathId.get() > 0;
-        if (!asks(operation, CF_ADD) && !removalById) {
-            path.dataPath.edit().dataPathId.set(
-                TWMMDBCopyFailover().getDataPathId(copyId, drivePoolId, spareGroupId, m_tran));
+        if (!asks(operation, CF_ADD)) {
+            if (!removalById)
+                path.dataPath.edit().dataPathId.set(
+                    TWMMDBCopyFailover().getDataPathId(copyId, drivePoolId, spareGroupId, m_tran));
         } else if (destinationCopyId > 0) {
             // A dependent of a global secondary copy reuses the data paths of the copy it writes through.
             MMDataPath destination(nullptr);
