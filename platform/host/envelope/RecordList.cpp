@@ -22,14 +22,20 @@ bool parseNumber(std::string_view word, long long min, unsigned long long max, l
     return true;
 }
 
+// Each byte is exactly two hex digits, the pairs written together: no sign, blank or 0x prefix.
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
 bool parseHex(const std::string& word, std::vector<unsigned char>& bytes) {
     if (word.size() % 2) return false;
     for (size_t i = 0; i < word.size(); i += 2) {
-        char* end = nullptr;
-        const std::string pair = word.substr(i, 2);
-        const long v = std::strtol(pair.c_str(), &end, 16);
-        if (*end) return false;
-        bytes.push_back(static_cast<unsigned char>(v));
+        const int high = hexDigit(word[i]), low = hexDigit(word[i + 1]);
+        if (high < 0 || low < 0) return false;
+        bytes.push_back(static_cast<unsigned char>(high << 4 | low));
     }
     return true;
 }
@@ -74,7 +80,7 @@ int parseRecord(std::istringstream& in, MessageInfo& info, std::string& why) {
     } else if (kind == "text") {
         value.assign(rest.begin(), rest.end());
     } else if (kind == "hex") {
-        if (!parseHex(rest, value)) return why = "bad hex bytes", -1;
+        if (!parseHex(rest, value)) return why = "bad hex bytes: each byte is two hex digits", -1;
     } else {
         return why = "a record is int, int64, text or hex", -1;
     }

@@ -7,7 +7,8 @@
 //   record 8010 int 3              a record with a 32-bit value
 //   record 8011 int64 5000000000   a 64-bit value
 //   record 4001 text Daily backups a text, without its NUL: the rest of the line after one blank
-//   record 9000 hex 01ff           raw bytes
+//   record 9000 hex 01ff           raw bytes, each exactly two hex digits (either case), written
+//                                  together: a sign, a blank or 0x is refused with the line's number
 //
 // Numbers are read as on the host program's command line (host/envelope/WrittenNumber.h): decimal, a
 // leading zero included, or hexadecimal after 0x. Each is read within its item's range, a value written
