@@ -16,7 +16,6 @@
 #include <utility>
 #include <vector>
 
-#include "PrintableName.h"
 
 extern "C" const ElfW(Ehdr) __ehdr_start;  // set by the linker
 
@@ -547,7 +546,7 @@ class DynamicSymbols {
 };
 
 std::string cannotLoad(const std::string& path, const std::string& why) {
-    return "cannot load " + printableName(path) + ": " + why;
+    return "cannot load " + path + ": " + why;
 }
 
 }  // namespace

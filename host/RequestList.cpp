@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,9 +17,12 @@
 #include <string>
 #include <vector>
 
+#include "EntryPoints.h"
 #include "InputFiles.h"
-#include "PrintableName.h"
+#include "LibraryFile.h"
+#include "ProgramFiles.h"
 #include "Usage.h"
+#include "host/log/PrintedLine.h"
 #include "xml/XJMessageBase.h"
 
 namespace {
@@ -74,8 +76,7 @@ bool splitWords(const std::string& line, std::vector<std::string>& words) {
 bool readRuns(const char* path, std::vector<Run>& runs) {
     std::string text;
     if (const std::string why = readInputFile(path, "a request list", text); !why.empty()) {
-        std::fprintf(stderr, "archmgr: cannot read the request list %s: %s\n", printableName(path).c_str(),
-                     why.c_str());
+        printLine(stderr, "archmgr: cannot read the request list {}: {}", path, why);
         return false;
     }
     std::istringstream lines(text);
@@ -83,8 +84,7 @@ bool readRuns(const char* path, std::vector<Run>& runs) {
     for (int number = 1; std::getline(lines, line); ++number) {
         std::vector<std::string> words;
         if (!splitWords(line, words)) {
-            std::fprintf(stderr, "archmgr: %s line %d: a quote is left open\n", printableName(path).c_str(),
-                         number);
+            printLine(stderr, "archmgr: {} line {}: a quote is left open", path, number);
             return false;
         }
         if (words.empty() || words[0][0] == '#') continue;
@@ -105,6 +105,8 @@ size_t sizeOf(FILE* file) {
 }
 
 // Copies them to standard output a piece at a time: a run may print far more than the list should hold.
+// What a run printed went through the program's escaping writer already (a run is this program), so it is
+// copied as it is: escaped again, its escapes would read as other text.
 void copyToOutput(FILE* file, size_t size) {
     std::rewind(file);
     char buffer[65536];
@@ -155,15 +157,13 @@ bool runRequestList(int& argc, char**& argv, int& status) {
         status = 1;
         return true;
     }
-    // Loaded here once, the library is the one each run then opens (when it names no other).
-    char self[PATH_MAX];
-    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    void* library = nullptr;
-    if (n > 0) {
-        std::string path(self, static_cast<size_t>(n));
-        library =
-            dlopen((path.substr(0, path.rfind('/') + 1) + "libarchmgr.so").c_str(), RTLD_NOW | RTLD_LOCAL);
-    }
+    // Loaded here once, the library is the one each run then opens when it names no other: the one beside
+    // the program, or the installed one, as a run finds it. A run checks the library before it loads it, so
+    // it is loaded here only once the same check has passed; else each run refuses it itself.
+    const std::string defaultLibrary = defaultLibraryPath();
+    void* library = libraryRefusal(defaultLibrary, kEntryPoints).empty()
+                        ? dlopen(defaultLibrary.c_str(), RTLD_NOW | RTLD_LOCAL)
+                        : nullptr;
     // The XML parser too is made ready once, here, for every run to inherit. A database is never opened
     // before the fork: a connection must not cross it, and each run names its own.
     XJMessageBase::Initialize();
@@ -186,8 +186,8 @@ bool runRequestList(int& argc, char**& argv, int& status) {
         }
         int wait = 0;
         if (child < 0 || waitpid(child, &wait, 0) != child) {
-            std::fprintf(stderr, "archmgr: request %d of the list cannot be run: %s\n", runs[i].line,
-                         std::strerror(errno));
+            printLine(stderr, "archmgr: request {} of the list cannot be run: {}", runs[i].line,
+                      std::strerror(errno));
             status = std::max(status, 1);
             if (out) std::fclose(out);
             if (err) std::fclose(err);
@@ -195,8 +195,8 @@ bool runRequestList(int& argc, char**& argv, int& status) {
         }
         const int code = WIFEXITED(wait) ? WEXITSTATUS(wait) : 128 + WTERMSIG(wait);
         const size_t outputBytes = sizeOf(out), errorBytes = sizeOf(err);
-        std::printf("request %d exit %d stdout %zu stderr %zu\n", runs[i].line, code, outputBytes,
-                    errorBytes);
+        printLine(stdout, "request {} exit {} stdout {} stderr {}", runs[i].line, code, outputBytes,
+                  errorBytes);
         copyToOutput(out, outputBytes);
         copyToOutput(err, errorBytes);
         std::fclose(out);
@@ -204,7 +204,7 @@ bool runRequestList(int& argc, char**& argv, int& status) {
         ++byStatus[code];
         status = std::max(status, code);
     }
-    std::printf("%s\n", runCount(byStatus).c_str());
+    printLine(stdout, "{}", runCount(byStatus));
     if (library) dlclose(library);
     std::fflush(stdout);
     return true;

@@ -9,10 +9,10 @@
 #include <sstream>
 
 #include "Answers.h"
-#include "PrintableName.h"
 #include "host/envelope/MessageInfo.h"
 #include "host/envelope/RecordList.h"
 #include "host/envelope/ReplyDescription.h"
+#include "host/log/PrintedLine.h"
 
 namespace {
 
@@ -42,8 +42,7 @@ bool forEachSessionMessage(const SessionFile& file, const std::function<bool(Mes
         info->setRequestHandle(file.requestHandle);
         std::string why;
         if (parseRecordList(text, *info, why, firstLine) != 0) {
-            std::fprintf(stderr, "archmgr: %s, message %zu: %s\n", printableName(file.name).c_str(),
-                         count + 1, printableName(why).c_str());
+            printLine(stderr, "archmgr: {}, message {}: {}", file.name, count + 1, why);
             return false;
         }
         return each(*info, ++count);
@@ -71,22 +70,21 @@ int runSessionMessages(void* library, const std::string& handler, const SessionF
                        const SessionEnvelope& envelope) {
     auto run = reinterpret_cast<RunSessionMessage>(dlsym(library, "archmgr_run_session_message"));
     if (!run) {
-        std::fprintf(stderr, "archmgr: the library has no entry point archmgr_run_session_message\n");
+        printLine(stderr, "archmgr: the library has no entry point archmgr_run_session_message");
         return exitstatus::kFailed;
     }
     void* session = std::calloc(1, kSessionObjectSize);
     if (!session) {
-        std::fprintf(stderr, "archmgr: no memory for the session object\n");
+        printLine(stderr, "archmgr: no memory for the session object");
         return exitstatus::kFailed;
     }
     long long result = 0;
     if (run(kBegin, session, nullptr, &result) != 0) {
         std::free(session);
-        std::fprintf(stderr, "archmgr: the session could not begin; see Pelgrith.log\n");
+        printLine(stderr, "archmgr: the session could not begin; see Pelgrith.log");
         return exitstatus::kFailed;
     }
-    std::printf("session begin: %s\n", result ? "true" : "false");
-    const std::string shownHandler = printableName(handler);
+    printLine(stdout, "session begin: {}", result != 0);
     int status = exitstatus::kAnswered;
     // Each message is made, sent and let go before the next is made.
     const bool read = forEachSessionMessage(file, [&](MessageInfo& info, size_t number) {
@@ -94,23 +92,21 @@ int runSessionMessages(void* library, const std::string& handler, const SessionF
         info.userName = envelope.userName;
         info.browserSessionId = envelope.browserSessionId;
         if (run(handler.c_str(), session, &info, &result) != 0) {
-            std::fprintf(stderr, "archmgr: the handler %s failed on message %zu; see Pelgrith.log\n",
-                         shownHandler.c_str(), number);
+            printLine(stderr, "archmgr: the handler {} failed on message {}; see Pelgrith.log", handler,
+                      number);
             status = exitstatus::kFailed;
             return false;
         }
         std::string replies;
         if (!describeReplies(info.socket.received(), replies)) {
-            std::fprintf(stderr, "archmgr: the replies to message %zu do not decode: %s\n", number,
-                         replies.c_str());
+            printLine(stderr, "archmgr: the replies to message {} do not decode: {}", number, replies);
             status = exitstatus::kFailed;
             return false;
         }
-        std::printf("message %zu to %s: handler result %s\n", number, shownHandler.c_str(),
-                    result ? "true" : "false");
-        std::printf("%s", info.socket.received().empty() ? "(no reply: the result is the answer)\n"
-                                                         : replies.c_str());
-        if (const char* why = whyAlwaysFalse(handler); why && !result) std::printf("(%s)\n", why);
+        printLine(stdout, "message {} to {}: handler result {}", number, handler, result != 0);
+        printLines(stdout,
+                   info.socket.received().empty() ? "(no reply: the result is the answer)\n" : replies);
+        if (const char* why = whyAlwaysFalse(handler); why && !result) printLine(stdout, "({})", why);
         if (!result || repliesCarryAnError(info.socket.received())) status = exitstatus::kRefused;
         return true;
     });
@@ -118,9 +114,9 @@ int runSessionMessages(void* library, const std::string& handler, const SessionF
     if (!read) status = exitstatus::kFailed;
     // The end call frees the session object that the begin call took in.
     if (run(kEnd, session, nullptr, &result) != 0) {
-        std::fprintf(stderr, "archmgr: the session could not end; see Pelgrith.log\n");
+        printLine(stderr, "archmgr: the session could not end; see Pelgrith.log");
         return exitstatus::kFailed;
     }
-    std::printf("session end: %s\n", result ? "true" : "false");
+    printLine(stdout, "session end: {}", result != 0);
     return status;
 }

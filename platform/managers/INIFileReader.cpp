@@ -1,8 +1,17 @@
 #include "managers/INIFileReader.h"
 
-#include <fstream>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <sstream>
+
+#include "host/files/FileWithoutWaiting.h"
 
 namespace {
+
+// More than any settings file holds; a longer one is not read.
+constexpr size_t kMaxFileBytes = 1 << 20;
 
 std::string trimmed(const std::string& s) {
     const char* blanks = " \t\r\n";
@@ -27,8 +36,21 @@ bool INIFileReader::setINIFileName(const std::string& fileName) {
     m_fileName = fileName;
     m_sections.clear();
     m_lines.clear();
-    std::ifstream in(fileName);
-    if (!in) return false;
+    // A settings file is a regular file: a FIFO of its name would keep the open or the read waiting.
+    std::string why;
+    const int fd = openWithoutWaiting(fileName, O_RDONLY, 0, true, why);
+    if (fd < 0) return false;
+    std::string text;
+    char buffer[4096];
+    ssize_t n = 0;
+    while ((n = ::read(fd, buffer, sizeof buffer)) != 0) {
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 || text.size() + static_cast<size_t>(n) > kMaxFileBytes) break;
+        text.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    if (n != 0) return false;
+    std::istringstream in(text);
     std::string line;
     while (std::getline(in, line)) {
         line = trimmed(line);

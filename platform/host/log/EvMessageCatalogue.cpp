@@ -1,10 +1,14 @@
 #include "host/log/EvMessageCatalogue.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
 #include <optional>
 #include <sstream>
+
+#include "host/files/FileWithoutWaiting.h"
 
 namespace {
 
@@ -44,16 +48,21 @@ std::string unescape(const std::string& text) {
 
 EvMessageCatalogue EvMessageCatalogue::load(const std::filesystem::path& path) {
     EvMessageCatalogue catalogue;
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return catalogue;
-    // Read no further than one byte past the bound: a device or a FIFO that never ends is no catalogue.
+    // Only a regular file is a catalogue: a FIFO would keep the open or the read waiting for a writer.
+    std::string why;
+    const int fd = openWithoutWaiting(path.string(), O_RDONLY, 0, true, why);
+    if (fd < 0) return catalogue;
+    // Read no further than one byte past the bound.
     std::string text;
     char buffer[65536];
-    while (file.read(buffer, sizeof buffer) || file.gcount() > 0) {
-        text.append(buffer, static_cast<std::size_t>(file.gcount()));
-        if (text.size() > kMaxBytes) return catalogue;
+    ssize_t n = 0;
+    while ((n = ::read(fd, buffer, sizeof buffer)) != 0) {
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 || text.size() + static_cast<std::size_t>(n) > kMaxBytes) break;
+        text.append(buffer, static_cast<std::size_t>(n));
     }
-    if (file.bad()) return catalogue;
+    ::close(fd);
+    if (n != 0) return catalogue;
     catalogue.m_loaded = true;
     std::istringstream lines(text);
     std::string line;
