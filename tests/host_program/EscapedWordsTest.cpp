@@ -143,7 +143,8 @@ TEST(EscapingWriter, PrintsEveryKindOfByteSafely) {
 
 // The places that printed what SQLite or the library said as it came: a database whose schema names hold
 // control bytes, a value longer than a request may carry under names that hold them, an error the run
-// logged, and an error a trigger raises when the run opens a console session or reads its user.
+// logged, an error a trigger raises when the run opens a console session, and SQLite's error as the run
+// reads its user.
 TEST_F(EscapedWords, WhatSQLiteAndTheLibrarySayIsPrintedEscaped) {
     const std::string odd = "x\x1b[31mRED\xc2\x9b\r\xff";
     const std::string shown = "x\\x1b[31mRED\\xc2\\x9b\\r\\xff";
@@ -167,9 +168,18 @@ TEST_F(EscapedWords, WhatSQLiteAndTheLibrarySayIsPrintedEscaped) {
     const fs::path raising = dir.path() / "raising.db";
     fs::copy_file(world, raising);
     // A user of its own, with no console session yet: the run opens one.
-    change(raising, "INSERT INTO secUser (id, name) VALUES (70, 'seventy'); "
-                    "CREATE TRIGGER raising BEFORE INSERT ON secBrowserSession BEGIN SELECT RAISE(ABORT, " +
-                        quotedSql(odd) + "); END;");
+    change(raising,
+           "INSERT INTO secUser (id, name) VALUES (70, 'seventy'); "
+           "CREATE TRIGGER raising BEFORE INSERT ON secBrowserSession BEGIN SELECT RAISE(ABORT, " +
+               quotedSql(odd) + "); END;");
+    // The users' table a view of a table that is gone, whose name SQLite's error repeats.
+    const fs::path userless = dir.path() / "userless.db";
+    fs::copy_file(world, userless);
+    const std::string oddTable = "\"" + substitute(odd, "\"", "\"\"") + "\"";
+    change(userless, "CREATE TABLE " + oddTable +
+                         " (id, name); ALTER TABLE secUser RENAME TO secUserBefore; "
+                         "CREATE VIEW secUser AS SELECT * FROM " +
+                         oddTable + "; DROP TABLE " + oddTable + ";");
 
     std::string overlong = bytesOf(kExampleRequests / "policies/onMsgCreateArchiveGroup.xml");
     const size_t end = overlong.rfind("</");
@@ -202,6 +212,10 @@ TEST_F(EscapedWords, WhatSQLiteAndTheLibrarySayIsPrintedEscaped) {
          "--db " + shellQuoted(raising.string()) + " --user 70 --binary onMsgGetArchiveGroups " +
              shellQuoted(records),
          "archmgr: cannot open a console session for user 70: {shown}"},
+        {"the error reading the user",
+         "--db " + shellQuoted(userless.string()) + " --user 1 --binary onMsgGetArchiveGroups " +
+             shellQuoted(records),
+         "archmgr: cannot read user 1: no such table: main.{shown}"},
     };
     for (const Case& c : cases) {
         const ProgramRun r = runArchmgr(c.arguments, dir.path().string());
