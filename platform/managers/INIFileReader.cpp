@@ -1,9 +1,5 @@
 #include "managers/INIFileReader.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <sstream>
 
 #include "host/files/FileWithoutWaiting.h"
@@ -37,19 +33,8 @@ bool INIFileReader::setINIFileName(const std::string& fileName) {
     m_sections.clear();
     m_lines.clear();
     // A settings file is a regular file: a FIFO of its name would keep the open or the read waiting.
-    std::string why;
-    const int fd = openWithoutWaiting(fileName, O_RDONLY, 0, true, why);
-    if (fd < 0) return false;
     std::string text;
-    char buffer[4096];
-    ssize_t n = 0;
-    while ((n = ::read(fd, buffer, sizeof buffer)) != 0) {
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0 || text.size() + static_cast<size_t>(n) > kMaxFileBytes) break;
-        text.append(buffer, static_cast<size_t>(n));
-    }
-    ::close(fd);
-    if (n != 0) return false;
+    if (!readRegularFile(fileName, kMaxFileBytes, text)) return false;
     std::istringstream in(text);
     std::string line;
     while (std::getline(in, line)) {

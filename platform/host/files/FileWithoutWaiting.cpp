@@ -35,6 +35,24 @@ int openWithoutWaiting(const std::string& path, int flags, mode_t mode, bool reg
     return fd;
 }
 
+bool readRegularFile(const std::string& path, std::size_t maxBytes, std::string& text) {
+    text.clear();
+    std::string why;
+    const int fd = openWithoutWaiting(path, O_RDONLY, 0, true, why);
+    if (fd < 0) return false;
+    char buffer[65536];
+    ssize_t n = 0;
+    while ((n = ::read(fd, buffer, sizeof buffer)) != 0) {
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 || text.size() + static_cast<std::size_t>(n) > maxBytes) break;
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    if (n == 0) return true;
+    text.clear();
+    return false;
+}
+
 bool isNotARegularFile(const std::string& path) {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode);

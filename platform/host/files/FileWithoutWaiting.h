@@ -6,6 +6,7 @@
 
 #include <sys/types.h>
 
+#include <cstddef>
 #include <string>
 
 // What every caller says of a file that is not a regular one.
@@ -17,6 +18,10 @@ inline constexpr const char* kNotRegularFile = "not a regular file";
 // the descriptor, or -1 with `why` saying why (the system's reason, or kNotRegularFile) and errno set
 // (EINVAL for a file that is not regular).
 int openWithoutWaiting(const std::string& path, int flags, mode_t mode, bool regularOnly, std::string& why);
+
+// The whole of a regular file of at most `maxBytes` bytes into `text`, opened as above: false (and `text`
+// empty) when it cannot be opened or read, is no regular file, or is longer.
+bool readRegularFile(const std::string& path, std::size_t maxBytes, std::string& text);
 
 // Whether something other than a regular file is at `path` (links followed): a FIFO, a device, a folder.
 // Saying so before a run starts does not make the open safe by itself, as the file may be swapped

@@ -1,8 +1,5 @@
 #include "host/log/EvMessageCatalogue.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdlib>
 #include <optional>
@@ -49,20 +46,8 @@ std::string unescape(const std::string& text) {
 EvMessageCatalogue EvMessageCatalogue::load(const std::filesystem::path& path) {
     EvMessageCatalogue catalogue;
     // Only a regular file is a catalogue: a FIFO would keep the open or the read waiting for a writer.
-    std::string why;
-    const int fd = openWithoutWaiting(path.string(), O_RDONLY, 0, true, why);
-    if (fd < 0) return catalogue;
-    // Read no further than one byte past the bound.
     std::string text;
-    char buffer[65536];
-    ssize_t n = 0;
-    while ((n = ::read(fd, buffer, sizeof buffer)) != 0) {
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0 || text.size() + static_cast<std::size_t>(n) > kMaxBytes) break;
-        text.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    if (n != 0) return catalogue;
+    if (!readRegularFile(path.string(), kMaxBytes, text)) return catalogue;
     catalogue.m_loaded = true;
     std::istringstream lines(text);
     std::string line;
