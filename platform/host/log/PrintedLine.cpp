@@ -43,7 +43,8 @@ std::string printableText(std::string_view text, bool keepLineFeeds) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
         if (c == '\\') {
-            out += "\\\\";
+            // Lines of text keep theirs: a reply's description escapes its own texts already.
+            out += keepLineFeeds ? "\\" : "\\\\";
         } else if (c == '\n') {
             out += keepLineFeeds ? "\n" : "\\n";
         } else if (c == '\r') {

@@ -19,8 +19,8 @@
 #include <string_view>
 #include <type_traits>
 
-// `text` as the program prints it (above); with `keepLineFeeds`, a line feed stays one and the text may
-// be several lines.
+// `text` as the program prints it (above); with `keepLineFeeds`, a line feed stays one and a backslash
+// stays one (lines such as a reply's description escape their own texts), and the text may be several lines.
 std::string printableText(std::string_view text, bool keepLineFeeds = false);
 
 // The text of a line, with {} for each word: a constant of the program, checked when it is compiled.
