@@ -206,9 +206,15 @@ BENCHMARK_CAPTURE(BM_PeakMemory, session_messages, kSessionMessages)
 BENCHMARK_CAPTURE(BM_PeakMemory, request_list_output, kRequestListOutput)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_PeakMemory, headers_as_user_1, kHeadersAsUser1)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_PeakMemory, users_in_a_header, kUsersInAHeader)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_PeakMemory, long_record_line, kLongRecordLine)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PeakMemory, headers_as_user_1, kHeadersAsUser1)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PeakMemory, users_in_a_header, kUsersInAHeader)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PeakMemory, long_record_line, kLongRecordLine)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_PeakMemory, one_word_list_lines, kOneWordLines)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);

@@ -262,8 +262,8 @@ bool readDynamicSection(const LoadedImage& image, uint64_t address, SymbolTables
     }
     // Every name must end within the table: it then does when the table's last byte ends one.
     char last = 1;
-    return tables.symbols && tables.strings && (tables.gnuHash || tables.hash) && tables.stringBytes.value_or(0) != 0 &&
-           image.holds(*tables.strings, *tables.stringBytes) &&
+    return tables.symbols && tables.strings && (tables.gnuHash || tables.hash) &&
+           tables.stringBytes.value_or(0) != 0 && image.holds(*tables.strings, *tables.stringBytes) &&
            image.read(*tables.strings + *tables.stringBytes - 1, &last, 1) && last == '\0';
 }
 
@@ -325,7 +325,8 @@ struct HashTable {
 // table can count more.
 uint64_t symbolsHeld(const LoadedImage& image, const SymbolTables& tables) {
     const uint64_t symbols = image.heldFrom(*tables.symbols) / sizeof(Symbol);
-    return !tables.versions ? symbols : std::min(symbols, image.heldFrom(*tables.versions) / sizeof(ElfW(Half)));
+    return !tables.versions ? symbols
+                            : std::min(symbols, image.heldFrom(*tables.versions) / sizeof(ElfW(Half)));
 }
 
 // The GNU hash table at `address`, and the number of symbols it counts: up to the end of the chain of the

@@ -232,8 +232,7 @@ bool runRequestList(int& argc, char**& argv, int& status) {
         }
         const int code = WIFEXITED(wait) ? WEXITSTATUS(wait) : 128 + WTERMSIG(wait);
         const size_t outputBytes = sizeOf(out), errorBytes = sizeOf(err);
-        std::printf("request %d exit %d stdout %zu stderr %zu\n", run.line, code, outputBytes,
-                    errorBytes);
+        std::printf("request %d exit %d stdout %zu stderr %zu\n", run.line, code, outputBytes, errorBytes);
         copyToOutput(out, outputBytes);
         copyToOutput(err, errorBytes);
         std::fclose(out);

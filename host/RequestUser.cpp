@@ -168,8 +168,9 @@ RequestUserResult writeRequestUser(std::string& xml, const RequestUser& user, si
     const HeaderWalk walk =
         walkHeaders(xml, texts, [&length](const Splice& s) { length += s.text->size() - s.length; });
     // A text without a header gets one, its only change.
-    const std::string rootWithHeader =
-        walk.headers > 0 || !walk.root.selfClosing ? "" : joined({">", texts.header, "</", walk.root.name, ">"});
+    const std::string rootWithHeader = walk.headers > 0 || !walk.root.selfClosing
+                                           ? ""
+                                           : joined({">", texts.header, "</", walk.root.name, ">"});
     const Splice headerAdded = walk.root.selfClosing ? Splice{walk.root.end - 2, 2, &rootWithHeader}
                                                      : Splice{walk.root.end, 0, &texts.header};
     if (walk.headers == 0) length += headerAdded.text->size() - headerAdded.length;
@@ -178,7 +179,8 @@ RequestUserResult writeRequestUser(std::string& xml, const RequestUser& user, si
     // takes a few times what it reads: a text may grow by one header's user and by its own size, no more.
     if (length > 2 * xml.size() + texts.header.size()) {
         error = std::to_string(length) + " bytes once the user is written into its " +
-                std::to_string(walk.headers) + " headers, more than twice its own " + std::to_string(xml.size());
+                std::to_string(walk.headers) + " headers, more than twice its own " +
+                std::to_string(xml.size());
         return RequestUserResult::kGrowsTooMuch;
     }
 

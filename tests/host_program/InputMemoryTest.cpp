@@ -176,9 +176,9 @@ TEST_F(InputMemory, EachShapeIsAnsweredWithinTheCeiling) {
     usersRequest += "</header></CreateStoragePolicyReq>";
     const std::string usersFile = dir.writeFile("users.xml", usersRequest).string();
     const size_t written =
-        headersRequest.size() + headers * (std::string("<header><user userId=\"1\" userName=\"admin\"/></header>")
-                                               .size() -
-                                           std::string("<header/>").size());
+        headersRequest.size() +
+        headers * (std::string("<header><user userId=\"1\" userName=\"admin\"/></header>").size() -
+                   std::string("<header/>").size());
     struct Shape {
         std::string name;
         std::string arguments;  // after --db WORLD, but for a list
@@ -195,8 +195,8 @@ TEST_F(InputMemory, EachShapeIsAnsweredWithinTheCeiling) {
          "archmgr: " + headersFile + " has " + std::to_string(written) +
              " bytes once the user is written into its 1200000 headers, more than twice its own " +
              std::to_string(headersRequest.size()) + " bytes, so it is not sent\n"},
-        {"many users in a header", "--user 1 --xml-request onMsgCreateArchiveGroup " + shellQuoted(usersFile), 3,
-         "handler result: "},
+        {"many users in a header", "--user 1 --xml-request onMsgCreateArchiveGroup " + shellQuoted(usersFile),
+         3, "handler result: "},
     };
     for (const Shape& shape : shapes) {
         const ProgramRun r = shape.arguments.rfind("--request-list", 0) == 0

@@ -191,7 +191,8 @@ TEST(LibraryFile, TheLookupsFollowEachSymbolOnce) {
     const fs::path file = dir.path() / "long chain.so";
     const uint64_t symbols = 65536;
     const uint64_t size = fs::file_size(kMarkerLibraryEntries) + 4096 + symbols * 28;
-    ASSERT_EQ(sparse_library::write(kMarkerLibraryEntries, file, size, sparse_library::Chain::kLongChain), "");
+    ASSERT_EQ(sparse_library::write(kMarkerLibraryEntries, file, size, sparse_library::Chain::kLongChain),
+              "");
     // The symbol table and its chain: 24 and 4 bytes a symbol.
     const uint64_t held = fs::file_size(file) / 28;
     LibraryCheckWork work;

@@ -382,7 +382,8 @@ TEST_F(RunInputs, ALibraryWithoutTheEntryPointsIsRefusedBeforeItRuns) {
 // (the section table's offset and the three counts after the program header count): "" when none does.
 static std::string hiddenByTheHeader(const LibraryBytes& library) {
     const auto free = [](uint64_t offset) {
-        return (offset >= offsetof(elf::FileHeader, e_shoff) && offset < offsetof(elf::FileHeader, e_flags)) ||
+        return (offset >= offsetof(elf::FileHeader, e_shoff) &&
+                offset < offsetof(elf::FileHeader, e_flags)) ||
                offset >= offsetof(elf::FileHeader, e_shentsize);
     };
     for (const char* name : kEntryPoints)
@@ -472,8 +473,11 @@ TEST_F(RunInputs, NothingOfARefusedLibraryRuns) {
          },
          "archmgr: the library has no entry point " + hidden, kMarkerLibraryEntries},
         {"a GNU hash table at 0 beside the older one",
-         changeDynamicEntry(DT_SONAME, [](elf::DynamicEntry& d) { d = {DT_GNU_HASH, {0}}; }), unreadable,
-         kMarkerLibraryEntries},
+         changeDynamicEntry(DT_SONAME,
+                            [](elf::DynamicEntry& d) {
+                                d = {DT_GNU_HASH, {0}};
+                            }),
+         unreadable, kMarkerLibraryEntries},
     };
     struct Row {
         std::string name;

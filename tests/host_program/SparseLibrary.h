@@ -192,7 +192,8 @@ inline std::string writeTableAtZero(const std::filesystem::path& library, const 
     for (uint64_t i = 0; i < header.e_phnum; ++i) {
         ProgramHeader segment{};
         std::memcpy(&segment, bytes.data() + header.e_phoff + i * sizeof segment, sizeof segment);
-        if (segment.p_type == PT_DYNAMIC) std::tie(dynamic, dynamicBytes) = std::pair(segment.p_offset, segment.p_filesz);
+        if (segment.p_type == PT_DYNAMIC)
+            std::tie(dynamic, dynamicBytes) = std::pair(segment.p_offset, segment.p_filesz);
     }
     uint64_t found = 0, spare = 0;
     for (uint64_t entry = dynamic; entry + sizeof(DynamicEntry) <= dynamic + dynamicBytes;

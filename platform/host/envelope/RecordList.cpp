@@ -71,9 +71,8 @@ int parseRecord(LineWords& in, MessageInfo& info, std::string& why) {
         // written signed or as its unsigned bits; anything wider is refused, not cut.
         const bool isInt = kind == "int";
         unsigned long long bits = 0;
-        switch (readWrittenNumber(
-            rest.substr(std::min(rest.find_first_not_of(" \t"), rest.size())),
-            isInt ? INT32_MIN : LLONG_MIN, isInt ? UINT32_MAX : ULLONG_MAX, bits)) {
+        switch (readWrittenNumber(rest.substr(std::min(rest.find_first_not_of(" \t"), rest.size())),
+                                  isInt ? INT32_MIN : LLONG_MIN, isInt ? UINT32_MAX : ULLONG_MAX, bits)) {
             case WrittenNumber::kOk:
                 n = static_cast<long long>(bits);
                 break;
