@@ -524,17 +524,19 @@ class DynamicSymbols {
                     sharing.push_back(i);
                     searches.emplace_back(*this, names[i]);
                 }
+            const auto fail = [&] { return unreadable(found, sharing, looked); };
             Elf32_Word index = 0;
-            if (!m_image.element(m_hash.buckets, bucket, index)) return unreadable(found);
+            if (!m_image.element(m_hash.buckets, bucket, index)) return fail();
             size_t open = searches.size();
             Elf32_Word kept = index;
-            for (uint64_t sinceKept = 0, keptEvery = 1; index != STN_UNDEF && open > 0; ++steps) {
-                if (index >= m_hash.symbolCount || steps == m_hash.symbolCount) return unreadable(found);
+            for (uint64_t sinceKept = 0, keptEvery = 1; index != STN_UNDEF; ++steps) {
+                if (index >= m_hash.symbolCount || steps == m_hash.symbolCount) return fail();
                 Symbol symbol{};
-                if (!link(index, symbol)) return unreadable(found);
+                if (!link(index, symbol)) return fail();
                 for (Search& search : searches)
                     if (!search.ended() && !search.visit(index, symbol)) --open;
-                if (!m_image.element(m_hash.chain, index, index) || index == kept) return unreadable(found);
+                if (open == 0) break;
+                if (!m_image.element(m_hash.chain, index, index) || index == kept) return fail();
                 if (++sinceKept == keptEvery) {
                     kept = index;
                     keptEvery *= 2;
@@ -546,8 +548,13 @@ class DynamicSymbols {
         return found;
     }
 
-    static std::vector<Lookup> unreadable(std::vector<Lookup>& found) {
-        std::fill(found.begin(), found.end(), Lookup::kUnreadable);
+    // The names whose chain does not read, and those not looked up yet: the names before them keep what
+    // their lookups found, as when each name is looked up in turn.
+    static std::vector<Lookup> unreadable(std::vector<Lookup>& found, const std::vector<size_t>& sharing,
+                                          const std::vector<bool>& looked) {
+        for (size_t i = 0; i < found.size(); ++i)
+            if (!looked[i] || std::find(sharing.begin(), sharing.end(), i) != sharing.end())
+                found[i] = Lookup::kUnreadable;
         return found;
     }
 
