@@ -157,7 +157,7 @@ TEST_F(InputMemory, AUserNameLongerThanAValueIsNotSent) {
 // first started: 2 MB took 129 MB), a session's record list of one 32 MiB line (copied whole, twice, and
 // split word by word: 16 MiB took 10 s and 124 MB), a request of 1.2 million empty headers sent as user 1
 // (the user written into each, then read by the library at 33 times the file's size), and a header of
-// 2.8 million `user` elements (a record kept of each one dropped: 63 MB took 533 MB).
+// 5 million `user` elements (a record kept of each one dropped: 63 MB took 533 MB).
 TEST_F(InputMemory, EachShapeIsAnsweredWithinTheCeiling) {
     const int lines = 2 << 20;
     std::string list;
@@ -172,7 +172,7 @@ TEST_F(InputMemory, EachShapeIsAnsweredWithinTheCeiling) {
     headersRequest += "</CreateStoragePolicyReq>";
     const std::string headersFile = dir.writeFile("headers.xml", headersRequest).string();
     std::string usersRequest = "<CreateStoragePolicyReq><header>";
-    for (int i = 0; i < 2800000; ++i) usersRequest += "<user/>";
+    for (int i = 0; i < 5000000; ++i) usersRequest += "<user/>";
     usersRequest += "</header></CreateStoragePolicyReq>";
     const std::string usersFile = dir.writeFile("users.xml", usersRequest).string();
     const size_t written =
