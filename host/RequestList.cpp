@@ -13,8 +13,8 @@
 #include <cstring>
 #include <iterator>
 #include <map>
-#include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "EntryPoints.h"
@@ -43,7 +43,7 @@ bool isAssignment(const std::string& word) {
 }
 
 // The words of one line; false when a quote is left open or a backslash ends the line.
-bool splitWords(const std::string& line, std::vector<std::string>& words) {
+bool splitWords(std::string_view line, std::vector<std::string>& words) {
     std::string word;
     bool inWord = false, quoted = false;
     for (size_t i = 0; i < line.size(); ++i) {
@@ -73,27 +73,56 @@ bool splitWords(const std::string& line, std::vector<std::string>& words) {
     return true;
 }
 
-bool readRuns(const char* path, std::vector<Run>& runs) {
-    std::string text;
+// The lines of a list read whole, one at a time: the runs are made from them as they come, so that the
+// list holds no more than its own text and the run being made, however many lines it has.
+class ListLines {
+  public:
+    explicit ListLines(std::string_view text) : m_text(text) {}
+
+    // The next line (its number in `number`, from 1); false past the last one.
+    bool next(std::string_view& line, int& number) {
+        if (m_at >= m_text.size()) return false;
+        const size_t end = std::min(m_text.find('\n', m_at), m_text.size());
+        line = m_text.substr(m_at, end - m_at);
+        m_at = end + 1;
+        number = ++m_number;
+        return true;
+    }
+
+  private:
+    std::string_view m_text;
+    size_t m_at = 0;
+    int m_number = 0;
+};
+
+// The run of a line that makes one: false for a blank or '#' line.
+bool runOf(const std::vector<std::string>& words, int number, Run& run) {
+    if (words.empty() || words[0][0] == '#') return false;
+    run = Run{};
+    run.line = number;
+    size_t first = 0;
+    while (first < words.size() && isAssignment(words[first])) run.environment.push_back(words[first++]);
+    run.arguments.assign(words.begin() + static_cast<std::ptrdiff_t>(first), words.end());
+    return true;
+}
+
+// The list's text, each of its lines checked to split into words before any run starts (a line that does
+// not refuses the whole list), without keeping what they split into.
+bool readList(const char* path, std::string& text) {
     if (const std::string why = readInputFile(path, "a request list", text); !why.empty()) {
         printLine(stderr, "archmgr: cannot read the request list {}: {}", path, why);
         return false;
     }
-    std::istringstream lines(text);
-    std::string line;
-    for (int number = 1; std::getline(lines, line); ++number) {
-        std::vector<std::string> words;
+    ListLines lines(text);
+    std::string_view line;
+    int number = 0;
+    std::vector<std::string> words;
+    while (lines.next(line, number)) {
+        words.clear();
         if (!splitWords(line, words)) {
             printLine(stderr, "archmgr: {} line {}: a quote is left open", path, number);
             return false;
         }
-        if (words.empty() || words[0][0] == '#') continue;
-        Run run;
-        run.line = number;
-        size_t first = 0;
-        while (first < words.size() && isAssignment(words[first])) run.environment.push_back(words[first++]);
-        run.arguments.assign(words.begin() + static_cast<std::ptrdiff_t>(first), words.end());
-        runs.push_back(std::move(run));
     }
     return true;
 }
@@ -152,8 +181,8 @@ bool runRequestList(int& argc, char**& argv, int& status) {
         status = wrongUsage("--request-list takes one FILE and nothing else");
         return true;
     }
-    std::vector<Run> runs;
-    if (!readRuns(argv[2], runs)) {
+    std::string text;
+    if (!readList(argv[2], text)) {
         status = 1;
         return true;
     }
@@ -170,7 +199,15 @@ bool runRequestList(int& argc, char**& argv, int& status) {
 
     status = 0;
     std::map<int, size_t> byStatus;
-    for (size_t i = 0; i < runs.size(); ++i) {
+    ListLines lines(text);
+    std::string_view line;
+    int number = 0;
+    std::vector<std::string> words;
+    Run run;
+    while (lines.next(line, number)) {
+        words.clear();
+        splitWords(line, words);
+        if (!runOf(words, number, run)) continue;
         std::fflush(stdout);
         std::fflush(stderr);
         FILE* out = std::tmpfile();
@@ -181,12 +218,12 @@ bool runRequestList(int& argc, char**& argv, int& status) {
             dup2(fileno(err), STDERR_FILENO);
             std::fclose(out);
             std::fclose(err);
-            becomeRun(runs[i], argv[0], argc, argv);
+            becomeRun(run, argv[0], argc, argv);
             return false;
         }
         int wait = 0;
         if (child < 0 || waitpid(child, &wait, 0) != child) {
-            printLine(stderr, "archmgr: request {} of the list cannot be run: {}", runs[i].line,
+            printLine(stderr, "archmgr: request {} of the list cannot be run: {}", run.line,
                       std::strerror(errno));
             status = std::max(status, 1);
             if (out) std::fclose(out);
@@ -195,7 +232,7 @@ bool runRequestList(int& argc, char**& argv, int& status) {
         }
         const int code = WIFEXITED(wait) ? WEXITSTATUS(wait) : 128 + WTERMSIG(wait);
         const size_t outputBytes = sizeOf(out), errorBytes = sizeOf(err);
-        printLine(stdout, "request {} exit {} stdout {} stderr {}", runs[i].line, code, outputBytes,
+        printLine(stdout, "request {} exit {} stdout {} stderr {}", run.line, code, outputBytes,
                   errorBytes);
         copyToOutput(out, outputBytes);
         copyToOutput(err, errorBytes);

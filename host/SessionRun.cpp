@@ -2,11 +2,13 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
-#include <sstream>
+#include <string_view>
 
 #include "Answers.h"
 #include "host/envelope/MessageInfo.h"
@@ -23,41 +25,44 @@ constexpr const char* kEnd = "onMsgGUIEndArchiveGroup";
 // The session object the host hands to the session's calls; its contents are the host's.
 constexpr size_t kSessionObjectSize = 64;
 
-bool firstWordIs(const std::string& line, const std::string& word) {
-    std::istringstream in(line);
-    std::string first;
-    return (in >> first) && first == word;
+// Whether the line's first word, as a stream reads words, is `word`.
+bool firstWordIs(std::string_view line, std::string_view word) {
+    const auto blank = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+    const auto begin = std::find_if_not(line.begin(), line.end(), blank);
+    const auto end = std::find_if(begin, line.end(), blank);
+    return std::string_view(begin, end) == word;
 }
 
 // Calls `each` with every message of the file in turn, each made only when its turn comes. False when one
-// does not read (said) or `each` answers false.
+// does not read (said) or `each` answers false. Each message is read where it lies in the file: however long
+// its lines, nothing of it is copied.
 bool forEachSessionMessage(const SessionFile& file, const std::function<bool(MessageInfo&, size_t)>& each) {
-    std::istringstream lines(file.recordList);
-    std::string line, text;
+    const std::string_view list = file.recordList;
+    size_t begin = 0;  // of the message being gathered
     int number = 0, firstLine = 1;
     size_t count = 0;
-    // Makes the text gathered so far the next message and hands it on.
-    auto next = [&] {
+    // Makes the text from `begin` to `end` the next message and hands it on.
+    auto next = [&](size_t end) {
         auto info = std::make_unique<MessageInfo>();
         info->setRequestHandle(file.requestHandle);
         std::string why;
-        if (parseRecordList(text, *info, why, firstLine) != 0) {
+        if (parseRecordList(list.substr(begin, end - begin), *info, why, firstLine) != 0) {
             printLine(stderr, "archmgr: {}, message {}: {}", file.name, count + 1, why);
             return false;
         }
         return each(*info, ++count);
     };
-    while (std::getline(lines, line)) {
+    for (size_t at = 0; at < list.size();) {
+        const size_t end = std::min(list.find('\n', at), list.size());
         ++number;
-        if (!firstWordIs(line, "message")) {
-            text += line + "\n";
-            continue;
+        if (firstWordIs(list.substr(at, end - at), "message")) {
+            if (!next(at)) return false;
+            begin = std::min(end + 1, list.size());
+            firstLine = number + 1;
         }
-        if (!next()) return false;
-        text.clear();
-        firstLine = number + 1;
+        at = end + 1;
     }
-    return next();
+    return next(list.size());
 }
 
 }  // namespace

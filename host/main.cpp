@@ -573,6 +573,10 @@ int runOnce(int argc, char** argv) {
                     "bytes a request may have, so it is not sent",
                     fileName, sentBytes, kMaxInputFileBytes);
                 return kFailed;
+            case RequestUserResult::kGrowsTooMuch:
+                std::fprintf(stderr, "archmgr: %s has %s bytes, so it is not sent\n", shownFile.c_str(),
+                             why.c_str());
+                return kFailed;
         }
         std::string response;
         int handled = 0;

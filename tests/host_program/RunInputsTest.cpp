@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstddef>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -491,6 +492,21 @@ TEST_F(RunInputs, ALibraryWithoutTheEntryPointsIsRefusedBeforeItRuns) {
     expectNoDatabaseTouched("a request list");
 }
 
+// An entry point whose version, read from the file's header, lies where the loader reads nothing it needs
+// (the section table's offset and the three counts after the program header count): "" when none does.
+static std::string hiddenByTheHeader(const LibraryBytes& library) {
+    const auto free = [](uint64_t offset) {
+        return (offset >= offsetof(elf::FileHeader, e_shoff) &&
+                offset < offsetof(elf::FileHeader, e_flags)) ||
+               offset >= offsetof(elf::FileHeader, e_shentsize);
+    };
+    for (const char* name : kEntryPoints)
+        if (const uint64_t at = library.symbolIndex(name) * sizeof(elf::Half);
+            at + sizeof(elf::Half) <= sizeof(elf::FileHeader) && free(at))
+            return name;
+    return "";
+}
+
 // A library is read as the loader will read it, through its program headers. A broken section table, which
 // the loader does not read, leaves a file without the entry points refused as that; a file whose dynamic
 // symbols do not read so (a file that shrinks while it is read among them, tables of a sparse file whose
@@ -558,13 +574,34 @@ TEST_F(RunInputs, NothingOfARefusedLibraryRuns) {
                      }),
          missing, kMarkerLibraryEntries},
     };
+    // Tables at address 0, which the loader reads from the file's header: the versions, of which the half
+    // of the header at an entry point's index is made a hidden version (in the section table's offset, which
+    // the loader does not read); and a GNU hash table beside the older one, the loader's choice.
+    const std::string hidden = hiddenByTheHeader(LibraryBytes(kMarkerLibraryEntries));
+    ASSERT_NE(hidden, "") << "no entry point's version lies in the header where it can be changed";
+    const Case tablesAtZero[] = {
+        {"versions at 0",
+         [&hidden](LibraryBytes& l) {
+             changeDynamicEntry(DT_VERSYM, [](elf::DynamicEntry& d) { d.d_un.d_ptr = 0; })(l);
+             l.put<elf::Half>(l.symbolIndex(hidden) * sizeof(elf::Half), 0x8002);
+         },
+         "archmgr: the library has no entry point " + hidden, kMarkerLibraryEntries},
+        {"a GNU hash table at 0 beside the older one",
+         changeDynamicEntry(DT_SONAME,
+                            [](elf::DynamicEntry& d) {
+                                d = {DT_GNU_HASH, {0}};
+                            }),
+         unreadable, kMarkerLibraryEntries},
+    };
     struct Row {
         std::string name;
         fs::path file;
         std::string said;
     };
     std::vector<Row> rows;
-    for (const Case& c : copies) {
+    std::vector<Case> cases(std::begin(copies), std::end(copies));
+    cases.insert(cases.end(), std::begin(tablesAtZero), std::end(tablesAtZero));
+    for (const Case& c : cases) {
         LibraryBytes bytes(c.library);
         c.breakage(bytes);
         rows.push_back({c.name, dir.path() / (c.name + ".so"), c.said});

@@ -17,9 +17,10 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 class MessageInfo;
 
 // Fills the envelope's message. 0, or -1 with the line and what is wrong in `error`; the text's first line
 // is numbered `firstLine` (a part of a longer file names the file's line).
-int parseRecordList(const std::string& text, MessageInfo& info, std::string& error, int firstLine = 1);
+int parseRecordList(std::string_view text, MessageInfo& info, std::string& error, int firstLine = 1);
