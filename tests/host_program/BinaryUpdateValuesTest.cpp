@@ -32,6 +32,14 @@ constexpr const char* kVaultRecord =
     "02000000020000000400000003000000000000000000000000000000000000000100000001000000000000000000000000000000"
     "00000000000000000000000000000000000000000000000000000000000000004c6f6e672d7465726d207661756c7400";
 
+// A 32-bit value as the records carry it: in host (little-endian) order, in hex.
+std::string wordHex(std::uint32_t word) {
+    char bytes[9];
+    std::snprintf(bytes, sizeof bytes, "%02x%02x%02x%02x", word & 0xffu, (word >> 8) & 0xffu, (word >> 16) & 0xffu,
+                  word >> 24);
+    return bytes;
+}
+
 // Copy 2's record, its bytes at the given offsets set to the given 32-bit values: make primary (20), the
 // kind (24: 1 a snapshot copy), active (32), encryption given (56), cipher (60), key length (64), the
 // deduplication flag word (76).
@@ -39,12 +47,7 @@ std::string offsiteRecord(const std::map<int, std::uint32_t>& values) {
     std::uint32_t words[21] = {2, 2, 2, 2, 0, 0, 0, 0, 1, 1};
     for (const auto& [offset, value] : values) words[offset / 4] = value;
     std::string record = "record 4023 hex ";
-    for (std::uint32_t word : words) {
-        char bytes[9];
-        std::snprintf(bytes, sizeof bytes, "%02x%02x%02x%02x", word & 0xffu, (word >> 8) & 0xffu,
-                      (word >> 16) & 0xffu, word >> 24);
-        record += bytes;
-    }
+    for (std::uint32_t word : words) record += wordHex(word);
     return record + "4f66667369746500";
 }
 
@@ -92,10 +95,7 @@ std::vector<std::pair<std::string, std::string>> offsiteUpdate(const std::map<in
 }
 // The seal-store task record: a new task (1) whose resiliency threshold (byte 40) is `threshold`.
 std::string sealStoreTask(std::uint32_t threshold) {
-    char bytes[9];
-    std::snprintf(bytes, sizeof bytes, "%02x%02x%02x%02x", threshold & 0xffu, (threshold >> 8) & 0xffu,
-                  (threshold >> 16) & 0xffu, threshold >> 24);
-    return "record 9481 hex 01000000" + std::string(72, '0') + bytes + "\n";
+    return "record 9481 hex 01000000" + std::string(72, '0') + wordHex(threshold) + "\n";
 }
 // Copy 2 deduplicated (its store enabled), and a record that keeps that and asks for resiliency.
 constexpr const char* kOffsiteDeduplicated = "UPDATE archGroupCopy SET dedupeFlags = 262144 WHERE id = 2;";
