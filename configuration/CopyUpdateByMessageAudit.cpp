@@ -112,8 +112,7 @@ bool CopyUpdateByMessage::promote() {
     // The copy is promoted to the default of its own kind (the checks refused a request for the other).
     const bool snapshot = m_snapshotCopy;
     const ArchGroup_t& policy = m_ret.archGroup;
-    if (!m_makePrimary || (snapshot ? policy.defaultSnapCopy : policy.defaultCopy) == m_copyId)
-        return true;
+    if (!m_makePrimary || (snapshot ? policy.defaultSnapCopy : policy.defaultCopy) == m_copyId) return true;
     SetPrimaryCopyArgs_t args;
     args.archGroupId = static_cast<unsigned long long>(m_policyId);
     args.currentPrimaryCopyId = static_cast<unsigned long long>(policy.defaultCopy);

@@ -128,13 +128,13 @@ bool CopyUpdateByMessage::checkPromotionKind() {
     const std::uint32_t storedKind = m_snapshotCopy ? 1 : 0;
     if (!m_makePrimary || m_requestedKind == storedKind) return true;
     const std::string text =
-        m_snapshotCopy ? "Copy [" + std::string(m_old.name) +
-                             "] is a snapshot copy: it cannot become the default copy of storage policy [" +
-                             m_policyName + "]."
-                       : "Copy [" + std::string(m_old.name) +
-                             "] is not a snapshot copy: it cannot become the default snapshot copy of storage "
-                             "policy [" +
-                             m_policyName + "].";
+        m_snapshotCopy
+            ? "Copy [" + std::string(m_old.name) +
+                  "] is a snapshot copy: it cannot become the default copy of storage policy [" +
+                  m_policyName + "]."
+            : "Copy [" + std::string(m_old.name) +
+                  "] is not a snapshot copy: it cannot become the default snapshot copy of storage policy [" +
+                  m_policyName + "].";
     r.frame.m_event.Error(kTag, "%s", text.c_str());
     return fail(text);
 }

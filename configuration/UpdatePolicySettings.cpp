@@ -95,10 +95,11 @@ StepEnd updatePolicySettings(PolicyRequest& r) {
     Changes changed;
     addAuditParam(f.m_audit, f.m_eventMessage, 0x5500001a, cur.name.c_str());
     if (newName != cur.name && policyNameTaken(newName, policyId)) {
-        f.m_event.Error(kTag,
-                        "Failed to change the Storage Policy [%s] name to [%s]. A Storage Policy with the same "
-                        "name already exists.",
-                        cur.name.c_str(), newName.c_str());
+        f.m_event.Error(
+            kTag,
+            "Failed to change the Storage Policy [%s] name to [%s]. A Storage Policy with the same "
+            "name already exists.",
+            cur.name.c_str(), newName.c_str());
         return stopWith(r, kTag, catalogueText(kPolicyNameTaken, r.locale, newName));
     }
     if (newName != cur.name) {

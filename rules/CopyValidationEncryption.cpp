@@ -127,7 +127,8 @@ bool CopyValidation::encryptionAndGlobalPolicies() {
         setCatalogueError(m_handler, 0x23000ba3);
         return false;
     }
-    if (promotesGlobalAuxCopyDependent(m_extendedFlags, m_copy.isPrimary.isSet() && m_copy.isPrimary.get() == 1))
+    if (promotesGlobalAuxCopyDependent(m_extendedFlags,
+                                       m_copy.isPrimary.isSet() && m_copy.isPrimary.get() == 1))
         return refuse(kGlobalAuxCopyDependentPromoted,
                       "Copies dependent on Global Secondary Policy cannot be promoted to primary copy");
 

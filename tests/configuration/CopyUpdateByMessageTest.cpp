@@ -459,7 +459,8 @@ TEST_P(ClusterCopyMoveEnds, TheOldVolumeGoesOnlyWithTheCommit) {
     }
     const Answer answer =
         // Sent as the snapshot copy it is.
-        sendCopyRequest(updateRecords(1, "Primary", {{24, 1}}, "record 9643 text pool-b\nrecord 9644 text vs2\n"));
+        sendCopyRequest(
+            updateRecords(1, "Primary", {{24, 1}}, "record 9643 text pool-b\nrecord 9644 text vs2\n"));
     sqlite3_commit_hook(db, nullptr, nullptr);
     sqlite3_update_hook(db, nullptr, nullptr);
     EXPECT_EQ(answer.result, c.replies.empty());

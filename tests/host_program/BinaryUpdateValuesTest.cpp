@@ -35,8 +35,8 @@ constexpr const char* kVaultRecord =
 // A 32-bit value as the records carry it: in host (little-endian) order, in hex.
 std::string wordHex(std::uint32_t word) {
     char bytes[9];
-    std::snprintf(bytes, sizeof bytes, "%02x%02x%02x%02x", word & 0xffu, (word >> 8) & 0xffu, (word >> 16) & 0xffu,
-                  word >> 24);
+    std::snprintf(bytes, sizeof bytes, "%02x%02x%02x%02x", word & 0xffu, (word >> 8) & 0xffu,
+                  (word >> 16) & 0xffu, word >> 24);
     return bytes;
 }
 
@@ -61,8 +61,8 @@ constexpr int kMakePrimary = 20, kKind = 24, kActive = 32, kEncryptionGiven = 56
 
 // Copy 2 a snapshot copy, the default snapshot copy of policy 2.
 constexpr const char* kOffsiteDefaultSnapshot =
-    "UPDATE archGroupCopy SET isSnapCopy = 1 WHERE id = 2; UPDATE archGroup SET defaultSnapCopy = 2 WHERE id = "
-    "2;";
+    "UPDATE archGroupCopy SET isSnapCopy = 1 WHERE id = 2; "
+    "UPDATE archGroup SET defaultSnapCopy = 2 WHERE id = 2;";
 // Copy 2 a snapshot copy, and not yet the default snapshot copy.
 constexpr const char* kOffsiteSnapshot = "UPDATE archGroupCopy SET isSnapCopy = 1 WHERE id = 2;";
 
@@ -72,18 +72,17 @@ constexpr const char* kOffsiteSnapshot = "UPDATE archGroupCopy SET isSnapCopy = 
 constexpr const char* kState =
     "SELECT id, name, IFNULL(isSnapCopy, 0), IFNULL(isMirrorCopy, 0), isActive, IFNULL(encType, 0), "
     "IFNULL(encKeyLen, 0), IFNULL(dedupeFlags, 0) FROM archGroupCopy WHERE archGroupId = 2 ORDER BY id;"
-    "SELECT defaultCopy, IFNULL(defaultSnapCopy, 0), IFNULL(SIBlockSizeKB, 0), name, maxStreams FROM archGroup "
-    "WHERE id = 2;"
+    "SELECT defaultCopy, IFNULL(defaultSnapCopy, 0), IFNULL(SIBlockSizeKB, 0), name, maxStreams FROM "
+    "archGroup WHERE id = 2;"
     "SELECT COUNT(*) FROM archTask; SELECT COUNT(*) FROM EvAuditRecords;";
 // The state of the example world, which a refusal leaves as it was.
-constexpr const char* kWorld =
-    "1|Primary|0|0|1|0|0|0\n2|Offsite|0|0|1|0|0|0\n1|0|0|Daily backups|50\n0\n0\n";
+constexpr const char* kWorld = "1|Primary|0|0|1|0|0|0\n2|Offsite|0|0|1|0|0|0\n1|0|0|Daily backups|50\n0\n0\n";
 constexpr const char* kWorldOffsiteDefaultSnapshot =
     "1|Primary|0|0|1|0|0|0\n2|Offsite|1|0|1|0|0|0\n1|2|0|Daily backups|50\n0\n0\n";
 
 constexpr const char* kNotASnapshotCopy =
-    "Copy [Offsite] is not a snapshot copy: it cannot become the default snapshot copy of storage policy [Daily "
-    "backups].";
+    "Copy [Offsite] is not a snapshot copy: it cannot become the default snapshot copy of storage policy "
+    "[Daily backups].";
 constexpr const char* kASnapshotCopy =
     "Copy [Offsite] is a snapshot copy: it cannot become the default copy of storage policy [Daily backups].";
 
@@ -107,8 +106,8 @@ constexpr const char* kOffsiteDefault = "UPDATE archGroup SET defaultCopy = 2 WH
 constexpr const char* kWorldOffsiteDefault =
     "1|Primary|0|0|1|0|0|0\n2|Offsite|0|0|1|0|0|0\n2|0|0|Daily backups|50\n0\n0\n";
 constexpr const char* kActiveMarkRefused =
-    "Copy [Offsite] of storage policy [Daily backups]: a primary copy cannot be disabled, nor a disabled copy "
-    "made primary.";
+    "Copy [Offsite] of storage policy [Daily backups]: a primary copy cannot be disabled, nor a disabled "
+    "copy made primary.";
 
 // The policy example's first message alone (its second reads the settings the first left), with a
 // deduplication block size, or with another name.
@@ -118,13 +117,15 @@ std::pair<std::string, std::string> firstMessageAlone() {
     return {second == std::string::npos ? "message\n" : text.substr(second), ""};
 }
 std::vector<std::pair<std::string, std::string>> withBlockSize(const std::string& size) {
-    return {firstMessageAlone(), {"record 4020 hex 3c00", "record 9303 int " + size + "\nrecord 4020 hex 3c00"}};
+    return {firstMessageAlone(),
+            {"record 4020 hex 3c00", "record 9303 int " + size + "\nrecord 4020 hex 3c00"}};
 }
 std::vector<std::pair<std::string, std::string>> withPolicyName(const std::string& nameHex) {
     return {firstMessageAlone(), {"4461696c792066696c6520736572766572206261636b75707300", nameHex}};
 }
 std::string blockSizeRefusal(const std::string& size) {
-    return "Deduplication block size [" + size + "] KB is not valid: it must be a power of two from 32 to 1024.";
+    return "Deduplication block size [" + size +
+           "] KB is not valid: it must be a power of two from 32 to 1024.";
 }
 
 // Each row as the operator and as the administrator.
@@ -222,8 +223,8 @@ const std::vector<Case>& cases() {
         std::vector<Case> made;
         for (size_t i = 0; i < caseNames().size(); ++i) {
             const Row& row = rows()[i / 2];
-            made.push_back({caseNames()[i].c_str(), row.example, kUsers[i % 2], row.edits, row.setup, row.exit,
-                            row.answerHas.c_str(), kState, row.expected});
+            made.push_back({caseNames()[i].c_str(), row.example, kUsers[i % 2], row.edits, row.setup,
+                            row.exit, row.answerHas.c_str(), kState, row.expected});
         }
         return made;
     }();

@@ -23,9 +23,9 @@ const char* const kRuleQueries[] = {
 
     // A policy's default copy is a backup copy and its default snapshot copy, when it has one, a snapshot
     // copy, each of its own.
-    "SELECT 'policy ' || g.id || ' has default copy ' || g.defaultCopy || ', a snapshot copy' FROM archGroup g "
-    "JOIN archGroupCopy c ON c.id = g.defaultCopy AND c.archGroupId = g.id WHERE g.id <> 1 AND c.isSnapCopy "
-    "<> 0 ORDER BY g.id",
+    "SELECT 'policy ' || g.id || ' has default copy ' || g.defaultCopy || ', a snapshot copy' "
+    "FROM archGroup g JOIN archGroupCopy c ON c.id = g.defaultCopy AND c.archGroupId = g.id "
+    "WHERE g.id <> 1 AND c.isSnapCopy <> 0 ORDER BY g.id",
 
     "SELECT 'policy ' || g.id || ' has default snapshot copy ' || g.defaultSnapCopy || ', which is not a "
     "snapshot copy of its own' FROM archGroup g WHERE g.defaultSnapCopy > 0 AND NOT EXISTS (SELECT 1 FROM "
@@ -103,10 +103,11 @@ std::string referenceQuery(const Reference& r) {
 // The paths whose drive pool and spare group are of one library (the rule above names the others): their
 // library, media agent, drive pool and spare group, each as the library's own data path rule takes them.
 const char* const kPathsOfOneLibrary =
-    "SELECT d.DataPathId, d.HostClientId, d.DrivePoolId, d.SpareGroupId FROM MMDataPath d JOIN MMDrivePool p ON "
-    "p.DrivePoolId = d.DrivePoolId JOIN MMMasterPool m ON m.MasterPoolId = p.MasterPoolId WHERE d.SpareGroupId "
-    "= 0 OR EXISTS (SELECT 1 FROM MMSpareGroup s WHERE s.SpareGroupId = d.SpareGroupId AND s.LibraryId = "
-    "m.LibraryId) ORDER BY d.DataPathId;";
+    "SELECT d.DataPathId, d.HostClientId, d.DrivePoolId, d.SpareGroupId FROM MMDataPath d "
+    "JOIN MMDrivePool p ON p.DrivePoolId = d.DrivePoolId "
+    "JOIN MMMasterPool m ON m.MasterPoolId = p.MasterPoolId "
+    "WHERE d.SpareGroupId = 0 OR EXISTS (SELECT 1 FROM MMSpareGroup s WHERE s.SpareGroupId = d.SpareGroupId "
+    "AND s.LibraryId = m.LibraryId) ORDER BY d.DataPathId;";
 
 // One line for each such path whose parts do not pass that rule, such as a path through another drive
 // pool's media agent. The rule reads the database through the library's own connection, which is closed
@@ -117,7 +118,8 @@ std::string pathPartBreaks(const std::filesystem::path& db) {
     TempFolder logs;
     ScopedEnv logDir("ARCHMGR_LOG_DIR", logs.path().string());
     std::string error;
-    if (archmgrOpenDatabase(db.c_str(), &error) != 0) return "the library does not open the database: " + error;
+    if (archmgrOpenDatabase(db.c_str(), &error) != 0)
+        return "the library does not open the database: " + error;
     std::string breaks;
     std::istringstream rows(paths);
     for (std::string row; std::getline(rows, row);) {
@@ -131,8 +133,8 @@ std::string pathPartBreaks(const std::filesystem::path& db) {
         if (rules::dataPathPartsBelong(log, library, mediaAgent, drivePool, spareGroup)) continue;
         std::ostringstream line;
         line << "data path " << path << ": library " << library << ", media agent " << mediaAgent
-             << ", drive pool " << drivePool << " and spare group " << spareGroup << " do not pass the data path "
-             << "rule\n";
+             << ", drive pool " << drivePool << " and spare group " << spareGroup
+             << " do not pass the data path rule\n";
         breaks += line.str();
     }
     archdb::closeThreadConnection();

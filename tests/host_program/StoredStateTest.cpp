@@ -34,14 +34,14 @@ const Case kCases[] = {
     {"DefaultCopyThatIsASnapshotCopy", "UPDATE archGroupCopy SET isSnapCopy = 1 WHERE id = 3;",
      "policy 3 has default copy 3, a snapshot copy\n"},
     {"DefaultSnapshotCopy",
-     "UPDATE archGroupCopy SET isSnapCopy = 1 WHERE id = 4; UPDATE archGroup SET defaultSnapCopy = 4 WHERE id "
-     "= 3;",
+     "UPDATE archGroupCopy SET isSnapCopy = 1 WHERE id = 4; "
+     "UPDATE archGroup SET defaultSnapCopy = 4 WHERE id = 3;",
      ""},
     {"DefaultSnapshotCopyThatIsABackupCopy", "UPDATE archGroup SET defaultSnapCopy = 4 WHERE id = 3;",
      "policy 3 has default snapshot copy 4, which is not a snapshot copy of its own\n"},
     {"DefaultSnapshotCopyOfAnotherPolicy",
-     "UPDATE archGroupCopy SET isSnapCopy = 1 WHERE id = 2; UPDATE archGroup SET defaultSnapCopy = 2 WHERE id "
-     "= 3;",
+     "UPDATE archGroupCopy SET isSnapCopy = 1 WHERE id = 2; "
+     "UPDATE archGroup SET defaultSnapCopy = 2 WHERE id = 3;",
      "policy 3 has default snapshot copy 2, which is not a snapshot copy of its own\n"},
     {"CopyWithoutDataPath", "DELETE FROM MMDataPath WHERE CopyId = 4;", "copy 4 has no data path\n"},
     {"TwoPathsOnOnePair",
