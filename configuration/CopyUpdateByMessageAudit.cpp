@@ -109,12 +109,10 @@ bool CopyUpdateByMessage::writeMediaRefreshRecord() {
 // The promotion runs nested in the update's transaction: a refused one takes back only itself, and the rest
 // of the update is committed with a warning that says why the copy is not primary.
 bool CopyUpdateByMessage::promote() {
-    // Kind 0 is a backup copy and 1 a snapshot copy; no other kind is promoted.
-    const std::uint32_t kind = r.records.u32(4023, 24);
-    const bool snapshot = kind == 1;
+    // The copy is promoted to the default of its own kind (the checks refused a request for the other).
+    const bool snapshot = m_snapshotCopy;
     const ArchGroup_t& policy = m_ret.archGroup;
-    if (!m_makePrimary || kind > 1 || (snapshot ? policy.defaultSnapCopy : policy.defaultCopy) == m_copyId)
-        return true;
+    if (!m_makePrimary || (snapshot ? policy.defaultSnapCopy : policy.defaultCopy) == m_copyId) return true;
     SetPrimaryCopyArgs_t args;
     args.archGroupId = static_cast<unsigned long long>(m_policyId);
     args.currentPrimaryCopyId = static_cast<unsigned long long>(policy.defaultCopy);
@@ -282,7 +280,7 @@ void CopyUpdateByMessage::describeChanges(CopyChangeDescription& text) {
         }
     }
     if (m_promoted) {
-        if (rec.u32(4023, 24) == 0) {
+        if (!m_snapshotCopy) {
             text.line("Copy is promoted to Primary.\n");
             text.param(rec.u32(8397, 0) == 1 ? 0x5500002e : 0x5500002f);
         } else {
