@@ -17,6 +17,7 @@
 #include "core/EvArchMgrXML.h"
 #include "core/RequestFrame.h"
 #include "core/RequestNumbers.h"
+#include "core/StoredNames.h"
 #include "core/support/AuditParams.h"
 #include "core/support/TwEntityType.h"
 #include "core/util/SecretMask.h"
@@ -130,6 +131,17 @@ bool auditProvider(EvArchMgrXML& handler, const char* tag, int operation, const 
     addAuditParam(handler.m_audit, handler.m_eventMessage, 0x55000598, name.c_str());
     for (int flag : flags) addAuditParam(handler.m_audit, handler.m_eventMessage, flag);
     return changeRecordWritten(handler, handler.m_audit.guiAudit(0), tag);
+}
+
+// Each passphrase client that the request names by id and by name named as it is stored: the properties
+// kept with the provider and the request that its record carries name the client the passphrase goes to.
+void nameClientsAsStored(App::EncKeyProvider& provider) {
+    if (!provider.properties.isSet()) return;
+    for (App::PassphraseClient& client : provider.properties.edit().passphraseClients.edit()) {
+        TwEntities::ClientEntity& ref = client.client.edit();
+        if (ref.clientId.isSet() && ref.clientName.isSet())
+            ref.clientName.set(storedClientName(ref.clientId.get(), ref.clientName.get()));
+    }
 }
 
 // The provider's name as it is stored, read by its id (the user's list of providers, which shows the user
@@ -269,8 +281,6 @@ bool EvArchMgrXML::onMsgAddEncKeyProvider(std::string& xml) {
         return false;
     }
     readHeader(*this, request.header);
-    // What the audit keeps of the request: its text with every secret masked.
-    const std::string auditedRequest = maskedText(request);
     ExportPassphraseArgs_t args;
     struct Wipe {
         ExportPassphraseArgs_t& a;
@@ -297,6 +307,9 @@ bool EvArchMgrXML::onMsgAddEncKeyProvider(std::string& xml) {
     }
     BoundedNumbers numbers;
     App::EncKeyProvider& provider = request.provider.edit();
+    nameClientsAsStored(provider);
+    // What the audit keeps of the request: its text with every secret masked.
+    const std::string auditedRequest = maskedText(request);
     const int type = numbers.read(provider.providerType, "provider/providerType");
     const int encType = numbers.read(provider.encryptionType, "provider/encryptionType");
     const int keyLength = numbers.read(provider.keyLength, "provider/keyLength");
@@ -492,6 +505,7 @@ bool EvArchMgrXML::onMsgModifyEncKeyProvider(std::string& xml) {
     // The records name the provider as it is stored before the change, and so does the request they carry.
     name = storedProviderName(*this, providerId, name);
     provider.keyProvider.edit().keyProviderName.set(name);
+    nameClientsAsStored(provider);
     const std::string auditedRequest = maskedText(request);
     const App::EncKeyProviderProperties& props = provider.properties.get();
     for (const auto& [path, role] : {std::pair{props.certFilePath.get(), "certificate file"},
