@@ -349,3 +349,14 @@ TEST(TwinRunTable, TwinsTheDeletionsWithAnotherRowsName) {
         EXPECT_NE(twin.find(std::string("\"") + c.to + "\""), std::string::npos) << twin;
     }
 }
+
+// The examples name rows by id and by name in every kind of request: fewer twins would mean that the table
+// or the world's rows were lost, and the twin run would hold nothing.
+TEST(TwinRunTable, TwinsMostCandidates) {
+    size_t twinned = 0;
+    for (const std::string& file : candidateFiles()) {
+        std::vector<Swap> swaps;
+        if (!twinOf(file, swaps).empty()) ++twinned;
+    }
+    EXPECT_GE(twinned, 30u);
+}
