@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "Db/Proc/archGetStoragePoolClientGroupAssociation.h"
 #include "Db/Tbl/MMLibrary.h"
 #include "core/RequestNumbers.h"
 #include "core/support/EvExternal.h"
@@ -46,6 +47,20 @@ std::string storedLibraryName(long long libraryId, const std::string& given) {
     library.setIsolationType(4);
     library.setWhere("LibraryId = %d", *id);
     return getOneRow(&library, false, -1, 0) == 0 ? std::string(library.getDataPtr()->AliasName) : given;
+}
+
+std::string storedClientGroupName(long long storagePoolId, long long clientGroupId, const std::string& given,
+                                  DBtran* tran) {
+    const std::optional<int> poolId = boundedNumber<int>(storagePoolId);
+    if (!poolId || *poolId <= 0 || clientGroupId <= 0) return given;
+    ArchGetStoragePoolClientGroupAssociation groups(tran);
+    groups.setIsolationType(4);
+    groups.setValues(*poolId);
+    int fetched = 0;
+    while (getNextRow(&groups, &fetched, -1, 0) == 0)
+        if (groups.getDataPtr()->o_AssociatedClientGroupId == clientGroupId)
+            return groups.getDataPtr()->o_AssociatedClientGroupName;
+    return given;
 }
 
 }  // namespace requestframe

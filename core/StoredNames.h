@@ -17,5 +17,8 @@ std::string storedCopyName(long long copyId, const std::string& given, DBtran* t
 std::string storedClientName(long long clientId, const std::string& given);
 std::string storedSpareGroupName(long long spareGroupId, const std::string& given);
 std::string storedLibraryName(long long libraryId, const std::string& given);
+// A client group, as the list of the client groups that a storage pool may serve holds it.
+std::string storedClientGroupName(long long storagePoolId, long long clientGroupId, const std::string& given,
+                                  DBtran* tran = nullptr);
 
 }  // namespace requestframe

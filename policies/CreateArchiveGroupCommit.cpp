@@ -74,9 +74,12 @@ bool associateClientGroup(PolicyCreation& work) {
     if (!(work.dedupeFlags & kDedupeStoragePool) || group.clientGroupName.get().empty() ||
         group.clientGroupId.get() <= 0)
         return true;
+    // The record names the group as it is stored.
+    const std::string groupName =
+        requestframe::storedClientGroupName(work.policyId, group.clientGroupId.get(), group.clientGroupName.get());
     if (work.handler.AssociateClientGroupToStoragePool(static_cast<int>(work.policyId),
-                                                       static_cast<int>(group.clientGroupId.get()),
-                                                       group.clientGroupName.get(), true, nullptr))
+                                                       static_cast<int>(group.clientGroupId.get()), groupName,
+                                                       true, nullptr))
         return true;
     work.log("Failed to associate Client Group with Storage Pool.");
     return false;
