@@ -127,9 +127,8 @@ bool CopyCreation::auditCreation() {
         addAuditParam(
             audit, message, 0x550000BF,
             requestframe::storedLibraryName(library.libraryId.get(), library.libraryName.get()).c_str());
-        addAuditParam(
-            audit, message, 0x550000C3,
-            requestframe::storedClientName(zorozUdede.clientId.get(), zorozUdede.clientName.get()).c_str());
+        // The media agent is named by the host name that the request frame read for its id.
+        addAuditParam(audit, message, 0x550000C3, zorozUdede.clientName.get().c_str());
     }
     if (!globalDedupe && !m_args.keyProviderName.empty())
         addAuditParam(audit, message, 0x55000595, m_args.keyProviderName.c_str());

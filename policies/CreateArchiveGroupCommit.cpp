@@ -75,8 +75,8 @@ bool associateClientGroup(PolicyCreation& work) {
         group.clientGroupId.get() <= 0)
         return true;
     // The record names the group as it is stored.
-    const std::string groupName =
-        requestframe::storedClientGroupName(work.policyId, group.clientGroupId.get(), group.clientGroupName.get());
+    const std::string groupName = requestframe::storedClientGroupName(
+        work.policyId, group.clientGroupId.get(), group.clientGroupName.get());
     if (work.handler.AssociateClientGroupToStoragePool(static_cast<int>(work.policyId),
                                                        static_cast<int>(group.clientGroupId.get()), groupName,
                                                        true, nullptr))
@@ -126,9 +126,8 @@ bool auditCreation(PolicyCreation& work) {
         addAuditParam(
             audit, message, 0x550000BF,
             requestframe::storedLibraryName(library.libraryId.get(), library.libraryName.get()).c_str());
-        addAuditParam(
-            audit, message, 0x550000C3,
-            requestframe::storedClientName(zorozUdede.clientId.get(), zorozUdede.clientName.get()).c_str());
+        // The media agent is named by the host name that the request frame read for its id.
+        addAuditParam(audit, message, 0x550000C3, zorozUdede.clientName.get().c_str());
     }
     if (!(work.dedupeFlags & kDedupeGlobalPolicy) && !work.copyArgs.keyProviderName.empty())
         addAuditParam(audit, message, 0x55000595, work.copyArgs.keyProviderName.c_str());

@@ -11,7 +11,6 @@
 
 #include "Db/Tbl/MMLibrary.h"
 #include "core/ChangeRecord.h"
-#include "core/StoredNames.h"
 #include "core/support/AuditParams.h"
 #include "host/log/MMDebug.h"
 #include "host/security/EvSecurityCheck.h"
@@ -130,10 +129,7 @@ bool auditLibraryCreated(EvArchMgrXML& handler, const PreparedLibrary& library, 
     EvMessageContainer message;
     audit.setGUIAuditOperation(kLibraryCreatedAudit, static_cast<std::int32_t>(handler.m_userId));
     addAuditParam(audit, message, 0x550000bf, library.libraryName.c_str());
-    const TwEntities::ZorozUdedeEntity& zorozUdede = entry.zorozUdede.get();
-    addAuditParam(
-        audit, message, 0x550000c3,
-        requestframe::storedClientName(zorozUdede.clientId.get(), zorozUdede.clientName.get()).c_str());
+    addAuditParam(audit, message, 0x550000c3, entry.zorozUdede.get().clientName.get().c_str());
     addAuditParam(audit, message, 0x5500018b, library.libraryName.c_str(), entry.mountPath.get().c_str());
     addAuditParam(audit, message, 0x550006db, entry.savedCredential.get().credentialName.get().c_str());
     return changeRecordWritten(handler, audit.guiAudit(0), kTag);
