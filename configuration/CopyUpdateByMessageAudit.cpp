@@ -10,6 +10,7 @@
 #include "core/ChangeRecord.h"
 #include "core/EvArchMgr.h"
 #include "core/RequestFrame.h"
+#include "core/StoredNames.h"
 #include "core/support/AuditParams.h"
 #include "core/support/TwEntityType.h"
 #include "managers/IDXSIDBStoreDB.h"
@@ -396,11 +397,13 @@ void CopyUpdateByMessage::describeChanges(CopyChangeDescription& text) {
         }
     }
     if (r.namedSpareGroupId() > 0 && m_oldSpareGroupId != r.namedSpareGroupId()) {
-        const std::string newName = rec.text(4025, 4);
+        // The new spare group and its library are named as they are stored, not as the records name them.
+        const std::string newName = requestframe::storedSpareGroupName(r.namedSpareGroupId(), rec.text(4025, 4));
+        const std::string libraryName = requestframe::storedLibraryName(r.libraryId(), r.libraryName());
         text.line("Spare Media Group was changed from [%s] to [%s].\n", m_oldSpareGroupName.c_str(),
                   newName.c_str());
         text.param(0x55000045, m_oldSpareGroupName.c_str(), m_oldLibraryName.c_str(), newName.c_str(),
-                   r.libraryName().c_str());
+                   libraryName.c_str());
     }
     if (newType == 2) {
         const ArchSelectiveCopy_t sel = before.type == 2 ? m_ret.selectiveCopy : ArchSelectiveCopy_t{};

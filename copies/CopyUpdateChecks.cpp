@@ -13,6 +13,7 @@
 #include "core/EvArchMgrXML.h"
 #include "core/NameBounds.h"
 #include "core/RequestFrame.h"
+#include "core/StoredNames.h"
 #include "host/settings/MMConfigsDB.h"
 #include "managers/AMAgingRule.h"
 #include "managers/TWManageDBForJM.h"
@@ -96,7 +97,9 @@ bool CopyUpdate::checkRequest() {
     EvArchMgrXML& h = m_handler;
     App::StoragePolicyCopyInfo& copy = *m_copy;
     m_newCopyName = m_request.newName.get();
-    m_requestedSpareGroupName = copy.spareMediaGroup.get().spareMediaGroupName.get();
+    // The record names the spare group that the request gives by id as it is stored.
+    m_requestedSpareGroupName = requestframe::storedSpareGroupName(
+        copy.spareMediaGroup.get().spareMediaGroupId.get(), copy.spareMediaGroup.get().spareMediaGroupName.get());
     if (!readNamedRows()) return false;
     // A copy of another policy is no copy of this one: the rights were tested on the policy named.
     if (m_old.archGroupId != m_policyId) {

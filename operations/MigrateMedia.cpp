@@ -10,6 +10,7 @@
 #include "core/ChangeRecord.h"
 #include "core/EvArchMgrXML.h"
 #include "core/RequestFrame.h"
+#include "core/StoredNames.h"
 #include "core/RequestNumbers.h"
 #include "core/events/EvMessageContainer.h"
 #include "core/support/AuditParams.h"
@@ -100,8 +101,11 @@ bool mayUseMediaAgent(EvArchMgrXML& handler, const MigrateMediaRequest& request,
 
 }  // namespace
 
-MigrateOutcome migrateCopyMedia(EvArchMgrXML& handler, const MigrateMediaRequest& request,
+MigrateOutcome migrateCopyMedia(EvArchMgrXML& handler, const MigrateMediaRequest& given,
                                 std::string& alertLine) {
+    // The record, the alert and the answer name the copy as it is stored, whatever name the request gives.
+    MigrateMediaRequest request = given;
+    request.copyName = requestframe::storedCopyName(given.copyId, given.copyName);
     const int copyId = static_cast<int>(request.copyId);
     handler.m_event.Debug(kTag, "Start migrating media for storage policy copy [%s].",
                           request.copyName.c_str());

@@ -9,6 +9,7 @@
 #include "core/NameBounds.h"
 #include "core/PolicyUpdateSteps.h"
 #include "core/RequestFrame.h"
+#include "core/StoredNames.h"
 #include "core/RequestNumbers.h"
 #include "core/support/AuditParams.h"
 #include "core/support/ChangeAlert.h"
@@ -73,7 +74,7 @@ bool EvArchMgrXML::onMsgUpdateArchiveGroup(std::string& xml) {
     m_zoneraId = zoneraOf(request->zonera);
     startChangeAlert(m_alert, m_userId);
     m_alert.setZoneraId(m_zoneraId, nullptr);
-    m_alert.setStorPolicyId(policyId, policyName.c_str());
+    m_alert.setStorPolicyId(policyId, storedPolicyName(policyId, policyName).c_str());
 
     std::string reason;
     if (!holdsPolicyRight(*this, kUpdateRight, policyId, true, reason)) {
@@ -98,10 +99,15 @@ bool EvArchMgrXML::onMsgUpdateArchiveGroup(std::string& xml) {
 
 bool EvArchMgrXML::updateArchiveGroup(App::UpdateStoragePolicyReq*& req) {
     const int policyId = static_cast<int>(req->storagePolicy.get().storagePolicyId.get());
-    const std::string requestName = req->storagePolicy.get().storagePolicyName.get();
+    // The policy and the policies it is linked to are named as they are stored.
+    const std::string requestName =
+        storedPolicyName(policyId, req->storagePolicy.get().storagePolicyName.get());
     std::string newName = req->newName.get();
-    const std::string newIncrementalName = req->incrementalPolicy.get().storagePolicyName.get();
-    const std::string newLogName = req->logPolicy.get().storagePolicyName.get();
+    const std::string newIncrementalName =
+        storedPolicyName(req->incrementalPolicy.get().storagePolicyId.get(),
+                         req->incrementalPolicy.get().storagePolicyName.get());
+    const std::string newLogName = storedPolicyName(req->logPolicy.get().storagePolicyId.get(),
+                                                    req->logPolicy.get().storagePolicyName.get());
 
     if (policyId <= 0) {
         m_event.Error(kWorker, "Invalid storage policy [%s]", requestName.c_str());
