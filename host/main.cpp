@@ -574,8 +574,7 @@ int runOnce(int argc, char** argv) {
                     fileName, sentBytes, kMaxInputFileBytes);
                 return kFailed;
             case RequestUserResult::kGrowsTooMuch:
-                std::fprintf(stderr, "archmgr: %s has %s bytes, so it is not sent\n", shownFile.c_str(),
-                             why.c_str());
+                printLine(stderr, "archmgr: {} has {} bytes, so it is not sent", fileName, why);
                 return kFailed;
         }
         std::string response;
