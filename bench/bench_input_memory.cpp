@@ -1,7 +1,9 @@
-// Peak memory of the host program on inputs of three shapes whose memory once grew with the count of their
-// pieces rather than their size: a request of many empty headers sent as a user with a long name (4,096
-// '&', 20 KB once escaped, written into each header), a policy session of many empty messages (63 KB each
-// once made), and a request list whose run prints hundreds of megabytes. For each shape, a small and a large
+// Peak memory of the host program on inputs of shapes whose memory once grew with the count of their pieces
+// rather than their size: a request of many empty headers sent as a user with a long name (4,096 '&', 20 KB
+// once escaped, written into each header) and as user 1 (43 bytes into each), a header of many user
+// elements, a policy session of many empty messages (63 KB each once made), a session's record list of one
+// long line, a request list of many one-word lines (refused by its last), and a request list whose run
+// prints hundreds of megabytes. For each shape, a small and a large
 // input run through the real program (built beside this one), their peak resident sizes taken from the
 // kernel: `peak_ratio` is the large input's peak over the small one's, near 1 when memory is bounded by what
 // a run holds at once, against `input_ratio`, how many times larger the large input is. Measure in a
@@ -104,7 +106,47 @@ Input printedMegabytes(const BenchFolder& folder, const std::string& db, int meg
     return {{"--request-list", list}, static_cast<size_t>(megabytes) << 20};
 }
 
-enum Shape { kHeaders, kSessionMessages, kRequestListOutput };
+// A request of `count` empty headers sent as user 1, whose short name makes each header 43 bytes longer.
+Input headersAsUser1(const BenchFolder& folder, const std::string& db, int count) {
+    Input input = headers(folder, db, count);
+    input.arguments[3] = "1";
+    return input;
+}
+
+// A request of one header holding `count` empty user elements, each dropped.
+Input usersInAHeader(const BenchFolder& folder, const std::string& db, int count) {
+    std::string request = "<CreateStoragePolicyReq><header>";
+    for (int i = 0; i < count; ++i) request += "<user/>";
+    request += "</header></CreateStoragePolicyReq>";
+    const std::string file = folder.write("users-" + std::to_string(count) + ".xml", request);
+    return {{"--db", db, "--user", "1", "--xml-request", "onMsgCreateArchiveGroup", file}, request.size()};
+}
+
+// A session's record list of one line of `megabytes` MiB, a text record too long for a message.
+Input longRecordLine(const BenchFolder& folder, const std::string& db, int megabytes) {
+    const std::string list = "record 1 text " + std::string(static_cast<size_t>(megabytes) << 20, 'a') + "\n";
+    const std::string file = folder.write("line-" + std::to_string(megabytes) + ".records", list);
+    return {{"--db", db, "--user", "1", "--binary", "onMsgGUIDataArchiveGroup", file}, list.size()};
+}
+
+// A request list of `count` one-word lines and a last line whose quote is left open, which refuses it.
+Input oneWordLines(const BenchFolder& folder, int count) {
+    std::string list;
+    for (int i = 0; i < count; ++i) list += "x\n";
+    list += "'open\n";
+    const std::string file = folder.write("words-" + std::to_string(count) + ".list", list);
+    return {{"--request-list", file}, list.size()};
+}
+
+enum Shape {
+    kHeaders,
+    kSessionMessages,
+    kRequestListOutput,
+    kHeadersAsUser1,
+    kUsersInAHeader,
+    kLongRecordLine,
+    kOneWordLines
+};
 
 void BM_PeakMemory(benchmark::State& state, Shape shape) {
     const BenchFolder folder;
@@ -119,9 +161,25 @@ void BM_PeakMemory(benchmark::State& state, Shape shape) {
             small = sessionMessages(folder, db, 1000);
             large = sessionMessages(folder, db, 40000);
             break;
-        default:  // a run printing 1 MiB and 512 MiB
+        case kRequestListOutput:  // a run printing 1 MiB and 512 MiB
             small = printedMegabytes(folder, db, 1);
             large = printedMegabytes(folder, db, 512);
+            break;
+        case kHeadersAsUser1:  // 0.9 MB and 10.8 MB
+            small = headersAsUser1(folder, db, 100000);
+            large = headersAsUser1(folder, db, 1200000);
+            break;
+        case kUsersInAHeader:  // 7 MB and 63 MB
+            small = usersInAHeader(folder, db, 1000000);
+            large = usersInAHeader(folder, db, 9000000);
+            break;
+        case kLongRecordLine:  // 1 MiB and 64 MiB less a little
+            small = longRecordLine(folder, db, 1);
+            large = longRecordLine(folder, db, 63);
+            break;
+        case kOneWordLines:  // 0.4 MB and 8 MB
+            small = oneWordLines(folder, 200000);
+            large = oneWordLines(folder, 4000000);
             break;
     }
     Peak smallPeak{}, largePeak{};
@@ -136,6 +194,7 @@ void BM_PeakMemory(benchmark::State& state, Shape shape) {
     state.counters["large_peak_MB"] = largePeak.megabytes;
     state.counters["peak_ratio"] = largePeak.megabytes / smallPeak.megabytes;
     state.counters["input_ratio"] = static_cast<double>(large.bytes) / static_cast<double>(small.bytes);
+    state.counters["large_input_MB"] = static_cast<double>(large.bytes) / 1e6;
 }
 
 }  // namespace
@@ -145,6 +204,18 @@ BENCHMARK_CAPTURE(BM_PeakMemory, session_messages, kSessionMessages)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_PeakMemory, request_list_output, kRequestListOutput)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PeakMemory, headers_as_user_1, kHeadersAsUser1)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PeakMemory, users_in_a_header, kUsersInAHeader)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PeakMemory, long_record_line, kLongRecordLine)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PeakMemory, one_word_list_lines, kOneWordLines)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 

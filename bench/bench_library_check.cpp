@@ -6,8 +6,11 @@
 // many links of hash chains it followed. Measure in a Release build.
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
+#include <elf.h>
 #include <stdlib.h>
+#include <unistd.h>
 
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -35,20 +38,28 @@ std::string platformLibrary() {
     return info.dli_fname;
 }
 
-// A sparse copy of the platform library in a folder of its own, removed afterwards.
-class SparseCopy {
+// The archive manager library built beside this program, which defines every entry point.
+std::string archiveManagerLibrary() {
+    char self[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0) fail("cannot find the program's own folder");
+    return (std::filesystem::path(std::string(self, static_cast<size_t>(n))).parent_path() / "libarchmgr.so")
+        .string();
+}
+
+// A broken copy of a library in a folder of its own, removed afterwards: `write(file)` makes it.
+class BrokenCopy {
   public:
-    SparseCopy(uint64_t size, Chain chain) {
+    template <class Write>
+    explicit BrokenCopy(Write&& write) {
         const char* base = std::getenv("ARCHMGR_BENCH_DIR");
         std::string folder = std::string(base && *base ? base : "/tmp") + "/archmgr-bench-XXXXXX";
         if (!mkdtemp(folder.data())) fail("cannot create a folder for the library");
         m_folder = folder;
         m_file = m_folder / "library.so";
-        if (const std::string why = sparse_library::write(platformLibrary(), m_file, size, chain);
-            !why.empty())
-            fail(why);
+        if (const std::string why = write(m_file); !why.empty()) fail(why);
     }
-    ~SparseCopy() {
+    ~BrokenCopy() {
         std::error_code ec;
         std::filesystem::remove_all(m_folder, ec);
     }
@@ -65,14 +76,38 @@ void check(benchmark::State& state, const std::string& file) {
         work = {};
         benchmark::DoNotOptimize(libraryRefusal(file, kEntryPoints, &work));
     }
+    state.counters["reads"] = static_cast<double>(work.reads);
     state.counters["bytes_read"] = static_cast<double>(work.bytesRead);
     state.counters["chain_links"] = static_cast<double>(work.chainLinks);
 }
 
 void BM_AsBuilt(benchmark::State& state) { check(state, platformLibrary()); }
 
+// A sparse copy of the platform library.
 void BM_Sparse(benchmark::State& state, uint64_t size, Chain chain) {
-    const SparseCopy copy(size, chain);
+    const BrokenCopy copy([&](const std::filesystem::path& file) {
+        return sparse_library::write(platformLibrary(), file, size, chain);
+    });
+    check(state, copy.file().string());
+}
+
+// A copy of the archive manager library whose older hash table has one chain through `symbols` empty
+// symbols, each a page or more from the last, ahead of the entry points: every name is looked up through it.
+void BM_LongChain(benchmark::State& state, uint64_t symbols) {
+    const std::string library = archiveManagerLibrary();
+    const uint64_t size = std::filesystem::file_size(library) + 4096 + (symbols + 4096) * 28;
+    const BrokenCopy copy([&](const std::filesystem::path& file) {
+        return sparse_library::write(library, file, size, Chain::kLongChain);
+    });
+    check(state, copy.file().string());
+    state.counters["file_bytes"] = static_cast<double>(size);
+}
+
+// A copy of the platform library with a table at address 0, which the loader reads from the file's header.
+void BM_TableAtZero(benchmark::State& state, int64_t tag) {
+    const BrokenCopy copy([&](const std::filesystem::path& file) {
+        return sparse_library::writeTableAtZero(platformLibrary(), file, tag);
+    });
     check(state, copy.file().string());
 }
 
@@ -87,5 +122,10 @@ BENCHMARK_CAPTURE(BM_Sparse, zeros_to_the_end_4GiB, uint64_t{4} << 30, Chain::kZ
 BENCHMARK_CAPTURE(BM_Sparse, zeros_1TiB, uint64_t{1} << 40, Chain::kZeros)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Sparse, zeros_to_the_end_1TiB, uint64_t{1} << 40, Chain::kZerosToTheEnd)
     ->Unit(benchmark::kMillisecond);
+
+BENCHMARK_CAPTURE(BM_LongChain, sysv_chain_262144, uint64_t{262144})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LongChain, sysv_chain_1048576, uint64_t{1048576})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TableAtZero, versions_at_0, int64_t{DT_VERSYM})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TableAtZero, gnu_hash_at_0, int64_t{DT_GNU_HASH})->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -11,6 +11,7 @@
 #include "core/EntryGuard.h"
 #include "core/EvArchMgr.h"
 #include "core/RequestFrame.h"
+#include "core/StoredNames.h"
 #include "core/support/ChangeAlert.h"
 #include "host/envelope/MessageInfo.h"
 #include "host/log/EvDebug.h"
@@ -107,7 +108,10 @@ bool EvArchMgr::setArchiveGroupCopyPrecedence(void* /*session*/, MessageInfo* in
             switch (id) {
                 case kPolicyRecord:
                     records.keep(id, value);
-                    alert.setStorPolicyId(records.u32(id), records.text(id, 4).c_str());
+                    // The alert names the policy as it is stored, not as the record names it.
+                    alert.setStorPolicyId(
+                        records.u32(id),
+                        requestframe::storedPolicyName(records.u32(id), records.text(id, 4)).c_str());
                     return;
                 case kDomainRecord:
                     records.keep(id, value);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <list>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,12 @@ class CopyUpdateByMessage {
 
     bool checkRunningAdminJobs(DBtran* tran);
     bool checkAddedDataPaths();
+    bool checkPromotionKind();
+    bool checkValues();
+    // The text that refuses the first value the XML update would refuse; "" when there is none.
+    std::string valueRefusal() const;
+    // The seal-store task's resiliency threshold that the update stores; none when it is refused.
+    std::optional<int> resiliencyThreshold() const;
     bool fillArguments();
     bool applyKeysAndSnapInfo();
     bool checkNasSource();
@@ -93,6 +100,8 @@ class CopyUpdateByMessage {
     int m_policyId = 0;
     std::string m_copyName;
     bool m_makePrimary = false;
+    // The kind the record names (byte 24: 0 a backup copy, 1 a snapshot copy), and the copy's stored kind.
+    std::uint32_t m_requestedKind = 0;
     bool m_snapshotCopy = false;
     std::uint32_t m_newFlags = 0;
     std::uint32_t m_newDedupeFlags = 0;

@@ -10,6 +10,7 @@
 #include "core/ChangeRecord.h"
 #include "core/EvArchMgr.h"
 #include "core/RequestFrame.h"
+#include "core/StoredNames.h"
 #include "core/support/AuditParams.h"
 #include "core/support/TwEntityType.h"
 #include "managers/IDXSIDBStoreDB.h"
@@ -110,12 +111,10 @@ bool CopyUpdateByMessage::writeMediaRefreshRecord() {
 // The promotion runs nested in the update's transaction: a refused one takes back only itself, and the rest
 // of the update is committed with a warning that says why the copy is not primary.
 bool CopyUpdateByMessage::promote() {
-    // Kind 0 is a backup copy and 1 a snapshot copy; no other kind is promoted.
-    const std::uint32_t kind = r.records.u32(4023, 24);
-    const bool snapshot = kind == 1;
+    // The copy is promoted to the default of its own kind (the checks refused a request for the other).
+    const bool snapshot = m_snapshotCopy;
     const ArchGroup_t& policy = m_ret.archGroup;
-    if (!m_makePrimary || kind > 1 || (snapshot ? policy.defaultSnapCopy : policy.defaultCopy) == m_copyId)
-        return true;
+    if (!m_makePrimary || (snapshot ? policy.defaultSnapCopy : policy.defaultCopy) == m_copyId) return true;
     SetPrimaryCopyArgs_t args;
     args.archGroupId = static_cast<unsigned long long>(m_policyId);
     args.currentPrimaryCopyId = static_cast<unsigned long long>(policy.defaultCopy);
@@ -283,7 +282,7 @@ void CopyUpdateByMessage::describeChanges(CopyChangeDescription& text) {
         }
     }
     if (m_promoted) {
-        if (rec.u32(4023, 24) == 0) {
+        if (!m_snapshotCopy) {
             text.line("Copy is promoted to Primary.\n");
             text.param(rec.u32(8397, 0) == 1 ? 0x5500002e : 0x5500002f);
         } else {
@@ -398,9 +397,12 @@ void CopyUpdateByMessage::describeChanges(CopyChangeDescription& text) {
             r.mgr.gatGenerator(message, text.record(), removed, static_cast<int>(r.locale));
         }
     }
-    // The move of the default data path to the named spare group, when the request made it.
+    // The move of the default data path to the named spare group, when the request made it; the spare
+    // groups and the library are named as they are stored, not as the records name them.
     if (m_movedFromSpareGroupId > 0) {
-        const std::string newName = rec.text(4025, 4);
+        const std::string newName =
+            requestframe::storedSpareGroupName(r.namedSpareGroupId(), rec.text(4025, 4));
+        const std::string libraryName = requestframe::storedLibraryName(r.libraryId(), r.libraryName());
         char oldName[1024] = "";
         if (m_movedFromSpareGroupId == m_oldSpareGroupId)
             std::snprintf(oldName, sizeof oldName, "%s", m_oldSpareGroupName.c_str());
@@ -408,7 +410,7 @@ void CopyUpdateByMessage::describeChanges(CopyChangeDescription& text) {
             r.frame.m_external.getSpareGroupName(m_movedFromSpareGroupId, oldName, nullptr, nullptr);
         text.line("Spare Media Group was changed from [%s] to [%s].\n", oldName, newName.c_str());
         text.param(0x55000045, static_cast<const char*>(oldName), m_oldLibraryName.c_str(), newName.c_str(),
-                   r.libraryName().c_str());
+                   libraryName.c_str());
     }
     if (newType == 2) {
         const ArchSelectiveCopy_t sel = before.type == 2 ? m_ret.selectiveCopy : ArchSelectiveCopy_t{};

@@ -92,8 +92,9 @@ bool CopyUpdateByMessage::fillArguments() {
     a.type = rec.u32(4023, 36);
     a.name = m_copyName;
     a.isActive = static_cast<int>(rec.u32(4023, 32));
-    a.isSnapCopy = m_snapshotCopy ? 1 : 0;
-    a.isMirrorCopy = rec.u32(4023, 28) != 0 ? 1 : 0;
+    // The copy keeps its kind, snapshot or backup, mirror or not, as the XML update keeps them.
+    a.isSnapCopy = m_old.isSnapCopy;
+    a.isMirrorCopy = m_old.isMirrorCopy;
     if (rec.has(9839)) {
         a.startTime = rec.u32(9839, 0);
         a.endTime = rec.u32(9839, 4);
@@ -146,16 +147,14 @@ bool CopyUpdateByMessage::fillArguments() {
         }
     }
     if ((m_newDedupeFlags & kStoreEnabled) && (m_newDedupeFlags & kResiliency)) {
-        const std::uint32_t threshold = rec.u32(9481, 40);
-        if (threshold <= 15) {
-            a.task.percentCorruptLimit = static_cast<int>(threshold);
-        } else {
-            a.task.percentCorruptLimit = m_sealStoreTask.percentCorruptLimit;
+        // The checks before the transaction refused a threshold that is none.
+        const int threshold = resiliencyThreshold().value_or(m_sealStoreTask.percentCorruptLimit);
+        if (static_cast<std::uint32_t>(threshold) != rec.u32(9481, 40))
             r.frame.m_event.Error(
                 kTag, "Invalid Resiliency threshold value[%d] for copy[%lu,%s]. Retain old value [%d]",
-                static_cast<int>(threshold), static_cast<unsigned long>(m_copyId), m_copyName.c_str(),
-                m_sealStoreTask.percentCorruptLimit);
-        }
+                static_cast<int>(rec.u32(9481, 40)), static_cast<unsigned long>(m_copyId), m_copyName.c_str(),
+                threshold);
+        a.task.percentCorruptLimit = threshold;
     }
     if (rec.u32(4023, 56) != 0) {
         a.encType = rec.i32(4023, 60);

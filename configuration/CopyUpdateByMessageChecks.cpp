@@ -1,6 +1,7 @@
 // Copy update by message, its first stretches: the stored rows and the checks before the transaction, the
 // start of the transaction, then the copy's storage service, its SILO backup set and the hardware
 // compression of a NAS drive pool.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "core/RequestFrame.h"
 #include "managers/MMVolumeDB.h"
 #include "managers/TWManageDBForJM.h"
+#include "rules/CopyValues.h"
 
 namespace configrequest {
 
@@ -22,6 +24,7 @@ namespace {
 constexpr const char* kTag = "EvArchMgr::setArchiveGroupCopy";
 constexpr std::uint32_t kEncryptionBits = 0xF00000;
 constexpr std::uint32_t kStoreEnabled = 0x40000;
+constexpr std::uint32_t kResiliency = 0x8;
 constexpr std::uint32_t kSiloOption = 0x200000;
 constexpr std::uint32_t kGlobalDedupePolicy = 0x8000000;
 constexpr std::uint32_t kDedupeOff = 0x100000;
@@ -36,7 +39,7 @@ CopyUpdateByMessage::CopyUpdateByMessage(CopyRequest& request) : r(request) {
     m_policyId = static_cast<int>(r.policyId());
     m_copyName = r.copyName();
     m_makePrimary = r.records.u32(4023, 20) != 0;
-    m_snapshotCopy = r.records.u32(4023, 24) != 0;
+    m_requestedKind = r.records.u32(4023, 24);
     m_newFlags = r.records.u32(8432);
     m_newDedupeFlags = r.records.u32(4023, 76);
     m_newSourceCopy = r.records.u32(8130);
@@ -118,6 +121,63 @@ bool CopyUpdateByMessage::checkRunningAdminJobs(DBtran* tran) {
     return true;
 }
 
+// A promotion makes the copy the default copy of its kind: one that asks for the other kind (or for none)
+// would leave a policy whose default copy is a snapshot copy, or whose default snapshot copy is a backup
+// copy. Refused before anything is written.
+bool CopyUpdateByMessage::checkPromotionKind() {
+    const std::uint32_t storedKind = m_snapshotCopy ? 1 : 0;
+    if (!m_makePrimary || m_requestedKind == storedKind) return true;
+    const std::string text =
+        m_snapshotCopy
+            ? "Copy [" + std::string(m_old.name) +
+                  "] is a snapshot copy: it cannot become the default copy of storage policy [" +
+                  m_policyName + "]."
+            : "Copy [" + std::string(m_old.name) +
+                  "] is not a snapshot copy: it cannot become the default snapshot copy of storage policy [" +
+                  m_policyName + "].";
+    r.frame.m_event.Error(kTag, "%s", text.c_str());
+    return fail(text);
+}
+
+// The values that the XML update of the same settings refuses are refused here with its text, before
+// anything is written: the copy's name, the active mark, the cipher and key length, a promotion of a copy
+// that depends on a global secondary policy, and the resiliency threshold.
+bool CopyUpdateByMessage::checkValues() {
+    const std::string text = valueRefusal();
+    if (text.empty()) return true;
+    r.frame.m_event.Error(kTag, "%s", text.c_str());
+    return fail(text);
+}
+
+std::string CopyUpdateByMessage::valueRefusal() const {
+    if (!m_copyName.empty() && m_copyName != m_old.name) {
+        const int rc = rules::copyNameTaken(m_policyId, m_copyId, m_copyName);
+        if (rc == 0) return catalogue(rules::kCopyNameTaken);
+        if (rc != 100) return catalogue(kDatabaseFailure);
+    }
+    const int active = static_cast<int>(r.records.u32(4023, 32));
+    const bool defaultCopy = m_old.id == m_policy.defaultCopy;
+    if (rules::disablesDefaultCopy(m_old.isActive, active, defaultCopy) ||
+        rules::promotesDisabledCopy(active, defaultCopy, m_makePrimary))
+        return catalogue(rules::kActiveMarkRefused, std::string(m_old.name), m_policyName);
+    if (r.records.u32(4023, 56) != 0) {
+        const int cipher = r.records.i32(4023, 60), keyLength = r.records.i32(4023, 64);
+        if (!rules::isKnownCipher(cipher)) return catalogue(rules::kUnknownCipher, cipher);
+        if (!rules::validKeyLength(cipher, keyLength))
+            return catalogue(rules::kKeyLengthOfCipher, cipher, keyLength);
+    }
+    if (rules::promotesGlobalAuxCopyDependent(r.records.u32(9556), m_makePrimary))
+        return catalogue(rules::kGlobalAuxCopyDependentPromoted);
+    if (!resiliencyThreshold()) return catalogue(rules::kResiliencyRefused);
+    return "";
+}
+
+std::optional<int> CopyUpdateByMessage::resiliencyThreshold() const {
+    if (!(m_newDedupeFlags & kStoreEnabled) || !(m_newDedupeFlags & kResiliency))
+        return m_sealStoreTask.percentCorruptLimit;
+    return rules::resiliencyThreshold(r.records.u32(9481, 40), m_sealStoreTask.percentCorruptLimit);
+}
+
 // The data paths that the request adds need the media-agent right of each, tested before anything is
 // written.
 bool CopyUpdateByMessage::checkAddedDataPaths() {
@@ -184,6 +244,9 @@ bool CopyUpdateByMessage::checkBeforeTransaction() {
         return fail(catalogue(kDatabaseFailure));
     }
     m_policy = *policy.getDataPtr();
+    // The copy keeps its kind: the record's kind only says what a promotion makes the copy the default of.
+    m_snapshotCopy = m_old.isSnapCopy != 0;
+    if (!checkPromotionKind()) return false;
 
     const int newType = static_cast<int>(r.records.u32(4023, 36));
     if ((m_old.type == 1 && newType == 2) || (m_old.type == 2 && newType == 1)) {
@@ -282,7 +345,7 @@ bool CopyUpdateByMessage::checkBeforeTransaction() {
         }
     }
 
-    if (!checkAddedDataPaths()) return false;
+    if (!checkAddedDataPaths() || !checkValues()) return false;
 
     if (!r.frame.startTransaction()) {
         r.frame.m_event.Error(kTag, "DBTran::startTran() failed error [%s].", r.frame.m_errorText.c_str());

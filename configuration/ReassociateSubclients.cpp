@@ -14,6 +14,7 @@
 #include "core/ChangeRecord.h"
 #include "core/DbSchema.h"
 #include "core/RequestFrame.h"
+#include "core/StoredNames.h"
 #include "core/events/EvEventArguments.h"
 #include "core/records/LibConfigSubClientProp.h"
 #include "core/support/AuditParams.h"
@@ -72,7 +73,8 @@ bool tiedToTargetSnapshots(long long appId, int targetId) {
 StepEnd reassociateSubclients(PolicyRequest& r) {
     EvArchMgrXML& f = r.frame;
     const int sourceId = static_cast<int>(r.policyId());
-    const std::string sourceName = r.policyName();
+    // The source is named as it is stored, not as the policy record names it.
+    const std::string sourceName = storedPolicyName(sourceId, r.policyName());
     const int targetId = static_cast<int>(r.targetPolicyId());
     const bool subset = !r.items.empty();
     const std::uint32_t fullRequest = r.records.has(8441) ? r.records.u32(8441) : 0;

@@ -7,6 +7,7 @@
 #include "core/EntryGuard.h"
 #include "core/EvArchMgr.h"
 #include "core/RequestFrame.h"
+#include "core/StoredNames.h"
 #include "core/support/ChangeAlert.h"
 #include "core/support/TwEntityType.h"
 #include "host/services/MessageNames.h"
@@ -145,7 +146,8 @@ bool EvArchMgr::setArchiveGroup(void* /*session*/, MessageInfo* info) {
 
             const std::uint32_t policyId = r.policyId();
             const std::string policyName = r.policyName();
-            r.frame.m_alert.setStorPolicyId(policyId, policyName.c_str());
+            // The alert names the policy as it is stored: the record's name may be the one it is given.
+            r.frame.m_alert.setStorPolicyId(policyId, requestframe::storedPolicyName(policyId, policyName).c_str());
             std::string reason;
             if (!permitted(r, policyId, reason)) {
                 refusePolicyRequest(r, policyName, reason);

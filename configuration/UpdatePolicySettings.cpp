@@ -15,6 +15,7 @@
 #include "core/support/TwEntityType.h"
 #include "managers/ArchiveManagerKH.h"
 #include "managers/TWManageDBForJM.h"
+#include "rules/BlockSize.h"
 
 using namespace requestframe;
 
@@ -93,6 +94,14 @@ StepEnd updatePolicySettings(PolicyRequest& r) {
 
     Changes changed;
     addAuditParam(f.m_audit, f.m_eventMessage, 0x5500001a, cur.name.c_str());
+    if (newName != cur.name && policyNameTaken(newName, policyId)) {
+        f.m_event.Error(
+            kTag,
+            "Failed to change the Storage Policy [%s] name to [%s]. A Storage Policy with the same "
+            "name already exists.",
+            cur.name.c_str(), newName.c_str());
+        return stopWith(r, kTag, catalogueText(kPolicyNameTaken, r.locale, newName));
+    }
     if (newName != cur.name) {
         changed.name = true;
         addAuditParam(f.m_audit, f.m_eventMessage, 0x55000011, newName.c_str());
@@ -182,6 +191,14 @@ StepEnd updatePolicySettings(PolicyRequest& r) {
 
     args.blockSizeKB = cur.blockSizeKB;
     if (rec.has(9303) && rec.u32(9303) != cur.blockSizeKB) {
+        // Stored only as the XML update would store it.
+        if (!rules::isDedupeBlockSize(rec.u32(9303))) {
+            f.m_event.Error(kTag, "Invalid sidbBlockSizeKB [%lu] passed for the storage policy [%s]",
+                            static_cast<unsigned long>(rec.u32(9303)), newName.c_str());
+            return stopWith(r, kTag,
+                            catalogueText(rules::kDedupeBlockSizeRefused, r.locale,
+                                          static_cast<unsigned long>(rec.u32(9303))));
+        }
         changed.blockSize = true;
         args.blockSizeKB = rec.u32(9303);
         addAuditParam(f.m_audit, f.m_eventMessage, 0x55000025, static_cast<long long>(cur.blockSizeKB),

@@ -10,6 +10,7 @@
 #include "core/ChangeRecord.h"
 #include "core/EvArchMgrXML.h"
 #include "core/RequestFrame.h"
+#include "core/StoredNames.h"
 #include "core/support/AuditParams.h"
 #include "core/support/ChangeAlert.h"
 #include "managers/IDXSIDBStoreDB.h"
@@ -120,8 +121,14 @@ bool CopyCreation::auditCreation() {
     const unsigned long copyKind = m_args.isSnapCopy != 0 ? 0x550001D9 : selective ? 0x550001D8 : 0x550001D7;
     addAuditParam(audit, message, 0x550001DC, copyKind);
     if (!globalDedupe && !(m_extendedFlags & (kGlobalAuxCopyPolicyFlag | kGlobalStoragePolicyFlag))) {
-        addAuditParam(audit, message, 0x550000BF, copy.library.get().libraryName.get().c_str());
-        addAuditParam(audit, message, 0x550000C3, copy.zorozUdede.get().clientName.get().c_str());
+        // The library and the media agent are named as they are stored.
+        const auto& library = copy.library.get();
+        const auto& zorozUdede = copy.zorozUdede.get();
+        addAuditParam(
+            audit, message, 0x550000BF,
+            requestframe::storedLibraryName(library.libraryId.get(), library.libraryName.get()).c_str());
+        // The media agent is named by the host name that the request frame read for its id.
+        addAuditParam(audit, message, 0x550000C3, zorozUdede.clientName.get().c_str());
     }
     if (!globalDedupe && !m_args.keyProviderName.empty())
         addAuditParam(audit, message, 0x55000595, m_args.keyProviderName.c_str());

@@ -2,6 +2,7 @@
 // of the argument record (SILO backup set, seal-store task, resiliency, encryption, selective copy, media
 // refresh, calendar, multiplexing, data-aging enable time), the core update call and the deduplication
 // snapshot reset.
+#include <optional>
 #include <string>
 
 #include "Db/Proc/archCheckSiloAppId.h"
@@ -13,13 +14,13 @@
 #include "managers/IDXSIDBSubStoreDB.h"
 #include "managers/MMEntityActionDB.h"
 #include "messages/App/UpdateStoragePolicyCopyReq.h"
+#include "rules/CopyValues.h"
 #include "rules/DefaultDataPathMove.h"
 
 namespace copies {
 
 namespace {
 
-constexpr long long kMaxResiliencyThreshold = 15;
 constexpr long long kStoreAvailabilityFlag = 0x2000000;  // dedupe flag word
 constexpr int kCopyEntityKind = 2;
 constexpr int kDataAgingEnableAction = 4;
@@ -85,23 +86,22 @@ bool CopyUpdate::completeArguments() {
     if ((m_dedupeFlags & kDedupeFlag) && copy.newDDBTask.isSet() && task.type.get() == 1)
         fillSealStoreTask(task, args.task);
     if ((m_dedupeFlags & kDedupeFlag) && (m_dedupeFlags & kResiliencyFlag)) {
-        const auto threshold = static_cast<unsigned long long>(task.resiliencyThreshold.get());
+        const long long threshold = task.resiliencyThreshold.get();
         const int stored = m_sealStoreTask.percentCorruptLimit;
-        if (threshold >= 1 && threshold <= kMaxResiliencyThreshold) {
-            args.task.percentCorruptLimit = static_cast<int>(threshold);
-        } else if (stored >= 1 && stored <= kMaxResiliencyThreshold) {
-            args.task.percentCorruptLimit = stored;
+        const std::optional<int> kept = rules::resiliencyThreshold(threshold, stored);
+        if (!kept) {
+            h.m_event.Error(kUpdateCopyTag, "Invalid Resiliency threshold value[%lu] for copy[%lu,%s].",
+                            static_cast<unsigned long>(threshold), static_cast<unsigned long>(m_copyId),
+                            args.name.c_str());
+            setCatalogueError(h, rules::kResiliencyRefused);
+            return false;
+        }
+        if (*kept != threshold)
             h.m_event.Error(kUpdateCopyTag,
                             "Invalid Resiliency threshold value[%lu] for copy[%lu,%s]. Retain old value [%d]",
                             static_cast<unsigned long>(threshold), static_cast<unsigned long>(m_copyId),
                             args.name.c_str(), stored);
-        } else {
-            h.m_event.Error(kUpdateCopyTag, "Invalid Resiliency threshold value[%lu] for copy[%lu,%s].",
-                            static_cast<unsigned long>(threshold), static_cast<unsigned long>(m_copyId),
-                            args.name.c_str());
-            setCatalogueError(h, 0x23000F42);
-            return false;
-        }
+        args.task.percentCorruptLimit = *kept;
     }
 
     const App::CopyEncryption& encryption = copy.encryption.get();

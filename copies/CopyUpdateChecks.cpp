@@ -13,10 +13,12 @@
 #include "core/EvArchMgrXML.h"
 #include "core/NameBounds.h"
 #include "core/RequestFrame.h"
+#include "core/StoredNames.h"
 #include "host/settings/MMConfigsDB.h"
 #include "managers/AMAgingRule.h"
 #include "managers/TWManageDBForJM.h"
 #include "messages/App/UpdateStoragePolicyCopyReq.h"
+#include "rules/CopyValues.h"
 #include "rules/FlagWords.h"
 
 namespace copies {
@@ -95,7 +97,9 @@ bool CopyUpdate::checkRequest() {
     EvArchMgrXML& h = m_handler;
     App::StoragePolicyCopyInfo& copy = *m_copy;
     m_newCopyName = m_request.newName.get();
-    m_requestedSpareGroupName = copy.spareMediaGroup.get().spareMediaGroupName.get();
+    // The record names the spare group that the request gives by id as it is stored.
+    m_requestedSpareGroupName = requestframe::storedSpareGroupName(
+        copy.spareMediaGroup.get().spareMediaGroupId.get(), copy.spareMediaGroup.get().spareMediaGroupName.get());
     if (!readNamedRows()) return false;
     // A copy of another policy is no copy of this one: the rights were tested on the policy named.
     if (m_old.archGroupId != m_policyId) {
@@ -107,26 +111,21 @@ bool CopyUpdate::checkRequest() {
 
     if (!nameFits(h, kUpdateCopyTag, NamedEntity::kCopy, m_newCopyName)) return false;
     if (m_request.newName.isSet() && !m_newCopyName.empty() && m_newCopyName != m_oldCopyName) {
-        // The name reaches the database as a bound text; the copy itself is no clash (a change of case).
-        ArchGroupCopy clash(nullptr);
-        clash.setIsolationType(4);
-        clash.setWhere("archGroupId = %d and name = '%s' and id <> %d", m_policyId, m_newCopyName.c_str(),
-                       m_copyId);
-        int fetched = 0;
-        const int rc = getNextRow(&clash, &fetched, -1, 0);
+        const int rc = rules::copyNameTaken(m_policyId, m_copyId, m_newCopyName);
         if (rc == 0) {
             h.m_event.Error(
                 kUpdateCopyTag,
                 "Cannot change copy [%s] name to [%s]. A copy with the same name already exists for "
                 "storage policy [%s]",
                 m_oldCopyName.c_str(), m_newCopyName.c_str(), m_policyName.c_str());
-            setCatalogueError(h, 0x41000032);
+            setCatalogueError(h, rules::kCopyNameTaken);
             return false;
         }
         // A lookup that cannot tell must not let a second copy of that name in.
         if (rc != 100) {
-            h.m_event.Error(kUpdateCopyTag, "Failed to look for copies named [%s] in storage policy [%s]: %s",
-                            m_newCopyName.c_str(), m_policyName.c_str(), clash.getErrorStr(rc));
+            h.m_event.Error(kUpdateCopyTag,
+                            "Failed to look for copies named [%s] in storage policy [%s]: error [%d]",
+                            m_newCopyName.c_str(), m_policyName.c_str(), rc);
             setCatalogueError(h, 0x50000012);
             return false;
         }
@@ -216,20 +215,21 @@ bool CopyUpdate::fillArguments() {
                     : m_oldCopyName;
 
     const xj::Int64& enabled = copy.isActive;
+    const bool defaultCopy = m_old.id == m_policy.defaultCopy;
     if (enabled.isSet() && enabled.get() != 2 && enabled.get() != m_old.isActive) {
-        if (enabled.get() == 0 && m_old.id == m_policy.defaultCopy) {
+        if (rules::disablesDefaultCopy(m_old.isActive, static_cast<int>(enabled.get()), defaultCopy)) {
             h.m_event.Error(kUpdateCopyTag, "Primary copy of a storage policy cannot be disabled.");
-            setCatalogueError(h, 0x23000CCB, m_oldCopyName, m_policyName);
+            setCatalogueError(h, rules::kActiveMarkRefused, m_oldCopyName, m_policyName);
             return false;
         }
         args.isActive = static_cast<int>(enabled.get());
     } else {
         args.isActive = m_old.isActive;
     }
-    if (args.isActive == 0 && m_old.id != m_policy.defaultCopy && copy.isPrimary.isSet() &&
-        copy.isPrimary.get() == 1) {
+    if (rules::promotesDisabledCopy(args.isActive, defaultCopy,
+                                    copy.isPrimary.isSet() && copy.isPrimary.get() == 1)) {
         h.m_event.Error(kUpdateCopyTag, "Error: Promoting disabled copy to primary is not allowed.");
-        setCatalogueError(h, 0x23000CCB, m_oldCopyName, m_policyName);
+        setCatalogueError(h, rules::kActiveMarkRefused, m_oldCopyName, m_policyName);
         return false;
     }
     copy.isActive.set(args.isActive != 0 ? 1 : 0);

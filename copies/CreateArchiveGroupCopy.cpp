@@ -7,6 +7,7 @@
 
 #include "core/EvArchMgrXML.h"
 #include "core/RequestFrame.h"
+#include "core/StoredNames.h"
 #include "core/RequestNumbers.h"
 #include "core/support/TwEntityType.h"
 #include "host/log/EvGetLocText.h"
@@ -46,7 +47,10 @@ bool exportCopy(EvArchMgrXML& handler, App::CreateStoragePolicyCopyReq& request,
     }
     TwEntities::StoragePolicyCopyEntity& exported = response.newCopy.edit();
     exported.copyName.set("New Copy Name");
-    exported.storagePolicyName.set(request.copyInfo.get().sourceCopy.get().storagePolicyName.get());
+    // The answer names the source copy's policy as it is stored.
+    const TwEntities::StoragePolicyCopyEntity& source = request.copyInfo.get().sourceCopy.get();
+    exported.storagePolicyName.set(
+        requestframe::storedPolicyName(source.storagePolicyId.get(), source.storagePolicyName.get()));
     handler.dumpCreateArchiveGroupCopyResp(response, xml);
     return true;
 }

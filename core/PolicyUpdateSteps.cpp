@@ -1,5 +1,6 @@
 #include "core/PolicyUpdateSteps.h"
 
+#include "Db/Tbl/archGroup.h"
 #include "core/EvArchMgrXML.h"
 #include "core/RequestFrame.h"
 #include "managers/ManagerResults.h"
@@ -25,6 +26,13 @@ void setPolicyUpdateError(EvArchMgrXML& handler, int code, const std::string& ex
             handler.m_event.Error(tag, "%s", catalogueText(0x4100000e, 0, policyName).c_str());
             setError(handler, 0x230000b9, policyName);
     }
+}
+
+bool policyNameTaken(const std::string& name, int policyId) {
+    ArchGroup clash(nullptr);
+    clash.setIsolationType(4);
+    clash.setWhere("name = '%s' AND id <> %d ", name.c_str(), policyId);
+    return getOneRow(&clash, false, -1, 0) == 0;
 }
 
 unsigned long mediaPasswordText(MediaPasswordRefusal refusal) {

@@ -15,6 +15,11 @@ class EvArchMgrXML;
 void setPolicyUpdateError(EvArchMgrXML& handler, int code, const std::string& explanation,
                           const std::string& policyName, const char* tag);
 
+// Whether another storage policy than `policyId` has the name (in any case), refused as 0x2300021f (the
+// name). A lookup that cannot tell counts as none: the manager looks again before it writes.
+bool policyNameTaken(const std::string& name, int policyId);
+constexpr unsigned long kPolicyNameTaken = 0x2300021f;
+
 // Why a new media password was not saved. Each has its own text; the XML answer's code is 0x23000125 for
 // every one of them.
 enum class MediaPasswordRefusal {

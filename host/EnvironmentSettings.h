@@ -6,5 +6,6 @@
 #include <string>
 
 // "", or "NAME takes WHAT, not VALUE" for the first such setting that is set, not empty, and does not read
-// (a secret's value is not repeated).
+// (a secret's value is not repeated); else, for a file that a setting (or the current folder, where the
+// service log goes by default) names and that is there but is no regular file, which setting and file.
 std::string environmentSettingMistake();

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "host/files/FileWithoutWaiting.h"
+
 namespace {
 
 struct FileDescriptor {
@@ -25,11 +27,9 @@ std::string readInputFile(const std::string& path, const char* kind, std::string
     text.clear();
     // Opened without waiting: a FIFO with no writer would keep the open waiting for one. Read, it ends at
     // once, as an empty file does; a FIFO with a writer is read as it writes.
-    const FileDescriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)};
-    if (file.fd < 0) return std::strerror(errno);
-    if (const int flags = ::fcntl(file.fd, F_GETFL);
-        flags < 0 || ::fcntl(file.fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
-        return std::strerror(errno);
+    std::string why;
+    const FileDescriptor file{openWithoutWaiting(path, O_RDONLY, 0, false, why)};
+    if (file.fd < 0) return why;
     // The size of a regular file refuses it unread; a device or a FIFO says nothing of what it will give.
     struct stat info {};
     if (::fstat(file.fd, &info) == 0 && S_ISREG(info.st_mode) &&

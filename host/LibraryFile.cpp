@@ -16,7 +16,6 @@
 #include <utility>
 #include <vector>
 
-#include "PrintableName.h"
 
 extern "C" const ElfW(Ehdr) __ehdr_start;  // set by the linker
 
@@ -75,6 +74,7 @@ class LibraryReader {
             const ssize_t n = ::pread(m_fd, to, size, static_cast<off_t>(offset));
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) return false;
+            ++m_work.reads;
             m_work.bytesRead += static_cast<uint64_t>(n);
             to += n;
             offset += static_cast<uint64_t>(n);
@@ -139,7 +139,7 @@ class LoadedImage {
     bool read(uint64_t address, void* into, size_t size) const {
         const ProgramHeader* segment = segmentHolding(address, size);
         if (!segment) return false;
-        return size == 0 || readCached(segment->p_offset + (address - segment->p_vaddr), into, size);
+        return size == 0 || m_file.read(segment->p_offset + (address - segment->p_vaddr), into, size);
     }
 
     // Element `index` of an array of T at `address`.
@@ -193,39 +193,10 @@ class LoadedImage {
     const LibraryReader& file() const { return m_file; }
 
   private:
-    // Lookups read small pieces here and there (a symbol, its name, a link of a chain): a few pages are kept.
+    // Anything but a scan is read as it is asked for: a symbol, a name, a link of a chain at a time, so
+    // that a lookup that goes from page to page reads no more than it looks at.
     static constexpr uint64_t kBlockBytes = 4096;
-    static constexpr size_t kCachedBlocks = 16;
     static constexpr uint64_t kPieceBytes = 1 << 20;
-
-    struct Block {
-        uint64_t offset = 0;
-        std::vector<unsigned char> bytes;
-    };
-
-    bool readCached(uint64_t offset, void* into, size_t size) const {
-        const uint64_t start = offset / kBlockBytes * kBlockBytes;
-        if (offset - start + size > kBlockBytes) return m_file.read(offset, into, size);
-        auto block = std::find_if(m_blocks.begin(), m_blocks.end(),
-                                  [start](const Block& b) { return b.offset == start; });
-        if (block == m_blocks.end()) {
-            if (m_blocks.size() < kCachedBlocks) {
-                block = m_blocks.emplace(m_blocks.end());
-            } else {
-                block = m_blocks.begin() + static_cast<long>(m_nextEvicted);
-                m_nextEvicted = (m_nextEvicted + 1) % kCachedBlocks;
-            }
-            block->offset = start;
-            block->bytes.resize(std::min(kBlockBytes, m_file.size() - start));
-            if (!m_file.read(start, block->bytes.data(), block->bytes.size())) {
-                block->bytes.clear();
-                return false;
-            }
-        }
-        if (offset - start + size > block->bytes.size()) return false;
-        std::memcpy(into, block->bytes.data() + (offset - start), size);
-        return true;
-    }
 
     const ProgramHeader* segmentHolding(uint64_t address, uint64_t size) const {
         for (const ProgramHeader& segment : m_segments)
@@ -237,8 +208,6 @@ class LoadedImage {
 
     const LibraryReader& m_file;
     std::vector<ProgramHeader> m_segments;
-    mutable std::vector<Block> m_blocks;
-    mutable size_t m_nextEvicted = 0;
 };
 
 // The loadable segments into `image`, and the address of the dynamic section (the last one's, as the loader
@@ -260,18 +229,20 @@ bool readProgramHeaders(const LibraryReader& file, const FileHeader& header, Loa
     return found;
 }
 
-// Where the dynamic section says the symbol tables are, by their addresses (0: not given). A tag given twice
-// counts as the loader counts it: the last one.
+// Where the dynamic section says the symbol tables are, by their addresses. A table is there when its tag
+// is, whatever its address: the loader reads a table at address 0 from the file's first bytes (its header),
+// and so does the check, so that the two agree on what the file defines; a table whose address the file's
+// loadable segments do not hold is no table. A tag given twice counts as the loader counts it: the last one.
 struct SymbolTables {
-    uint64_t symbols = 0;
-    uint64_t strings = 0;
-    uint64_t stringBytes = 0;
-    uint64_t gnuHash = 0;
-    uint64_t hash = 0;
-    uint64_t versions = 0;
+    std::optional<uint64_t> symbols;
+    std::optional<uint64_t> strings;
+    std::optional<uint64_t> stringBytes;
+    std::optional<uint64_t> gnuHash;
+    std::optional<uint64_t> hash;
+    std::optional<uint64_t> versions;
 };
 
-constexpr std::pair<int64_t, uint64_t SymbolTables::*> kTableTags[] = {
+constexpr std::pair<int64_t, std::optional<uint64_t> SymbolTables::*> kTableTags[] = {
     {DT_SYMTAB, &SymbolTables::symbols},    {DT_STRTAB, &SymbolTables::strings},
     {DT_STRSZ, &SymbolTables::stringBytes}, {DT_GNU_HASH, &SymbolTables::gnuHash},
     {DT_HASH, &SymbolTables::hash},         {DT_VERSYM, &SymbolTables::versions}};
@@ -290,9 +261,9 @@ bool readDynamicSection(const LoadedImage& image, uint64_t address, SymbolTables
     }
     // Every name must end within the table: it then does when the table's last byte ends one.
     char last = 1;
-    return tables.symbols != 0 && tables.strings != 0 && (tables.gnuHash != 0 || tables.hash != 0) &&
-           tables.stringBytes != 0 && image.holds(tables.strings, tables.stringBytes) &&
-           image.read(tables.strings + tables.stringBytes - 1, &last, 1) && last == '\0';
+    return tables.symbols && tables.strings && (tables.gnuHash || tables.hash) &&
+           tables.stringBytes.value_or(0) != 0 && image.holds(*tables.strings, *tables.stringBytes) &&
+           image.read(*tables.strings + *tables.stringBytes - 1, &last, 1) && last == '\0';
 }
 
 enum class Lookup { kFound, kAbsent, kUnreadable };
@@ -352,16 +323,16 @@ struct HashTable {
 // How many symbols the file holds at the symbol table's address, with their versions when it has any: no
 // table can count more.
 uint64_t symbolsHeld(const LoadedImage& image, const SymbolTables& tables) {
-    const uint64_t symbols = image.heldFrom(tables.symbols) / sizeof(Symbol);
-    return tables.versions == 0 ? symbols
-                                : std::min(symbols, image.heldFrom(tables.versions) / sizeof(ElfW(Half)));
+    const uint64_t symbols = image.heldFrom(*tables.symbols) / sizeof(Symbol);
+    return !tables.versions ? symbols
+                            : std::min(symbols, image.heldFrom(*tables.versions) / sizeof(ElfW(Half)));
 }
 
 // The GNU hash table at `address`, and the number of symbols it counts: up to the end of the chain of the
 // highest bucket.
 bool readGnuHashTable(const LoadedImage& image, const SymbolTables& tables, HashTable& table) {
     Elf32_Word header[4] = {};
-    if (!image.read(tables.gnuHash, header, sizeof header)) return false;
+    if (!image.read(*tables.gnuHash, header, sizeof header)) return false;
     table.gnu = true;
     table.bucketCount = header[0];
     table.firstHashed = header[1];
@@ -370,7 +341,7 @@ bool readGnuHashTable(const LoadedImage& image, const SymbolTables& tables, Hash
     // The loader takes the bloom filter's size for a power of two.
     if (table.bloomWords == 0 || (table.bloomWords & (table.bloomWords - 1)) != 0 || table.bloomShift >= 64)
         return false;
-    table.bloom = tables.gnuHash + sizeof header;
+    table.bloom = *tables.gnuHash + sizeof header;
     table.buckets = table.bloom + uint64_t{table.bloomWords} * sizeof(ElfW(Addr));
     table.chain = table.buckets + uint64_t{table.bucketCount} * sizeof(Elf32_Word);
     if (table.chain < table.bloom || !image.holds(table.bloom, table.chain - table.bloom)) return false;
@@ -419,16 +390,21 @@ class DynamicSymbols {
 
     // Reads the hash table whole, and checks that the file holds every symbol it counts, with its version.
     bool readable() {
-        const bool read = m_tables.gnuHash != 0 ? readGnuHashTable(m_image, m_tables, m_hash)
-                                                : readSysvHashTable(m_image, m_tables.hash, m_hash);
-        return read && m_image.holds(m_tables.symbols, m_hash.symbolCount * sizeof(Symbol)) &&
-               (m_tables.versions == 0 ||
-                m_image.holds(m_tables.versions, m_hash.symbolCount * sizeof(ElfW(Half))));
+        const bool read = m_tables.gnuHash ? readGnuHashTable(m_image, m_tables, m_hash)
+                                           : readSysvHashTable(m_image, *m_tables.hash, m_hash);
+        return read && m_image.holds(*m_tables.symbols, m_hash.symbolCount * sizeof(Symbol)) &&
+               (!m_tables.versions ||
+                m_image.holds(*m_tables.versions, m_hash.symbolCount * sizeof(ElfW(Half))));
     }
 
-    Lookup find(std::string_view name) const {
-        if (m_hash.bucketCount == 0) return Lookup::kAbsent;  // the loader looks nothing up in an empty table
-        return m_hash.gnu ? findByGnuHash(name) : findBySysvHash(name);
+    // What a lookup of each of `names` finds, in their order.
+    std::vector<Lookup> find(std::span<const char* const> names) const {
+        // The loader looks nothing up in an empty table.
+        if (m_hash.bucketCount == 0) return std::vector<Lookup>(names.size(), Lookup::kAbsent);
+        if (!m_hash.gnu) return findBySysvHash(names);
+        std::vector<Lookup> found;
+        for (const char* name : names) found.push_back(findByGnuHash(name));
+        return found;
     }
 
   private:
@@ -436,11 +412,9 @@ class DynamicSymbols {
     class Search {
       public:
         Search(const DynamicSymbols& symbols, std::string_view name) : m_symbols(symbols), m_name(name) {}
-        // False when the search ends at symbol `index`: result() then says how.
-        bool visit(uint64_t index) {
-            ++m_symbols.m_image.file().work().chainLinks;
-            Symbol symbol{};
-            switch (m_symbols.candidate(index, m_name, symbol)) {
+        // False when the search ends at `symbol`, of index `index`: result() then says how.
+        bool visit(uint64_t index, const Symbol& symbol) {
+            switch (m_symbols.candidate(index, symbol, m_name)) {
                 case Candidate::kUnreadable:
                     m_result = Lookup::kUnreadable;
                     return false;
@@ -455,6 +429,7 @@ class DynamicSymbols {
             }
             return true;
         }
+        bool ended() const { return m_result.has_value(); }
         // Once the search has ended, or the chain has.
         Lookup result() const {
             if (m_result) return *m_result;
@@ -469,8 +444,13 @@ class DynamicSymbols {
         Symbol m_only{};
     };
 
-    Candidate candidate(uint64_t index, std::string_view name, Symbol& symbol) const {
-        if (!m_image.element(m_tables.symbols, index, symbol)) return Candidate::kUnreadable;
+    // Symbol `index` of a chain, read once whatever number of searches it is tested for.
+    bool link(uint64_t index, Symbol& symbol) const {
+        ++m_image.file().work().chainLinks;
+        return m_image.element(*m_tables.symbols, index, symbol);
+    }
+
+    Candidate candidate(uint64_t index, const Symbol& symbol, std::string_view name) const {
         // Passed by as the loader passes them: a symbol of no value (but an absolute or a thread-local one),
         // or of a kind no name finds. An undefined symbol of a value is not.
         const unsigned kind = ELF32_ST_TYPE(symbol.st_info);
@@ -478,15 +458,15 @@ class DynamicSymbols {
             ((1u << kind) & kNamedKinds) == 0)
             return Candidate::kOther;
         // The string table ends a name: one read shorter than `name` is shorter.
-        if (symbol.st_name >= m_tables.stringBytes) return Candidate::kUnreadable;
-        std::string text(std::min<uint64_t>(name.size() + 1, m_tables.stringBytes - symbol.st_name), '\0');
-        if (!m_image.read(m_tables.strings + symbol.st_name, text.data(), text.size()))
+        if (symbol.st_name >= *m_tables.stringBytes) return Candidate::kUnreadable;
+        std::string text(std::min<uint64_t>(name.size() + 1, *m_tables.stringBytes - symbol.st_name), '\0');
+        if (!m_image.read(*m_tables.strings + symbol.st_name, text.data(), text.size()))
             return Candidate::kUnreadable;
         if (text.size() != name.size() + 1 || text.back() != '\0' || text.compare(0, name.size(), name) != 0)
             return Candidate::kOther;
-        if (m_tables.versions != 0) {
+        if (m_tables.versions) {
             ElfW(Half) version = 0;
-            if (!m_image.element(m_tables.versions, index, version)) return Candidate::kUnreadable;
+            if (!m_image.element(*m_tables.versions, index, version)) return Candidate::kUnreadable;
             // The base versions (0, 1) are taken at once; a hidden version never.
             if ((version & 0x7fff) >= 2)
                 return (version & 0x8000) != 0 ? Candidate::kOther : Candidate::kVersioned;
@@ -509,36 +489,72 @@ class DynamicSymbols {
         // Every chain ends within the symbols the table counts, at the last one if not before. A zero in it
         // matches only a name whose hash is 0 or 1: for any other, a run of zeros is passed by unread.
         Search search(*this, name);
+        bool read = true;
         const Scan scan = m_image.scanWords(
             m_hash.chain, first - m_hash.firstHashed, m_hash.symbolCount - m_hash.firstHashed,
             (hash >> 1) == 0, [&](uint64_t index, Elf32_Word chainHash) {
-                if (((chainHash ^ hash) >> 1) == 0 && !search.visit(m_hash.firstHashed + index)) return false;
+                if (((chainHash ^ hash) >> 1) == 0) {
+                    Symbol symbol{};
+                    const uint64_t at = m_hash.firstHashed + index;
+                    if (!(read = link(at, symbol)) || !search.visit(at, symbol)) return false;
+                }
                 return (chainHash & 1) == 0;
             });
-        return scan == Scan::kUnreadable ? Lookup::kUnreadable : search.result();
+        return scan == Scan::kUnreadable || !read ? Lookup::kUnreadable : search.result();
     }
 
-    Lookup findBySysvHash(std::string_view name) const {
-        Elf32_Word index = 0;
-        if (!m_image.element(m_hash.buckets, sysvHash(name) % m_hash.bucketCount, index))
-            return Lookup::kUnreadable;
-        Search search(*this, name);
-        // A chain passes each symbol once at most: one that comes back to a symbol goes round for ever, and
-        // is no table. Whether it has is seen by keeping a symbol of it, another each time the chain has gone
-        // twice as far, so that a chain that goes round is known as such within three times its length.
-        Elf32_Word kept = index;
-        for (uint64_t steps = 0, sinceKept = 0, keptEvery = 1; index != STN_UNDEF; ++steps) {
-            if (index >= m_hash.symbolCount || steps == m_hash.symbolCount) return Lookup::kUnreadable;
-            if (!search.visit(index)) break;
-            if (!m_image.element(m_hash.chain, index, index)) return Lookup::kUnreadable;
-            if (index == kept) return Lookup::kUnreadable;
-            if (++sinceKept == keptEvery) {
-                kept = index;
-                keptEvery *= 2;
-                sinceKept = 0;
+    // The names that share a bucket share its chain: it is followed once for them all, each symbol read
+    // once and tested for each name whose search has not ended. The chains of a table are apart, each symbol
+    // in one: so all the chains followed pass no more symbols than the table counts, and a table whose
+    // chains would (one goes round, or two meet) is no table. A chain that goes round is seen as such within
+    // three times its length, by keeping a symbol of it, another each time the chain has gone twice as far.
+    std::vector<Lookup> findBySysvHash(std::span<const char* const> names) const {
+        std::vector<Lookup> found(names.size(), Lookup::kAbsent);
+        std::vector<bool> looked(names.size(), false);
+        uint64_t steps = 0;
+        for (size_t first = 0; first < names.size(); ++first) {
+            if (looked[first]) continue;
+            const uint32_t bucket = sysvHash(names[first]) % m_hash.bucketCount;
+            std::vector<size_t> sharing;
+            std::vector<Search> searches;
+            for (size_t i = first; i < names.size(); ++i)
+                if (!looked[i] && sysvHash(names[i]) % m_hash.bucketCount == bucket) {
+                    looked[i] = true;
+                    sharing.push_back(i);
+                    searches.emplace_back(*this, names[i]);
+                }
+            const auto fail = [&] { return unreadable(found, sharing, looked); };
+            Elf32_Word index = 0;
+            if (!m_image.element(m_hash.buckets, bucket, index)) return fail();
+            size_t open = searches.size();
+            Elf32_Word kept = index;
+            for (uint64_t sinceKept = 0, keptEvery = 1; index != STN_UNDEF; ++steps) {
+                if (index >= m_hash.symbolCount || steps == m_hash.symbolCount) return fail();
+                Symbol symbol{};
+                if (!link(index, symbol)) return fail();
+                for (Search& search : searches)
+                    if (!search.ended() && !search.visit(index, symbol)) --open;
+                if (open == 0) break;
+                if (!m_image.element(m_hash.chain, index, index) || index == kept) return fail();
+                if (++sinceKept == keptEvery) {
+                    kept = index;
+                    keptEvery *= 2;
+                    sinceKept = 0;
+                }
             }
+            for (size_t i = 0; i < sharing.size(); ++i) found[sharing[i]] = searches[i].result();
         }
-        return search.result();
+        return found;
+    }
+
+    // The names whose chain does not read, and those not looked up yet: the names before them keep what
+    // their lookups found, as when each name is looked up in turn.
+    static std::vector<Lookup> unreadable(std::vector<Lookup>& found, const std::vector<size_t>& sharing,
+                                          const std::vector<bool>& looked) {
+        for (size_t i = 0; i < found.size(); ++i)
+            if (!looked[i] || std::find(sharing.begin(), sharing.end(), i) != sharing.end())
+                found[i] = Lookup::kUnreadable;
+        return found;
     }
 
     const LoadedImage& m_image;
@@ -547,7 +563,7 @@ class DynamicSymbols {
 };
 
 std::string cannotLoad(const std::string& path, const std::string& why) {
-    return "cannot load " + printableName(path) + ": " + why;
+    return "cannot load " + path + ": " + why;
 }
 
 }  // namespace
@@ -570,10 +586,10 @@ std::string libraryRefusal(const std::string& path, std::span<const char* const>
         return cannotLoad(path, kUnreadable);
     DynamicSymbols symbols(image, tables);
     if (!symbols.readable()) return cannotLoad(path, kUnreadable);
-    for (const char* name : names) {
-        const Lookup found = symbols.find(name);
-        if (found == Lookup::kUnreadable) return cannotLoad(path, kUnreadable);
-        if (found == Lookup::kAbsent) return std::string("the library has no entry point ") + name;
+    const std::vector<Lookup> found = symbols.find(names);
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (found[i] == Lookup::kUnreadable) return cannotLoad(path, kUnreadable);
+        if (found[i] == Lookup::kAbsent) return std::string("the library has no entry point ") + names[i];
     }
     return "";
 }

@@ -9,10 +9,13 @@
 #include <span>
 #include <string>
 
-// What a check of a file took: the bytes it read, and the links of hash chains it followed one by one. Its
-// work is bounded by what the file's tables can hold, whatever size the file claims: a sparse file's holes
-// are known to read as zeros, and are passed by unread.
+// What a check of a file took: the reads it made and the bytes they read, and the links of hash chains it
+// followed one by one (each a symbol read). Its work is bounded by what the file's tables can hold, whatever
+// size the file claims: a sparse file's holes are known to read as zeros, and are passed by unread; and the
+// lookups of all the names pass no more links of the older hash table than the file has symbols (of the GNU
+// one, that many for each name at most).
 struct LibraryCheckWork {
+    uint64_t reads = 0;
     uint64_t bytesRead = 0;
     uint64_t chainLinks = 0;
 };

@@ -8,19 +8,21 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <map>
-#include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "EntryPoints.h"
 #include "InputFiles.h"
-#include "PrintableName.h"
+#include "LibraryFile.h"
+#include "ProgramFiles.h"
 #include "Usage.h"
+#include "host/log/PrintedLine.h"
 #include "xml/XJMessageBase.h"
 
 namespace {
@@ -41,7 +43,7 @@ bool isAssignment(const std::string& word) {
 }
 
 // The words of one line; false when a quote is left open or a backslash ends the line.
-bool splitWords(const std::string& line, std::vector<std::string>& words) {
+bool splitWords(std::string_view line, std::vector<std::string>& words) {
     std::string word;
     bool inWord = false, quoted = false;
     for (size_t i = 0; i < line.size(); ++i) {
@@ -71,29 +73,56 @@ bool splitWords(const std::string& line, std::vector<std::string>& words) {
     return true;
 }
 
-bool readRuns(const char* path, std::vector<Run>& runs) {
-    std::string text;
+// The lines of a list read whole, one at a time: the runs are made from them as they come, so that the
+// list holds no more than its own text and the run being made, however many lines it has.
+class ListLines {
+  public:
+    explicit ListLines(std::string_view text) : m_text(text) {}
+
+    // The next line (its number in `number`, from 1); false past the last one.
+    bool next(std::string_view& line, int& number) {
+        if (m_at >= m_text.size()) return false;
+        const size_t end = std::min(m_text.find('\n', m_at), m_text.size());
+        line = m_text.substr(m_at, end - m_at);
+        m_at = end + 1;
+        number = ++m_number;
+        return true;
+    }
+
+  private:
+    std::string_view m_text;
+    size_t m_at = 0;
+    int m_number = 0;
+};
+
+// The run of a line that makes one: false for a blank or '#' line.
+bool runOf(const std::vector<std::string>& words, int number, Run& run) {
+    if (words.empty() || words[0][0] == '#') return false;
+    run = Run{};
+    run.line = number;
+    size_t first = 0;
+    while (first < words.size() && isAssignment(words[first])) run.environment.push_back(words[first++]);
+    run.arguments.assign(words.begin() + static_cast<std::ptrdiff_t>(first), words.end());
+    return true;
+}
+
+// The list's text, each of its lines checked to split into words before any run starts (a line that does
+// not refuses the whole list), without keeping what they split into.
+bool readList(const char* path, std::string& text) {
     if (const std::string why = readInputFile(path, "a request list", text); !why.empty()) {
-        std::fprintf(stderr, "archmgr: cannot read the request list %s: %s\n", printableName(path).c_str(),
-                     why.c_str());
+        printLine(stderr, "archmgr: cannot read the request list {}: {}", path, why);
         return false;
     }
-    std::istringstream lines(text);
-    std::string line;
-    for (int number = 1; std::getline(lines, line); ++number) {
-        std::vector<std::string> words;
+    ListLines lines(text);
+    std::string_view line;
+    int number = 0;
+    std::vector<std::string> words;
+    while (lines.next(line, number)) {
+        words.clear();
         if (!splitWords(line, words)) {
-            std::fprintf(stderr, "archmgr: %s line %d: a quote is left open\n", printableName(path).c_str(),
-                         number);
+            printLine(stderr, "archmgr: {} line {}: a quote is left open", path, number);
             return false;
         }
-        if (words.empty() || words[0][0] == '#') continue;
-        Run run;
-        run.line = number;
-        size_t first = 0;
-        while (first < words.size() && isAssignment(words[first])) run.environment.push_back(words[first++]);
-        run.arguments.assign(words.begin() + static_cast<std::ptrdiff_t>(first), words.end());
-        runs.push_back(std::move(run));
     }
     return true;
 }
@@ -105,6 +134,8 @@ size_t sizeOf(FILE* file) {
 }
 
 // Copies them to standard output a piece at a time: a run may print far more than the list should hold.
+// What a run printed went through the program's escaping writer already (a run is this program), so it is
+// copied as it is: escaped again, its escapes would read as other text.
 void copyToOutput(FILE* file, size_t size) {
     std::rewind(file);
     char buffer[65536];
@@ -150,27 +181,33 @@ bool runRequestList(int& argc, char**& argv, int& status) {
         status = wrongUsage("--request-list takes one FILE and nothing else");
         return true;
     }
-    std::vector<Run> runs;
-    if (!readRuns(argv[2], runs)) {
+    std::string text;
+    if (!readList(argv[2], text)) {
         status = 1;
         return true;
     }
-    // Loaded here once, the library is the one each run then opens (when it names no other).
-    char self[PATH_MAX];
-    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    void* library = nullptr;
-    if (n > 0) {
-        std::string path(self, static_cast<size_t>(n));
-        library =
-            dlopen((path.substr(0, path.rfind('/') + 1) + "libarchmgr.so").c_str(), RTLD_NOW | RTLD_LOCAL);
-    }
+    // Loaded here once, the library is the one each run then opens when it names no other: the one beside
+    // the program, or the installed one, as a run finds it. A run checks the library before it loads it, so
+    // it is loaded here only once the same check has passed; else each run refuses it itself.
+    const std::string defaultLibrary = defaultLibraryPath();
+    void* library = libraryRefusal(defaultLibrary, kEntryPoints).empty()
+                        ? dlopen(defaultLibrary.c_str(), RTLD_NOW | RTLD_LOCAL)
+                        : nullptr;
     // The XML parser too is made ready once, here, for every run to inherit. A database is never opened
     // before the fork: a connection must not cross it, and each run names its own.
     XJMessageBase::Initialize();
 
     status = 0;
     std::map<int, size_t> byStatus;
-    for (size_t i = 0; i < runs.size(); ++i) {
+    ListLines lines(text);
+    std::string_view line;
+    int number = 0;
+    std::vector<std::string> words;
+    Run run;
+    while (lines.next(line, number)) {
+        words.clear();
+        splitWords(line, words);
+        if (!runOf(words, number, run)) continue;
         std::fflush(stdout);
         std::fflush(stderr);
         FILE* out = std::tmpfile();
@@ -181,13 +218,13 @@ bool runRequestList(int& argc, char**& argv, int& status) {
             dup2(fileno(err), STDERR_FILENO);
             std::fclose(out);
             std::fclose(err);
-            becomeRun(runs[i], argv[0], argc, argv);
+            becomeRun(run, argv[0], argc, argv);
             return false;
         }
         int wait = 0;
         if (child < 0 || waitpid(child, &wait, 0) != child) {
-            std::fprintf(stderr, "archmgr: request %d of the list cannot be run: %s\n", runs[i].line,
-                         std::strerror(errno));
+            printLine(stderr, "archmgr: request {} of the list cannot be run: {}", run.line,
+                      std::strerror(errno));
             status = std::max(status, 1);
             if (out) std::fclose(out);
             if (err) std::fclose(err);
@@ -195,8 +232,8 @@ bool runRequestList(int& argc, char**& argv, int& status) {
         }
         const int code = WIFEXITED(wait) ? WEXITSTATUS(wait) : 128 + WTERMSIG(wait);
         const size_t outputBytes = sizeOf(out), errorBytes = sizeOf(err);
-        std::printf("request %d exit %d stdout %zu stderr %zu\n", runs[i].line, code, outputBytes,
-                    errorBytes);
+        printLine(stdout, "request {} exit {} stdout {} stderr {}", run.line, code, outputBytes,
+                  errorBytes);
         copyToOutput(out, outputBytes);
         copyToOutput(err, errorBytes);
         std::fclose(out);
@@ -204,7 +241,7 @@ bool runRequestList(int& argc, char**& argv, int& status) {
         ++byStatus[code];
         status = std::max(status, code);
     }
-    std::printf("%s\n", runCount(byStatus).c_str());
+    printLine(stdout, "{}", runCount(byStatus));
     if (library) dlclose(library);
     std::fflush(stdout);
     return true;

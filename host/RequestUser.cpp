@@ -79,6 +79,62 @@ struct Splice {
     const std::string* text;  // one of the few texts a rewrite writes, each made once
 };
 
+// The texts a rewrite writes in.
+struct UserTexts {
+    std::string ours;          // the user element
+    std::string header;        // a header holding it
+    std::string closedHeader;  // what ends a self-closing header to hold it
+    std::string nothing;
+};
+
+// What a walk through the text found of its root and its headers.
+struct HeaderWalk {
+    Markup root{Markup::kOther, 0, 0};
+    size_t headers = 0;
+};
+
+// Hands `splice` the changes that write our user into every header of the text, in the order of the text,
+// each once: the changes are made as they are found, never gathered (a text of many headers, or of many
+// users in one, would need a record of each).
+template <class SpliceVisit>
+HeaderWalk walkHeaders(const std::string& xml, const UserTexts& texts, SpliceVisit&& splice) {
+    HeaderWalk walk;
+    bool inHeader = false;
+    size_t droppedUser = std::string::npos;  // where the user element being dropped starts
+    int depth = 0;                           // elements open
+    for (size_t pos = 0; pos < xml.size();) {
+        const Markup m = markupAt(xml, pos);
+        pos = m.end;
+        if (m.kind == Markup::kStart) {
+            if (depth == 0) {
+                walk.root = m;
+            } else if (depth == 1 && m.name == kHeader) {
+                // Whichever header element the reader keeps, it names our user and no other.
+                if (m.selfClosing)
+                    splice(Splice{m.end - 2, 2, &texts.closedHeader});
+                else
+                    splice(Splice{m.end, 0, &texts.ours});
+                ++walk.headers;
+                inHeader = !m.selfClosing;
+            } else if (depth == 2 && inHeader && m.name == kUser) {
+                if (m.selfClosing)
+                    splice(Splice{m.begin, m.end - m.begin, &texts.nothing});
+                else
+                    droppedUser = m.begin;
+            }
+            if (!m.selfClosing) ++depth;
+        } else if (m.kind == Markup::kEnd) {
+            --depth;
+            if (depth == 2 && droppedUser != std::string::npos) {
+                splice(Splice{droppedUser, m.end - droppedUser, &texts.nothing});
+                droppedUser = std::string::npos;
+            }
+            if (depth == 1) inHeader = false;
+        }
+    }
+    return walk;
+}
+
 }  // namespace
 
 int lookUpRequestUser(uint32_t id, RequestUser& user, std::string& error) {
@@ -102,70 +158,43 @@ RequestUserResult writeRequestUser(std::string& xml, const RequestUser& user, si
                 " bytes a value may have";
         return RequestUserResult::kValueTooLong;
     }
-    const std::string ours = userElement(user);
-    const std::string header = joined({"<", kHeader, ">", ours, "</", kHeader, ">"});
-    const std::string closedHeader = joined({">", ours, "</", kHeader, ">"});
-    const std::string nothing;
-
-    std::vector<Splice> splices;
-    Markup root{Markup::kOther, 0, 0};
-    bool headerSeen = false;
-    bool inHeader = false;
-    size_t droppedUser = std::string::npos;  // where the user element being dropped starts
-    int depth = 0;                           // elements open
-    for (size_t pos = 0; pos < xml.size();) {
-        const Markup m = markupAt(xml, pos);
-        pos = m.end;
-        if (m.kind == Markup::kStart) {
-            if (depth == 0) {
-                root = m;
-            } else if (depth == 1 && m.name == kHeader) {
-                // Whichever header element the reader keeps, it names our user and no other.
-                if (m.selfClosing)
-                    splices.push_back({m.end - 2, 2, &closedHeader});
-                else
-                    splices.push_back({m.end, 0, &ours});
-                headerSeen = true;
-                inHeader = !m.selfClosing;
-            } else if (depth == 2 && inHeader && m.name == kUser) {
-                if (m.selfClosing)
-                    splices.push_back({m.begin, m.end - m.begin, &nothing});
-                else
-                    droppedUser = m.begin;
-            }
-            if (!m.selfClosing) ++depth;
-        } else if (m.kind == Markup::kEnd) {
-            --depth;
-            if (depth == 2 && droppedUser != std::string::npos) {
-                splices.push_back({droppedUser, m.end - droppedUser, &nothing});
-                droppedUser = std::string::npos;
-            }
-            if (depth == 1) inHeader = false;
-        }
-    }
-    const std::string rootWithHeader =
-        headerSeen || !root.selfClosing ? "" : joined({">", header, "</", root.name, ">"});
-    if (!headerSeen) {
-        if (root.selfClosing)
-            splices.push_back({root.end - 2, 2, &rootWithHeader});
-        else
-            splices.push_back({root.end, 0, &header});
-    }
+    UserTexts texts;
+    texts.ours = userElement(user);
+    texts.header = joined({"<", kHeader, ">", texts.ours, "</", kHeader, ">"});
+    texts.closedHeader = joined({">", texts.ours, "</", kHeader, ">"});
 
     // Measured before it is made: a text of many headers would grow by the user's name in each.
     length = xml.size();
-    for (const Splice& s : splices) length += s.text->size() - s.length;
+    const HeaderWalk walk =
+        walkHeaders(xml, texts, [&length](const Splice& s) { length += s.text->size() - s.length; });
+    // A text without a header gets one, its only change.
+    const std::string rootWithHeader = walk.headers > 0 || !walk.root.selfClosing
+                                           ? ""
+                                           : joined({">", texts.header, "</", walk.root.name, ">"});
+    const Splice headerAdded = walk.root.selfClosing ? Splice{walk.root.end - 2, 2, &rootWithHeader}
+                                                     : Splice{walk.root.end, 0, &texts.header};
+    if (walk.headers == 0) length += headerAdded.text->size() - headerAdded.length;
     if (length > maxBytes) return RequestUserResult::kTooLong;
+    // Written into many headers, the user would make a text many times the file's size, and the library
+    // takes a few times what it reads: a text may grow by one header's user and by its own size, no more.
+    if (length > 2 * xml.size() + texts.header.size()) {
+        error = std::to_string(length) + " bytes once the user is written into its " +
+                std::to_string(walk.headers) + " headers, more than twice its own " +
+                std::to_string(xml.size());
+        return RequestUserResult::kGrowsTooMuch;
+    }
 
-    std::stable_sort(splices.begin(), splices.end(),
-                     [](const Splice& a, const Splice& b) { return a.at < b.at; });
     std::string out;
     out.reserve(length);
     size_t copied = 0;
-    for (const Splice& s : splices) {
+    const auto write = [&](const Splice& s) {
         out.append(xml, copied, s.at - copied).append(*s.text);
         copied = s.at + s.length;
-    }
+    };
+    if (walk.headers > 0)
+        walkHeaders(xml, texts, write);
+    else
+        write(headerAdded);
     out.append(xml, copied);
     xml = std::move(out);
     return RequestUserResult::kWritten;

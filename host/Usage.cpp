@@ -1,9 +1,10 @@
 #include "Usage.h"
 
 #include "Answers.h"
+#include "host/log/PrintedLine.h"
 
 void printUsage(FILE* to) {
-    std::fprintf(
+    printLines(
         to,
         "usage: archmgr --db PATH [--lib PATH] [--user ID] [--session ID] [--handle N] COMMAND\n"
         "       archmgr --help\n"
@@ -60,7 +61,7 @@ void printUsage(FILE* to) {
 }
 
 int wrongUsage(const std::string& mistake) {
-    std::fprintf(stderr, "archmgr: %s\n", mistake.c_str());
+    printLine(stderr, "archmgr: {}", mistake);
     printUsage(stderr);
     return exitstatus::kUsage;
 }

@@ -47,6 +47,8 @@ bool isWellFormedXml(const std::string& xml, std::string& error) {
         reader->setErrorHandler(&checker);
         reader->setLexicalHandler(&checker);
         xercesc::MemBufInputSource input(reinterpret_cast<const XMLByte*>(xml.data()), xml.size(), "text");
+        // Read where it lies: a copy would double what a long text takes.
+        input.setCopyBufToStream(false);
         reader->parse(input);
         return true;
     } catch (const NotWellFormed& e) {

@@ -26,7 +26,6 @@
 #include "HandlerList.h"
 #include "InputFiles.h"
 #include "LibraryFile.h"
-#include "PrintableName.h"
 #include "ProgramFiles.h"
 #include "RequestList.h"
 #include "RequestUser.h"
@@ -41,6 +40,7 @@
 #include "host/envelope/WrittenNumber.h"
 #include "host/log/EvDebug.h"
 #include "host/log/EvLogCapture.h"
+#include "host/log/PrintedLine.h"
 #include "host/settings/TWPlatformInfo.h"
 #include "xml/XMLDecoder.h"
 
@@ -73,9 +73,9 @@ std::string numberMistake(const char* what, const std::string& text, const Numbe
         case WrittenNumber::kOk:
             return "";
         case WrittenNumber::kNotANumber:
-            return std::string(what) + " takes a number, not " + printableName(text);
+            return std::string(what) + " takes a number, not " + text;
         case WrittenNumber::kOutOfRange:
-            return std::string(what) + " takes a number from " + range.name + ", not " + printableName(text);
+            return std::string(what) + " takes a number from " + range.name + ", not " + text;
     }
     return "";
 }
@@ -122,7 +122,7 @@ void appendTo(void* context, const char* data, size_t size) {
 template <typename F>
 F entry(void* library, const char* name) {
     auto f = reinterpret_cast<F>(dlsym(library, name));
-    if (!f) std::fprintf(stderr, "archmgr: the library has no entry point %s\n", name);
+    if (!f) printLine(stderr, "archmgr: the library has no entry point {}", name);
     return f;
 }
 
@@ -132,7 +132,7 @@ int runSql(const std::string& sql) {
     std::string error;
     archdb::Connection* conn = archdb::threadConnection(code, error);
     if (!conn) {
-        std::fprintf(stderr, "archmgr: %s\n", error.c_str());
+        printLine(stderr, "archmgr: {}", error);
         return kFailed;
     }
     const char* next = sql.c_str();
@@ -140,15 +140,14 @@ int runSql(const std::string& sql) {
         sqlite3_stmt* stmt = nullptr;
         const char* tail = nullptr;
         if (sqlite3_prepare_v2(conn->handle(), next, -1, &stmt, &tail) != SQLITE_OK) {
-            std::fprintf(stderr, "archmgr: SQL error: %s\n",
-                         printableName(sqlite3_errmsg(conn->handle())).c_str());
+            printLine(stderr, "archmgr: SQL error: {}", sqlite3_errmsg(conn->handle()));
             return kFailed;
         }
         next = tail;
         if (!stmt) continue;  // only white space or a comment was left
         if (conn->refusesWrite(stmt)) {
             sqlite3_finalize(stmt);
-            std::fprintf(stderr, "archmgr: SQL error: %s\n", sqlite3_errstr(SQLITE_READONLY));
+            printLine(stderr, "archmgr: SQL error: {}", sqlite3_errstr(SQLITE_READONLY));
             return kFailed;
         }
         const int columns = sqlite3_column_count(stmt);
@@ -159,7 +158,7 @@ int runSql(const std::string& sql) {
             if (!header) {
                 for (int c = 0; c < columns; ++c)
                     line += std::string(c ? " | " : "") + sqlite3_column_name(stmt, c);
-                std::printf("%s\n", line.c_str());
+                printLine(stdout, "{}", line);
                 line.clear();
                 header = true;
             }
@@ -167,13 +166,13 @@ int runSql(const std::string& sql) {
                 const unsigned char* v = sqlite3_column_text(stmt, c);
                 line += std::string(c ? " | " : "") + (v ? reinterpret_cast<const char*>(v) : "NULL");
             }
-            std::printf("%s\n", line.c_str());
+            // A value's line feeds are escaped with the rest: a row is one line.
+            printLine(stdout, "{}", line);
         }
-        if (columns > 0 && !header) std::printf("(no rows)\n");
+        if (columns > 0 && !header) printLine(stdout, "(no rows)");
         sqlite3_finalize(stmt);
         if (rc != SQLITE_DONE) {
-            std::fprintf(stderr, "archmgr: SQL error: %s\n",
-                         printableName(sqlite3_errmsg(conn->handle())).c_str());
+            printLine(stderr, "archmgr: SQL error: {}", sqlite3_errmsg(conn->handle()));
             return kFailed;
         }
     }
@@ -181,8 +180,7 @@ int runSql(const std::string& sql) {
 }
 
 int noSuchHandler(const char* kind, const std::string& handler) {
-    std::fprintf(stderr, "archmgr: no %s request handler is named %s (see --list-handlers)\n", kind,
-                 printableName(handler).c_str());
+    printLine(stderr, "archmgr: no {} request handler is named {} (see --list-handlers)", kind, handler);
     return kFailed;
 }
 
@@ -195,8 +193,7 @@ bool handlerAnswered(const char* logTag, const char* kind, const std::string& ha
     if (rc == 1)
         noSuchHandler(kind, handler);
     else if (rc != 0)
-        std::fprintf(stderr, "archmgr: the handler %s failed; see Pelgrith.log\n",
-                     printableName(handler).c_str());
+        printLine(stderr, "archmgr: the handler {} failed; see Pelgrith.log", handler);
     return rc == 0;
 }
 
@@ -259,13 +256,12 @@ std::string readArguments(int argc, char** argv, Invocation& run) {
         } else if (word.rfind("--", 0) == 0) {
             const auto form = std::find_if(std::begin(kCommands), std::end(kCommands),
                                            [&](const CommandForm& c) { return word == c.name; });
-            if (!run.command.empty())
-                return "two commands: " + run.command[0] + " and " + printableName(word);
-            if (form == std::end(kCommands)) return "unknown option " + printableName(word);
+            if (!run.command.empty()) return "two commands: " + run.command[0] + " and " + word;
+            if (form == std::end(kCommands)) return "unknown option " + word;
             run.form = form;
             run.command.push_back(word);
         } else if (run.command.empty()) {
-            return "a word before the command: " + printableName(word);
+            return "a word before the command: " + word;
         } else {
             run.command.push_back(word);
         }
@@ -282,23 +278,15 @@ std::string readArguments(int argc, char** argv, Invocation& run) {
 }
 
 // The errors the run logged, shown with an unanswered request, whose reason is often only there: the tag
-// and text of each as the service log has them (secrets masked, control characters escaped).
+// and text of each as the service log has them (secrets masked, cut at its bound), escaped as every line.
 void printLoggedErrors(const EvLogCapture& capture) {
-    std::string shown;
+    bool first = true;
     for (const EvLogRecord& record : capture.records()) {
         if (record.severity != EvLogSeverity::Error) continue;
-        size_t at = 0;
-        for (int field = 0; field < 4 && at != std::string::npos; ++field) {
-            at = record.line.find('\t', at);
-            if (at != std::string::npos) ++at;
-        }
-        if (at == std::string::npos) continue;
-        std::string tagAndText = record.line.substr(at);
-        if (const size_t tab = tagAndText.find('\t'); tab != std::string::npos)
-            tagAndText.replace(tab, 1, ": ");
-        shown += "  " + tagAndText + "\n";
+        if (first) printLine(stdout, "errors the run logged in Pelgrith.log:");
+        first = false;
+        printLine(stdout, "  {}: {}", record.tag, record.text);
     }
-    if (!shown.empty()) std::printf("errors the run logged in Pelgrith.log:\n%s", shown.c_str());
 }
 
 // What a run does not do for a user that is not in the database; nullptr for a command that acts as nobody.
@@ -322,12 +310,11 @@ int lookUpKnownUser(unsigned long long id, const std::string& db, const char* co
                     RequestUser& found) {
     std::string why;
     if (lookUpRequestUser(static_cast<uint32_t>(id), found, why) != 0) {
-        std::fprintf(stderr, "archmgr: cannot read user %llu: %s\n", id, why.c_str());
+        printLine(stderr, "archmgr: cannot read user {}: {}", id, why);
         return kFailed;
     }
     if (found.known) return 0;
-    std::fprintf(stderr, "archmgr: there is no user %llu in %s: %s\n", id, printableName(db).c_str(),
-                 consequence);
+    printLine(stderr, "archmgr: there is no user {} in {}: {}", id, db, consequence);
     return kUsage;
 }
 
@@ -369,7 +356,7 @@ int runOnce(int argc, char** argv) {
     }
     if (!mistake.empty()) return wrongUsage(mistake);
     if (mistake = environmentSettingMistake(); !mistake.empty()) {
-        std::fprintf(stderr, "archmgr: %s\n", mistake.c_str());
+        printLine(stderr, "archmgr: {}", mistake);
         return kUsage;
     }
 
@@ -377,7 +364,6 @@ int runOnce(int argc, char** argv) {
     // a run that cannot run creates no database and changes none.
     const bool readsFile = cmd == "--sql" || args.form->sendsRequest;
     const std::string& fileName = command[readsFile ? (cmd == "--sql" ? 1 : 2) : 0];
-    const std::string shownFile = printableName(fileName);
     std::string input;
     std::string why;
     if (readsFile) {
@@ -385,7 +371,7 @@ int runOnce(int argc, char** argv) {
                            : cmd == "--binary" ? "a record list"
                                                : "a request file";
         if (why = readInputFile(fileName, kind, input); !why.empty()) {
-            std::fprintf(stderr, "archmgr: cannot read %s: %s\n", shownFile.c_str(), why.c_str());
+            printLine(stderr, "archmgr: cannot read {}: {}", fileName, why);
             return kFailed;
         }
     }
@@ -393,14 +379,13 @@ int runOnce(int argc, char** argv) {
         // The library refuses such a request unread; the host's own reading of the text (the user it
         // writes in) would cost a multiple of the value's size first.
         if (XMLDecoder::checkValues(input, &why) != 0) {
-            std::fprintf(stderr,
-                         "archmgr: %s holds a value longer than a request may carry, so it is not sent: %s\n",
-                         shownFile.c_str(), why.c_str());
+            printLine(stderr,
+                      "archmgr: {} holds a value longer than a request may carry, so it is not sent: {}",
+                      fileName, why);
             return kFailed;
         }
         if (!isWellFormedXml(input, why)) {
-            std::fprintf(stderr, "archmgr: %s is not well-formed XML, so it is not sent: %s\n",
-                         shownFile.c_str(), printableName(why).c_str());
+            printLine(stderr, "archmgr: {} is not well-formed XML, so it is not sent: {}", fileName, why);
             return kFailed;
         }
     }
@@ -410,14 +395,13 @@ int runOnce(int argc, char** argv) {
     std::string lib = args.given("--lib") ? args.option("--lib") : defaultLibraryPath();
     if (lib.find('/') == std::string::npos) lib = "./" + lib;
     if (const std::string refusal = libraryRefusal(lib, kEntryPoints); !refusal.empty()) {
-        std::fprintf(stderr, "archmgr: %s\n", refusal.c_str());
+        printLine(stderr, "archmgr: {}", refusal);
         return kFailed;
     }
     void* library = dlopen(lib.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!library) {
         // The loader's reason names the file too.
-        std::fprintf(stderr, "archmgr: cannot load %s: %s\n", printableName(lib).c_str(),
-                     printableName(dlerror()).c_str());
+        printLine(stderr, "archmgr: cannot load {}: {}", lib, dlerror());
         return kFailed;
     }
     std::string handlers;
@@ -433,7 +417,7 @@ int runOnce(int argc, char** argv) {
     if (sessionHandler && !readSessionMessages(sessionFile)) return kFailed;
     if (cmd == "--binary" && !sessionHandler) {
         if (parseRecordList(input, info, why) != 0) {
-            std::fprintf(stderr, "archmgr: %s: %s\n", shownFile.c_str(), printableName(why).c_str());
+            printLine(stderr, "archmgr: {}: {}", fileName, why);
             return kFailed;
         }
         if (!handlerListed(handlers, "binary", command[1])) return noSuchHandler("binary", command[1]);
@@ -444,16 +428,17 @@ int runOnce(int argc, char** argv) {
     if (cmd == "--xml-message" && messageByName && !messageIdOfHandler(handlers, command[1], messageId)) {
         unrouted = handlerListed(handlers, "unrouted", command[1]);
         if (!unrouted) {
-            std::fprintf(stderr, "archmgr: no XML-bodied message handler is named %s (see --list-handlers)\n",
-                         printableName(command[1]).c_str());
+            printLine(stderr, "archmgr: no XML-bodied message handler is named {} (see --list-handlers)",
+                      command[1]);
             return kFailed;
         }
     }
     if (cmd == "--xml-message" && !messageByName && !messageIdRouted(handlers, messageId)) {
-        std::fprintf(stderr,
-                     "archmgr: no XML-bodied message handler is routed from message id 0x%llx (see "
-                     "--list-handlers)\n",
-                     messageId);
+        char hexId[24];
+        std::snprintf(hexId, sizeof hexId, "0x%llx", messageId);
+        printLine(stderr,
+                  "archmgr: no XML-bodied message handler is routed from message id {} (see --list-handlers)",
+                  hexId);
         return kFailed;
     }
     // A run acts only as a user of the database, and a new database has none.
@@ -461,8 +446,8 @@ int runOnce(int argc, char** argv) {
     const char* newDatabaseUser = newDatabaseUserConsequence(args);
     const unsigned long long actor = args.form->sendsRequest ? user : static_cast<unsigned long long>(v[0]);
     if (newDatabaseUser && archdb::databaseIsNew(db)) {
-        std::fprintf(stderr, "archmgr: there is no user %llu in %s, a new database: %s\n", actor,
-                     printableName(db).c_str(), newDatabaseUser);
+        printLine(stderr, "archmgr: there is no user {} in {}, a new database: {}", actor, db,
+                  newDatabaseUser);
         return kUsage;
     }
 
@@ -470,15 +455,14 @@ int runOnce(int argc, char** argv) {
     if (!open) return kFailed;
     char error[1024] = "";
     if (open(db.c_str(), error, sizeof error) != 0) {
-        std::fprintf(stderr, "archmgr: cannot open database %s: %s\n", printableName(db).c_str(), error);
+        printLine(stderr, "archmgr: cannot open database {}: {}", db, error);
         return kFailed;
     }
     // The library reads the database's number settings as it handles a request: one that does not read is
     // said and refused here, as a mistaken setting of the environment is, rather than replaced unsaid.
     if (args.form->sendsRequest)
         if (const std::string mistake = TWPlatformInfo().numberSettingMistake(); !mistake.empty()) {
-            std::fprintf(stderr, "archmgr: %s in %s\n", printableName(mistake).c_str(),
-                         printableName(db).c_str());
+            printLine(stderr, "archmgr: {} in {}", mistake, db);
             return kUsage;
         }
     // Refused before the run writes anything: no console session is opened, no record or alert written,
@@ -494,7 +478,7 @@ int runOnce(int argc, char** argv) {
         if (!list) return kFailed;
         std::string text;
         list(&appendTo, &text);
-        std::printf("%s", text.empty() ? "(no handler is built yet)\n" : text.c_str());
+        printLines(stdout, text.empty() ? "(no handler is built yet)\n" : text);
         return 0;
     }
     if (cmd == "--settings") {
@@ -502,7 +486,7 @@ int runOnce(int argc, char** argv) {
         if (!print) return kFailed;
         std::string text;
         print(&appendTo, &text);
-        std::printf("%s", text.c_str());
+        printLines(stdout, text);
         return 0;
     }
     if (cmd == "--check-permission") {
@@ -513,10 +497,10 @@ int runOnce(int argc, char** argv) {
         const int allowed = check(static_cast<unsigned>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]),
                                   v[3], v[4], &appendTo, &reason);
         if (allowed < 0) {
-            std::fprintf(stderr, "archmgr: the permission test failed\n");
+            printLine(stderr, "archmgr: the permission test failed");
             return kFailed;
         }
-        std::printf("%s\n", allowed ? "allowed" : ("refused: " + reason).c_str());
+        printLine(stdout, "{}", allowed ? "allowed" : "refused: " + reason);
         return allowed ? exitstatus::kAnswered : exitstatus::kRefused;
     }
 
@@ -529,10 +513,10 @@ int runOnce(int argc, char** argv) {
         const int allowed = check(command[1].c_str(), static_cast<unsigned>(v[0]), static_cast<int>(v[1]),
                                   static_cast<int>(v[2]), v[3], v[4], &appendTo, &response);
         if (allowed < 0) {
-            std::fprintf(stderr, "archmgr: the permission test failed\n");
+            printLine(stderr, "archmgr: the permission test failed");
             return kFailed;
         }
-        std::printf("%s", allowed ? "allowed\n" : ("refused\n" + prettyXml(response)).c_str());
+        printLines(stdout, allowed ? "allowed\n" : "refused\n" + prettyXml(response));
         return allowed ? exitstatus::kAnswered : exitstatus::kRefused;
     }
     if (cmd == "--write-audit") {
@@ -543,10 +527,10 @@ int runOnce(int argc, char** argv) {
             write(static_cast<unsigned>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]),
                   static_cast<int>(v[3]), static_cast<int>(v[4]), command[6].c_str());
         if (id < 0) {
-            std::fprintf(stderr, "archmgr: no audit record was written\n");
+            printLine(stderr, "archmgr: no audit record was written");
             return kFailed;
         }
-        std::printf("audit record %lld written\n", id);
+        printLine(stdout, "audit record {} written", id);
         return 0;
     }
 
@@ -555,12 +539,11 @@ int runOnce(int argc, char** argv) {
     if (!args.given("--session") && cmd != "--xml-request") {
         ConsoleSession open;
         if (openConsoleSessionOf(runAs.id, open, why) != 0) {
-            std::fprintf(stderr, "archmgr: cannot open a console session for user %u: %s\n", runAs.id,
-                         why.c_str());
+            printLine(stderr, "archmgr: cannot open a console session for user {}: {}", runAs.id, why);
             return kFailed;
         }
         session = open.id;
-        if (open.opened) std::printf("(console session %u opened for user %u)\n", open.id, runAs.id);
+        if (open.opened) printLine(stdout, "(console session {} opened for user {})", open.id, runAs.id);
     }
     info.browserSessionId = static_cast<uint32_t>(session);
     const EvLogCapture logged;
@@ -577,19 +560,21 @@ int runOnce(int argc, char** argv) {
             case RequestUserResult::kWritten:
                 break;
             case RequestUserResult::kNotWellFormed:
-                std::fprintf(stderr, "archmgr: %s is not well-formed XML, so it is not sent: %s\n",
-                             shownFile.c_str(), printableName(why).c_str());
+                printLine(stderr, "archmgr: {} is not well-formed XML, so it is not sent: {}", fileName, why);
                 return kFailed;
             case RequestUserResult::kValueTooLong:
-                std::fprintf(stderr,
-                             "archmgr: %s is not sent: once its user is written into its header, %s\n",
-                             shownFile.c_str(), why.c_str());
+                printLine(stderr, "archmgr: {} is not sent: once its user is written into its header, {}",
+                          fileName, why);
                 return kFailed;
             case RequestUserResult::kTooLong:
-                std::fprintf(stderr,
-                             "archmgr: %s has %zu bytes once the user is written into its header, more than "
-                             "the %zu bytes a request may have, so it is not sent\n",
-                             shownFile.c_str(), sentBytes, kMaxInputFileBytes);
+                printLine(
+                    stderr,
+                    "archmgr: {} has {} bytes once the user is written into its header, more than the {} "
+                    "bytes a request may have, so it is not sent",
+                    fileName, sentBytes, kMaxInputFileBytes);
+                return kFailed;
+            case RequestUserResult::kGrowsTooMuch:
+                printLine(stderr, "archmgr: {} has {} bytes, so it is not sent", fileName, why);
                 return kFailed;
         }
         std::string response;
@@ -603,13 +588,13 @@ int runOnce(int argc, char** argv) {
         // A handler that could not read the request leaves it as it came: it is not shown back, as it may
         // hold secrets.
         if (response.empty() || response == input) {
-            std::printf(
-                "handler result: %s\n(no answer: the handler did not answer the request; see Pelgrith.log)\n",
-                result);
+            printLine(stdout, "handler result: {}", result);
+            printLine(stdout, "(no answer: the handler did not answer the request; see Pelgrith.log)");
             printLoggedErrors(logged);
             return exitstatus::kUnanswered;
         }
-        std::printf("handler result: %s\n%s", result, prettyXml(response).c_str());
+        printLine(stdout, "handler result: {}", result);
+        printLines(stdout, prettyXml(response));
         return handled && !xmlAnswerCarriesAnErrorCode(response) ? exitstatus::kAnswered
                                                                  : exitstatus::kRefused;
     }
@@ -633,21 +618,23 @@ int runOnce(int argc, char** argv) {
                         "Message [0x%llx] of user [%u]: dispatcher result [%lld], %zu bytes back", messageId,
                         info.userId, result, response.size());
         if (result < -1) {
-            std::fprintf(stderr, "archmgr: the message failed; see Pelgrith.log\n");
+            printLine(stderr, "archmgr: the message failed; see Pelgrith.log");
             return kFailed;
         }
         // A handler that could not read the message leaves its text as it came: it is not shown back, as it
         // may hold secrets.
         if (response.empty() || response == input) {
-            std::printf(
-                "dispatcher result: %lld\n%s\n", result,
+            printLine(stdout, "dispatcher result: {}", result);
+            printLine(
+                stdout, "{}",
                 response.empty()
                     ? "(empty text: nothing to send)"
                     : "(no answer: the handler did not answer the message; its text is not shown back)");
             printLoggedErrors(logged);
             return exitstatus::kUnanswered;
         }
-        std::printf("dispatcher result: %lld\n%s", result, prettyXml(response).c_str());
+        printLine(stdout, "dispatcher result: {}", result);
+        printLines(stdout, prettyXml(response));
         return result == 0 && !xmlAnswerCarriesAnError(response) ? exitstatus::kAnswered
                                                                  : exitstatus::kRefused;
     }
@@ -662,17 +649,17 @@ int runOnce(int argc, char** argv) {
     if (!handlerAnswered("archmgr::binary", "binary", command[1], rc)) return kFailed;
     std::string replies;
     if (!describeReplies(info.socket.received(), replies)) {
-        std::fprintf(stderr, "archmgr: the replies do not decode: %s\n", replies.c_str());
+        printLine(stderr, "archmgr: the replies do not decode: {}", replies);
         return kFailed;
     }
     const std::vector<unsigned char>& sent = info.socket.received();
-    std::printf("handler result: %lld (%s)\n", result, binaryResultMeaning(result, !sent.empty()).c_str());
+    printLine(stdout, "handler result: {} ({})", result, binaryResultMeaning(result, !sent.empty()));
     if (sent.empty()) {
-        std::printf("(no reply was sent: %s)\n", whyNothingWasAnswered(info.browserSessionId).c_str());
+        printLine(stdout, "(no reply was sent: {})", whyNothingWasAnswered(info.browserSessionId));
         printLoggedErrors(logged);
         return exitstatus::kUnanswered;
     }
-    std::printf("%s", replies.c_str());
+    printLines(stdout, replies);
     return repliesCarryAnError(sent) ? exitstatus::kRefused : exitstatus::kAnswered;
 }
 
@@ -684,18 +671,19 @@ int main(int argc, char** argv) {
     if (refusal == archdb::ReadOnlyRefusal::kNone) return status;
     // Said last, after what a handler answered to the refused write; the reason is otherwise only logged.
     std::fflush(stdout);
-    const std::string db = printableName(archdb::databasePath());
+    const std::string db = archdb::databasePath();
     if (refusal == archdb::ReadOnlyRefusal::kFolder) {
         // The folder of the file the path leads to, where SQLite writes: not that of a link to it.
         const std::string folder = std::filesystem::path(archdb::databaseFile()).parent_path().string();
-        std::fprintf(stderr,
-                     "archmgr: the folder %s of the database %s is not writable for this user, and a change "
-                     "writes its files there, so the run's change was not made\n",
-                     folder.empty() ? "." : printableName(folder).c_str(), db.c_str());
+        printLine(
+            stderr,
+            "archmgr: the folder {} of the database {} is not writable for this user, and a change writes "
+            "its files there, so the run's change was not made",
+            folder.empty() ? "." : folder, db);
     } else {
-        std::fprintf(
-            stderr, "archmgr: the database %s is read-only for this user, so the run's change was not made\n",
-            db.c_str());
+        printLine(stderr,
+                  "archmgr: the database {} is read-only for this user, so the run's change was not made",
+                  db);
     }
     return kFailed;
 }

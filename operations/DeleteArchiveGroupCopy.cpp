@@ -9,6 +9,7 @@
 #include "core/EvArchMgrXML.h"
 #include "core/PermissionTest.h"
 #include "core/RequestFrame.h"
+#include "core/StoredNames.h"
 #include "core/RequestNumbers.h"
 #include "core/events/EvEventArguments.h"
 #include "core/support/AuditParams.h"
@@ -214,7 +215,8 @@ bool EvArchMgrXML::onMsgDeleteArchiveGroupCopy(std::string& xml) {
 bool EvArchMgrXML::deleteArchiveGroupCopy(App::DeleteStoragePolicyCopyReq*& request) {
     const int policyId = static_cast<int>(request->copy.get().storagePolicyId.get());
     const int copyId = static_cast<int>(request->copy.get().copyId.get());
-    std::string copyName = request->copy.get().copyName.get();
+    // The copy is named as it is stored: the request's name would let the trail name another copy.
+    const std::string copyName = storedCopyName(copyId, request->copy.get().copyName.get());
 
     ArchiveManagerKH manager(nullptr);
     DeleteArchGroupCopyArgs_t args;
@@ -227,11 +229,6 @@ bool EvArchMgrXML::deleteArchiveGroupCopy(App::DeleteStoragePolicyCopyReq*& requ
         m_errorCode = 0x4100001e;
         m_errorText = text;
         return false;
-    }
-    if (copyId >= 1 && copyName.empty()) {
-        char name[1024] = "";
-        m_external.getArchGroupCopyName(copyId, name, nullptr, nullptr);
-        copyName = name;
     }
 
     const ReasonRow* row = reasonRow(ret.reasonCode);

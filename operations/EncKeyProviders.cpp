@@ -17,6 +17,7 @@
 #include "core/EvArchMgrXML.h"
 #include "core/RequestFrame.h"
 #include "core/RequestNumbers.h"
+#include "core/StoredNames.h"
 #include "core/support/AuditParams.h"
 #include "core/support/TwEntityType.h"
 #include "core/util/SecretMask.h"
@@ -130,6 +131,32 @@ bool auditProvider(EvArchMgrXML& handler, const char* tag, int operation, const 
     addAuditParam(handler.m_audit, handler.m_eventMessage, 0x55000598, name.c_str());
     for (int flag : flags) addAuditParam(handler.m_audit, handler.m_eventMessage, flag);
     return changeRecordWritten(handler, handler.m_audit.guiAudit(0), tag);
+}
+
+// Each passphrase client that the request names by id and by name named as it is stored: the properties
+// kept with the provider and the request that its record carries name the client the passphrase goes to.
+void nameClientsAsStored(App::EncKeyProvider& provider) {
+    if (!provider.properties.isSet()) return;
+    for (App::PassphraseClient& client : provider.properties.edit().passphraseClients.edit()) {
+        TwEntities::ClientEntity& ref = client.client.edit();
+        if (ref.clientId.isSet() && ref.clientName.isSet())
+            ref.clientName.set(storedClientName(ref.clientId.get(), ref.clientName.get()));
+    }
+}
+
+// The provider's name as it is stored, read by its id (the user's list of providers, which shows the user
+// every provider that the user may change); `fallback` when it is not there. A record, an alert or an
+// answer names the provider that the change is made to, whatever name the request gives beside its id.
+std::string storedProviderName(EvArchMgrXML& handler, int providerId, const std::string& fallback) {
+    ArchGetEncKeyProvider list(handler.m_tran);
+    list.setValues(static_cast<int>(handler.m_userId), providerId, 0, 0);
+    if (getOneRow(&list, false, -1, 0) != 0 || list.getDataPtr()->o_keyProvidersXml == nullptr) return fallback;
+    App::GetEncKeyProvidersResp providers;
+    if (providers.unserialize(list.getDataPtr()->o_keyProvidersXml) != 0) return fallback;
+    for (const App::EncKeyProvider& provider : providers.keyProviders.get())
+        if (provider.keyProvider.get().keyProviderId.get() == providerId)
+            return provider.keyProvider.get().keyProviderName.get();
+    return fallback;
 }
 
 }  // namespace
@@ -254,8 +281,6 @@ bool EvArchMgrXML::onMsgAddEncKeyProvider(std::string& xml) {
         return false;
     }
     readHeader(*this, request.header);
-    // What the audit keeps of the request: its text with every secret masked.
-    const std::string auditedRequest = maskedText(request);
     ExportPassphraseArgs_t args;
     struct Wipe {
         ExportPassphraseArgs_t& a;
@@ -282,6 +307,9 @@ bool EvArchMgrXML::onMsgAddEncKeyProvider(std::string& xml) {
     }
     BoundedNumbers numbers;
     App::EncKeyProvider& provider = request.provider.edit();
+    nameClientsAsStored(provider);
+    // What the audit keeps of the request: its text with every secret masked.
+    const std::string auditedRequest = maskedText(request);
     const int type = numbers.read(provider.providerType, "provider/providerType");
     const int encType = numbers.read(provider.encryptionType, "provider/encryptionType");
     const int keyLength = numbers.read(provider.keyLength, "provider/keyLength");
@@ -379,7 +407,7 @@ bool EvArchMgrXML::onMsgDeleteEncKeyProvider(std::string& xml) {
         return false;
     }
     const TwEntities::KeyProviderEntity& ref = request.keyProvider.get();
-    const std::string name = ref.keyProviderName.get();
+    std::string name = ref.keyProviderName.get();
     if (ref.keyProviderId.get() < 1 || ref.keyProviderId.get() > INT32_MAX) {
         m_event.Error(kTag, "Error: Invalid key provider [%s]", name.c_str());
         setError(*this, kBadProvider, name);
@@ -391,6 +419,7 @@ bool EvArchMgrXML::onMsgDeleteEncKeyProvider(std::string& xml) {
         dumpResponse(xml, nullptr);
         return false;
     }
+    name = storedProviderName(*this, providerId, name);
     ArchDeleteEncKeyProvider procedure(m_tran);
     procedure.setValues(providerId, m_localeId);
     if (int rc = getOneRow(&procedure, false, -1, 0)) {
@@ -454,10 +483,9 @@ bool EvArchMgrXML::onMsgModifyEncKeyProvider(std::string& xml) {
         writeKeyProviderResponse(*this, xml, "");
         return false;
     }
-    const std::string auditedRequest = maskedText(request);
     App::EncKeyProvider& provider = request.provider.edit();
     const TwEntities::KeyProviderEntity& ref = provider.keyProvider.get();
-    const std::string name = ref.keyProviderName.get();
+    std::string name = ref.keyProviderName.get();
     if (ref.keyProviderId.get() < 1 || ref.keyProviderId.get() > INT32_MAX) {
         m_event.Error(kTag, "Error: Invalid key provider [%s]", name.c_str());
         setError(*this, kBadProvider, name);
@@ -474,6 +502,11 @@ bool EvArchMgrXML::onMsgModifyEncKeyProvider(std::string& xml) {
         writeKeyProviderResponse(*this, xml, "");
         return false;
     }
+    // The records name the provider as it is stored before the change, and so does the request they carry.
+    name = storedProviderName(*this, providerId, name);
+    provider.keyProvider.edit().keyProviderName.set(name);
+    nameClientsAsStored(provider);
+    const std::string auditedRequest = maskedText(request);
     const App::EncKeyProviderProperties& props = provider.properties.get();
     for (const auto& [path, role] : {std::pair{props.certFilePath.get(), "certificate file"},
                                      std::pair{props.keyFilePath.get(), "certificate key file"},

@@ -6,6 +6,7 @@
 #include "core/EvArchMgrXML.h"
 #include "core/PermissionTest.h"
 #include "core/RequestFrame.h"
+#include "core/StoredNames.h"
 #include "core/RequestNumbers.h"
 #include "core/events/EvMessageContainer.h"
 #include "core/support/AuditParams.h"
@@ -21,9 +22,11 @@
 namespace operations {
 
 MediaFullResult markCopyMediaFull(unsigned long long userId, long long localeId, long long policyId,
-                                  long long copyId, const std::string& copyName, bool silo,
+                                  long long copyId, const std::string& givenCopyName, bool silo,
                                   int recordEntityType) {
     static constexpr const char* kTag = "EvArchMgrXML::markMediaFull";
+    // The record and the alert name the copy as it is stored, whatever name the request gives.
+    const std::string copyName = requestframe::storedCopyName(copyId, givenCopyName);
     EvEvent log;
     const char* word = silo ? "SILO" : "";
     MediaFullResult result;

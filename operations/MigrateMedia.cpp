@@ -13,6 +13,7 @@
 #include "core/DataPathRecord.h"
 #include "core/EvArchMgrXML.h"
 #include "core/RequestFrame.h"
+#include "core/StoredNames.h"
 #include "core/RequestNumbers.h"
 #include "core/events/EvMessageContainer.h"
 #include "core/support/AuditParams.h"
@@ -127,8 +128,11 @@ bool pinsMoved(EvArchMgrXML& handler, int from, int to) {
 
 }  // namespace
 
-MigrateOutcome migrateCopyMedia(EvArchMgrXML& handler, const MigrateMediaRequest& request,
+MigrateOutcome migrateCopyMedia(EvArchMgrXML& handler, const MigrateMediaRequest& given,
                                 std::string& alertLine) {
+    // The record, the alert and the answer name the copy as it is stored, whatever name the request gives.
+    MigrateMediaRequest request = given;
+    request.copyName = requestframe::storedCopyName(given.copyId, given.copyName);
     const int copyId = static_cast<int>(request.copyId);
     handler.m_event.Debug(kTag, "Start migrating media for storage policy copy [%s].",
                           request.copyName.c_str());

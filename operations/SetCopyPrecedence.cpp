@@ -5,6 +5,7 @@
 
 #include "core/EvArchMgrXML.h"
 #include "core/RequestFrame.h"
+#include "core/StoredNames.h"
 #include "core/RequestNumbers.h"
 #include "core/support/ChangeAlert.h"
 #include "messages/App/ChangeStoragePolicyCopyPrecedenceReq.h"
@@ -27,7 +28,8 @@ bool EvArchMgrXML::onMsgSetArchiveGroupCopyPrecedence(std::string& xml) {
     startChangeAlert(m_alert, m_userId);
     const long long policyId = request.storagePolicy.get().storagePolicyId.get();
     applyRequestZonera(*this, request.zonera, policyId, 0);
-    m_alert.setStorPolicyId(policyId, request.storagePolicy.get().storagePolicyName.get().c_str());
+    m_alert.setStorPolicyId(
+        policyId, storedPolicyName(policyId, request.storagePolicy.get().storagePolicyName.get()).c_str());
 
     std::vector<operations::PrecedencePair> pairs;
     for (const App::StoragePolicyCopyPrecedence& item : request.precedences.get())

@@ -2,9 +2,12 @@
 // then the links of the new copies to the global policy the request names or the copy's own deduplication
 // stores, the storage pool's client group, the dependent copy in the response and the alert. What follows
 // the commit never undoes it: a step that fails there is a warning on the created policy.
+#include <utility>
+
 #include "Db/Proc/ArchGetDependentCopyListByEntity.h"
 #include "Db/Tbl/archGroup.h"
 #include "core/ChangeRecord.h"
+#include "core/StoredNames.h"
 #include "core/support/AuditParams.h"
 #include "core/support/ChangeAlert.h"
 #include "policies/CreateArchiveGroup.h"
@@ -77,9 +80,12 @@ bool associateClientGroup(PolicyCreation& work) {
     if (!(work.dedupeFlags & kDedupeStoragePool) || group.clientGroupName.get().empty() ||
         group.clientGroupId.get() <= 0)
         return true;
+    // The record names the group as it is stored.
+    const std::string groupName = requestframe::storedClientGroupName(
+        work.policyId, group.clientGroupId.get(), group.clientGroupName.get());
     if (work.handler.AssociateClientGroupToStoragePool(static_cast<int>(work.policyId),
-                                                       static_cast<int>(group.clientGroupId.get()),
-                                                       group.clientGroupName.get(), true, nullptr))
+                                                       static_cast<int>(group.clientGroupId.get()), groupName,
+                                                       true, nullptr))
         return true;
     work.log("Failed to associate Client Group with Storage Pool.");
     return false;
@@ -112,14 +118,22 @@ bool auditCreation(PolicyCreation& work) {
     audit.setGUIAuditOperation(kPolicyCreatedAudit, static_cast<std::int32_t>(work.handler.m_userId));
     addAuditParam(audit, message, 0x5500001A, work.policyName.c_str());
     addAuditParam(audit, message, 0x5500001B, work.copyName.c_str());
-    if (request.incrementalPolicy.get().storagePolicyId.get() > 0)
-        addAuditParam(audit, message, 0x55000023,
-                      request.incrementalPolicy.get().storagePolicyName.get().c_str());
-    if (request.logPolicy.get().storagePolicyId.get() > 0)
-        addAuditParam(audit, message, 0x550006D8, request.logPolicy.get().storagePolicyName.get().c_str());
+    // The linked policies are named as they are stored.
+    for (const auto& [linked, messageId] : {std::pair{&request.incrementalPolicy.get(), 0x55000023},
+                                            std::pair{&request.logPolicy.get(), 0x550006D8}})
+        if (linked->storagePolicyId.get() > 0)
+            addAuditParam(
+                audit, message, messageId,
+                requestframe::storedPolicyName(linked->storagePolicyId.get(), linked->storagePolicyName.get())
+                    .c_str());
     if (ownStorage) {
-        addAuditParam(audit, message, 0x550000BF, work.copy.library.get().libraryName.get().c_str());
-        addAuditParam(audit, message, 0x550000C3, work.copy.zorozUdede.get().clientName.get().c_str());
+        const auto& library = work.copy.library.get();
+        const auto& zorozUdede = work.copy.zorozUdede.get();
+        addAuditParam(
+            audit, message, 0x550000BF,
+            requestframe::storedLibraryName(library.libraryId.get(), library.libraryName.get()).c_str());
+        // The media agent is named by the host name that the request frame read for its id.
+        addAuditParam(audit, message, 0x550000C3, zorozUdede.clientName.get().c_str());
     }
     if (!(work.dedupeFlags & kDedupeGlobalPolicy) && !work.copyArgs.keyProviderName.empty())
         addAuditParam(audit, message, 0x55000595, work.copyArgs.keyProviderName.c_str());

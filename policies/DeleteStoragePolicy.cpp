@@ -64,7 +64,8 @@ bool associationRefusal(EvArchMgrXML& handler, const std::string& associationsXm
     App::Associations associations;
     if (associationsXml.empty() || associations.unserialize(associationsXml) != 0)
         return simpleRefusal(handler, 0x5000008a);
-    setError(handler, 0x5000010e, deletions::refusalList(handler.m_localeId, associations.associations.get()));
+    setError(handler, 0x5000010e,
+             deletions::refusalList(handler.m_localeId, associations.associations.get()));
     handler.m_event.Error(kWorker, "%s", handler.m_errorText.c_str());
     return false;
 }
@@ -223,9 +224,13 @@ bool EvArchMgrXML::onMsgDeleteArchiveGroup(std::string& xml) {
 
     startChangeAlert(m_alert, m_userId);
     const int policyId = static_cast<int>(request.storagePolicy.get().storagePolicyId.get());
+    // The policy is named as it is stored: the request's name would let the trail name another policy.
     std::string policyName = request.storagePolicy.get().storagePolicyName.get();
-    if (policyId >= 1 && policyName.empty()) {
-        if (int rc = manager.getArchGroupNameById(policyName, policyId, nullptr); rc != 0) {
+    if (policyId >= 1) {
+        std::string stored;
+        if (int rc = manager.getArchGroupNameById(stored, policyId, nullptr); rc == 0) {
+            policyName = stored;
+        } else if (policyName.empty()) {
             m_event.DebugLvl(1, kTag, "getArchGroupNameById failed for archGroupId [%d], retCode = [%d]",
                              policyId, rc);
             setError(*this, 0x23000db1, std::to_string(policyId));

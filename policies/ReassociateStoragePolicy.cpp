@@ -13,6 +13,7 @@
 #include "core/DbSchema.h"
 #include "core/EvArchMgrXML.h"
 #include "core/RequestFrame.h"
+#include "core/StoredNames.h"
 #include "core/RequestNumbers.h"
 #include "core/events/EvEventArguments.h"
 #include "core/support/AuditParams.h"
@@ -148,8 +149,10 @@ bool EvArchMgrXML::onMsgReassociateArchiveGroup(std::string& xml) {
 
 bool EvArchMgrXML::reassociateArchiveGroup(App::ReassociateStoragePolicyReq*& req) {
     const int oldId = static_cast<int>(req->oldPolicy.get().storagePolicyId.get());
-    const std::string oldName = req->oldPolicy.get().storagePolicyName.get();
     const int newId = static_cast<int>(req->newPolicy.get().storagePolicyId.get());
+    // The record, the events and the answer name both policies as they are stored.
+    const std::string oldName = storedPolicyName(oldId, req->oldPolicy.get().storagePolicyName.get());
+    const std::string newName = storedPolicyName(newId, req->newPolicy.get().storagePolicyName.get());
     // A subclient listed twice is moved once.
     std::vector<unsigned long> listed;
     for (const TwEntities::SubClientEntity& e : req->subclients.get()) {
@@ -185,7 +188,6 @@ bool EvArchMgrXML::reassociateArchiveGroup(App::ReassociateStoragePolicyReq*& re
         return false;
     }
     if (code == kMuchDataToCopy) {
-        const std::string newName = req->newPolicy.get().storagePolicyName.get();
         m_event.Debug(
             kWorker,
             "Operation successful. However, the storage policy [%s] has significant amount of pending data "
@@ -311,7 +313,6 @@ bool EvArchMgrXML::reassociateArchiveGroup(App::ReassociateStoragePolicyReq*& re
     if (commitTransaction() != 0) return moveFailed();
 
     // What follows cannot undo the move: a failure is a warning on the move that was made.
-    const std::string newName = req->newPolicy.get().storagePolicyName.get();
     const std::string done = "The subclients were moved from storage policy [" + oldName +
                              "] to storage policy [" + (newName.empty() ? std::to_string(newId) : newName) +
                              "].";

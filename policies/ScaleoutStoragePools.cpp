@@ -9,6 +9,7 @@
 #include "core/ChangeRecord.h"
 #include "core/EvArchMgrXML.h"
 #include "core/RequestFrame.h"
+#include "core/StoredNames.h"
 #include "core/RequestNumbers.h"
 #include "core/support/AuditParams.h"
 #include "core/support/ChangeAlert.h"
@@ -214,8 +215,8 @@ bool EvArchMgrXML::createScaleoutStoragepool(App::CreateStoragePolicyReq*& req,
 
 bool EvArchMgrXML::updateScaleoutStoragepool(App::UpdateStoragePolicyReq*& req) {
     static constexpr const char* kTag = "EvArchMgrXML::updateScaleoutStoragepool";
-    const std::string poolName = req->storagePolicy.get().storagePolicyName.get();
     const int policyId = static_cast<int>(req->storagePolicy.get().storagePolicyId.get());
+    const std::string poolName = storedPolicyName(policyId, req->storagePolicy.get().storagePolicyName.get());
     const long long operation = req->scaleoutOperation.get();
     // Operations below 2 (create, or no operation at all) are not updates.
     if (operation < 2) {
@@ -374,25 +375,32 @@ bool EvArchMgrXML::onMsgScaleoutStorageDiskOperation(std::string& xml) {
     if (driveId <= 0) return answerError(0x23000db0, driveId);
     if (zorozUdedeId <= 0) return answerError(0x23000c11, zorozUdedeId);
     if (policyId <= 0) return answerError(0x23000db1, policyId);
-    if (poolName.empty()) {
-        ArchiveManagerKH manager(nullptr);
-        const int rc = manager.getArchGroupNameById(poolName, static_cast<int>(policyId), nullptr);
-        if (rc != 0 || poolName.empty()) {
+    // The pool and the media agent are named as they are stored: the request's names only stand in for a
+    // row that cannot be read.
+    {
+        std::string stored;
+        const int rc =
+            ArchiveManagerKH(nullptr).getArchGroupNameById(stored, static_cast<int>(policyId), nullptr);
+        if (rc == 0 && !stored.empty()) {
+            poolName = stored;
+        } else if (poolName.empty()) {
             m_event.DebugLvl(1, kTag, "getArchGroupNameById failed for archGroupId [%d], retCode = [%d]",
                              static_cast<int>(policyId), rc);
             return answerError(0x23000db1, policyId);
         }
     }
-    if (zorozUdedeName.empty()) {
-        const int rc = TWClient(static_cast<int>(zorozUdedeId), nullptr).getName(zorozUdedeName, nullptr);
-        if (rc >= 1) {
-            m_event.DebugLvl(1, kTag, "TWClient failed for ZorozUdede [%d], errorCode = [%d]",
-                             static_cast<int>(zorozUdedeId), rc);
-            return answerError(0x23000c11, zorozUdedeId);
-        }
-        if (zorozUdedeName.empty()) {
-            m_event.DebugLvl(1, kTag, "ZorozUdede not found for ZorozUdede Id : [%d]",
-                             static_cast<int>(zorozUdedeId));
+    {
+        std::string stored;
+        const int rc = TWClient(static_cast<int>(zorozUdedeId), nullptr).getName(stored, nullptr);
+        if (rc < 1 && !stored.empty()) {
+            zorozUdedeName = stored;
+        } else if (zorozUdedeName.empty()) {
+            if (rc >= 1)
+                m_event.DebugLvl(1, kTag, "TWClient failed for ZorozUdede [%d], errorCode = [%d]",
+                                 static_cast<int>(zorozUdedeId), rc);
+            else
+                m_event.DebugLvl(1, kTag, "ZorozUdede not found for ZorozUdede Id : [%d]",
+                                 static_cast<int>(zorozUdedeId));
             return answerError(0x23000c11, zorozUdedeId);
         }
     }

@@ -3,13 +3,13 @@
 #include <memory>
 #include <string>
 
-#include "Db/Tbl/archGroup.h"
 #include "core/ChangeRecord.h"
 #include "core/DbSchema.h"
 #include "core/EvArchMgrXML.h"
 #include "core/NameBounds.h"
 #include "core/PolicyUpdateSteps.h"
 #include "core/RequestFrame.h"
+#include "core/StoredNames.h"
 #include "core/RequestNumbers.h"
 #include "core/support/AuditParams.h"
 #include "core/support/ChangeAlert.h"
@@ -17,6 +17,7 @@
 #include "managers/ArchiveManagerKH.h"
 #include "managers/TWManageDBForJM.h"
 #include "messages/App/UpdateStoragePolicyReq.h"
+#include "rules/BlockSize.h"
 
 using namespace requestframe;
 
@@ -73,7 +74,7 @@ bool EvArchMgrXML::onMsgUpdateArchiveGroup(std::string& xml) {
     m_zoneraId = zoneraOf(request->zonera);
     startChangeAlert(m_alert, m_userId);
     m_alert.setZoneraId(m_zoneraId, nullptr);
-    m_alert.setStorPolicyId(policyId, policyName.c_str());
+    m_alert.setStorPolicyId(policyId, storedPolicyName(policyId, policyName).c_str());
 
     std::string reason;
     if (!holdsPolicyRight(*this, kUpdateRight, policyId, true, reason)) {
@@ -98,10 +99,15 @@ bool EvArchMgrXML::onMsgUpdateArchiveGroup(std::string& xml) {
 
 bool EvArchMgrXML::updateArchiveGroup(App::UpdateStoragePolicyReq*& req) {
     const int policyId = static_cast<int>(req->storagePolicy.get().storagePolicyId.get());
-    const std::string requestName = req->storagePolicy.get().storagePolicyName.get();
+    // The policy and the policies it is linked to are named as they are stored.
+    const std::string requestName =
+        storedPolicyName(policyId, req->storagePolicy.get().storagePolicyName.get());
     std::string newName = req->newName.get();
-    const std::string newIncrementalName = req->incrementalPolicy.get().storagePolicyName.get();
-    const std::string newLogName = req->logPolicy.get().storagePolicyName.get();
+    const std::string newIncrementalName =
+        storedPolicyName(req->incrementalPolicy.get().storagePolicyId.get(),
+                         req->incrementalPolicy.get().storagePolicyName.get());
+    const std::string newLogName = storedPolicyName(req->logPolicy.get().storagePolicyId.get(),
+                                                    req->logPolicy.get().storagePolicyName.get());
 
     if (policyId <= 0) {
         m_event.Error(kWorker, "Invalid storage policy [%s]", requestName.c_str());
@@ -117,16 +123,13 @@ bool EvArchMgrXML::updateArchiveGroup(App::UpdateStoragePolicyReq*& req) {
     if (!nameFits(*this, kWorker, NamedEntity::kStoragePolicy, newName)) return false;
     // The policy's own row is no clash: a request may repeat the name the policy has.
     if (!newName.empty() && newName != requestName) {
-        ArchGroup clash(nullptr);
-        clash.setIsolationType(4);
-        clash.setWhere("name = '%s' AND id <> %d ", newName.c_str(), policyId);
-        if (getOneRow(&clash, false, -1, 0) == 0) {
+        if (policyNameTaken(newName, policyId)) {
             m_event.Error(
                 kWorker,
                 "Failed to change the Storage Policy [%s] name to [%s]. A Storage Policy with the same "
                 "name already exists.",
                 requestName.c_str(), newName.c_str());
-            setError(*this, 0x2300021f, newName);
+            setError(*this, kPolicyNameTaken, newName);
             return false;
         }
     }
@@ -284,11 +287,10 @@ bool EvArchMgrXML::updateArchiveGroup(App::UpdateStoragePolicyReq*& req) {
     args.blockSizeKB = stored.blockSizeKB;
     const long long blockSize = req->dedupeBlockSizeKB.get();
     if (req->dedupeBlockSizeKB.isSet() && static_cast<unsigned long long>(blockSize) != stored.blockSizeKB) {
-        // A 64-bit value is checked whole: cut to an int, 2^32 + 128 would pass as 128.
-        if (blockSize < 32 || blockSize > 1024 || !isValidBlockSize(static_cast<int>(blockSize))) {
+        if (!rules::isDedupeBlockSize(blockSize)) {
             m_event.Error(kWorker, "Invalid sidbBlockSizeKB [%lu] passed for the storage policy [%s]",
                           static_cast<unsigned long>(blockSize), requestName.c_str());
-            setError(*this, 0x23000c12, static_cast<unsigned long>(blockSize));
+            setError(*this, rules::kDedupeBlockSizeRefused, static_cast<unsigned long>(blockSize));
             return false;
         }
         changed.blockSize = true;

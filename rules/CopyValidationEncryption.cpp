@@ -7,6 +7,7 @@
 #include "Db/Tbl/archGroupCopy.h"
 #include "managers/MMLibraryDB.h"
 #include "rules/CopyValidation.h"
+#include "rules/CopyValues.h"
 #include "rules/CopyWordBits.h"
 
 namespace rules {
@@ -14,23 +15,6 @@ namespace rules {
 namespace {
 
 using namespace bits;
-
-// Whether a key length suits a cipher (numbers of the exported table cipherNames).
-bool validKeyLength(int cipher, int keyLength) {
-    switch (cipher) {
-        case 2:  // Blowfish
-        case 3:  // AES
-        case 4:  // Serpent
-        case 5:  // TwoFish
-            return keyLength == 128 || keyLength == 256;
-        case 6:  // 3-DES
-            return keyLength == 192;
-        case 8:  // GOST
-            return keyLength == 256;
-        default:  // Unknown, Old Blowfish, DES
-            return true;
-    }
-}
 
 }  // namespace
 
@@ -88,8 +72,8 @@ bool CopyValidation::lumoraSource() {
 }
 
 bool CopyValidation::encryptionAndGlobalPolicies() {
-    if (m_encType < 0 || m_encType > 8)
-        return refuse(0x23000c0d, fmt("Invalid encType [%d] passed.", m_encType), m_encType);
+    if (!isKnownCipher(m_encType))
+        return refuse(kUnknownCipher, fmt("Invalid encType [%d] passed.", m_encType), m_encType);
 
     const App::CopyEncryption& encryption = m_copy.encryption.get();
     const bool valuesGiven =
@@ -107,7 +91,7 @@ bool CopyValidation::encryptionAndGlobalPolicies() {
                       "encryption");
     if (!validKeyLength(m_encType, m_encKeyLen))
         return refuse(
-            0x23000c0e,
+            kKeyLengthOfCipher,
             fmt("Invalid combination of encType and encKeyLen passed [%d - %d].", m_encType, m_encKeyLen),
             m_encType, m_encKeyLen);
     if ((m_dedupeFlags & kGlobalDedupePolicyCopy) &&
@@ -143,9 +127,9 @@ bool CopyValidation::encryptionAndGlobalPolicies() {
         setCatalogueError(m_handler, 0x23000ba3);
         return false;
     }
-    if ((m_extendedFlags & kUsesGlobalAuxCopyPolicy) && m_copy.isPrimary.isSet() &&
-        m_copy.isPrimary.get() == 1)
-        return refuse(0x23000c06,
+    if (promotesGlobalAuxCopyDependent(m_extendedFlags,
+                                       m_copy.isPrimary.isSet() && m_copy.isPrimary.get() == 1))
+        return refuse(kGlobalAuxCopyDependentPromoted,
                       "Copies dependent on Global Secondary Policy cannot be promoted to primary copy");
 
     // Deduplication turned back on for a GDSP dependent must be on at the GDSP too.

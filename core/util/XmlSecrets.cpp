@@ -148,6 +148,7 @@ std::string maskXmlSecrets(const std::string& xml) {
         reader->setErrorHandler(&writer);
         reader->setLexicalHandler(&writer);
         xercesc::MemBufInputSource input(reinterpret_cast<const XMLByte*>(xml.data()), xml.size(), "logged");
+        input.setCopyBufToStream(false);  // read where it lies, not copied
         reader->parse(input);
     } catch (const Unreadable& failure) {
         return leftOut(out, xml.size(), failure.why);

@@ -21,6 +21,7 @@
 #include <mutex>
 
 #include "db/SqlText.h"
+#include "host/files/FileWithoutWaiting.h"
 #include "host/settings/SettingNumber.h"
 
 namespace archdb {
@@ -213,10 +214,18 @@ std::string fileNamedBy(const std::string& path) {
 
 // The first bytes of the file: how many were read, 0 for an empty file, -1 when it cannot be read.
 long readHeader(const std::string& path, unsigned char (&header)[100]) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return -1;
-    const size_t size = std::fread(header, 1, sizeof header, file);
-    std::fclose(file);
+    // The file was a regular one when tested; should it be a FIFO by now, the open does not wait for it.
+    std::string why;
+    const int fd = openWithoutWaiting(path, O_RDONLY, 0, true, why);
+    if (fd < 0) return -1;
+    size_t size = 0;
+    while (size < sizeof header) {
+        const ssize_t n = ::read(fd, header + size, sizeof header - size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        size += static_cast<size_t>(n);
+    }
+    ::close(fd);
     return static_cast<long>(size);
 }
 

@@ -392,9 +392,12 @@ int ArchiveManagerKH::setPolicyDefaultRows(const SetPrimaryCopyArgs_t& args, boo
     ArchGroupCopy_t copy;
     if (int rc = policyRow(policyId, policy, tran)) return rc;
     if (int rc = copyRow(policyId, copyId, copy, tran)) return rc;
+    // A default snapshot copy is a snapshot copy, and a default copy a backup copy.
     if (snapshot && !copy.isSnapCopy)
         return fail(amresult::kInvalidArgument,
                     "Copy [" + std::string(copy.name) + "] is not a snapshot copy");
+    if (!snapshot && copy.isSnapCopy)
+        return fail(amresult::kInvalidArgument, "Copy [" + std::string(copy.name) + "] is a snapshot copy");
     ArchGroup update(tran);
     update.setWhere("id = %d", policyId);
     int rc = snapshot ? update.rowUpdate("defaultSnapCopy = %d", copyId)

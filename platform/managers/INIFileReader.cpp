@@ -1,8 +1,13 @@
 #include "managers/INIFileReader.h"
 
-#include <fstream>
+#include <sstream>
+
+#include "host/files/FileWithoutWaiting.h"
 
 namespace {
+
+// More than any settings file holds; a longer one is not read.
+constexpr size_t kMaxFileBytes = 1 << 20;
 
 std::string trimmed(const std::string& s) {
     const char* blanks = " \t\r\n";
@@ -27,8 +32,10 @@ bool INIFileReader::setINIFileName(const std::string& fileName) {
     m_fileName = fileName;
     m_sections.clear();
     m_lines.clear();
-    std::ifstream in(fileName);
-    if (!in) return false;
+    // A settings file is a regular file: a FIFO of its name would keep the open or the read waiting.
+    std::string text;
+    if (!readRegularFile(fileName, kMaxFileBytes, text)) return false;
+    std::istringstream in(text);
     std::string line;
     while (std::getline(in, line)) {
         line = trimmed(line);

@@ -288,6 +288,7 @@ int parseMessage(const std::string& xml, XJMessageBase& target, std::string* err
         reader->setErrorHandler(&filler);
         reader->setLexicalHandler(&filler);
         xercesc::MemBufInputSource input(reinterpret_cast<const XMLByte*>(xml.data()), xml.size(), "message");
+        input.setCopyBufToStream(false);  // read where it lies, not copied
         reader->parse(input);
     } catch (const ParseFailure& failure) {
         return fail(err, failure.code, failure.message);

@@ -105,6 +105,8 @@ struct Sequence {
 
 const char* const kCopy1 =
     "SELECT maxMultiplex, isActive, IFNULL(delayedDays, 0) FROM archGroupCopy WHERE id = 1";
+const char* const kCopy2 =
+    "SELECT maxMultiplex, isActive, IFNULL(delayedDays, 0) FROM archGroupCopy WHERE id = 2";
 const char* const kPaths =
     "SELECT DataPathId, CopyId, DrivePoolId, HostClientId FROM MMDataPath ORDER BY DataPathId";
 
@@ -141,18 +143,29 @@ std::vector<Sequence> sequences() {
          {},
          kCopy1,
          {"1|1|0"}},
+        // A secondary copy may be disabled; the primary copy may not (as the XML update refuses it).
         {"UpdateOfMultiplexingActiveAndDelay",
          "",
          nullptr,
          0,
-         updateRecords(1, "Primary", {{32, 0}}, "record 8459 int 4\nrecord 8131 int 3\n"),
+         updateRecords(2, "Offsite", {{32, 0}}, "record 8459 int 4\nrecord 8131 int 3\n"),
          true,
          {},
-         {updated +
+         {"7 2 '': Updated synchronous storage policy copy [Offsite].\n"
           "Multiplexing factor was changed from [1] to [4].\nAux copy delay days changed from 0 to 3.\n"
           "'Active' flag was off.\n"},
-         kCopy1,
+         kCopy2,
          {"4|0|3"}},
+        {"PrimaryCopyDisabledIsRefused",
+         "",
+         nullptr,
+         0,
+         updateRecords(1, "Primary", {{32, 0}}, "record 8459 int 4\nrecord 8131 int 3\n"),
+         false,
+         {"status 0: 0x23000ccb [Primary] [Daily backups]"},
+         {},
+         kCopy1,
+         {"1|1|0"}},
         {"Operation67UpdatesAlike",
          "",
          nullptr,
@@ -259,17 +272,19 @@ std::vector<Sequence> sequences() {
         maEastAddition("AddedDataPathNeedsItsMediaAgentsRight", "00000000"),
         maEastAddition("AddedDataPathWithIdBelowZeroNeedsItsMediaAgentsRight", "ffffffff"),
         // Only a backup copy (kind 0) or a snapshot copy (1) is promoted: kind 2 makes no primary.
-        {"CopyOfKindTwoIsNotPromoted",
+        // A promotion to a kind that is not the copy's own is refused, and nothing else is changed.
+        {"PromotionToKindTwoIsRefused",
          "",
          nullptr,
          0,
          updateRecords(2, "Offsite", {{20, 1}, {24, 2}}, "record 8131 int 5\n"),
-         true,
+         false,
+         {"status 0: Copy [Offsite] is not a snapshot copy: it cannot become the default snapshot copy of "
+          "storage policy [Daily backups]."},
          {},
-         {"7 2 '': Updated synchronous storage policy copy [Offsite].\nAux copy delay days changed "
-          "from 0 to 5.\n"},
-         "SELECT defaultCopy, IFNULL(defaultSnapCopy, 0) FROM archGroup WHERE id = 2",
-         {"1|0"}},
+         "SELECT defaultCopy, IFNULL(defaultSnapCopy, 0), (SELECT IFNULL(delayedDays, 0) FROM archGroupCopy "
+         "WHERE id = 2) FROM archGroup WHERE id = 2",
+         {"1|0|0"}},
         // A new source copy of 0 is tested against the cloud storage's library too.
         {"SourceCopyZeroOnCloudStorageIsRefused",
          "UPDATE MMLibrary SET LibraryVendor = 'Lumora'",
@@ -443,7 +458,9 @@ TEST_P(ClusterCopyMoveEnds, TheOldVolumeGoesOnlyWithTheCommit) {
             db, [](void* state) { return static_cast<Written*>(state)->node ? 1 : 0; }, &written);
     }
     const Answer answer =
-        sendCopyRequest(updateRecords(1, "Primary", {}, "record 9643 text pool-b\nrecord 9644 text vs2\n"));
+        // Sent as the snapshot copy it is.
+        sendCopyRequest(
+            updateRecords(1, "Primary", {{24, 1}}, "record 9643 text pool-b\nrecord 9644 text vs2\n"));
     sqlite3_commit_hook(db, nullptr, nullptr);
     sqlite3_update_hook(db, nullptr, nullptr);
     EXPECT_EQ(answer.result, c.replies.empty());

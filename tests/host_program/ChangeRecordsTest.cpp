@@ -140,6 +140,7 @@ TEST(ChangeRecordsOfEveryExample, AChangeWhoseRecordCannotBeWrittenIsNotMade) {
                                                                << refused.run.output;
         // A failure: the handler's result, or the error its answer carries.
         EXPECT_TRUE(refused.run.exitCode == 3 || answersAnError(refused.run.output)) << refused.run.output;
+        EXPECT_EQ(refused.brokenState, "") << refused.run.output;
     }
 }
 

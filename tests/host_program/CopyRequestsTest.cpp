@@ -57,7 +57,7 @@ TEST(CopyRequests, ASecondaryCopyIsCreatedAndADataPathAddedOnce) {
               "AuxCopyAlertGB=25\n"
               "AuxCopyAlertHours=168\n"
               "condition | whomId | comment\n"
-              "7 | 1 | Added Synchronous Storage Policy Copy [Third copy].\n\n"
+              "7 | 1 | Added Synchronous Storage Policy Copy [Third copy].\\n\n"  // its line feed escaped
               "COUNT(*)\n"
               "1\n");
 

@@ -92,7 +92,8 @@ TEST_F(CreateStoragePolicyRequest, TheExampleCreatesADeduplicatedDiskPolicyWithE
             " | 0x550000c3 | ma-north.example.lan\n"
             "condition | storPolicyId | comment\n"
             "7 | " +
-            policy + " | Storage Policy added.\n\n");
+            // The comment ends with a line feed, printed escaped: a row is one line.
+            policy + " | Storage Policy added.\\n\n");
 }
 
 // The store the media manager answered for exists: the new copy writes to it, its sub-store lies on the

@@ -151,3 +151,61 @@ TEST_F(InputMemory, AUserNameLongerThanAValueIsNotSent) {
     EXPECT_NE(r.exitCode, 1) << r.output.substr(0, 2000);
     EXPECT_EQ(r.output.rfind("handler result: ", 0), 0u) << r.output.substr(0, 2000);
 }
+
+// Inputs whose memory once grew to tens of times their size, each answered within the ceiling: a request
+// list of two million one-word lines that a line left open refuses (every line's run was made before the
+// first started: 2 MB took 129 MB), a session's record list of one 32 MiB line (copied whole, twice, and
+// split word by word: 16 MiB took 10 s and 124 MB), a request of 1.2 million empty headers sent as user 1
+// (the user written into each, then read by the library at 33 times the file's size), and a header of
+// 5 million `user` elements (a record kept of each one dropped: 63 MB took 533 MB).
+TEST_F(InputMemory, EachShapeIsAnsweredWithinTheCeiling) {
+    const int lines = 2 << 20;
+    std::string list;
+    for (int i = 0; i < lines; ++i) list += "x\n";
+    list += "'open\n";
+    const std::string listFile = dir.writeFile("one-word.list", list).string();
+    const std::string records =
+        dir.writeFile("long-line.records", "record 1 text " + std::string(32 << 20, 'a') + "\n").string();
+    const int headers = 1200000;
+    std::string headersRequest = "<CreateStoragePolicyReq>";
+    for (int i = 0; i < headers; ++i) headersRequest += "<header/>";
+    headersRequest += "</CreateStoragePolicyReq>";
+    const std::string headersFile = dir.writeFile("headers.xml", headersRequest).string();
+    std::string usersRequest = "<CreateStoragePolicyReq><header>";
+    for (int i = 0; i < 5000000; ++i) usersRequest += "<user/>";
+    usersRequest += "</header></CreateStoragePolicyReq>";
+    const std::string usersFile = dir.writeFile("users.xml", usersRequest).string();
+    const size_t written =
+        headersRequest.size() +
+        headers * (std::string("<header><user userId=\"1\" userName=\"admin\"/></header>").size() -
+                   std::string("<header/>").size());
+    struct Shape {
+        std::string name;
+        std::string arguments;  // after --db WORLD, but for a list
+        int exitCode;
+        std::string said;  // the whole output, or how it starts
+    };
+    const Shape shapes[] = {
+        {"a request list", "--request-list " + shellQuoted(listFile), 1,
+         "archmgr: " + listFile + " line " + std::to_string(lines + 1) + ": a quote is left open\n"},
+        {"a record list of one long line",
+         "--user 1 --session 11 --binary onMsgGUIDataArchiveGroup " + shellQuoted(records), 1,
+         "archmgr: " + records + ", message 1: line 1: the records do not fit the message\n"},
+        {"many headers", "--user 1 --xml-request onMsgCreateArchiveGroup " + shellQuoted(headersFile), 1,
+         "archmgr: " + headersFile + " has " + std::to_string(written) +
+             " bytes once the user is written into its 1200000 headers, more than twice its own " +
+             std::to_string(headersRequest.size()) + " bytes, so it is not sent\n"},
+        {"many users in a header", "--user 1 --xml-request onMsgCreateArchiveGroup " + shellQuoted(usersFile),
+         3, "handler result: "},
+    };
+    for (const Shape& shape : shapes) {
+        const ProgramRun r = shape.arguments.rfind("--request-list", 0) == 0
+                                 ? runArchmgr(shape.arguments, dir.path().string(), Stderr::kMerged, kCeiling)
+                                 : runWithin(shape.arguments);
+        EXPECT_EQ(r.exitCode, shape.exitCode) << shape.name << ": " << r.output.substr(0, 2000);
+        if (shape.exitCode == 3)
+            EXPECT_EQ(r.output.rfind(shape.said, 0), 0u) << shape.name << ": " << r.output.substr(0, 2000);
+        else
+            EXPECT_EQ(r.output, shape.said) << shape.name;
+    }
+}

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 
+#include "EntryPoints.h"
 #include "LibraryBytes.h"
 #include "LibraryFile.h"
 #include "ScopedEnv.h"
@@ -178,4 +179,26 @@ TEST(LibraryFile, ASparseFileIsCheckedByWhatItHolds) {
         EXPECT_LE(work.bytesRead, uint64_t{1} << 20) << c.name;
         EXPECT_LE(work.chainLinks, 8u) << c.name;
     }
+}
+
+// One chain of the older hash table passes 65,536 empty symbols, each a page or more from the last, before
+// it reaches the entry points, and every one of the eleven names is looked up through it: each lookup once
+// walked the whole chain, reading a page for each link (a quarter of a million symbols took 31 s). The
+// chain is now followed once for all the names, each symbol read once, and what is read is what is asked
+// for: the links are no more than the symbols the file has, the bytes read no more than the file's size.
+TEST(LibraryFile, TheLookupsFollowEachSymbolOnce) {
+    TempFolder dir;
+    const fs::path file = dir.path() / "long chain.so";
+    const uint64_t symbols = 65536;
+    const uint64_t size = fs::file_size(kMarkerLibraryEntries) + 4096 + symbols * 28;
+    ASSERT_EQ(sparse_library::write(kMarkerLibraryEntries, file, size, sparse_library::Chain::kLongChain),
+              "");
+    // The symbol table and its chain: 24 and 4 bytes a symbol.
+    const uint64_t held = fs::file_size(file) / 28;
+    LibraryCheckWork work;
+    EXPECT_EQ(libraryRefusal(file.string(), kEntryPoints, &work), "");
+    EXPECT_GE(work.chainLinks, symbols);
+    EXPECT_LE(work.chainLinks, held);
+    EXPECT_LE(work.reads, 2 * held + 1000);
+    EXPECT_LE(work.bytesRead, fs::file_size(file));
 }

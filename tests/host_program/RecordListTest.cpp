@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/EvArchMgr.h"
 #include "core/MessageWalker.h"
@@ -164,5 +165,47 @@ TEST(ReplyDescription, ErrorItemShorterThanItsMessageIdDoesNotDecode) {
                       std::string::npos)
                 << text;
         }
+    }
+}
+
+// A hex record is its bytes as pairs of hex digits and nothing else: a pair that strtol would read (a
+// sign, a blank, a run of digits wider than a byte) is refused with its line, not sent as other bytes.
+TEST(RecordList, HexBytesAreTwoHexDigitsEach) {
+    struct Case {
+        const char* value;
+        std::vector<unsigned char> bytes;  // empty: refused, when `refused`
+        bool refused;
+    };
+    const Case cases[] = {
+        {"01ff", {0x01, 0xff}, false},
+        {"0aF0", {0x0a, 0xf0}, false},
+        {"-1-1", {}, true},
+        {"0a-f", {}, true},
+        {" f f", {}, true},
+        {"+1000000", {}, true},
+        {"0xff", {}, true},
+        {"zz", {}, true},
+        {"0g", {}, true},
+        {"0 ", {}, true},
+        {"01f", {}, true},
+    };
+    for (const Case& c : cases) {
+        MessageInfo info;
+        std::string error;
+        const std::string list = "handle 0x1\nrecord 9000 hex " + std::string(c.value) + "\n";
+        if (c.refused) {
+            EXPECT_EQ(parseRecordList(list, info, error), -1) << '[' << c.value << ']';
+            EXPECT_EQ(error, "line 2: bad hex bytes: each byte is two hex digits") << '[' << c.value << ']';
+            continue;
+        }
+        ASSERT_EQ(parseRecordList(list, info, error), 0) << '[' << c.value << "] " << error;
+        char buffer[4104];
+        MessageWalker walker;
+        walker.setBuffer(info.recordArea(), MessageInfo::kRecordAreaSize, buffer, sizeof buffer,
+                         info.recordCount(), false);
+        uint32_t id = 0, length = 0;
+        const char* v = walker.getFirst(&id, &length);
+        ASSERT_NE(v, nullptr) << '[' << c.value << ']';
+        EXPECT_EQ(std::vector<unsigned char>(v, v + length), c.bytes) << '[' << c.value << ']';
     }
 }

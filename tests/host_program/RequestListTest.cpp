@@ -64,11 +64,12 @@ TEST(RequestList, AnswersEachRunApartWithItsOwnStatusAndEnvironment) {
 TEST(RequestList, PrintsEachAnswerAfterItsHeaderNumberedByItsLine) {
     TempFolder dir;
     const std::string list =
-        dir.writeFile("requests.list",
-                      "# comments and blank lines are no runs\n\n--help\n--db " +
-                          shellQuoted((dir.path() / "a.db").string()) + " --sql /no/such/file.sql\n")
+        dir.writeFile("requests.list", "# comments and blank lines are no runs\n\n--help\n--db " +
+                                           shellQuoted((dir.path() / "a.db").string()) +
+                                           " --sql /no/such/file.sql\n")
             .string();
-    const ProgramRun whole = runArchmgr("--request-list " + shellQuoted(list), dir.path().string(), Stderr::kApart);
+    const ProgramRun whole =
+        runArchmgr("--request-list " + shellQuoted(list), dir.path().string(), Stderr::kApart);
     EXPECT_EQ(whole.exitCode, 1) << whole.errors;
     const ProgramRun help = runArchmgr("--help", dir.path().string(), Stderr::kApart);
     const std::string first = "request 3 exit 0 stdout " + std::to_string(help.output.size()) + " stderr 0\n";
@@ -133,4 +134,59 @@ TEST(RequestList, AListThatCannotBeReadRunsNothing) {
         EXPECT_NE(r.errors.find(c.message), std::string::npos) << c.name << ": " << r.errors;
     }
     EXPECT_FALSE(fs::exists(dir.path() / "a.db"));
+}
+
+// The list loads the library that its runs would load once, before the first run, wherever the program
+// finds it: beside the program (a build folder) or in the library folder of an install (bin/../lib). The
+// library here is the marker copy that passes for the archive manager's, whose initializer adds a byte to
+// its marker file at every load; each run then finds it loaded and opens no database with it.
+TEST(RequestList, LoadsTheLibraryOnceBeforeItsRuns) {
+    struct Layout {
+        const char* name;
+        const char* program;     // the program as built for that layout
+        fs::path libraryFolder;  // relative to the program's folder
+    };
+    const Layout layouts[] = {
+        {"build folder", ARCHMGR_BUILT_PROGRAM, "."},
+        {"install", ARCHMGR_INSTALLED_PROGRAM, ARCHMGR_TEST_LIBDIR_FROM_BINDIR},
+    };
+    constexpr int kRuns = 3;
+    for (const Layout& layout : layouts) {
+        TempFolder dir;
+        const fs::path bin = dir.path() / "prefix" / "bin";
+        const fs::path lib = (bin / layout.libraryFolder).lexically_normal();
+        fs::create_directories(bin);
+        fs::create_directories(lib);
+        // The program is a copy, as it finds its library from where it is; the libraries may be links.
+        fs::copy_file(layout.program, bin / "archmgr");
+        fs::create_symlink(ARCHMGR_MARKER_LIBRARY_ENTRIES, lib / "libarchmgr.so");
+        if (!fs::exists(lib / "libarchplatform.so"))
+            fs::create_symlink(ARCHMGR_PLATFORM_LIBRARY, lib / "libarchplatform.so");
+        const fs::path db = dir.path() / "world.db";
+        std::string list;
+        for (int i = 0; i < kRuns; ++i) list += "--db " + shellQuoted(db.string()) + " --list-tables\n";
+        const fs::path listFile = dir.writeFile("runs.list", list);
+        const fs::path marker = dir.path() / "loads";
+        const std::string command = "cd " + shellQuoted(dir.path().string()) +
+                                    " && MARKER_FILE=" + shellQuoted(marker.string()) +
+                                    " ARCHMGR_LOG_DIR=" + shellQuoted(dir.path().string()) + " " +
+                                    shellQuoted((bin / "archmgr").string()) + " --request-list " +
+                                    shellQuoted(listFile.string()) + " 2>&1";
+        FILE* pipe = popen(command.c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        std::string output;
+        char buffer[4096];
+        for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
+        pclose(pipe);
+        // Each run used the library: the marker's open of the database is what refuses it.
+        const std::string said =
+            "archmgr: cannot open database " + db.string() + ": this library opens no database\n";
+        std::string expected;
+        for (int i = 1; i <= kRuns; ++i)
+            expected += "request " + std::to_string(i) + " exit 1 stdout 0 stderr " +
+                        std::to_string(said.size()) + "\n" + said;
+        EXPECT_EQ(output, expected + "3 runs: 3 exited 1\n") << layout.name;
+        EXPECT_EQ(bytesOf(marker), "+")
+            << layout.name << ": the library was loaded " << bytesOf(marker).size() << " times";
+    }
 }

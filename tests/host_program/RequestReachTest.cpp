@@ -236,6 +236,7 @@ TEST(RequestReach, EachHoleFoundIsRefusedAndChangesNothing) {
         const ExampleOutcome& o = outcomes[i];
         EXPECT_EQ(notARefusal(o, c.refusal), "") << c.what << " (user " << c.user << "):\n"
                                                  << o.run.output << o.run.errors;
+        EXPECT_EQ(o.brokenState, "") << c.what << " (user " << c.user << "):\n" << o.run.output;
         if (*c.hidden)
             EXPECT_EQ(o.run.output.find(c.hidden), std::string::npos) << c.what << ":\n" << o.run.output;
     }
@@ -330,6 +331,7 @@ TEST(RequestReach, EveryIntegerBeyond32BitsIsRefusedOrKeptWhole) {
     for (size_t i = 0; i < variants.size(); ++i) {
         const NumberVariant& v = variants[i];
         const ExampleOutcome& o = outcomes[i];
+        EXPECT_EQ(o.brokenState, "") << v.file << " " << v.field << " + 2^32:\n" << o.run.output;
         if (notARefusal(o, kOutOfRange).empty()) continue;
         if (keptWhole(v.field)) {
             EXPECT_TRUE(o.verdict.empty() && o.changed.empty() && !o.audited)
@@ -381,6 +383,7 @@ TEST(RequestReach, ACopyOfAnotherPolicyUnderTheSendersOwnIsRefused) {
                                 o.run.output.find("does not have permission") != std::string::npos))
             why.clear();
         EXPECT_EQ(why, "") << runs[i].file << ":\n" << runs[i].text << "\n" << o.run.output << o.run.errors;
+        EXPECT_EQ(o.brokenState, "") << runs[i].file << ":\n" << o.run.output;
     }
 }
 

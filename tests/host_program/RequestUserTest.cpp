@@ -130,7 +130,8 @@ TEST(RequestUser, AnUnreadableRequestIsLeftAsItIsAndRefused) {
 TEST(RequestUser, ARequestPastItsBoundsIsMeasuredAndNotMade) {
     std::string headers = "<Req>";
     for (int i = 0; i < 3; ++i) headers += "<header/>";
-    headers += "</Req>";
+    // Fields enough that three headers grow it by less than its own size.
+    headers += "<x a=\"" + std::string(200, 'a') + "\"/></Req>";
     const std::string danaHeader = withDana("<header>{dana}</header>");
     const size_t grown = headers.size() + 3 * (danaHeader.size() - std::string("<header/>").size());
     struct BoundCase {

@@ -9,10 +9,12 @@
 #include <sqlite3.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <climits>
+#include <cstddef>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -27,7 +29,10 @@
 #include "LibraryBytes.h"
 #include "SparseLibrary.h"
 #include "TempFolder.h"
+#include "host/files/COdFile.h"
+#include "host/log/EvMessageCatalogue.h"
 #include "host/log/PelgrithLog.h"
+#include "managers/INIFileReader.h"
 
 namespace fs = std::filesystem;
 
@@ -334,6 +339,116 @@ TEST_F(RunInputs, ASettingThatDoesNotReadRefusesTheRun) {
     }
 }
 
+// A file that the platform opens by a name from a setting, or from the current folder, is a regular file or
+// none: a FIFO kept every run that logs, or that needs a catalogue text, waiting in its open for ever. One
+// that is there and is a FIFO, a device or a folder refuses the run with one line naming the setting and the
+// file, as a setting that does not read does, before anything is written: no log, no database.
+TEST_F(RunInputs, AFileASettingNamesThatIsNoRegularFileRefusesTheRun) {
+    const fs::path fifo = dir.path() / "silent.fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    // A log folder whose service log is each of the three.
+    const fs::path fifoLog = dir.path() / "fifo-log", folderLog = dir.path() / "folder-log",
+                   deviceLog = dir.path() / "device-log";
+    for (const fs::path& folder : {fifoLog, folderLog, deviceLog}) fs::create_directories(folder);
+    ASSERT_EQ(mkfifo((fifoLog / "Pelgrith.log").c_str(), 0600), 0);
+    fs::create_directories(folderLog / "Pelgrith.log");
+    fs::create_symlink("/dev/null", deviceLog / "Pelgrith.log");
+    const std::string notRegularLog =
+        "archmgr: the service log {log}/Pelgrith.log is not a regular file (in ARCHMGR_LOG_DIR)";
+    const auto named = [](const std::string& setting, const fs::path& file, const char* what) {
+        return std::tuple{setting + " " + what, setting + "=" + shellQuoted(file.string()),
+                          "archmgr: " + setting + " names " + file.string() + ", which is not a " +
+                              (setting == "ARCHMGR_LOG_DIR" ? "folder" : "regular file")};
+    };
+    const auto logIn = [&](const fs::path& folder, const char* what) {
+        return std::tuple{std::string("service log ") + what,
+                          "ARCHMGR_LOG_DIR=" + shellQuoted(folder.string()),
+                          substitute(notRegularLog, "{log}", folder.string())};
+    };
+    const std::tuple<std::string, std::string, std::string> cases[] = {
+        logIn(fifoLog, "a FIFO"),
+        logIn(folderLog, "a folder"),
+        logIn(deviceLog, "a device"),
+        // Without the setting, the service log is the current folder's.
+        {"service log a FIFO in the current folder",
+         "env -u ARCHMGR_LOG_DIR sh -c 'cd \"$0\" && exec \"$@\"' " + shellQuoted(fifoLog.string()),
+         "archmgr: the service log ./Pelgrith.log is not a regular file (in the current folder, as "
+         "ARCHMGR_LOG_DIR is not set)"},
+        named("ARCHMGR_LOG_DIR", fifo, "a FIFO"),
+        named("ARCHMGR_CATALOGUE", fifo, "a FIFO"),
+        named("ARCHMGR_CATALOGUE", folderLog, "a folder"),
+        named("ARCHMGR_CATALOGUE", "/dev/zero", "a device"),
+        named("AWS_SHARED_CREDENTIALS_FILE", fifo, "a FIFO"),
+    };
+    for (const auto& [name, settings, message] : cases)
+        for (const char* arguments : {"--db {fresh} --list-tables",
+                                      "--db {world} --user 1 --xml-request onMsgCreateArchiveGroupCopy "
+                                      "{examples}/copies/onMsgCreateArchiveGroupCopy.xml"}) {
+            const ProgramRun r = run(arguments, settings);
+            EXPECT_EQ(r.exitCode, 2) << name << ", " << arguments << ": " << r.output;
+            EXPECT_EQ(r.output, message + "\n") << name << ", " << arguments;
+            expectNoDatabaseTouched(name);
+            EXPECT_FALSE(fs::exists(dir.path() / "Pelgrith.log")) << name << ": the run logged";
+        }
+    EXPECT_TRUE(fs::is_empty(folderLog / "Pelgrith.log"));
+
+    // A regular catalogue and log, and a log folder yet to be made, run.
+    const ProgramRun r = run("--db {world} --list-tables",
+                             "ARCHMGR_CATALOGUE=" + shellQuoted(dir.writeFile("own.cat", "").string()) +
+                                 " ARCHMGR_LOG_DIR=" + shellQuoted((dir.path() / "new-log").string()));
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+}
+
+// A name that was a regular file when the run began may be a FIFO by the time the platform opens it: the
+// open does not wait for it either, and the file is not used. Each open is made in a child of the test
+// that a timer ends, should it wait.
+TEST_F(RunInputs, ThePlatformOpensAFileByNameWithoutWaiting) {
+    const fs::path fifo = dir.path() / "swapped.fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    // The service log is a name in its folder.
+    const fs::path logFolder = dir.path() / "log";
+    fs::create_directories(logFolder);
+    ASSERT_EQ(mkfifo((logFolder / "Pelgrith.log").c_str(), 0600), 0);
+    const std::vector<fs::path> otherFiles = {fifo, "/dev/zero", dir.path()};
+    struct Open {
+        const char* name;
+        std::vector<fs::path> files;
+        bool (*refuses)(const std::string& file);  // true when the file is not used
+    };
+    const Open opens[] = {
+        {"the service log",
+         {logFolder},
+         [](const std::string& folder) {
+             ::setenv("ARCHMGR_LOG_DIR", folder.c_str(), 1);
+             PelgrithLog::write(EvLogSeverity::Error, 0, 0, "test", "a line");
+             return true;
+         }},
+        {"the catalogue", otherFiles,
+         [](const std::string& file) { return !EvMessageCatalogue::load(file).loaded(); }},
+        {"a settings file", otherFiles,
+         [](const std::string& file) { return !INIFileReader().setINIFileName(file); }},
+        {"an export file", otherFiles,
+         [](const std::string& file) {
+             COdFile out;
+             return out.Open(file, O_WRONLY | O_CREAT | O_TRUNC, 0640).IsError();
+         }},
+    };
+    for (const Open& open : opens)
+        for (const fs::path& file : open.files) {
+            const pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                ::alarm(60);
+                _exit(open.refuses(file.string()) ? 0 : 1);
+            }
+            int status = 0;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            EXPECT_TRUE(WIFEXITED(status)) << open.name << " " << file << ": it waited";
+            EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0)
+                << open.name << " " << file << ": used";
+        }
+}
+
 // A library that is not the archive manager's is refused before any of it runs, alone and inside a
 // request list: another build's platform library died at exit (status 139) once loaded beside this one.
 TEST_F(RunInputs, ALibraryWithoutTheEntryPointsIsRefusedBeforeItRuns) {
@@ -375,6 +490,21 @@ TEST_F(RunInputs, ALibraryWithoutTheEntryPointsIsRefusedBeforeItRuns) {
         EXPECT_EQ(r[i].errors, said) << listed[i].arguments;
     }
     expectNoDatabaseTouched("a request list");
+}
+
+// An entry point whose version, read from the file's header, lies where the loader reads nothing it needs
+// (the section table's offset and the three counts after the program header count): "" when none does.
+static std::string hiddenByTheHeader(const LibraryBytes& library) {
+    const auto free = [](uint64_t offset) {
+        return (offset >= offsetof(elf::FileHeader, e_shoff) &&
+                offset < offsetof(elf::FileHeader, e_flags)) ||
+               offset >= offsetof(elf::FileHeader, e_shentsize);
+    };
+    for (const char* name : kEntryPoints)
+        if (const uint64_t at = library.symbolIndex(name) * sizeof(elf::Half);
+            at + sizeof(elf::Half) <= sizeof(elf::FileHeader) && free(at))
+            return name;
+    return "";
 }
 
 // A library is read as the loader will read it, through its program headers. A broken section table, which
@@ -444,13 +574,34 @@ TEST_F(RunInputs, NothingOfARefusedLibraryRuns) {
                      }),
          missing, kMarkerLibraryEntries},
     };
+    // Tables at address 0, which the loader reads from the file's header: the versions, of which the half
+    // of the header at an entry point's index is made a hidden version (in the section table's offset, which
+    // the loader does not read); and a GNU hash table beside the older one, the loader's choice.
+    const std::string hidden = hiddenByTheHeader(LibraryBytes(kMarkerLibraryEntries));
+    ASSERT_NE(hidden, "") << "no entry point's version lies in the header where it can be changed";
+    const Case tablesAtZero[] = {
+        {"versions at 0",
+         [&hidden](LibraryBytes& l) {
+             changeDynamicEntry(DT_VERSYM, [](elf::DynamicEntry& d) { d.d_un.d_ptr = 0; })(l);
+             l.put<elf::Half>(l.symbolIndex(hidden) * sizeof(elf::Half), 0x8002);
+         },
+         "archmgr: the library has no entry point " + hidden, kMarkerLibraryEntries},
+        {"a GNU hash table at 0 beside the older one",
+         changeDynamicEntry(DT_SONAME,
+                            [](elf::DynamicEntry& d) {
+                                d = {DT_GNU_HASH, {0}};
+                            }),
+         unreadable, kMarkerLibraryEntries},
+    };
     struct Row {
         std::string name;
         fs::path file;
         std::string said;
     };
     std::vector<Row> rows;
-    for (const Case& c : copies) {
+    std::vector<Case> cases(std::begin(copies), std::end(copies));
+    cases.insert(cases.end(), std::begin(tablesAtZero), std::end(tablesAtZero));
+    for (const Case& c : cases) {
         LibraryBytes bytes(c.library);
         c.breakage(bytes);
         rows.push_back({c.name, dir.path() / (c.name + ".so"), c.said});
@@ -505,9 +656,12 @@ TEST_F(RunInputs, NothingOfARefusedLibraryRuns) {
     EXPECT_TRUE(fs::exists(ran));
 }
 
-// The message catalogue the library reads is read within its bound too: a catalogue that never ends leaves
-// the run answering with message ids, and says why in the service log.
-TEST_F(RunInputs, ACatalogueWithoutEndIsNotReadOn) {
+// The message catalogue the library reads is read within its bound too: a catalogue past it leaves the run
+// answering with message ids, and says why in the service log.
+TEST_F(RunInputs, ACataloguePastItsBoundIsNotReadOn) {
+    const fs::path catalogue = dir.path() / "large.cat";
+    std::ofstream(catalogue, std::ios::binary).close();
+    fs::resize_file(catalogue, (16 << 20) + 1);
     std::string request = bytesOf(kExampleRequests / "policies/onMsgUpdateArchiveGroup.xml");
     const size_t at = request.find("maxStreams=\"60\"");
     ASSERT_NE(at, std::string::npos);
@@ -515,12 +669,13 @@ TEST_F(RunInputs, ACatalogueWithoutEndIsNotReadOn) {
     const std::string file = dir.writeFile("out-of-range.xml", request).string();
     const ProgramRun r =
         run("--db {world} --user 1 --xml-request onMsgUpdateArchiveGroup " + shellQuoted(file),
-            "ARCHMGR_CATALOGUE=/dev/zero");
+            "ARCHMGR_CATALOGUE=" + shellQuoted(catalogue.string()));
     EXPECT_EQ(r.exitCode, 3) << r.output;
     EXPECT_NE(r.output.find("errorMessage=\"0x23000c1f [4294967297] [maxStreams]\""), std::string::npos)
         << r.output;
     EXPECT_NE(bytesOf(dir.path() / "Pelgrith.log")
-                  .find("Message catalogue [/dev/zero] cannot be read or is longer than 16777216 bytes"),
+                  .find("Message catalogue [" + catalogue.string() +
+                        "] cannot be read or is longer than 16777216 bytes"),
               std::string::npos);
     EXPECT_TRUE(bytesOf(world()) == worldBytes);
 }

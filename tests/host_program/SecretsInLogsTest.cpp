@@ -100,6 +100,7 @@ TEST(SecretsInLogs, NoSecretNestedInASecretElementIsShownAnywhere) {
         EXPECT_EQ(o.run.output.find(kSecretWord), std::string::npos) << o.run.output;
         EXPECT_EQ(o.run.errors.find(kSecretWord), std::string::npos) << o.run.errors;
         EXPECT_EQ(o.records.find(kSecretWord), std::string::npos) << o.records;
+        EXPECT_EQ(o.brokenState, "") << o.run.output;
     }
 }
 

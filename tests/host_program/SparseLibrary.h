@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <numeric>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -24,6 +25,8 @@ enum class Chain {
     kLooping,        // the older hash table: every name's chain goes round two symbols
     kZeros,          // the GNU hash table: every name's chain is of zeros, which never end it
     kZerosToTheEnd,  // the GNU hash table: the chain of zeros ends at the file's last word
+    kLongChain,      // the older hash table: one chain passes every symbol of the hole, each a page or more
+                     // from the last, before it reaches the symbols as built (every name is found)
 };
 
 // Writes the copy of `library` to `file`, of about `size` bytes (the region ends with the tables): "" or
@@ -82,7 +85,7 @@ inline std::string write(const std::filesystem::path& library, const std::filesy
     // the older one two words, one bucket, a word per symbol; for the GNU one four words, a bloom filter of
     // one word (all ones: every name passes it), one bucket, a word per symbol the table counts (all but
     // those built, which are left out of it).
-    const bool gnu = chain != Chain::kLooping;
+    const bool gnu = chain != Chain::kLooping && chain != Chain::kLongChain;
     const uint64_t count =
         gnu ? (region - 28 + 4 * built) / 28 : std::min<uint64_t>((region - 12) / 28, UINT32_MAX);
     const uint64_t table = address + count * sizeof(Symbol);
@@ -100,6 +103,8 @@ inline std::string write(const std::filesystem::path& library, const std::filesy
                  {table + 20, ~0u},
                  {table + 24, static_cast<uint32_t>(built)}};
         if (chain == Chain::kZerosToTheEnd) words.push_back({chainAt + 4 * (count - built - 1), 1});
+    } else if (chain == Chain::kLongChain) {
+        words = {{table, 1}, {table + 4, static_cast<uint32_t>(count)}};
     } else {
         words = {{table, 1},
                  {table + 4, static_cast<uint32_t>(count)},
@@ -144,10 +149,70 @@ inline std::string write(const std::filesystem::path& library, const std::filesy
         out.seekp(static_cast<std::streamoff>(offset + (wordAddress - address)));
         out.write(reinterpret_cast<const char*>(&word), sizeof word);
     }
+    if (chain == Chain::kLongChain) {
+        // The hole's symbols in steps of more than a page's worth, round them all; then those built, in
+        // their order.
+        const uint64_t hole = count - built;
+        uint64_t step = 4096 / sizeof(Symbol) + 1;
+        while (std::gcd(step, hole) != 1) ++step;
+        std::vector<uint32_t> links(count + 1, 0);  // the bucket, then the chain
+        uint64_t at = 0;
+        links[0] = static_cast<uint32_t>(built);
+        for (uint64_t k = 0; k + 1 < hole; ++k) {
+            const uint64_t next = (at + step) % hole;
+            links[1 + built + at] = static_cast<uint32_t>(built + next);
+            at = next;
+        }
+        links[1 + built + at] = 1;
+        for (uint64_t i = 1; i + 1 < built; ++i) links[1 + i] = static_cast<uint32_t>(i + 1);
+        out.seekp(static_cast<std::streamoff>(offset + (table + 8 - address)));
+        out.write(reinterpret_cast<const char*>(links.data()),
+                  static_cast<std::streamsize>(links.size() * sizeof(uint32_t)));
+    }
     out.close();
     if (!out) return "cannot write " + file.string();
     std::filesystem::resize_file(file, offset + used);
     return "";
+}
+
+// Writes the copy of `library` to `file` with the dynamic section's table `tag` at address 0, the file's
+// first byte to the loader: DT_VERSYM reads its versions from the file's header, DT_GNU_HASH its hash table
+// (when the library has none, an entry the loader does without becomes one, beside the older table). ""
+// or why it could not be made.
+inline std::string writeTableAtZero(const std::filesystem::path& library, const std::filesystem::path& file,
+                                    int64_t tag) {
+    using DynamicEntry = ElfW(Dyn);
+    using ProgramHeader = ElfW(Phdr);
+    std::ifstream in(library, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ElfW(Ehdr) header{};
+    if (bytes.size() < sizeof header) return "cannot read " + library.string();
+    std::memcpy(&header, bytes.data(), sizeof header);
+    uint64_t dynamic = 0, dynamicBytes = 0;
+    for (uint64_t i = 0; i < header.e_phnum; ++i) {
+        ProgramHeader segment{};
+        std::memcpy(&segment, bytes.data() + header.e_phoff + i * sizeof segment, sizeof segment);
+        if (segment.p_type == PT_DYNAMIC)
+            std::tie(dynamic, dynamicBytes) = std::pair(segment.p_offset, segment.p_filesz);
+    }
+    uint64_t found = 0, spare = 0;
+    for (uint64_t entry = dynamic; entry + sizeof(DynamicEntry) <= dynamic + dynamicBytes;
+         entry += sizeof(DynamicEntry)) {
+        DynamicEntry d{};
+        std::memcpy(&d, bytes.data() + entry, sizeof d);
+        if (d.d_tag == DT_NULL) break;
+        if (d.d_tag == tag) found = entry;
+        // A name the loader does without when it loads the file by its path.
+        if (d.d_tag == DT_SONAME) spare = entry;
+    }
+    const uint64_t at = found != 0 ? found : spare;
+    if (at == 0) return "no entry to give the tag in " + library.string();
+    const DynamicEntry zero{tag, {0}};
+    std::memcpy(bytes.data() + at, &zero, sizeof zero);
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << bytes;
+    out.close();
+    return out ? "" : "cannot write " + file.string();
 }
 
 }  // namespace sparse_library

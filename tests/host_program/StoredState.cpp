@@ -1,10 +1,17 @@
 #include "StoredState.h"
 
+#include <cstdio>
 #include <set>
 #include <sstream>
 #include <vector>
 
 #include "ExampleRuns.h"
+#include "ScopedEnv.h"
+#include "TempFolder.h"
+#include "core/DbSchema.h"
+#include "db/DbConnection.h"
+#include "host/log/EvDebug.h"
+#include "rules/DataPathParts.h"
 
 namespace {
 
@@ -12,6 +19,17 @@ namespace {
 const char* const kRuleQueries[] = {
     "SELECT 'policy ' || g.id || ' has no default copy of its own' FROM archGroup g WHERE g.id <> 1 AND NOT "
     "EXISTS (SELECT 1 FROM archGroupCopy c WHERE c.id = g.defaultCopy AND c.archGroupId = g.id) ORDER BY "
+    "g.id",
+
+    // A policy's default copy is a backup copy and its default snapshot copy, when it has one, a snapshot
+    // copy, each of its own.
+    "SELECT 'policy ' || g.id || ' has default copy ' || g.defaultCopy || ', a snapshot copy' "
+    "FROM archGroup g JOIN archGroupCopy c ON c.id = g.defaultCopy AND c.archGroupId = g.id "
+    "WHERE g.id <> 1 AND c.isSnapCopy <> 0 ORDER BY g.id",
+
+    "SELECT 'policy ' || g.id || ' has default snapshot copy ' || g.defaultSnapCopy || ', which is not a "
+    "snapshot copy of its own' FROM archGroup g WHERE g.defaultSnapCopy > 0 AND NOT EXISTS (SELECT 1 FROM "
+    "archGroupCopy c WHERE c.id = g.defaultSnapCopy AND c.archGroupId = g.id AND c.isSnapCopy = 1) ORDER BY "
     "g.id",
 
     "SELECT 'copy ' || c.id || ' has no data path' FROM archGroupCopy c WHERE NOT EXISTS (SELECT 1 FROM "
@@ -82,6 +100,47 @@ std::string referenceQuery(const Reference& r) {
     return sql.str();
 }
 
+// The paths whose drive pool and spare group are of one library (the rule above names the others): their
+// library, media agent, drive pool and spare group, each as the library's own data path rule takes them.
+const char* const kPathsOfOneLibrary =
+    "SELECT d.DataPathId, d.HostClientId, d.DrivePoolId, d.SpareGroupId FROM MMDataPath d "
+    "JOIN MMDrivePool p ON p.DrivePoolId = d.DrivePoolId "
+    "JOIN MMMasterPool m ON m.MasterPoolId = p.MasterPoolId "
+    "WHERE d.SpareGroupId = 0 OR EXISTS (SELECT 1 FROM MMSpareGroup s WHERE s.SpareGroupId = d.SpareGroupId "
+    "AND s.LibraryId = m.LibraryId) ORDER BY d.DataPathId;";
+
+// One line for each such path whose parts do not pass that rule, such as a path through another drive
+// pool's media agent. The rule reads the database through the library's own connection, which is closed
+// again; what it logs goes to a folder of its own.
+std::string pathPartBreaks(const std::filesystem::path& db) {
+    const std::string paths = queryRows(db, kPathsOfOneLibrary);
+    if (paths.empty()) return "";
+    TempFolder logs;
+    ScopedEnv logDir("ARCHMGR_LOG_DIR", logs.path().string());
+    std::string error;
+    if (archmgrOpenDatabase(db.c_str(), &error) != 0)
+        return "the library does not open the database: " + error;
+    std::string breaks;
+    std::istringstream rows(paths);
+    for (std::string row; std::getline(rows, row);) {
+        int path = 0, mediaAgent = 0, drivePool = 0, spareGroup = 0;
+        if (std::sscanf(row.c_str(), "%d|%d|%d|%d", &path, &mediaAgent, &drivePool, &spareGroup) != 4) {
+            breaks += "the data path row [" + row + "] does not read\n";
+            continue;
+        }
+        const int library = rules::libraryOfDrivePool(drivePool);
+        EvDebug log;
+        if (rules::dataPathPartsBelong(log, library, mediaAgent, drivePool, spareGroup)) continue;
+        std::ostringstream line;
+        line << "data path " << path << ": library " << library << ", media agent " << mediaAgent
+             << ", drive pool " << drivePool << " and spare group " << spareGroup
+             << " do not pass the data path rule\n";
+        breaks += line.str();
+    }
+    archdb::closeThreadConnection();
+    return breaks;
+}
+
 }  // namespace
 
 std::string storedStateBreaks(const std::filesystem::path& db) {
@@ -89,7 +148,7 @@ std::string storedStateBreaks(const std::filesystem::path& db) {
     for (const Reference& r : kReferences) queries.push_back(referenceQuery(r));
     std::string breaks;
     for (const std::string& query : queries) breaks += queryRows(db, query + ";");
-    return breaks;
+    return breaks + pathPartBreaks(db);
 }
 
 std::string newBreaks(const std::string& before, const std::string& after) {

@@ -1,6 +1,7 @@
 // What every request must leave true of the stored state, whatever it was asked: every policy keeps its
-// default copy, every copy reaches its media by data paths that make sense, and nothing names a policy,
-// copy, data path, key provider, cloud or subclient that is gone.
+// default copy, a backup copy, and a default snapshot copy that is a snapshot copy; every copy reaches its
+// media by data paths whose parts belong together (as the library's own data path rule has them); and
+// nothing names a policy, copy, data path, key provider, cloud or subclient that is gone.
 #pragma once
 
 #include <filesystem>

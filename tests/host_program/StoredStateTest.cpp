@@ -30,6 +30,19 @@ const Case kCases[] = {
      "policy 8 has no default copy of its own\n"},
     {"DefaultCopyOfAnotherPolicy", "UPDATE archGroup SET defaultCopy = 1 WHERE id = 3;",
      "policy 3 has no default copy of its own\n"},
+    // A policy's default copy is a backup copy, and its default snapshot copy a snapshot copy of its own.
+    {"DefaultCopyThatIsASnapshotCopy", "UPDATE archGroupCopy SET isSnapCopy = 1 WHERE id = 3;",
+     "policy 3 has default copy 3, a snapshot copy\n"},
+    {"DefaultSnapshotCopy",
+     "UPDATE archGroupCopy SET isSnapCopy = 1 WHERE id = 4; "
+     "UPDATE archGroup SET defaultSnapCopy = 4 WHERE id = 3;",
+     ""},
+    {"DefaultSnapshotCopyThatIsABackupCopy", "UPDATE archGroup SET defaultSnapCopy = 4 WHERE id = 3;",
+     "policy 3 has default snapshot copy 4, which is not a snapshot copy of its own\n"},
+    {"DefaultSnapshotCopyOfAnotherPolicy",
+     "UPDATE archGroupCopy SET isSnapCopy = 1 WHERE id = 2; "
+     "UPDATE archGroup SET defaultSnapCopy = 2 WHERE id = 3;",
+     "policy 3 has default snapshot copy 2, which is not a snapshot copy of its own\n"},
     {"CopyWithoutDataPath", "DELETE FROM MMDataPath WHERE CopyId = 4;", "copy 4 has no data path\n"},
     {"TwoPathsOnOnePair",
      "INSERT INTO MMDataPath (DataPathId, CopyId, DrivePoolId, HostClientId, Flag, SpareGroupId) VALUES "
@@ -37,6 +50,10 @@ const Case kCases[] = {
      "copy 3 has 2 data paths on drive pool 2 and spare group 1\n"},
     {"SpareGroupOfAnotherLibrary", "UPDATE MMDataPath SET SpareGroupId = 2 WHERE DataPathId = 11;",
      "data path 11: drive pool 1 (library 1) and spare group 2 (library 2) do not belong together\n"},
+    // Drive pool 1 is driven by ma-north (101): a path through ma-south (102) does not reach it.
+    {"PathThroughAnotherPoolsMediaAgent", "UPDATE MMDataPath SET HostClientId = 102 WHERE DataPathId = 11;",
+     "data path 11: library 1, media agent 102, drive pool 1 and spare group 1 do not pass the data path "
+     "rule\n"},
     // A data path may have no spare group.
     {"NoSpareGroup", "UPDATE MMDataPath SET SpareGroupId = 0 WHERE DataPathId = 11;", ""},
     {"SpareGroupThatIsGone", "UPDATE MMDataPath SET SpareGroupId = 77 WHERE DataPathId = 11;",

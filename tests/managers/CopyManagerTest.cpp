@@ -259,9 +259,12 @@ TEST_F(CopyManager, DefaultCopiesAndTheActiveMark) {
     ASSERT_EQ(client.setAGCopyActive(policy, snap, nullptr), 0);
     EXPECT_EQ(queryInt("SELECT isActive FROM archGroupCopy WHERE id = " + std::to_string(snap)), 1);
 
-    // Only a snapshot copy can be the default snapshot copy, and only a copy of the policy its default.
+    // Only a snapshot copy can be the default snapshot copy, only a backup copy the default copy, and only a
+    // copy of the policy its default.
     primaryArgs.copyId = secondary;
     EXPECT_EQ(client.setPrimarySnapCopy(&primaryArgs, nullptr), amresult::kInvalidArgument);
+    primaryArgs.copyId = snap;
+    EXPECT_EQ(client.setPrimaryCopy(&primaryArgs, nullptr), amresult::kInvalidArgument);
     const int other = makeCopy(makePolicy("Other"), "Elsewhere");
     primaryArgs.copyId = other;
     SetPrimaryCopyRet_t primaryRet;

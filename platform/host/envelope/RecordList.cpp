@@ -1,10 +1,10 @@
 #include "host/envelope/RecordList.h"
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
-#include <sstream>
 #include <string_view>
 #include <vector>
 
@@ -22,37 +22,63 @@ bool parseNumber(std::string_view word, long long min, unsigned long long max, l
     return true;
 }
 
-bool parseHex(const std::string& word, std::vector<unsigned char>& bytes) {
+// Each byte is exactly two hex digits, the pairs written together: no sign, blank or 0x prefix.
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+bool parseHex(std::string_view word, std::vector<unsigned char>& bytes) {
     if (word.size() % 2) return false;
     for (size_t i = 0; i < word.size(); i += 2) {
-        char* end = nullptr;
-        const std::string pair = word.substr(i, 2);
-        const long v = std::strtol(pair.c_str(), &end, 16);
-        if (*end) return false;
-        bytes.push_back(static_cast<unsigned char>(v));
+        const int high = hexDigit(word[i]), low = hexDigit(word[i + 1]);
+        if (high < 0 || low < 0) return false;
+        bytes.push_back(static_cast<unsigned char>(high << 4 | low));
     }
     return true;
 }
 
-int parseRecord(std::istringstream& in, MessageInfo& info, std::string& why) {
+// The words of a line as a stream reads them: runs of characters between blanks (any white space), each
+// a view of the line itself.
+class LineWords {
+  public:
+    explicit LineWords(std::string_view line) : m_rest(line) {}
+
+    // The next word; empty past the last.
+    std::string_view next() {
+        size_t at = 0;
+        while (at < m_rest.size() && isBlank(m_rest[at])) ++at;
+        size_t end = at;
+        while (end < m_rest.size() && !isBlank(m_rest[end])) ++end;
+        const std::string_view word = m_rest.substr(at, end - at);
+        m_rest.remove_prefix(end);
+        return word;
+    }
+    // What follows the word read last after one blank, as written.
+    std::string_view restAfterOneBlank() const { return m_rest.empty() ? m_rest : m_rest.substr(1); }
+
+  private:
+    static bool isBlank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+    std::string_view m_rest;
+};
+
+int parseRecord(LineWords& in, MessageInfo& info, std::string& why) {
     long long id = 0;
-    std::string idWord, kind;
-    in >> idWord >> kind;
+    const std::string_view idWord = in.next(), kind = in.next();
     if (!parseNumber(idWord, 0, UINT32_MAX, id)) return why = "bad record id", -1;
     std::vector<unsigned char> value;
-    std::string rest;
     // A text is the rest of the line after one blank, exactly as written.
-    in.get();
-    std::getline(in, rest);
+    const std::string_view rest = kind.empty() ? std::string_view() : in.restAfterOneBlank();
     long long n = 0;
     if (kind == "int" || kind == "int64") {
         // Blanks before the number are spacing, as between the other words of the line. A value may be
         // written signed or as its unsigned bits; anything wider is refused, not cut.
         const bool isInt = kind == "int";
         unsigned long long bits = 0;
-        switch (readWrittenNumber(
-            std::string_view(rest).substr(std::min(rest.find_first_not_of(" \t"), rest.size())),
-            isInt ? INT32_MIN : LLONG_MIN, isInt ? UINT32_MAX : ULLONG_MAX, bits)) {
+        switch (readWrittenNumber(rest.substr(std::min(rest.find_first_not_of(" \t"), rest.size())),
+                                  isInt ? INT32_MIN : LLONG_MIN, isInt ? UINT32_MAX : ULLONG_MAX, bits)) {
             case WrittenNumber::kOk:
                 n = static_cast<long long>(bits);
                 break;
@@ -74,7 +100,7 @@ int parseRecord(std::istringstream& in, MessageInfo& info, std::string& why) {
     } else if (kind == "text") {
         value.assign(rest.begin(), rest.end());
     } else if (kind == "hex") {
-        if (!parseHex(rest, value)) return why = "bad hex bytes", -1;
+        if (!parseHex(rest, value)) return why = "bad hex bytes: each byte is two hex digits", -1;
     } else {
         return why = "a record is int, int64, text or hex", -1;
     }
@@ -85,32 +111,36 @@ int parseRecord(std::istringstream& in, MessageInfo& info, std::string& why) {
 
 }  // namespace
 
-int parseRecordList(const std::string& text, MessageInfo& info, std::string& error, int firstLine) {
-    std::istringstream lines(text);
-    std::string line;
-    for (int number = firstLine; std::getline(lines, line); ++number) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+int parseRecordList(std::string_view text, MessageInfo& info, std::string& error, int firstLine) {
+    // Each line is read where it lies in the text: a line as long as the whole text is not copied.
+    for (int number = firstLine; !text.empty(); ++number) {
+        const size_t end = std::min(text.find('\n'), text.size());
+        std::string_view line = text.substr(0, end);
+        text.remove_prefix(std::min(end + 1, text.size()));
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         const size_t first = line.find_first_not_of(" \t");
         if (first == std::string::npos || line[first] == '#') continue;
-        std::istringstream in(line);
-        std::string word;
-        if (!(in >> word)) continue;
+        LineWords in(line);
+        const std::string_view word = in.next();
+        if (word.empty()) continue;
         std::string why;
         long long a = 0, b = 0;
-        std::string w1, w2;
+        std::string_view w1, w2;
         if (word == "handle") {
-            if (!(in >> w1) || !parseNumber(w1, 0, ULLONG_MAX, a))
+            if ((w1 = in.next()).empty() || !parseNumber(w1, 0, ULLONG_MAX, a))
                 why = "bad handle";
             else
                 info.setRequestHandle(static_cast<uint64_t>(a));
         } else if (word == "locale") {
-            if (!(in >> w1) || !parseNumber(w1, 0, 0xffff, a))
+            if ((w1 = in.next()).empty() || !parseNumber(w1, 0, 0xffff, a))
                 why = "a locale is 0 to 65535";
             else
                 info.setRequestHandle((info.requestHandle() & 0x0000ffffffffffffull) |
                                       (static_cast<uint64_t>(a) << 48));
         } else if (word == "field") {
-            if (!(in >> w1 >> w2) || !parseNumber(w1, 8, MessageInfo::kMessageSize - 4, a) || a % 4 ||
+            w1 = in.next();
+            w2 = in.next();
+            if (w2.empty() || !parseNumber(w1, 8, MessageInfo::kMessageSize - 4, a) || a % 4 ||
                 !parseNumber(w2, INT32_MIN, UINT32_MAX, b))
                 why = "a field is a byte offset from 8, a multiple of 4, and a 32-bit value";
             else
@@ -118,7 +148,7 @@ int parseRecordList(const std::string& text, MessageInfo& info, std::string& err
         } else if (word == "record") {
             parseRecord(in, info, why);
         } else {
-            why = "unknown item '" + word + "'";
+            why = "unknown item '" + std::string(word) + "'";
         }
         if (!why.empty()) {
             error = "line " + std::to_string(number) + ": " + why;

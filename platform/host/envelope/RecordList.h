@@ -7,7 +7,8 @@
 //   record 8010 int 3              a record with a 32-bit value
 //   record 8011 int64 5000000000   a 64-bit value
 //   record 4001 text Daily backups a text, without its NUL: the rest of the line after one blank
-//   record 9000 hex 01ff           raw bytes
+//   record 9000 hex 01ff           raw bytes, each exactly two hex digits (either case), written
+//                                  together: a sign, a blank or 0x is refused with the line's number
 //
 // Numbers are read as on the host program's command line (host/envelope/WrittenNumber.h): decimal, a
 // leading zero included, or hexadecimal after 0x. Each is read within its item's range, a value written
@@ -16,9 +17,10 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 class MessageInfo;
 
 // Fills the envelope's message. 0, or -1 with the line and what is wrong in `error`; the text's first line
 // is numbered `firstLine` (a part of a longer file names the file's line).
-int parseRecordList(const std::string& text, MessageInfo& info, std::string& error, int firstLine = 1);
+int parseRecordList(std::string_view text, MessageInfo& info, std::string& error, int firstLine = 1);

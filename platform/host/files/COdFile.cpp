@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "host/files/FileWithoutWaiting.h"
+
 namespace {
 
 COdError failure(const std::string& what, int error) {
@@ -38,8 +40,11 @@ COdFile::~COdFile() {
 
 COdError COdFile::Open(const std::string& path, int flags, int permissions) {
     if (m_fd >= 0) return COdError(-EBUSY, path + ": a file is already open");
-    const int fd = ::open(path.c_str(), flags | O_CLOEXEC, static_cast<mode_t>(permissions));
-    if (fd < 0) return failure(path, errno);
+    // A file of the platform is a regular file: opening a FIFO would wait for its peer, a device run its
+    // driver.
+    std::string why;
+    const int fd = openWithoutWaiting(path, flags, static_cast<mode_t>(permissions), true, why);
+    if (fd < 0) return COdError(-errno, path + ": " + why);
     m_fd = fd;
     return COdError();
 }

@@ -2,9 +2,10 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
 #include <optional>
 #include <sstream>
+
+#include "host/files/FileWithoutWaiting.h"
 
 namespace {
 
@@ -44,16 +45,9 @@ std::string unescape(const std::string& text) {
 
 EvMessageCatalogue EvMessageCatalogue::load(const std::filesystem::path& path) {
     EvMessageCatalogue catalogue;
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return catalogue;
-    // Read no further than one byte past the bound: a device or a FIFO that never ends is no catalogue.
+    // Only a regular file is a catalogue: a FIFO would keep the open or the read waiting for a writer.
     std::string text;
-    char buffer[65536];
-    while (file.read(buffer, sizeof buffer) || file.gcount() > 0) {
-        text.append(buffer, static_cast<std::size_t>(file.gcount()));
-        if (text.size() > kMaxBytes) return catalogue;
-    }
-    if (file.bad()) return catalogue;
+    if (!readRegularFile(path.string(), kMaxBytes, text)) return catalogue;
     catalogue.m_loaded = true;
     std::istringstream lines(text);
     std::string line;

@@ -15,7 +15,9 @@
 #include <system_error>
 #include <vector>
 
+#include "host/files/FileWithoutWaiting.h"
 #include "host/log/EvLogCapture.h"
+#include "host/log/PrintedLine.h"
 #include "host/settings/SettingNumber.h"
 
 namespace {
@@ -131,7 +133,9 @@ bool openLog(OpenLog& file, const std::filesystem::path& path) {
         if (std::filesystem::create_directories(folder, ec))
             std::filesystem::permissions(folder, kFolderPerms, ec);
     }
-    const int fd = ::open(text.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, kFileMode);
+    // A FIFO of the log's name would keep the open waiting for a reader, and a device or a folder is no log.
+    std::string why;
+    const int fd = openWithoutWaiting(text, O_WRONLY | O_APPEND | O_CREAT, kFileMode, true, why);
     if (fd < 0) return false;
     struct stat opened {};
     if (::fstat(fd, &opened) != 0) {
@@ -204,7 +208,7 @@ void PelgrithLog::write(EvLogSeverity severity, int level, unsigned long eventId
     } else if (s.lastFailedPath != path.string()) {
         // Said once per path, so a missing folder does not flood the console.
         s.lastFailedPath = path.string();
-        std::fprintf(stderr, "archplatform: cannot write the log file %s\n", s.lastFailedPath.c_str());
+        printLine(stderr, "archplatform: cannot write the log file {}", s.lastFailedPath);
         closeLog(s.file);
     }
     for (EvLogCapture* capture : s.captures) capture->append(record);
