@@ -47,10 +47,6 @@ constexpr const char* kNotes =
     "WHERE DataPathId = NEW.dataPathId)); END;";
 constexpr int kTriggers = 5;
 
-// The guard's refusal of the last commit it refused on this thread, and the copy it names.
-thread_local long long t_refusedWith = 0;
-thread_local std::string t_refusedCopy;
-
 archdb::Connection* connection() {
     int code = 0;
     std::string error;
@@ -148,23 +144,8 @@ std::string copyName(archdb::Connection& conn, long long copyId) {
     return name;
 }
 
-int guardCommit(std::string& refusal) {
-    const long long code = dataPathGuardRefusal(refusal);
-    t_refusedWith = code;
-    if (code == 0) return 0;
-    EvDebug().Error(kTag, "The data paths that the transaction leaves break their rule: %s", refusal.c_str());
-    return 1;
-}
-
-// The guard stands before every commit of the process that loads the library.
-const bool kGuardSet = [] {
-    setCommitCheck({&notesBegun, &guardCommit});
-    return true;
-}();
-
-}  // namespace
-
-long long dataPathGuardRefusal(std::string& refusal) {
+// The refusal of the paths the transaction touched, and in `copyNamed` the name of the copy it names.
+long long guardRefusal(std::string& refusal, std::string& copyNamed) {
     archdb::Connection* conn = connection();
     if (!conn) return 0;
     std::vector<std::vector<long long>> copies, pins;
@@ -176,8 +157,8 @@ long long dataPathGuardRefusal(std::string& refusal) {
     for (const std::vector<long long>& copy : copies) {
         const CopyRefusal refused = copyRefusal(*conn, copy[0]);
         if (refused.code == 0) continue;
-        t_refusedCopy = copyName(*conn, copy[0]);
-        refusal = "Copy [" + t_refusedCopy + "] (" + std::to_string(copy[0]) + "): " + refused.why;
+        copyNamed = copyName(*conn, copy[0]);
+        refusal = "Copy [" + copyNamed + "] (" + std::to_string(copy[0]) + "): " + refused.why;
         return refused.code;
     }
     if (!readNumbers(*conn,
@@ -193,11 +174,39 @@ long long dataPathGuardRefusal(std::string& refusal) {
     return 0;
 }
 
+int guardCommit(std::string& refusal) {
+    std::string copy;
+    const long long code = guardRefusal(refusal, copy);
+    // Kept on the thread's connection (the library keeps no thread-local state) for commitFailure.
+    if (archdb::Connection* conn = connection()) {
+        conn->commitRefusal = code;
+        conn->commitRefusalName = std::move(copy);
+    }
+    if (code == 0) return 0;
+    EvDebug().Error(kTag, "The data paths that the transaction leaves break their rule: %s", refusal.c_str());
+    return 1;
+}
+
+// The guard stands before every commit of the process that loads the library.
+const bool kGuardSet = [] {
+    setCommitCheck({&notesBegun, &guardCommit});
+    return true;
+}();
+
+}  // namespace
+
+long long dataPathGuardRefusal(std::string& refusal) {
+    std::string copyNamed;
+    return guardRefusal(refusal, copyNamed);
+}
+
 CommitFailure commitFailure(int rc, long long localeId) {
-    if (rc == DB_ERR_REFUSED && t_refusedWith == kPairTaken)
-        return {kPairTaken, requestframe::catalogueText(kPairTaken, localeId, t_refusedCopy)};
-    if (rc == DB_ERR_REFUSED && t_refusedWith != 0)
-        return {t_refusedWith, requestframe::catalogueText(static_cast<unsigned long>(t_refusedWith), localeId)};
+    const archdb::Connection* conn = rc == DB_ERR_REFUSED ? connection() : nullptr;
+    const long long refusedWith = conn ? conn->commitRefusal : 0;
+    if (refusedWith == kPairTaken)
+        return {kPairTaken, requestframe::catalogueText(kPairTaken, localeId, conn->commitRefusalName)};
+    if (refusedWith != 0)
+        return {refusedWith, requestframe::catalogueText(static_cast<unsigned long>(refusedWith), localeId)};
     return {kChangeRecordError, changeRecordErrorText(localeId)};
 }
 
