@@ -20,7 +20,7 @@ const char* const kTag = "DataPathGuard";
 constexpr long long kInvalidDataPath = 0x23000c09;
 constexpr long long kPairTaken = 0x230006b1;
 constexpr long long kNoDefaultPath = 0x2300068e;
-constexpr int kDefaultPath = 0x1;
+constexpr int kDefaultPath = 0x1, kSiloPath = 0x8;
 
 // The paths and pins written since the transaction began, noted by the connection's own triggers: a path
 // by its id and its copy before and after, a pin by the path it names (and that path's copy, when there is
@@ -109,6 +109,7 @@ CopyRefusal copyRefusal(archdb::Connection& conn, long long copyId) {
     EvDebug log;
     std::set<std::pair<long long, long long>> pairs;
     int defaults = 0;
+    size_t siloPaths = 0;
     for (const std::vector<long long>& path : paths) {
         const int pathId = static_cast<int>(path[0]), drivePoolId = static_cast<int>(path[1]);
         const int clientId = static_cast<int>(path[2]), spareGroupId = static_cast<int>(path[3]);
@@ -124,8 +125,10 @@ CopyRefusal copyRefusal(archdb::Connection& conn, long long copyId) {
                                     std::to_string(drivePoolId) + "] and spare group [" +
                                     std::to_string(spareGroupId) + "]"};
         if (path[4] & kDefaultPath) ++defaults;
+        if (path[4] & kSiloPath) ++siloPaths;
     }
-    if (defaults != 1)
+    // A SILO copy's paths are all SILO data paths, of which none is the default.
+    if (defaults != 1 && !(siloPaths > 0 && siloPaths == paths.size() && defaults == 0))
         return {kNoDefaultPath, std::to_string(defaults) + " default data paths among " +
                                     std::to_string(paths.size())};
     return {};
