@@ -291,7 +291,8 @@ int EvArchMgr::handleChangeCopyFailoverConfig(int policyId, int copyId,
                                            item.spareGroupId, hwCompression, dataPathId, 0, tran);
             if (last == 0)
                 last = failover.setUseHardwareEncryption(dataPathId, item.hardwareEncryption, tran);
-            if (last == -1) return fail(kAddFailed);
+            // Any failure of the addition (a refused commit of its own is not -1) leaves no path to go on with.
+            if (last != 0 || dataPathId <= 0) return fail(kAddFailed);
             added = true;
             newlyAdded.push_back(dataPathId);
             log.Debug(kTag, "New datapath [%d] added for copy [%d]", dataPathId, targetCopyId);

@@ -190,13 +190,20 @@ TEST_F(DataPathChanges, WhatMayPassWhileJobsRunOrForADependentCopy) {
         .spareGroupId.set(2);
     EXPECT_TRUE(handler.addOrModifyDataPaths(2, 2, paths, false, true, 0)) << handler.m_errorText;
 
-    // A dependent copy adds a data path of its destination copy, with the destination's drive settings.
+    // A dependent copy adds a data path of its destination copy, with the destination's drive settings (its
+    // first path, so also its default one).
     execSql("INSERT INTO archGroupCopy (id, archGroupId, name) VALUES (6, 2, 'Dependent')");
     xj::List<App::DataPathProperties> added;
-    App::DataPathProperties& path = request(added, 2, 101, {&Op::add});
+    App::DataPathProperties& path = request(added, 2, 101, {&Op::add, &Op::makePreferred});
     path.spareGroup.edit().spareGroupId.set(2);
     path.hardwareCompression.set(0);
+    // On the handler's transaction, as a request runs it: the copy's paths are checked when it commits.
+    DBtran tran;
+    ASSERT_EQ(tran.startTran(), 0);
+    handler.m_tran = &tran;
     EXPECT_TRUE(handler.addOrModifyDataPaths(2, 6, added, false, false, 2)) << handler.m_errorText;
+    handler.m_tran = nullptr;
+    EXPECT_EQ(tran.commitTran(), 0);
     EXPECT_EQ(path.hardwareCompression.get(), 1);
     EXPECT_EQ(queryInt("SELECT IsHardwareCompressed FROM MMDataPath WHERE CopyId = 6"), 1);
 }
