@@ -45,14 +45,20 @@ class FailoverConfigChange : public ValidationTest {
 TEST_F(FailoverConfigChange, AddingAPreferredActiveDataPathMovesTheMarks) {
     EXPECT_EQ(apply(1, {item(1, 2, 102, 0, CF_ADD | CF_PREFERRED | CF_ACTIVE)}), 0);
     EXPECT_EQ(dataPathsOf(1), "1/101/0/4 2/102/0/7");
-    EXPECT_EQ(auditParamIds(), "5500001a 5500001b 55000304 55000218 55000087 55000218 55000088 55000218");
+    // The record is made from the paths: the new one is recorded as added, its marks with it.
+    EXPECT_EQ(auditParamIds(), "5500001a 5500001b 55000304 55000218");
     EXPECT_EQ(reason.GetMessageID(), 0);
 }
 
 TEST_F(FailoverConfigChange, ARemovalTakesThePinnedSubclientsAlongAndAppliesNothingElse) {
+    // The copy keeps a default path after the removal: a copy without one is refused when it commits.
+    execSql("UPDATE MMDataPath SET Flag = 6 WHERE DataPathId = 1");
+    execSql(
+        "INSERT INTO MMDataPath (DataPathId, CopyId, DrivePoolId, HostClientId, Flag, SpareGroupId) VALUES "
+        "(5, 1, 2, 102, 7, 0)");
     execSql("INSERT INTO APP_AppToDataPath (componentNameId, dataType, dataPathId) VALUES (1, 1, 1)");
     EXPECT_EQ(apply(1, {item(1, 1, 101, 0, CF_REMOVE | CF_ADD | CF_DISABLE)}), 0);
-    EXPECT_EQ(dataPathsOf(1), "");
+    EXPECT_EQ(dataPathsOf(1), "2/102/0/7");
     EXPECT_EQ(queryInt("SELECT COUNT(*) FROM APP_AppToDataPath"), 0);
     EXPECT_EQ(auditParamIds(), "5500001a 5500001b 550002af 55000218");
     // A list of removals gives no regular data path: a warning, not a failure.
@@ -101,9 +107,9 @@ TEST_F(FailoverConfigChange, DriveSettingsAreComparedWithTheDataPath) {
               "4096/256/1");
     EXPECT_EQ(auditParamIds(), "5500001a 5500001b 5500008a 5500008c 5500008d 55000218");
 
-    // Nothing differs: no change, yet the SILO parameter is still written.
+    // Nothing differs: no change, and no record of it.
     EXPECT_EQ(apply(1, {settings}), 0);
-    EXPECT_EQ(auditParamIds(), "5500001a 5500001b 55000218");
+    EXPECT_EQ(queryInt("SELECT COUNT(*) FROM EvAuditRecords"), 1);
 }
 
 TEST_F(FailoverConfigChange, FailuresStopTheCallAndNameTheirReason) {
