@@ -155,9 +155,13 @@ TEST_F(CopyManager, UpdateRefusalsLeaveEveryCopyAsItWas) {
 // to the update worker, which first makes sure that no other path of the copy has that pool and spare group.
 TEST_F(CopyManager, UpdateMovesTheDefaultPathsDrivePoolAndOnlyChecksItsSpareGroup) {
     const std::string copy = std::to_string(secondary);
+    // Drive pools and spare groups of one disk library, so that every path's parts belong together.
     execSql(
-        "INSERT INTO MMDrivePool (DrivePoolId, ClientId) VALUES (1, 101), (2, 102);"
-        "INSERT INTO MMSpareGroup (SpareGroupId, SpareGroupName) VALUES (1, 'first'), (2, 'second')");
+        "INSERT INTO MMLibrary (LibraryId, AliasName, LibraryTypeId) VALUES (1, 'DiskLib', 3);"
+        "INSERT INTO MMMasterPool (MasterPoolId, LibraryId) VALUES (1, 1);"
+        "INSERT INTO MMDrivePool (DrivePoolId, ClientId, MasterPoolId) VALUES (1, 101, 1), (2, 102, 1);"
+        "INSERT INTO MMSpareGroup (SpareGroupId, SpareGroupName, LibraryId) VALUES (1, 'first', 1), "
+        "(2, 'second', 1)");
     const std::string columns =
         "DataPathId, CopyId, DrivePoolId, HostClientId, Flag, SpareGroupId, IsHardwareCompressed";
     execSql("INSERT INTO MMDataPath (" + columns + ") VALUES (1, " + copy + ", 1, 101, 7, 1, 0), (2, " +
