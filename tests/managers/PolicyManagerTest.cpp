@@ -179,6 +179,12 @@ TEST_F(PolicyManager, CloneCopiesThePolicyWithItsCopiesAndTheirSettingsUnderTheN
             " WHERE id = " + std::to_string(secondary));
     execSql("INSERT INTO archAgingRule (copyId, retentionDays, fullCycles) VALUES (" +
             std::to_string(primary) + ", 30, 2)");
+    // A path whose drive pool, media agent and spare group belong together, of one disk library.
+    execSql(
+        "INSERT INTO MMLibrary (LibraryId, AliasName, LibraryTypeId) VALUES (1, 'DiskLib', 3);"
+        "INSERT INTO MMMasterPool (MasterPoolId, LibraryId) VALUES (1, 1);"
+        "INSERT INTO MMDrivePool (DrivePoolId, ClientId, MasterPoolId) VALUES (3, 12, 1);"
+        "INSERT INTO MMSpareGroup (SpareGroupId, SpareGroupName, LibraryId) VALUES (4, 'scratch', 1)");
     execSql("INSERT INTO MMDataPath (CopyId, DrivePoolId, HostClientId, Flag, SpareGroupId) VALUES (" +
             std::to_string(primary) + ", 3, 12, 1, 4)");
 
