@@ -89,13 +89,17 @@ TEST_P(MigrateMediaByEitherEntry, TheCopysDataPathsAfterAFailover) {
         Target target;
         std::vector<std::string> xmlPaths;
         std::vector<std::string> copyRequestPaths;  // empty: as by XML
+        const char* recorded;  // what the record says changed; null: nothing changed, no record
+        const char* copyRequestRecorded = nullptr;  // null: as by XML
     } cases[] = {
-        {"to the drive pool of the other media agent", "", {1, 2, "Primary", 2}, {"2|102|5|1|0"}, {}},
+        {"to the drive pool of the other media agent", "", {1, 2, "Primary", 2}, {"2|102|5|1|0"}, {},
+         " 0x550002af(ma-north|Disk library 1 (ma-north)|Default spare group|Disk library 1) 0x55000218(No) 0x55000304(ma-south|Disk library 1 (ma-south)|Default spare group|Disk library 1) 0x55000218(No)"},
         {"the default path was a SILO one",
          "UPDATE MMDataPath SET Flag = 15 WHERE DataPathId = 2",
          {2, 2, "Offsite", 1},
          {"1|101|13|1|0"},
-         {}},
+         {},
+         " 0x550002af(ma-south|Disk library 1 (ma-south)|Default spare group|Disk library 1) 0x55000218(Yes) 0x55000304(ma-north|Disk library 1 (ma-north)|Default spare group|Disk library 1) 0x55000218(Yes)"},
         {"a NAS drive pool is reached through its NDMP host",
          "INSERT INTO MMDrivePool (DrivePoolId, DrivePoolName, DrivePoolType, ClientId, MasterPoolId, "
          "NDMPHostId) "
@@ -103,28 +107,35 @@ TEST_P(MigrateMediaByEitherEntry, TheCopysDataPathsAfterAFailover) {
          "INSERT INTO MMNDMPHost (NDMPHostId, HostName, ClientId) VALUES (201, 'filer', 201)",
          {4, 3, "Vault", 5},
          {"5|201|5|1|1"},
-         {}},
+         {},
+         " 0x550002af(ma-south|Disk library 1 (ma-south)|Default spare group|Disk library 1) 0x55000218(No) 0x55000304(fileserver|NAS pool|Default spare group|Disk library 1) "
+         "0x55000218(No)"},
         {"the request names the current default: it stays",
          "",
          {3, 3, "Primary", 1},
          {"1|101|7|1|0", "2|102|6|1|0"},
-         {}},
+         {},
+         nullptr},
         {"a copy without data paths",
          "DELETE FROM MMDataPath WHERE CopyId = 5",
          {5, 4, "Primary", 1},
          {"1|101|5|1|0"},
-         {}},
+         {},
+         " 0x55000304(ma-north|Disk library 1 (ma-north)|Default spare group|Disk library 1) 0x55000218(No)"},
         {"no path is flagged the default: none is removed",
          "UPDATE MMDataPath SET Flag = 6 WHERE CopyId = 6",
          {6, 5, "Primary", 2},
          {"1|101|6|1|0", "2|102|5|1|0"},
-         {}},
+         {},
+         " 0x55000304(ma-south|Disk library 1 (ma-south)|Default spare group|Disk library 1) 0x55000218(No)"},
         // Only the copy request reads the copy's own SILO flag.
         {"a SILO copy",
          "UPDATE archGroupCopy SET flags = 524288 WHERE id = 7",
          {7, 6, "Primary", 2},
          {"2|102|5|1|0"},
-         {"2|102|13|1|0"}},
+         {"2|102|13|1|0"},
+         " 0x550002af(ma-north|Disk library 1 (ma-north)|Default spare group|Disk library 1) 0x55000218(No) 0x55000304(ma-south|Disk library 1 (ma-south)|Default spare group|Disk library 1) 0x55000218(No)",
+         " 0x550002af(ma-north|Disk library 1 (ma-north)|Default spare group|Disk library 1) 0x55000218(No) 0x55000304(ma-south|Disk library 1 (ma-south)|Default spare group|Disk library 1) 0x55000218(Yes)"},
     };
     for (const auto& c : cases) {
         if (*c.setup) execSql(c.setup);
@@ -139,14 +150,18 @@ TEST_P(MigrateMediaByEitherEntry, TheCopysDataPathsAfterAFailover) {
         EXPECT_EQ(lastWriteLibrary(c.target.copy), "1") << c.what;
 
         const std::vector<std::string> records = auditRecords(false);
-        ASSERT_EQ(records.size(), recordsBefore + 1) << c.what;
+        ASSERT_EQ(records.size(), recordsBefore + (c.recorded ? 1 : 0)) << c.what;
+        if (!c.recorded) continue;
         const std::string policyName =
             queryText("SELECT name FROM archGroup WHERE id = " + std::to_string(c.target.policy));
         // The XML request records the change on the policy, the copy request on the copy.
         const std::string entity = entry == Entry::kXml ? "17/" + std::to_string(c.target.policy)
                                                         : "18/" + std::to_string(c.target.copy);
         EXPECT_EQ(records.back(), "0x54000010 1 " + entity + ": 0x5500001a(" + policyName + ") 0x5500001b(" +
-                                      c.target.copyName + ")")
+                                      c.target.copyName + ")" +
+                                      (entry == Entry::kCopyRequest && c.copyRequestRecorded
+                                           ? c.copyRequestRecorded
+                                           : c.recorded))
             << c.what;
         EXPECT_EQ(alerts().back(),
                   "7 1 " + std::to_string(c.target.policy) + "/" + std::to_string(c.target.copy) +
