@@ -455,7 +455,10 @@ const std::vector<Case>& cases() {
          0, "", kPathsAndPins,
          "2|2|2|102|7|1\n3|3|1|101|7|1\n4|3|2|102|6|1\n5|4|2|102|7|1\n6|5|2|102|7|1\n7|6|1|101|7|1\n"
          "8|7|1|101|7|1\n9|8|3|101|7|2\n10|8|4|102|6|2\n11|9|1|101|7|1\n21|1|2|102|5|1\n1\n"
-         "0x5500001a|Daily backups\n0x5500001b|Primary\n"},
+         "0x5500001a|Daily backups\n0x5500001b|Primary\n"
+         // What changed: the old default path went and the copy's path of the pair became the default.
+         "0x550002af|ma-north|Disk library 1 (ma-north)|Default spare group|Disk library 1\n0x55000218|No\n"
+         "0x55000087|ma-south|Disk library 1 (ma-south)|Default spare group\n0x55000218|No\n"},
         // A creation makes its own copy: one whose new copy names an existing copy is refused before anything
         // changes, whatever its data path items; and none ends with a copy that has no data path.
         {"CopyCreationNamingCopy2WithARemoval", kCopyCreation, "2",
