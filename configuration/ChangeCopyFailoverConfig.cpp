@@ -26,7 +26,6 @@
 #include "managers/ArchiveManagerKH.h"
 #include "managers/MMDataPathDB.h"
 #include "managers/TWMMDBCopyFailover.h"
-#include "managers/TWMMdrivePoolInfo.h"
 #include "rules/CopyWordBits.h"
 #include "rules/DataPathParts.h"
 #include "rules/DefaultDataPathMove.h"
@@ -69,13 +68,16 @@ int pathNamedByParts(int copyId, const CopyFailoverConfigurationSetItem& item, D
 }
 
 // "" when a removal names one path of the copy by its id and by its drive pool, media agent and spare group:
-// the path whose pinned subclients go is then the path removed. Else why not.
+// the path whose pinned subclients go is then the path removed, `removed`. Else why not.
 std::string removalRefusal(int copyId, TWMMDBCopyFailover& failover,
-                           const CopyFailoverConfigurationSetItem& item, DBtran* tran) {
+                           const CopyFailoverConfigurationSetItem& item, DBtran* tran, int& removed) {
     const int byId = pathNamedById(failover, item, tran);
     const int byParts = pathNamedByParts(copyId, item, tran);
     if (byParts < 0) return "The data paths of the copy cannot be read.";
-    if (byId > 0 && byId == byParts) return "";
+    if (byId > 0 && byId == byParts) {
+        removed = byParts;
+        return "";
+    }
     auto path = [](int id, const char* none) {
         return id > 0 ? "data path [" + std::to_string(id) + "]" : none;
     };
@@ -151,9 +153,9 @@ int EvArchMgr::handleChangeCopyFailoverConfig(int policyId, int copyId,
     for (size_t index = 0; index < items.size(); ++index) {
         const CopyFailoverConfigurationSetItem& item = items[index];
         if (item.flags & CF_REMOVE) {
-            if (const std::string refusal = removalRefusal(copyId, failover, item, tran); !refusal.empty())
+            if (const std::string refusal = removalRefusal(copyId, failover, item, tran, removedPath[index]);
+                !refusal.empty())
                 return refuseUnchanged(refusal);
-            removedPath[index] = pathNamedByParts(copyId, item, tran);
         } else if (!itemPartsBelong(log, failover, item, tran)) {
             log.Error(kTag,
                       "Invalid data path: media agent [%d] drive pool [%d] spare group [%d] library [%d]",

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "configuration/CopyUpdateByMessage.h"
+#include "core/DataPathGuard.h"
 #include "core/EvArchMgr.h"
 #include "core/RequestFrame.h"
 #include "core/events/EvEventArguments.h"
@@ -13,7 +14,6 @@
 #include "host/security/EvSecurityMgr.h"
 #include "host/security/EvSecurityNew.h"
 #include "managers/TWMMlibInfo.h"
-#include "core/DataPathGuard.h"
 
 namespace configrequest {
 

@@ -8,6 +8,7 @@
 #include "configuration/CopyUpdateByMessage.h"
 #include "copies/CopyCreation.h"
 #include "core/ChangeRecord.h"
+#include "core/DataPathGuard.h"
 #include "core/EvArchMgr.h"
 #include "core/RequestFrame.h"
 #include "core/StoredNames.h"
@@ -16,7 +17,6 @@
 #include "managers/IDXSIDBStoreDB.h"
 #include "managers/TWMMdrivePoolInfo.h"
 #include "rules/CopyChangeDescription.h"
-#include "core/DataPathGuard.h"
 
 namespace configrequest {
 
@@ -403,14 +403,11 @@ void CopyUpdateByMessage::describeChanges(CopyChangeDescription& text) {
         const std::string newName =
             requestframe::storedSpareGroupName(r.namedSpareGroupId(), rec.text(4025, 4));
         const std::string libraryName = requestframe::storedLibraryName(r.libraryId(), r.libraryName());
-        char oldName[1024] = "";
-        if (m_movedFromSpareGroupId == m_oldSpareGroupId)
-            std::snprintf(oldName, sizeof oldName, "%s", m_oldSpareGroupName.c_str());
-        else
-            r.frame.m_external.getSpareGroupName(m_movedFromSpareGroupId, oldName, nullptr, nullptr);
-        text.line("Spare Media Group was changed from [%s] to [%s].\n", oldName, newName.c_str());
-        text.param(0x55000045, static_cast<const char*>(oldName), m_oldLibraryName.c_str(), newName.c_str(),
-                   libraryName.c_str());
+        const std::string oldName = m_movedFromSpareGroupId == m_oldSpareGroupId
+                                        ? m_oldSpareGroupName
+                                        : requestframe::storedSpareGroupName(m_movedFromSpareGroupId, "");
+        text.line("Spare Media Group was changed from [%s] to [%s].\n", oldName.c_str(), newName.c_str());
+        text.param(0x55000045, oldName.c_str(), m_oldLibraryName.c_str(), newName.c_str(), libraryName.c_str());
     }
     if (newType == 2) {
         const ArchSelectiveCopy_t sel = before.type == 2 ? m_ret.selectiveCopy : ArchSelectiveCopy_t{};

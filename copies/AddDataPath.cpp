@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "core/DataPathGuard.h"
 #include "core/EvArchMgrXML.h"
 #include "core/RequestFrame.h"
 #include "core/RequestNumbers.h"
@@ -11,7 +12,6 @@
 #include "host/log/EvGetLocText.h"
 #include "managers/TWMMlibInfo.h"
 #include "messages/App/AddDataPathReq.h"
-#include "core/DataPathGuard.h"
 
 namespace {
 

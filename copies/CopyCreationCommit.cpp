@@ -6,11 +6,11 @@
 #include "Db/Proc/ArchSetAuxCopyFallenBehindInfo.h"
 #include "copies/CopyCreation.h"
 #include "copies/CopyCreationBits.h"
+#include "core/DataPathGuard.h"
 #include "core/EvArchMgrXML.h"
 #include "core/RequestFrame.h"
 #include "managers/AMCopyToApplications.h"
 #include "messages/App/CreateStoragePolicyCopyReq.h"
-#include "core/DataPathGuard.h"
 
 namespace copies {
 

@@ -7,11 +7,11 @@
 #include "copies/CopyCreationBits.h"
 #include "copies/CopyUpdate.h"
 #include "core/ChangeRecord.h"
+#include "core/DataPathGuard.h"
 #include "core/EvArchMgrXML.h"
 #include "core/support/ChangeAlert.h"
 #include "messages/App/UpdateStoragePolicyCopyReq.h"
 #include "rules/CopyChangeDescription.h"
-#include "core/DataPathGuard.h"
 
 namespace copies {
 

@@ -2,12 +2,12 @@
 // change record per changed setting, in a fixed order: the general settings, the retention, then the
 // selection window, the copy's options and flags, its associations, its spare group, its selective schedule
 // and its keys.
-#include <cstdio>
 #include <string>
 
 #include "copies/CopyCreationBits.h"
 #include "copies/CopyUpdate.h"
 #include "core/EvArchMgrXML.h"
+#include "core/StoredNames.h"
 #include "managers/IDXSIDBStoreDB.h"
 #include "managers/TWMMdrivePoolInfo.h"
 #include "messages/App/UpdateStoragePolicyCopyReq.h"
@@ -475,14 +475,9 @@ void CopyUpdate::describeWindowFlagsAndAssociations(CopyChangeDescription& text)
     }
     // Only a move of the default data path to another spare group that the update made is a change.
     if (m_movedFromSpareGroupId > 0) {
-        char movedFrom[1024] = "";
-        if (m_movedFromSpareGroupId == m_oldSpareGroup.spareMediaGroupId.get())
-            std::snprintf(movedFrom, sizeof movedFrom, "%s",
-                          std::string(m_oldSpareGroup.spareMediaGroupName.get()).c_str());
-        else
-            h.m_external.getSpareGroupName(static_cast<int>(m_movedFromSpareGroupId), movedFrom, nullptr,
-                                           nullptr);
-        const std::string oldGroup = movedFrom;
+        const std::string oldGroup = m_movedFromSpareGroupId == m_oldSpareGroup.spareMediaGroupId.get()
+                                         ? std::string(m_oldSpareGroup.spareMediaGroupName.get())
+                                         : requestframe::storedSpareGroupName(m_movedFromSpareGroupId, "");
         text.line("Spare Media Group was changed from [%s] to [%s].\n", oldGroup.c_str(),
                   m_requestedSpareGroupName.c_str());
         text.param(0x55000045, oldGroup.c_str(), m_oldLibraryName.c_str(), m_requestedSpareGroupName.c_str(),

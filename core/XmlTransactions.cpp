@@ -1,7 +1,8 @@
 #include "core/EvArchMgrXML.h"
+
+#include "core/DataPathGuard.h"
 #include "core/events/EvEventArguments.h"
 #include "host/log/EvGetLocText.h"
-#include "core/DataPathGuard.h"
 
 bool EvArchMgrXML::startTransaction() {
     if (!m_tran) m_tran = &m_ownTran;

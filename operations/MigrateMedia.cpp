@@ -10,6 +10,7 @@
 #include "Db/Proc/MMS2GetDrivePoolInfo.h"
 #include "Db/Tbl/APP_AppToDataPath.h"
 #include "core/ChangeRecord.h"
+#include "core/DataPathGuard.h"
 #include "core/DataPathRecord.h"
 #include "core/EvArchMgrXML.h"
 #include "core/RequestFrame.h"
@@ -29,7 +30,6 @@
 #include "rules/CopyWordBits.h"
 #include "rules/DataPathParts.h"
 #include "rules/DefaultDataPathMove.h"
-#include "core/DataPathGuard.h"
 
 namespace operations {
 

@@ -7,11 +7,11 @@
 #include "Db/Proc/ArchGetDependentCopyListByEntity.h"
 #include "Db/Tbl/archGroup.h"
 #include "core/ChangeRecord.h"
+#include "core/DataPathGuard.h"
 #include "core/StoredNames.h"
 #include "core/support/AuditParams.h"
 #include "core/support/ChangeAlert.h"
 #include "policies/CreateArchiveGroup.h"
-#include "core/DataPathGuard.h"
 
 namespace createpolicy {
 
