@@ -19,7 +19,7 @@ std::string storedName(long long id, const std::string& given, DBtran* tran,
     if (!bounded || *bounded <= 0) return given;
     char name[1024] = "";
     EvExternal external(0);
-    return (external.*lookUp)(*bounded, name, nullptr, tran) == 0 ? std::string(name) : given;
+    return (external.*lookUp)(*bounded, EvExternal::NameBuffer(name), nullptr, tran) == 0 ? std::string(name) : given;
 }
 
 }  // namespace

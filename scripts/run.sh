@@ -5,9 +5,12 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
 build="${ARCHMGR_BUILD:-$root/build}"
+# CI builds it with warnings as errors, as it does the tests.
+werror=OFF
+[ "${CI:-}" = "true" ] && werror=ON
 launcher=()
 if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE= -DARCHMGR_BENCH=OFF "${launcher[@]}" >/dev/null
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE= -DARCHMGR_BENCH=OFF -DARCHMGR_WERROR="$werror" "${launcher[@]}" >/dev/null
 echo "Building (log: $build/build.log) ..."
 if ! cmake --build "$build" -j"$(nproc)" --target archmgr archmgr_host >"$build/build.log" 2>&1; then
   tail -n 40 "$build/build.log"
