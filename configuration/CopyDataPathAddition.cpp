@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "configuration/CopyUpdateByMessage.h"
-#include "core/DataPathGuard.h"
+#include "core/CommitGuard.h"
 #include "core/EvArchMgr.h"
 #include "core/RequestFrame.h"
 #include "core/events/EvEventArguments.h"

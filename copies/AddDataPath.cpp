@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "core/DataPathGuard.h"
+#include "core/CommitGuard.h"
 #include "core/EvArchMgrXML.h"
 #include "core/RequestFrame.h"
 #include "core/RequestNumbers.h"

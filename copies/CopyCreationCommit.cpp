@@ -6,7 +6,7 @@
 #include "Db/Proc/ArchSetAuxCopyFallenBehindInfo.h"
 #include "copies/CopyCreation.h"
 #include "copies/CopyCreationBits.h"
-#include "core/DataPathGuard.h"
+#include "core/CommitGuard.h"
 #include "core/EvArchMgrXML.h"
 #include "core/RequestFrame.h"
 #include "managers/AMCopyToApplications.h"

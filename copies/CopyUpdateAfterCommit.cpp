@@ -7,7 +7,7 @@
 #include "copies/CopyCreationBits.h"
 #include "copies/CopyUpdate.h"
 #include "core/ChangeRecord.h"
-#include "core/DataPathGuard.h"
+#include "core/CommitGuard.h"
 #include "core/EvArchMgrXML.h"
 #include "core/support/ChangeAlert.h"
 #include "messages/App/UpdateStoragePolicyCopyReq.h"

@@ -1,13 +1,10 @@
 #include "core/DataPathGuard.h"
 
-#include <map>
 #include <set>
 #include <utility>
 #include <vector>
 
-#include "core/ChangeRecord.h"
-#include "core/EvArchMgrXML.h"
-#include "core/RequestFrame.h"
+#include "core/CommitGuard.h"
 #include "db/DBtable.h"
 #include "db/DbConnection.h"
 #include "host/log/EvDebug.h"
@@ -15,10 +12,8 @@
 
 namespace {
 
-const char* const kTag = "DataPathGuard";
-
 constexpr long long kInvalidDataPath = 0x23000c09;
-constexpr long long kPairTaken = 0x230006b1;
+constexpr long long kPairTaken = kDataPathPairTaken;
 constexpr long long kNoDefaultPath = 0x2300068e;
 constexpr int kDefaultPath = 0x1, kSiloPath = 0x8;
 
@@ -27,68 +22,27 @@ constexpr int kDefaultPath = 0x1, kSiloPath = 0x8;
 // one). A path is noted when it is added or removed or when what the guard tests of it changes (its copy,
 // parts or default mark), not when only its settings do. The notes are the transaction's: a rollback takes
 // them back.
-constexpr const char* kNotes =
-    "CREATE TEMP TABLE IF NOT EXISTS data_path_guard_notes(dataPathId INTEGER, copyId INTEGER);"
+const std::vector<const char*> kNotes = {
+    "CREATE TEMP TABLE IF NOT EXISTS data_path_guard_notes(dataPathId INTEGER, copyId INTEGER)",
     "CREATE TEMP TRIGGER IF NOT EXISTS data_path_guard_path_added AFTER INSERT ON main.MMDataPath BEGIN "
-    "INSERT INTO data_path_guard_notes VALUES (NEW.DataPathId, NEW.CopyId); END;"
+    "INSERT INTO data_path_guard_notes VALUES (NEW.DataPathId, NEW.CopyId); END",
     "CREATE TEMP TRIGGER IF NOT EXISTS data_path_guard_path_changed AFTER UPDATE ON main.MMDataPath WHEN "
     "OLD.DataPathId IS NOT NEW.DataPathId OR OLD.CopyId IS NOT NEW.CopyId OR OLD.DrivePoolId IS NOT "
     "NEW.DrivePoolId OR OLD.HostClientId IS NOT NEW.HostClientId OR OLD.SpareGroupId IS NOT NEW.SpareGroupId "
     "OR (OLD.Flag & 1) IS NOT (NEW.Flag & 1) BEGIN "
     "INSERT INTO data_path_guard_notes VALUES (OLD.DataPathId, OLD.CopyId), (NEW.DataPathId, NEW.CopyId); "
-    "END;"
+    "END",
     "CREATE TEMP TRIGGER IF NOT EXISTS data_path_guard_path_removed AFTER DELETE ON main.MMDataPath BEGIN "
-    "INSERT INTO data_path_guard_notes VALUES (OLD.DataPathId, OLD.CopyId); END;"
+    "INSERT INTO data_path_guard_notes VALUES (OLD.DataPathId, OLD.CopyId); END",
     "CREATE TEMP TRIGGER IF NOT EXISTS data_path_guard_pin_added AFTER INSERT ON main.APP_AppToDataPath "
     "BEGIN INSERT INTO data_path_guard_notes VALUES (NEW.dataPathId, (SELECT CopyId FROM main.MMDataPath "
-    "WHERE DataPathId = NEW.dataPathId)); END;"
+    "WHERE DataPathId = NEW.dataPathId)); END",
     "CREATE TEMP TRIGGER IF NOT EXISTS data_path_guard_pin_changed AFTER UPDATE ON main.APP_AppToDataPath "
-    "WHEN OLD.dataPathId IS NOT NEW.dataPathId BEGIN INSERT INTO data_path_guard_notes VALUES (NEW.dataPathId, (SELECT CopyId FROM main.MMDataPath "
-    "WHERE DataPathId = NEW.dataPathId)); END;";
-constexpr int kTriggers = 5;
+    "WHEN OLD.dataPathId IS NOT NEW.dataPathId BEGIN INSERT INTO data_path_guard_notes VALUES "
+    "(NEW.dataPathId, (SELECT CopyId FROM main.MMDataPath WHERE DataPathId = NEW.dataPathId)); END",
+};
 
-archdb::Connection* connection() {
-    int code = 0;
-    std::string error;
-    return archdb::threadConnection(code, error);
-}
-
-// The rows of a query of whole numbers, the `values` parameters bound in order; false when it cannot run
-// (a database without the tables the guard reads has nothing to guard).
-bool readNumbers(archdb::Connection& conn, const std::string& sql, const std::vector<long long>& values,
-                 std::vector<std::vector<long long>>& rows) {
-    sqlite3_stmt* stmt = nullptr;
-    std::string error;
-    if (conn.acquire(sql, &stmt, error) != SQLITE_OK) return false;
-    for (size_t i = 0; i < values.size(); ++i) sqlite3_bind_int64(stmt, static_cast<int>(i + 1), values[i]);
-    int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        std::vector<long long>& row = rows.emplace_back();
-        for (int c = 0; c < sqlite3_column_count(stmt); ++c) row.push_back(sqlite3_column_int64(stmt, c));
-    }
-    sqlite3_reset(stmt);
-    sqlite3_clear_bindings(stmt);
-    conn.release(stmt);
-    return rc == SQLITE_DONE;
-}
-
-void notesBegun() {
-    archdb::Connection* conn = connection();
-    if (!conn) return;
-    std::vector<std::vector<long long>> present;
-    readNumbers(*conn,
-                "SELECT COUNT(*) FROM sqlite_temp_master WHERE type = 'trigger' AND name LIKE "
-                "'data_path_guard_%'",
-                {}, present);
-    // Notes written outside a transaction are no transaction's to guard.
-    std::vector<std::vector<long long>> none;
-    if (!present.empty() && present[0][0] == kTriggers) {
-        readNumbers(*conn, "DELETE FROM temp.data_path_guard_notes", {}, none);
-        return;
-    }
-    std::string error;
-    conn->exec(kNotes, &error);  // a database without the tables has no paths to note
-}
+using commitguard::readNumbers;
 
 // The refusal of one copy's paths: "" when they hold.
 struct CopyRefusal {
@@ -129,15 +83,16 @@ CopyRefusal copyRefusal(archdb::Connection& conn, long long copyId) {
     }
     // A SILO copy's paths are all SILO data paths, of which none is the default.
     if (defaults != 1 && !(siloPaths > 0 && siloPaths == paths.size() && defaults == 0))
-        return {kNoDefaultPath, std::to_string(defaults) + " default data paths among " +
-                                    std::to_string(paths.size())};
+        return {kNoDefaultPath,
+                std::to_string(defaults) + " default data paths among " + std::to_string(paths.size())};
     return {};
 }
 
 std::string copyName(archdb::Connection& conn, long long copyId) {
     sqlite3_stmt* stmt = nullptr;
     std::string error, name;
-    if (conn.acquire("SELECT name FROM main.archGroupCopy WHERE id = ?", &stmt, error) != SQLITE_OK) return name;
+    if (conn.acquire("SELECT name FROM main.archGroupCopy WHERE id = ?", &stmt, error) != SQLITE_OK)
+        return name;
     sqlite3_bind_int64(stmt, 1, copyId);
     if (sqlite3_step(stmt) == SQLITE_ROW && sqlite3_column_text(stmt, 0))
         name = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
@@ -149,13 +104,14 @@ std::string copyName(archdb::Connection& conn, long long copyId) {
 
 // The refusal of the paths the transaction touched, and in `copyNamed` the name of the copy it names.
 long long guardRefusal(std::string& refusal, std::string& copyNamed) {
-    archdb::Connection* conn = connection();
+    archdb::Connection* conn = commitguard::connection();
     if (!conn) return 0;
     std::vector<std::vector<long long>> copies, pins;
-    if (!readNumbers(*conn,
-                     "SELECT DISTINCT copyId FROM temp.data_path_guard_notes WHERE copyId IS NOT NULL ORDER BY "
-                     "copyId",
-                     {}, copies))
+    if (!readNumbers(
+            *conn,
+            "SELECT DISTINCT copyId FROM temp.data_path_guard_notes WHERE copyId IS NOT NULL ORDER BY "
+            "copyId",
+            {}, copies))
         return 0;  // nothing noted: a database without data paths
     for (const std::vector<long long>& copy : copies) {
         const CopyRefusal refused = copyRefusal(*conn, copy[0]);
@@ -164,11 +120,12 @@ long long guardRefusal(std::string& refusal, std::string& copyNamed) {
         refusal = "Copy [" + copyNamed + "] (" + std::to_string(copy[0]) + "): " + refused.why;
         return refused.code;
     }
-    if (!readNumbers(*conn,
-                     "SELECT DISTINCT n.dataPathId FROM temp.data_path_guard_notes n WHERE EXISTS (SELECT 1 FROM "
-                     "main.APP_AppToDataPath p WHERE p.dataPathId = n.dataPathId) AND NOT EXISTS (SELECT 1 "
-                     "FROM main.MMDataPath d WHERE d.DataPathId = n.dataPathId) ORDER BY n.dataPathId",
-                     {}, pins))
+    if (!readNumbers(
+            *conn,
+            "SELECT DISTINCT n.dataPathId FROM temp.data_path_guard_notes n WHERE EXISTS (SELECT 1 FROM "
+            "main.APP_AppToDataPath p WHERE p.dataPathId = n.dataPathId) AND NOT EXISTS (SELECT 1 "
+            "FROM main.MMDataPath d WHERE d.DataPathId = n.dataPathId) ORDER BY n.dataPathId",
+            {}, pins))
         return 0;
     if (!pins.empty()) {
         refusal = "a subclient is pinned to data path [" + std::to_string(pins[0][0]) + "], which is gone";
@@ -177,45 +134,12 @@ long long guardRefusal(std::string& refusal, std::string& copyNamed) {
     return 0;
 }
 
-int guardCommit(std::string& refusal) {
-    std::string copy;
-    const long long code = guardRefusal(refusal, copy);
-    // Kept on the thread's connection (the library keeps no thread-local state) for commitFailure.
-    if (archdb::Connection* conn = connection()) {
-        conn->commitRefusal = code;
-        conn->commitRefusalName = std::move(copy);
-    }
-    if (code == 0) return 0;
-    EvDebug().Error(kTag, "The data paths that the transaction leaves break their rule: %s", refusal.c_str());
-    return 1;
-}
-
-// The guard stands before every commit of the process that loads the library.
-const bool kGuardSet = [] {
-    setCommitCheck({&notesBegun, &guardCommit});
-    return true;
-}();
-
 }  // namespace
 
-long long dataPathGuardRefusal(std::string& refusal) {
-    std::string copyNamed;
+void dataPathNotesBegun(archdb::Connection& conn) {
+    commitguard::beginNotes(conn, "data_path_guard_", kNotes, "data_path_guard_notes");
+}
+
+long long dataPathGuardRefusal(std::string& refusal, std::string& copyNamed) {
     return guardRefusal(refusal, copyNamed);
-}
-
-CommitFailure commitFailure(int rc, long long localeId) {
-    const archdb::Connection* conn = rc == DB_ERR_REFUSED ? connection() : nullptr;
-    const long long refusedWith = conn ? conn->commitRefusal : 0;
-    if (refusedWith == kPairTaken)
-        return {kPairTaken, requestframe::catalogueText(kPairTaken, localeId, conn->commitRefusalName)};
-    if (refusedWith != 0)
-        return {refusedWith, requestframe::catalogueText(static_cast<unsigned long>(refusedWith), localeId)};
-    return {kChangeRecordError, changeRecordErrorText(localeId)};
-}
-
-void setCommitFailure(EvArchMgrXML& handler, int rc) {
-    CommitFailure failure = commitFailure(rc, handler.m_localeId);
-    handler.m_errorCode = failure.code;
-    handler.m_errorText = std::move(failure.text);
-    if (handler.m_errorType == EvArchMgrXML::kWarningOnly) handler.m_errorType = EvArchMgrXML::kErrorSet;
 }

@@ -1,6 +1,6 @@
 #include "core/EvArchMgrXML.h"
 
-#include "core/DataPathGuard.h"
+#include "core/CommitGuard.h"
 #include "core/events/EvEventArguments.h"
 #include "host/log/EvGetLocText.h"
 

@@ -10,7 +10,7 @@
 #include "Db/Proc/MMS2GetDrivePoolInfo.h"
 #include "Db/Tbl/APP_AppToDataPath.h"
 #include "core/ChangeRecord.h"
-#include "core/DataPathGuard.h"
+#include "core/CommitGuard.h"
 #include "core/DataPathRecord.h"
 #include "core/EvArchMgrXML.h"
 #include "core/RequestFrame.h"

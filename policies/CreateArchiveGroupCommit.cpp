@@ -7,7 +7,7 @@
 #include "Db/Proc/ArchGetDependentCopyListByEntity.h"
 #include "Db/Tbl/archGroup.h"
 #include "core/ChangeRecord.h"
-#include "core/DataPathGuard.h"
+#include "core/CommitGuard.h"
 #include "core/StoredNames.h"
 #include "core/support/AuditParams.h"
 #include "core/support/ChangeAlert.h"

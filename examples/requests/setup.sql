@@ -66,8 +66,9 @@ INSERT INTO archGroupCopy (id, archGroupId, copy, name, flags, maxMultiplex, isA
     (2, 2, 2, 'Offsite', 0, 1, 1, 1, 1, 1, 'Second copy through ma-south'),
     (3, 3, 1, 'Primary', 0, 1, 1, 1, 0, 1, 'On the disk library through either media agent'),
     (4, 3, 2, 'Vault', 0, 1, 1, 2, 3, 1, 'Kept without limit');
--- The vault is a selective copy: it takes the first full backup of each month.
+-- The vault is a selective copy: it takes the first full backup of each month, from 1 January 2025 on.
 INSERT INTO archSelectiveCopy (copyId, type, numPeriod, dayNumber) VALUES (4, 4, 1, 1);
+UPDATE archGroupCopy SET startTime = 1735689600 WHERE id = 4;
 -- Three global policies whose resources other policies' copies may share: deduplication (4, flags 0x100),
 -- aux copy (5, flags 0x4000) and storage (6, flags 0x800000), each with its primary copy.
 INSERT INTO archGroup (id, defaultCopy, name, description, maxStreams, type, flags) VALUES

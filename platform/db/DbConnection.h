@@ -64,9 +64,9 @@ class Connection {
     unsigned savepointCounter = 0;
 
     // What the commit check said of the last commit it checked on this connection: the code of its refusal
-    // (0 when it let the commit pass) and the name the refusal gives, kept for the caller that reports it.
+    // (0 when it let the commit pass) and the argument of its text (a name, an account), kept for the caller that reports it.
     long long commitRefusal = 0;
-    std::string commitRefusalName;
+    std::string commitRefusalArgument;
 
     // The writers of one process queue on an in-process lock of the database before BEGIN IMMEDIATE, and
     // each is woken as the one before it ends: in SQLite's busy handler they would sleep and retry, and

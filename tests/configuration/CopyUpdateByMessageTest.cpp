@@ -563,7 +563,9 @@ namespace {
 TEST_F(CopyChanges, ChangeTextsOfAnUpdateOfFifteenSettings) {
     // Copy 2 "Offsite" becomes "Vault": hardware compression on, inactive, selective (every 2nd full), six
     // combined streams, Vello full and store priming, store key on media, demultiplexing, offline alternate
-    // data paths after 1h30, multiplexing 3, a delay of 7 days, no calendar, the fallen-behind alert on.
+    // data paths after 1h30, multiplexing 3, a delay of 7 days, no calendar, the fallen-behind alert on. Its
+    // "Backup on and After" date, which a selective copy needs, is stored already.
+    execSql("UPDATE archGroupCopy SET startTime = 1735689600 WHERE id = 2");
     const std::string records = updateRecords(
         2, "Vault", {{16, 1}, {32, 0}, {36, 2}, {52, 6}, {76, 0x800002}},
         "record 8432 int " + std::to_string(0x20000 | 0x20 | 0x8 | 0x4) +

@@ -40,6 +40,28 @@ const char* const kRuleQueries[] = {
     "COUNT(*) "
     "> 1 ORDER BY CopyId, DrivePoolId, SpareGroupId",
 
+    // A copy's values lie in what its updates accept: its type synchronous (1, or 0 as made without one) or
+    // selective (2), its active mark 0 or 1, its cipher and key length of one another, a selective copy with
+    // its "Backup on and After" date; and a copy linked to a global policy carries the mark of that link.
+    "SELECT 'copy ' || id || ' has type ' || type FROM archGroupCopy WHERE IFNULL(type, 0) NOT IN (0, 1, 2) "
+    "ORDER BY id",
+    "SELECT 'copy ' || id || ' has the active mark ' || isActive FROM archGroupCopy WHERE IFNULL(isActive, 0) "
+    "NOT IN (0, 1) ORDER BY id",
+    "SELECT 'selective copy ' || id || ' has no \"Backup on and After\" date' FROM archGroupCopy WHERE type = 2 "
+    "AND IFNULL(startTime, 0) <= 0 ORDER BY id",
+    "SELECT 'copy ' || id || ' has cipher ' || encType || ' with key length ' || encKeyLen FROM archGroupCopy "
+    "WHERE NOT ((IFNULL(encType, 0) IN (0, 1, 7) OR (encType IN (2, 3, 4, 5) AND encKeyLen IN (128, 256)) OR "
+    "(encType = 6 AND encKeyLen = 192) OR (encType = 8 AND encKeyLen = 256))) ORDER BY id",
+    "SELECT 'copy ' || c.id || ' is linked to global policy ' || l.globalPolicyId || ' without its mark' FROM "
+    "archGroupCopy c JOIN archCopyToGlobalPolicy l ON l.copyId = c.id WHERE (l.flags = 1 AND "
+    "(IFNULL(c.dedupeFlags, 0) & 134217728) = 0) OR (l.flags = 2 AND (IFNULL(c.extendedFlags, 0) & 2) = 0) OR "
+    "(l.flags = 4 AND (IFNULL(c.extendedFlags, 0) & 8192) = 0) ORDER BY c.id",
+    // A source copy is another copy of the copy's own policy.
+    "SELECT 'copy ' || c.id || ' takes its data from copy ' || c.sourceCopyId || ', not another copy of its "
+    "policy' FROM archGroupCopy c WHERE IFNULL(c.sourceCopyId, 0) <> 0 AND NOT EXISTS (SELECT 1 FROM "
+    "archGroupCopy s WHERE s.id = c.sourceCopyId AND s.archGroupId = c.archGroupId AND s.id <> c.id) ORDER BY "
+    "c.id",
+
     // A drive pool reaches its library through its master pool; a spare group belongs to one library, and
     // spare group 0 is none.
     "SELECT 'data path ' || DataPathId || ': drive pool ' || DrivePoolId || ' (library ' || "
@@ -86,6 +108,15 @@ const Reference kReferences[] = {
     {"APP_AppToDataPath", "componentNameId", Names::kEvery, "subclient", "APP_Application", "id"},
     {"APP_AppToDataPath", "dataPathId", Names::kEvery, "data path", "MMDataPath", "DataPathId"},
     {"MMDataPath", "CopyId", Names::kEvery, "copy", "archGroupCopy", "id"},
+    {"archGroupCopy", "archGroupId", Names::kEvery, "storage policy", "archGroup", "id"},
+    // 0 is none.
+    {"archGroupCopy", "calendarId", Names::kAllButZero, "financial calendar", "APP_CustomCalendar", "id"},
+    {"archGroup", "incrSP", Names::kAllButZero, "storage policy", "archGroup", "id"},
+    {"archGroup", "logSP", Names::kAllButZero, "storage policy", "archGroup", "id"},
+    {"APP_Application", "dataArchGrpID", Names::kEvery, "storage policy", "archGroup", "id"},
+    {"APP_Application", "logArchGrpID", Names::kAllButZero, "storage policy", "archGroup", "id"},
+    {"archCopyToGlobalPolicy", "copyId", Names::kEvery, "copy", "archGroupCopy", "id"},
+    {"archCopyToGlobalPolicy", "globalPolicyId", Names::kEvery, "storage policy", "archGroup", "id"},
 };
 
 std::string referenceQuery(const Reference& r) {

@@ -1,7 +1,8 @@
 // What every request must leave true of the stored state, whatever it was asked: every policy keeps its
 // default copy, a backup copy, and a default snapshot copy that is a snapshot copy; every copy reaches its
-// media by data paths whose parts belong together (as the library's own data path rule has them); and
-// nothing names a policy, copy, data path, key provider, cloud or subclient that is gone.
+// media by data paths whose parts belong together (as the library's own data path rule has them); a copy's
+// values lie in what its updates accept and a copy linked to a global policy carries the link's mark; and
+// nothing names a policy, copy, data path, key provider, cloud, calendar or subclient that is gone.
 #pragma once
 
 #include <filesystem>

@@ -57,8 +57,10 @@ TEST_F(CopyManager, UpdateReturnsTheRowsBeforeAndAfterAndChangesOnlyTheCopyNamed
     args.dedupeFlags = 0x40000;
     args.extendedFlags = 1ll << 40;
     args.sourceCopyId = primary;
+    execSql("INSERT INTO APP_CustomCalendar (id, name) VALUES (3, 'Fiscal year')");
     args.calendarId = 3;
     args.encType = 3;
+    args.encKeyLen = 256;
     args.description = "tape vault";
     args.descriptionChanged = true;
     UpdateArchGroupCopyRet_t ret;
@@ -90,6 +92,7 @@ TEST_F(CopyManager, UpdateStoresTheSealStoreTaskSelectiveRuleAndMediaRefresh) {
     args.task.numPeriod = 2;
     args.task.percentCorruptLimit = 9;
     args.type = 2;
+    args.startTime = 1735689600;  // a selective copy's "Backup on and After" date
     args.selectionType = 4;
     args.numPeriod = 1;
     args.flags = 0x2000000;

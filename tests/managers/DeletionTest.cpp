@@ -117,13 +117,20 @@ TEST_F(Deletion, DeleteCopyTakesEverythingOfThatCopyAndNothingElse) {
     EXPECT_EQ(queryInt("SELECT count(*) FROM archTask"), 2);
 }
 
-TEST_F(Deletion, DeletingTheDefaultCopyLeavesThePolicyWithoutOne) {
+// A copy deleted alone takes the policy's default mark with it: the policy would have no default copy, so the
+// commit refuses the deletion and the copy stays.
+TEST_F(Deletion, DeletingTheDefaultCopyAloneIsRefused) {
+    const long long c1Rows = ownedRows(c1);
     DeleteArchGroupCopyArgs_t args;
     args.archGroupId = p1;
     args.copyId = c1;
     DeleteArchGroupCopyRet_t ret;
-    ASSERT_EQ(client.deleteCopy(&args, &ret), 0) << client.getErrorText();
-    EXPECT_EQ(queryInt("SELECT defaultCopy FROM archGroup WHERE id = " + std::to_string(p1)), 0);
+    EXPECT_NE(client.deleteCopy(&args, &ret), 0);
+    EXPECT_NE(client.getErrorText().find("with default copy [0], which is not a backup copy of its own"),
+              std::string::npos)
+        << client.getErrorText();
+    EXPECT_EQ(queryInt("SELECT defaultCopy FROM archGroup WHERE id = " + std::to_string(p1)), c1);
+    EXPECT_EQ(ownedRows(c1), c1Rows);
     EXPECT_EQ(queryInt("SELECT defaultCopy FROM archGroup WHERE id = " + std::to_string(p2)), d1);
 }
 
@@ -457,9 +464,14 @@ TEST_F(DeletionLeavesNothing, ADeletedCopyIsNamedNowhere) {
     EXPECT_NE(rowsNaming({c1}, {p1}), std::vector<std::string>()) << "and so do the copy's siblings";
     EXPECT_EQ(storageServices(), "71,72|81,83|81,83|91,92|91,92") << "the service keeps its other node";
 
+    // The default copy goes only with its policy: seen inside the transaction, which is then rolled back.
+    DBtran tran;
+    ASSERT_EQ(tran.startTran(), 0);
     args.copyId = c1;
+    args.transaction = &tran;
     ASSERT_EQ(client.deleteCopy(&args, &ret), 0) << client.getErrorText();
     EXPECT_EQ(storageServices(), "72|83|83|92|92") << "the service's last node takes the service with it";
+    ASSERT_EQ(tran.rollbackTran(), 0);
 }
 
 TEST_F(DeletionLeavesNothing, ADeletedPolicyAndItsCopiesAreNamedNowhere) {
