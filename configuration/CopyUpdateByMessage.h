@@ -76,6 +76,8 @@ class CopyUpdateByMessage {
     bool checkAddedDataPaths();
     bool checkPromotionKind();
     bool checkValues();
+    // The active mark the update stores: the record's, or the stored one when the record says 2 (unchanged).
+    int activeMark() const;
     // The text that refuses the first value the XML update would refuse; "" when there is none.
     std::string valueRefusal() const;
     // The seal-store task's resiliency threshold that the update stores; none when it is refused.
@@ -106,6 +108,8 @@ class CopyUpdateByMessage {
     std::uint32_t m_newFlags = 0;
     std::uint32_t m_newDedupeFlags = 0;
     std::uint32_t m_newSourceCopy = 0;
+    // The extended flag word the update stores: record 9556, the stored word when the request has none.
+    long long m_newExtendedFlags = 0;
 
     // Stored values before the update.
     ArchGroupCopy_t m_old;

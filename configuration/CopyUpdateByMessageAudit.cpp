@@ -8,7 +8,7 @@
 #include "configuration/CopyUpdateByMessage.h"
 #include "copies/CopyCreation.h"
 #include "core/ChangeRecord.h"
-#include "core/DataPathGuard.h"
+#include "core/CommitGuard.h"
 #include "core/EvArchMgr.h"
 #include "core/RequestFrame.h"
 #include "core/StoredNames.h"
@@ -183,7 +183,7 @@ void CopyUpdateByMessage::describeChanges(CopyChangeDescription& text) {
     const ArchGroupCopy_t& after = m_ret.newCopy;
     const UpdateArchGroupCopyArgs_t& args = m_args;
     const configrecords::RecordValues& rec = r.records;
-    const int newType = static_cast<int>(rec.u32(4023, 36));
+    const int newType = static_cast<int>(args.type);
 
     // Type, name, streams and speed.
     if (before.type == 1 && newType == 2) {
@@ -334,7 +334,7 @@ void CopyUpdateByMessage::describeChanges(CopyChangeDescription& text) {
         text.line("Drive pool changed from %s to %s.\n", m_oldDrivePoolName.c_str(), newName.c_str());
         text.param(0x55000028, m_oldDrivePoolName.c_str(), newName.c_str());
     }
-    const bool active = rec.u32(4023, 32) != 0;
+    const bool active = args.isActive != 0;
     if (before.isActive && !active) {
         text.line("'Active' flag was off.\n");
         text.param(0x5500002c);
@@ -407,7 +407,8 @@ void CopyUpdateByMessage::describeChanges(CopyChangeDescription& text) {
                                         ? m_oldSpareGroupName
                                         : requestframe::storedSpareGroupName(m_movedFromSpareGroupId, "");
         text.line("Spare Media Group was changed from [%s] to [%s].\n", oldName.c_str(), newName.c_str());
-        text.param(0x55000045, oldName.c_str(), m_oldLibraryName.c_str(), newName.c_str(), libraryName.c_str());
+        text.param(0x55000045, oldName.c_str(), m_oldLibraryName.c_str(), newName.c_str(),
+                   libraryName.c_str());
     }
     if (newType == 2) {
         const ArchSelectiveCopy_t sel = before.type == 2 ? m_ret.selectiveCopy : ArchSelectiveCopy_t{};

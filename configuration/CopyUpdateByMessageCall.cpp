@@ -91,7 +91,7 @@ bool CopyUpdateByMessage::fillArguments() {
     a.copyId = m_copyId;
     a.type = rec.u32(4023, 36);
     a.name = m_copyName;
-    a.isActive = static_cast<int>(rec.u32(4023, 32));
+    a.isActive = activeMark();
     // The copy keeps its kind, snapshot or backup, mirror or not, as the XML update keeps them.
     a.isSnapCopy = m_old.isSnapCopy;
     a.isMirrorCopy = m_old.isMirrorCopy;
@@ -128,7 +128,7 @@ bool CopyUpdateByMessage::fillArguments() {
     a.nDataInstance = m_old.nDataInstance;
     a.NWWriteSpeed = rec.i32(4023, 72);
     a.blockCacheValidDays = rec.i32(4023, 80);
-    a.extendedFlags = rec.u32(9556);
+    a.extendedFlags = m_newExtendedFlags;
     a.maxCacheDBSizeMB = rec.i32(9557);
 
     if ((m_newDedupeFlags & kStoreEnabled) && rec.u32(9481, 0) == 1) {

@@ -3,6 +3,7 @@
 // compression of a NAS drive pool.
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Db/Proc/AppCreateOnDemandBackupSet.h"
@@ -13,9 +14,11 @@
 #include "configuration/CopyUpdateByMessage.h"
 #include "core/EvArchMgr.h"
 #include "core/RequestFrame.h"
+#include "core/RequestNumbers.h"
 #include "managers/MMVolumeDB.h"
 #include "managers/TWManageDBForJM.h"
 #include "rules/CopyValues.h"
+#include "rules/CopyWordBits.h"
 
 namespace configrequest {
 
@@ -29,6 +32,11 @@ constexpr std::uint32_t kSiloOption = 0x200000;
 constexpr std::uint32_t kGlobalDedupePolicy = 0x8000000;
 constexpr std::uint32_t kDedupeOff = 0x100000;
 constexpr int kClusterDfmType = 2;
+constexpr long long kGlobalPolicyLinkMarks =
+    rules::bits::kUsesGlobalAuxCopyPolicy | rules::bits::kUsesGlobalStoragePolicy;
+constexpr std::uint32_t kSelectiveCopy = 2;
+// "The "Backup on and After" date must be specified for selective copies."
+constexpr unsigned long kSelectiveWithoutDate = 0x23000eec;
 // The text of a database failure that leaves no text of its own.
 constexpr unsigned long kDatabaseFailure = 0x50000012;
 
@@ -43,6 +51,11 @@ CopyUpdateByMessage::CopyUpdateByMessage(CopyRequest& request) : r(request) {
     m_newFlags = r.records.u32(8432);
     m_newDedupeFlags = r.records.u32(4023, 76);
     m_newSourceCopy = r.records.u32(8130);
+}
+
+int CopyUpdateByMessage::activeMark() const {
+    const int requested = static_cast<int>(r.records.u32(4023, 32));
+    return requested == rules::kActiveMarkUnchanged ? m_old.isActive : requested;
 }
 
 std::string CopyUpdateByMessage::catalogue(unsigned long id) const {
@@ -150,12 +163,26 @@ bool CopyUpdateByMessage::checkValues() {
 }
 
 std::string CopyUpdateByMessage::valueRefusal() const {
+    // The numbers the XML update reads as 32-bit signed ones, or in the narrower range of their field, by the
+    // XML update's names of them: a record's 32 bits beyond that range are refused, never wrapped.
+    BoundedNumbers numbers;
+    numbers.value<int>(r.records.u32(4023, 52), "copyInfo/maxStreams");
+    numbers.value<int>(r.records.u32(8131), "copyInfo/delayDays");
+    if (r.records.has(8459))
+        numbers.value<int>(r.records.u32(8459), "copyInfo/mediaSettings/multiplexingFactor");
+    if (r.records.has(15302))
+        numbers.value<int>(r.records.u32(15302), "copyInfo/retentionRules/ruleStart/calendarId");
+    for (const auto& [value, range] : {std::pair{r.records.u32(4023, 36), rules::kCopyTypeRange},
+                                       std::pair{r.records.u32(4023, 32), rules::kActiveMarkRange}})
+        numbers.value<int>(value, range.field, range.lo, range.hi);
+    if (!numbers.ok()) return numbers.refusal(r.frame.m_event, kTag, r.locale);
+
     if (!m_copyName.empty() && m_copyName != m_old.name) {
         const int rc = rules::copyNameTaken(m_policyId, m_copyId, m_copyName);
         if (rc == 0) return catalogue(rules::kCopyNameTaken);
         if (rc != 100) return catalogue(kDatabaseFailure);
     }
-    const int active = static_cast<int>(r.records.u32(4023, 32));
+    const int active = activeMark();
     const bool defaultCopy = m_old.id == m_policy.defaultCopy;
     if (rules::disablesDefaultCopy(m_old.isActive, active, defaultCopy) ||
         rules::promotesDisabledCopy(active, defaultCopy, m_makePrimary))
@@ -163,11 +190,26 @@ std::string CopyUpdateByMessage::valueRefusal() const {
     if (r.records.u32(4023, 56) != 0) {
         const int cipher = r.records.i32(4023, 60), keyLength = r.records.i32(4023, 64);
         if (!rules::isKnownCipher(cipher)) return catalogue(rules::kUnknownCipher, cipher);
+        if (rules::encryptionWithoutMode(cipher, keyLength, m_newFlags, m_newExtendedFlags, m_newDedupeFlags))
+            return catalogue(rules::kEncryptionWithoutMode);
         if (!rules::validKeyLength(cipher, keyLength))
             return catalogue(rules::kKeyLengthOfCipher, cipher, keyLength);
     }
-    if (rules::promotesGlobalAuxCopyDependent(r.records.u32(9556), m_makePrimary))
+    if (rules::promotesGlobalAuxCopyDependent(m_newExtendedFlags, m_makePrimary))
         return catalogue(rules::kGlobalAuxCopyDependentPromoted);
+    // A copy becomes selective, or a selective copy changes its date, only with a "Backup on and After" date.
+    const std::int64_t startTime = r.records.has(9839) ? r.records.u32(9839, 0) : m_old.startTime;
+    if (r.records.u32(4023, 36) == kSelectiveCopy &&
+        (m_old.type != kSelectiveCopy || startTime != m_old.startTime) && startTime <= 0)
+        return catalogue(kSelectiveWithoutDate);
+    if (r.records.has(15302) && r.records.i32(15302) != m_old.calendarId) {
+        const int rc = rules::calendarExists(r.records.i32(15302));
+        if (rc == 100) return catalogue(rules::kUnknownCalendar, r.records.i32(15302));
+        if (rc != 0) return catalogue(kDatabaseFailure);
+    }
+    if (m_snapshotCopy && !(m_newFlags & rules::bits::kSiloCopy) &&
+        static_cast<int>(m_newSourceCopy) != m_old.sourceCopyId)
+        return catalogue(rules::kSnapshotSourceKept, std::string(m_old.name));
     if (!resiliencyThreshold()) return catalogue(rules::kResiliencyRefused);
     return "";
 }
@@ -211,6 +253,14 @@ bool CopyUpdateByMessage::checkBeforeTransaction() {
         return exitWith(catalogue(0x230004d6));
     }
     m_old = *copy.getDataPtr();
+    // The links to global policies are made and undone by their own messages: the update keeps their marks
+    // as stored, and the extended flags as stored when the request carries none.
+    m_newExtendedFlags =
+        r.records.has(9556) ? static_cast<long long>(r.records.u32(9556)) : m_old.extendedFlags;
+    m_newExtendedFlags =
+        (m_newExtendedFlags & ~kGlobalPolicyLinkMarks) | (m_old.extendedFlags & kGlobalPolicyLinkMarks);
+    m_newDedupeFlags = (m_newDedupeFlags & ~kGlobalDedupePolicy) |
+                       (static_cast<std::uint32_t>(m_old.dedupeFlags) & kGlobalDedupePolicy);
 
     MMS2getCopyFailOverConfig dataPath(nullptr);
     dataPath.setIsolationType(4);

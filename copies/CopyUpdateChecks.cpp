@@ -3,6 +3,7 @@
 // seal-store task; the WORM guard, the encryption information and the running-job guard. Nothing here
 // writes to the database.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Db/Proc/MMS2getCopyFailOverConfig.h"
@@ -13,6 +14,7 @@
 #include "core/EvArchMgrXML.h"
 #include "core/NameBounds.h"
 #include "core/RequestFrame.h"
+#include "core/RequestNumbers.h"
 #include "core/StoredNames.h"
 #include "host/settings/MMConfigsDB.h"
 #include "managers/AMAgingRule.h"
@@ -98,8 +100,9 @@ bool CopyUpdate::checkRequest() {
     App::StoragePolicyCopyInfo& copy = *m_copy;
     m_newCopyName = m_request.newName.get();
     // The record names the spare group that the request gives by id as it is stored.
-    m_requestedSpareGroupName = requestframe::storedSpareGroupName(
-        copy.spareMediaGroup.get().spareMediaGroupId.get(), copy.spareMediaGroup.get().spareMediaGroupName.get());
+    m_requestedSpareGroupName =
+        requestframe::storedSpareGroupName(copy.spareMediaGroup.get().spareMediaGroupId.get(),
+                                           copy.spareMediaGroup.get().spareMediaGroupName.get());
     if (!readNamedRows()) return false;
     // A copy of another policy is no copy of this one: the rights were tested on the policy named.
     if (m_old.archGroupId != m_policyId) {
@@ -107,6 +110,28 @@ bool CopyUpdate::checkRequest() {
                         m_copyId, 100, "the copy is not a copy of the storage policy");
         setCatalogueError(h, 0x230004D6);
         return false;
+    }
+
+    // The copy type and the active mark lie in narrower ranges than the 32 bits every number of the request
+    // fits; a financial calendar named must exist.
+    BoundedNumbers numbers;
+    for (const auto& [field, range] : {std::pair{&copy.copyType, rules::kCopyTypeRange},
+                                       std::pair{&copy.isActive, rules::kActiveMarkRange}})
+        if (field->isSet()) numbers.read(*field, range.field, range.lo, range.hi);
+    if (!numbers.ok()) return numbers.refuse(h, kUpdateCopyTag);
+    if (const App::RetentionRules& retention = copy.retentionRules.get(); retention.ruleStart.isSet()) {
+        const int calendarId = static_cast<int>(retention.ruleStart.get().calendarId.get());
+        const int rc = calendarId == m_old.calendarId ? 0 : rules::calendarExists(calendarId);
+        if (rc != 0) {
+            h.m_event.Error(kUpdateCopyTag,
+                            "Financial calendar [%d] for copy [%d] cannot be used: error [%d].", calendarId,
+                            m_copyId, rc);
+            if (rc == 100)
+                setCatalogueError(h, rules::kUnknownCalendar, calendarId);
+            else
+                setCatalogueError(h, 0x50000012);
+            return false;
+        }
     }
 
     if (!nameFits(h, kUpdateCopyTag, NamedEntity::kCopy, m_newCopyName)) return false;

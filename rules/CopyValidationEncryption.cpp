@@ -60,9 +60,10 @@ bool CopyValidation::lumoraSource() {
     lumora.setIsolationType(4);
     lumora.setValues(policyId, sourceCopyId);
     if (int rc = getOneRow(&lumora, false, -1, 0))
-        return refuse(0x23000150, fmt("Failed to check if source copy is created using Lumora "
-                                      "library(MMIsCopyUsingLumoraLibrary). Error: [%d]: %s]",
-                                      rc, lumora.getErrorStr(rc)),
+        return refuse(0x23000150,
+                      fmt("Failed to check if source copy is created using Lumora "
+                          "library(MMIsCopyUsingLumoraLibrary). Error: [%d]: %s]",
+                          rc, lumora.getErrorStr(rc)),
                       m_copy.copy.get().copyName.get(), m_copy.copy.get().storagePolicyName.get());
     if (lumora.getDataPtr()->o_result == 1)
         return refuse(0x23001270,
@@ -76,12 +77,11 @@ bool CopyValidation::encryptionAndGlobalPolicies() {
         return refuse(kUnknownCipher, fmt("Invalid encType [%d] passed.", m_encType), m_encType);
 
     const App::CopyEncryption& encryption = m_copy.encryption.get();
-    const bool valuesGiven =
-        (encryption.cipher.isSet() && encryption.cipher.get() >= 1 && encryption.cipher.get() <= 8) ||
-        encryption.keyLength.get() > 0;
     const bool globalCopyEncrypts = m_globalPolicyCopy && (m_extendedFlags & kGlobalCopyEncryption);
-    if (valuesGiven && !(m_copyFlags & kCipherEncryptionModes) && !globalCopyEncrypts)
-        return refuse(0x23000c15,
+    if (encryptionWithoutMode(
+            encryption.cipher.isSet() ? std::optional<long long>(encryption.cipher.get()) : std::nullopt,
+            encryption.keyLength.get(), m_copyFlags, m_extendedFlags, m_dedupeFlags))
+        return refuse(kEncryptionWithoutMode,
                       "Encryption type and/or key length passed without setting the flags to enable "
                       "encryption");
     if ((m_encType == 0 || m_encKeyLen == 0) &&

@@ -1,5 +1,6 @@
 #include "rules/CopyValues.h"
 
+#include "Db/Tbl/APP_CustomCalendar.h"
 #include "Db/Tbl/archGroupCopy.h"
 #include "rules/CopyWordBits.h"
 
@@ -41,6 +42,24 @@ bool promotesDisabledCopy(int active, bool isDefaultCopy, bool makesPrimary) {
 
 bool promotesGlobalAuxCopyDependent(long long extendedFlags, bool makesPrimary) {
     return makesPrimary && (extendedFlags & bits::kUsesGlobalAuxCopyPolicy);
+}
+
+bool encryptionWithoutMode(std::optional<long long> cipher, long long keyLength, long long copyFlags,
+                           long long extendedFlags, long long dedupeFlags) {
+    const bool given = (cipher && *cipher >= 1 && *cipher <= 8) || keyLength > 0;
+    const bool globalPolicyCopy =
+        (dedupeFlags & bits::kGlobalDedupePolicyCopy) ||
+        (extendedFlags & (bits::kGlobalAuxCopyPolicyCopy | bits::kGlobalStoragePolicyCopy));
+    const bool globalCopyEncrypts = globalPolicyCopy && (extendedFlags & bits::kGlobalCopyEncryption);
+    return given && !(copyFlags & bits::kCipherEncryptionModes) && !globalCopyEncrypts;
+}
+
+int calendarExists(int calendarId) {
+    if (calendarId == 0) return 0;
+    APP_CustomCalendar calendar(nullptr);
+    calendar.setIsolationType(4);
+    calendar.setWhere("id = %d", calendarId);
+    return getOneRow(&calendar, false, -1, 0);
 }
 
 std::optional<int> resiliencyThreshold(long long requested, int stored) {

@@ -7,6 +7,19 @@
 
 namespace rules {
 
+// A number of a copy setting that lies in a narrower range than the 32 bits every number of a request must
+// fit, by its field in the XML update's request: refused as kRequestNumberOutOfRange naming the field.
+struct CopyValueRange {
+    const char* field;
+    int lo;
+    int hi;
+};
+// The copy type: 1 synchronous, 2 selective, 0 as a copy made without one has it.
+inline constexpr CopyValueRange kCopyTypeRange{"copyInfo/copyType", 0, 2};
+// The active mark: 0 disabled, 1 enabled, 2 unchanged.
+inline constexpr CopyValueRange kActiveMarkRange{"copyInfo/isActive", 0, 2};
+inline constexpr int kActiveMarkUnchanged = 2;
+
 // A cipher number the copies know: 0 (none) to 8. Refused as 0x23000c0d (the cipher).
 bool isKnownCipher(int cipher);
 constexpr unsigned long kUnknownCipher = 0x23000c0d;
@@ -15,6 +28,23 @@ constexpr unsigned long kUnknownCipher = 0x23000c0d;
 // (the cipher and the key length).
 bool validKeyLength(int cipher, int keyLength);
 constexpr unsigned long kKeyLengthOfCipher = 0x23000c0e;
+
+// Whether a cipher (1 to 8, when the request gives one) or a key length (above 0) is given while the copy's
+// flag word has neither encryption mode that takes them, on a copy that does not take its encryption from
+// the global policy it is the copy of: refused as 0x23000c15.
+bool encryptionWithoutMode(std::optional<long long> cipher, long long keyLength, long long copyFlags,
+                           long long extendedFlags, long long dedupeFlags);
+constexpr unsigned long kEncryptionWithoutMode = 0x23000c15;
+
+// A financial calendar other than 0 (none) must exist: 0 when it does, 100 when it does not, else the
+// database's code. One that does not is refused as 0x230013b5 (the calendar), a lookup that cannot tell as
+// 0x50000012.
+int calendarExists(int calendarId);
+constexpr unsigned long kUnknownCalendar = 0x230013b5;
+
+// A snapshot copy keeps the source copy it was made from: an update that names another is refused as
+// 0x230013b6 (the copy).
+constexpr unsigned long kSnapshotSourceKept = 0x230013b6;
 
 // A primary copy cannot be disabled, nor a disabled copy made primary: refused as 0x23000ccb (the copy and
 // its policy). `active` is the mark the update stores (0: disabled).

@@ -105,6 +105,11 @@ constexpr const char* kWorldOffsiteDeduplicated =
 constexpr const char* kOffsiteDefault = "UPDATE archGroup SET defaultCopy = 2 WHERE id = 2;";
 constexpr const char* kWorldOffsiteDefault =
     "1|Primary|0|0|1|0|0|0\n2|Offsite|0|0|1|0|0|0\n2|0|0|Daily backups|50\n0\n0\n";
+// The copy flag word with encryption on the secondary copy (a mode that takes a cipher and a key length).
+const std::string kEncryptOnSecondary = "record 8432 int " + std::to_string(0x400000) + "\n";
+constexpr const char* kOffsiteFollowsGlobalAuxCopy =
+    "UPDATE archGroupCopy SET extendedFlags = 2 WHERE id = 2; "
+    "INSERT INTO archCopyToGlobalPolicy (copyId, globalPolicyId, flags) VALUES (2, 5, 2);";
 constexpr const char* kActiveMarkRefused =
     "Copy [Offsite] of storage policy [Daily backups]: a primary copy cannot be disabled, nor a disabled "
     "copy made primary.";
@@ -176,11 +181,13 @@ const std::vector<Row>& rows() {
         {"UnknownCipher", kCopyUpdate, offsiteUpdate({{kEncryptionGiven, 1}, {kCipher, 9}}), "", 3,
          "Invalid encryption type [9].", kWorld},
         {"KeyLengthTheCipherDoesNotTake", kCopyUpdate,
-         offsiteUpdate({{kEncryptionGiven, 1}, {kCipher, 3}, {kKeyLength, 100}}), "", 3,
+         offsiteUpdate({{kEncryptionGiven, 1}, {kCipher, 3}, {kKeyLength, 100}}, kEncryptOnSecondary), "", 3,
          "Invalid combination of encryption type and key length [3 - 100].", kWorld},
+        // Copy 2 follows the global aux copy policy 5 (the link and its mark stored).
         {"GlobalAuxCopyDependentPromoted", kPrimaryOption,
          {onOffsite({{kMakePrimary, 1}})[0], onOffsite({})[1], {"record 8459", "record 9556 int 2\nrecord 8459"}},
-         "", 3, "Copies dependent on a global secondary policy cannot be promoted to primary copy.", kWorld},
+         kOffsiteFollowsGlobalAuxCopy, 3,
+         "Copies dependent on a global secondary policy cannot be promoted to primary copy.", kWorld},
         {"ResiliencyThresholdAbove15", kCopyUpdate,
          offsiteUpdate({{kDedupeFlags, kStoreWithResiliency}}, sealStoreTask(16)), kOffsiteDeduplicated, 3,
          "The resiliency threshold must be between 1 and 15.", kWorldOffsiteDeduplicated},
