@@ -92,6 +92,13 @@ StepEnd reassociateSubclients(PolicyRequest& r) {
         }
     }
 
+    // Subclients move only to a policy that is there: a target of 0, or one that names no row, would leave
+    // them in no policy.
+    bool targetExists = false;
+    if (!reassociation::policyExists(f, kTag, targetId, targetExists))
+        return stopWith(r, kTag, f.m_errorText);
+    if (!targetExists) return stopWith(r, kTag, catalogueText(reassociation::kNoTargetPolicy, r.locale));
+
     int code = 0;
     if (!PropertiesQuery().checkIsStoragePolicyEntityAssociationAllowed(targetId, code, nullptr))
         return stopWith(r, kTag, catalogueText(static_cast<unsigned long>(code), r.locale));

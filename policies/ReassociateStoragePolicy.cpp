@@ -13,8 +13,8 @@
 #include "core/DbSchema.h"
 #include "core/EvArchMgrXML.h"
 #include "core/RequestFrame.h"
-#include "core/StoredNames.h"
 #include "core/RequestNumbers.h"
+#include "core/StoredNames.h"
 #include "core/events/EvEventArguments.h"
 #include "core/support/AuditParams.h"
 #include "core/support/ChangeAlert.h"
@@ -55,22 +55,6 @@ std::vector<TwEntities::SubClientEntity> movedSubclients(EvArchMgrXML& handler, 
 }
 
 // Whether a storage policy of that id exists. False, with error 0x50000012, when it cannot be told.
-bool policyExists(EvArchMgrXML& handler, int policyId, bool& exists) {
-    exists = false;
-    if (policyId <= 0) return true;
-    ArchGroup policy(nullptr);
-    policy.setIsolationType(4);
-    policy.setWhere("id = %d ", policyId);
-    const int rc = getOneRow(&policy, false, -1, 0);
-    if (rc != 0 && rc != 100) {
-        handler.m_event.Error(kWorker, "Failed to read storage policy [%d] with error [%d]: %s", policyId, rc,
-                              policy.getErrorStr(rc));
-        setError(handler, 0x50000012);
-        return false;
-    }
-    exists = rc == 0;
-    return true;
-}
 
 // The new data and log policies of a subclient moved from `oldId` to `newId`.
 void movedPolicies(const APP_Application_t& row, int oldId, int newId, int& data, int& log) {
@@ -162,15 +146,15 @@ bool EvArchMgrXML::reassociateArchiveGroup(App::ReassociateStoragePolicyReq*& re
 
     // Both policies must exist: subclients are moved from one that is there to one that is there.
     bool exists = false;
-    if (!policyExists(*this, oldId, exists)) return false;
+    if (!reassociation::policyExists(*this, kWorker, oldId, exists)) return false;
     if (!exists) {
         setError(*this, 0x23000db1, std::to_string(oldId));
         m_event.Error(kWorker, "%s", m_errorText.c_str());
         return false;
     }
-    if (!policyExists(*this, newId, exists)) return false;
+    if (!reassociation::policyExists(*this, kWorker, newId, exists)) return false;
     if (!exists) {
-        setError(*this, 0x50000120);
+        setError(*this, reassociation::kNoTargetPolicy);
         m_event.Error(kWorker, "%s", m_errorText.c_str());
         return false;
     }

@@ -2,6 +2,7 @@
 
 #include "Db/Cursor/archGroupAssociatedClients.h"
 #include "Db/Proc/ArchGetAssociatedSubclientsWithSP.h"
+#include "Db/Tbl/archGroup.h"
 #include "core/RequestFrame.h"
 #include "core/util/AgentTypes.h"
 #include "core/util/HtmlEscape.h"
@@ -31,6 +32,23 @@ std::string listedSubclientRefusal(EvArchMgrXML& handler, ApplicationId& app, in
     const std::string policy = *name ? std::string(name) : std::to_string(oldPolicyId);
     return catalogueText(0x41000037, locale, std::to_string(subclientId),
                          "it is not a subclient of storage policy [" + policy + "]");
+}
+
+bool policyExists(EvArchMgrXML& handler, const char* tag, int policyId, bool& exists) {
+    exists = false;
+    if (policyId <= 0) return true;
+    ArchGroup policy(nullptr);
+    policy.setIsolationType(4);
+    policy.setWhere("id = %d ", policyId);
+    const int rc = getOneRow(&policy, false, -1, 0);
+    if (rc != 0 && rc != 100) {
+        handler.m_event.Error(tag, "Failed to read storage policy [%d] with error [%d]: %s", policyId, rc,
+                              policy.getErrorStr(rc));
+        requestframe::setError(handler, 0x50000012);
+        return false;
+    }
+    exists = rc == 0;
+    return true;
 }
 
 bool snapshotSubclients(EvArchMgrXML& handler, const char* tag, int oldPolicyId,

@@ -12,6 +12,12 @@
 
 namespace reassociation {
 
+// Whether the policy the subclients move from or to exists: false, with error 0x50000012 (logged under
+// `tag`), when that cannot be read. A policy id of 0 or below names none.
+bool policyExists(EvArchMgrXML& handler, const char* tag, int policyId, bool& exists);
+// "The target storage policy does not exist.": subclients move only to a policy that is there.
+inline constexpr unsigned long kNoTargetPolicy = 0x50000120;
+
 // A subclient whose snapshot jobs the move concerns: its id and name.
 struct Subclient {
     long long id;

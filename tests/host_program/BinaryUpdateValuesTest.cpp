@@ -21,39 +21,16 @@ constexpr const char* kCopyUpdate = "configuration/setArchiveGroupCopy.update.re
 constexpr const char* kPrimaryOption = "configuration/setArchiveGroupCopy.updateWithPrimaryOption.records";
 constexpr const char* kPolicyUpdate = "configuration/onMsgGUIDataArchiveGroup.records";
 
-// The copy records of the two copy examples: copy 2 of policy 2 ("Offsite"), and copy 4 of policy 3 renamed
-// "Long-term vault" with its source copy 3.
-constexpr const char* kOffsiteRecord =
-    "record 4023 hex "
-    "02000000020000000200000002000000000000000000000000000000000000000100000001000000000000000000000000000000"
-    "00000000000000000000000000000000000000000000000000000000000000004f66667369746500";
+// The copy record of the primary-option example: copy 4 of policy 3 renamed "Long-term vault" with its
+// source copy 3.
 constexpr const char* kVaultRecord =
     "record 4023 hex "
     "02000000020000000400000003000000000000000000000000000000000000000100000001000000000000000000000000000000"
     "00000000000000000000000000000000000000000000000000000000000000004c6f6e672d7465726d207661756c7400";
 
-// A 32-bit value as the records carry it: in host (little-endian) order, in hex.
-std::string wordHex(std::uint32_t word) {
-    char bytes[9];
-    std::snprintf(bytes, sizeof bytes, "%02x%02x%02x%02x", word & 0xffu, (word >> 8) & 0xffu,
-                  (word >> 16) & 0xffu, word >> 24);
-    return bytes;
-}
-
-// Copy 2's record, its bytes at the given offsets set to the given 32-bit values: make primary (20), the
-// kind (24: 1 a snapshot copy), active (32), encryption given (56), cipher (60), key length (64), the
-// deduplication flag word (76).
-std::string offsiteRecord(const std::map<int, std::uint32_t>& values) {
-    std::uint32_t words[21] = {2, 2, 2, 2, 0, 0, 0, 0, 1, 1};
-    for (const auto& [offset, value] : values) words[offset / 4] = value;
-    std::string record = "record 4023 hex ";
-    for (std::uint32_t word : words) record += wordHex(word);
-    return record + "4f66667369746500";
-}
-
 // The primary-option example sent for copy 2 of policy 2 (source copy 1), keeping its name.
 std::vector<std::pair<std::string, std::string>> onOffsite(const std::map<int, std::uint32_t>& values) {
-    return {{kVaultRecord, offsiteRecord(values)}, {"record 8130 int 3", "record 8130 int 1"}};
+    return {{kVaultRecord, offsiteCopyRecord(values)}, {"record 8130 int 3", "record 8130 int 1"}};
 }
 
 constexpr int kMakePrimary = 20, kKind = 24, kActive = 32, kEncryptionGiven = 56, kCipher = 60,
@@ -90,7 +67,8 @@ constexpr const char* kASnapshotCopy =
 // source copy record.
 std::vector<std::pair<std::string, std::string>> offsiteUpdate(const std::map<int, std::uint32_t>& values,
                                                                const std::string& records = "") {
-    return {{kOffsiteRecord, offsiteRecord(values)}, {"record 8130 int 1", records + "record 8130 int 1"}};
+    return {{kOffsiteCopyRecord, offsiteCopyRecord(values)},
+            {"record 8130 int 1", records + "record 8130 int 1"}};
 }
 // The seal-store task record: a new task (1) whose resiliency threshold (byte 40) is `threshold`.
 std::string sealStoreTask(std::uint32_t threshold) {
@@ -159,9 +137,9 @@ const std::vector<Row>& rows() {
         // is recorded because nothing changed.
         {"SnapshotCopySentAsABackupCopy", kPrimaryOption, onOffsite({{kKind, 0}}), kOffsiteDefaultSnapshot, 0,
          "", kWorldOffsiteDefaultSnapshot},
-        {"BackupCopySentAsASnapshotCopy", kCopyUpdate, {{kOffsiteRecord, offsiteRecord({{kKind, 1}})}}, "", 0,
+        {"BackupCopySentAsASnapshotCopy", kCopyUpdate, {{kOffsiteCopyRecord, offsiteCopyRecord({{kKind, 1}})}}, "", 0,
          "", "1|Primary|0|0|1|0|0|0\n2|Offsite|0|0|1|0|0|0\n1|0|0|Daily backups|50\n0\n1\n"},
-        {"BackupCopySentAsAMirrorCopy", kCopyUpdate, {{kOffsiteRecord, offsiteRecord({{28, 1}})}}, "", 0,
+        {"BackupCopySentAsAMirrorCopy", kCopyUpdate, {{kOffsiteCopyRecord, offsiteCopyRecord({{28, 1}})}}, "", 0,
          "", "1|Primary|0|0|1|0|0|0\n2|Offsite|0|0|1|0|0|0\n1|0|0|Daily backups|50\n0\n1\n"},
         // A promotion of the copy's own kind is made and recorded.
         {"BackupCopyPromoted", kPrimaryOption, onOffsite({{kMakePrimary, 1}}), "", 0, "",

@@ -252,8 +252,28 @@ std::string edited(std::string text, const std::vector<std::pair<std::string, st
     return text;
 }
 
+std::string wordHex(std::uint32_t word) {
+    char bytes[9];
+    std::snprintf(bytes, sizeof bytes, "%02x%02x%02x%02x", word & 0xffu, (word >> 8) & 0xffu,
+                  (word >> 16) & 0xffu, word >> 24);
+    return bytes;
+}
+
+const char* const kOffsiteCopyRecord =
+    "record 4023 hex "
+    "02000000020000000200000002000000000000000000000000000000000000000100000001000000000000000000000000000000"
+    "00000000000000000000000000000000000000000000000000000000000000004f66667369746500";
+
+std::string offsiteCopyRecord(const std::map<int, std::uint32_t>& values) {
+    std::uint32_t words[21] = {2, 2, 2, 2, 0, 0, 0, 0, 1, 1};
+    for (const auto& [offset, value] : values) words[offset / 4] = value;
+    std::string record = "record 4023 hex ";
+    for (std::uint32_t word : words) record += wordHex(word);
+    return record + "4f66667369746500";
+}
+
 std::string dataPathItemRecord(const DataPathItem& item) {
-    // Fourteen 32-bit numbers in host (little-endian) order.
+    // Fourteen 32-bit numbers.
     const int fields[14] = {2,
                             item.copyId,
                             item.zorozUdedeId,
@@ -269,13 +289,7 @@ std::string dataPathItemRecord(const DataPathItem& item) {
                             0,
                             0};
     std::string record = "record 8345 hex ";
-    for (int field : fields) {
-        const auto bits = static_cast<unsigned>(field);
-        char bytes[9];
-        std::snprintf(bytes, sizeof bytes, "%02x%02x%02x%02x", bits & 0xffu, (bits >> 8) & 0xffu,
-                      (bits >> 16) & 0xffu, bits >> 24);
-        record += bytes;
-    }
+    for (int field : fields) record += wordHex(static_cast<std::uint32_t>(field));
     return record + "\n";
 }
 

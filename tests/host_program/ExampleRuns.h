@@ -3,6 +3,7 @@
 // file into a request.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -37,6 +38,16 @@ std::string exampleText(const std::string& file);
 // The text with each `from` replaced (its first occurrence) by its `to`; "" when one of them is not in it.
 std::string edited(std::string text, const std::vector<std::pair<std::string, std::string>>& edits);
 
+// A 32-bit value as the records of a record list carry it: in host (little-endian) order, in hex.
+std::string wordHex(std::uint32_t word);
+
+// Record 4023 of the copy update examples (configuration/setArchiveGroupCopy.update.records) for copy 2
+// ("Offsite") of policy 2, as the example has it; and the same with its 32-bit words at the given byte
+// offsets set to the given values: make primary (20), the kind (24: 1 a snapshot copy), active (32), type
+// (36), streams (52), encryption given (56), cipher (60), key length (64), the deduplication flag word (76).
+extern const char* const kOffsiteCopyRecord;
+std::string offsiteCopyRecord(const std::map<int, std::uint32_t>& values);
+
 // One change item of a copy's data paths as the copy request's record 8345 carries it, in a record list:
 // zonera 2 and library 1, the rest as given, drive settings 0.
 struct DataPathItem {
@@ -58,8 +69,8 @@ std::vector<std::string> exampleRequestFiles();
 struct ExampleRun {
     std::string file;  // relative to examples/requests
     std::string user = "1";
-    std::string text;      // when not empty, sent instead of the file's text
-    std::string worldSql;  // statements run on the world's copy before the request
+    std::string text;         // when not empty, sent instead of the file's text
+    std::string worldSql;     // statements run on the world's copy before the request
     std::string environment;  // NAME=value words set for the run, such as ARCHMGR_LOG_LEVEL=7
     std::string stateSql;     // a query read on the world after the request
 };
