@@ -211,6 +211,8 @@ bool CopyUpdateByMessage::checkBeforeTransaction() {
         return exitWith(catalogue(0x230004d6));
     }
     m_old = *copy.getDataPtr();
+    // A record without a name keeps the copy's, and its answers and alerts name the copy so.
+    if (m_copyName.empty()) m_copyName = m_old.name;
 
     MMS2getCopyFailOverConfig dataPath(nullptr);
     dataPath.setIsolationType(4);
