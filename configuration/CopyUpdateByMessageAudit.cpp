@@ -4,6 +4,7 @@
 // update.
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "configuration/CopyUpdateByMessage.h"
 #include "copies/CopyCreation.h"
@@ -194,10 +195,10 @@ void CopyUpdateByMessage::describeChanges(CopyChangeDescription& text) {
         text.param(0x5500058c, 0x550001d8UL, 0x550001d7UL);
     }
     if (m_dataPathsWhileJobsRun) text.param(0x55000422);
-    if (m_copyName != before.name) {
-        text.line("Storage policy copy name was changed from [%s] to [%s].\n", before.name,
-                  m_copyName.c_str());
-        text.param(0x55000011, m_copyName.c_str());
+    // The name as stored: a record without one keeps the copy's.
+    if (std::string_view(before.name) != after.name) {
+        text.line("Storage policy copy name was changed from [%s] to [%s].\n", before.name, after.name);
+        text.param(0x55000011, static_cast<const char*>(after.name));
     }
     if (m_backupSetCreated) {
         text.line("Created on demand backupset for SILO.\n");
@@ -317,13 +318,13 @@ void CopyUpdateByMessage::describeChanges(CopyChangeDescription& text) {
     }
 
     // Source copy, drive pool, active flag, verification, store schedule, calendar.
-    if (before.sourceCopyId != args.sourceCopyId) {
+    if (before.sourceCopyId != after.sourceCopyId) {
         char oldName[1024] = "N/A", newName[1024] = "N/A";
         if (before.sourceCopyId > 0)
             r.frame.m_external.getArchGroupCopyName(static_cast<int>(before.sourceCopyId), oldName, nullptr,
                                                     nullptr);
-        if (args.sourceCopyId != 0)
-            r.frame.m_external.getArchGroupCopyName(static_cast<int>(args.sourceCopyId), newName, nullptr,
+        if (after.sourceCopyId > 0)
+            r.frame.m_external.getArchGroupCopyName(static_cast<int>(after.sourceCopyId), newName, nullptr,
                                                     nullptr);
         text.line("Source copy changed from %s to %s.\n", oldName, newName);
         text.param(0x5500004a, static_cast<const char*>(oldName), static_cast<const char*>(newName));

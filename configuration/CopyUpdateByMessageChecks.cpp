@@ -253,6 +253,8 @@ bool CopyUpdateByMessage::checkBeforeTransaction() {
         return exitWith(catalogue(0x230004d6));
     }
     m_old = *copy.getDataPtr();
+    // A record without a name keeps the copy's, and its answers and alerts name the copy so.
+    if (m_copyName.empty()) m_copyName = m_old.name;
     // The links to global policies are made and undone by their own messages: the update keeps their marks
     // as stored, and the extended flags as stored when the request carries none.
     m_newExtendedFlags =

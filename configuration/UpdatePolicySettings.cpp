@@ -11,6 +11,7 @@
 #include "core/PolicyUpdateSteps.h"
 #include "core/RequestFrame.h"
 #include "core/RequestNumbers.h"
+#include "core/StoredNames.h"
 #include "core/support/AuditParams.h"
 #include "core/support/TwEntityType.h"
 #include "managers/ArchiveManagerKH.h"
@@ -54,7 +55,8 @@ StepEnd updatePolicySettings(PolicyRequest& r) {
     EvArchMgrXML& f = r.frame;
     const configrecords::RecordValues& rec = r.records;
     const int policyId = static_cast<int>(r.policyId());
-    const std::string newName = r.policyName();
+    // An empty name keeps the stored one (read below).
+    std::string newName = r.policyName();
     if (const std::string tooLong = nameTooLongText(NamedEntity::kStoragePolicy, newName, r.locale);
         !tooLong.empty())
         return stopWith(r, kTag, tooLong);
@@ -92,6 +94,9 @@ StepEnd updatePolicySettings(PolicyRequest& r) {
     args.auxCopyAlertGB = cur.auxCopyAlertGB;
     args.auxCopyAlertDays = cur.auxCopyAlertDays;
 
+    if (newName.empty()) newName = cur.name;
+    args.name = newName;
+
     Changes changed;
     addAuditParam(f.m_audit, f.m_eventMessage, 0x5500001a, cur.name.c_str());
     if (newName != cur.name && policyNameTaken(newName, policyId)) {
@@ -111,7 +116,9 @@ StepEnd updatePolicySettings(PolicyRequest& r) {
         addAuditParam(f.m_audit, f.m_eventMessage, 0x55000022, static_cast<long long>(cur.maxStreams),
                       static_cast<long long>(args.maxStreams));
     }
-    const std::string newIncrementalName = rec.text(8439, 4);
+    // The linked policies are named as they are stored, whatever name the records give them; none is "".
+    const std::string newIncrementalName =
+        storedPolicyName(static_cast<long long>(args.incrementalPolicyId), "");
     if (args.incrementalPolicyId != cur.incrementalPolicyId) {
         changed.incremental = true;
         if (cur.incrementalPolicyId != 0)
@@ -120,7 +127,7 @@ StepEnd updatePolicySettings(PolicyRequest& r) {
         else
             addAuditParam(f.m_audit, f.m_eventMessage, 0x55000023, newIncrementalName.c_str());
     }
-    const std::string newLogName = rec.text(9829, 4);
+    const std::string newLogName = storedPolicyName(static_cast<long long>(args.logPolicyId), "");
     if (args.logPolicyId != cur.logPolicyId) {
         changed.logPolicy = true;
         if (cur.logPolicyId != 0)

@@ -3,6 +3,7 @@
 // and media refresh, then the data path, drive switching and the running-jobs default.
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "Db/Cursor/archGroupInfo.h"
@@ -36,6 +37,13 @@ bool triStateOn(const xj::Int64& field) { return !field.isSet() || field.get() =
 
 // A 32-bit value of the request, widened with its sign.
 long long signed32(std::int64_t value) { return static_cast<std::int32_t>(value); }
+
+// A policy row that the creation needs cannot be read: error 0x230004D6, whose text names the policy by the
+// name the request gives it (the only name there is).
+void refuseUnreadablePolicy(EvArchMgrXML& handler, const std::string& policyName) {
+    setCatalogueError(handler, 0x230004D6);
+    handler.m_errorText += " For storage policy [" + policyName + "]";
+}
 
 }  // namespace
 
@@ -204,7 +212,7 @@ bool CopyCreation::prepareTaskAndSettings() {
         if (getOneRow(&policy, false, -1, 0) != 0) {
             h.m_event.Error(kCreateCopyTag, "Error retrieving archGroup [%d : %s]", m_policyId,
                             sentName.c_str());
-            setCatalogueError(h, 0x230004D6);
+            refuseUnreadablePolicy(h, sentName);
             return false;
         }
         App::SparseCopyHeader header;
@@ -266,7 +274,7 @@ bool CopyCreation::prepareDataPath() {
             if (const int rc = getOneRow(&policy, false, -1, 0); rc != 0) {
                 h.m_event.Error(kCreateCopyTag, "Error retrieving archGroup [%d] Err[ %d, %s]", globalId, rc,
                                 policy.getErrorStr(rc));
-                setCatalogueError(h, 0x230004D6);
+                refuseUnreadablePolicy(h, global.storagePolicyName.get());
                 return false;
             }
             const ArchGroup_t& row = *policy.getDataPtr();

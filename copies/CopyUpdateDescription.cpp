@@ -3,6 +3,7 @@
 // selection window, the copy's options and flags, its associations, its spare group, its selective schedule
 // and its keys.
 #include <string>
+#include <string_view>
 
 #include "copies/CopyCreationBits.h"
 #include "copies/CopyUpdate.h"
@@ -118,11 +119,10 @@ void CopyUpdate::describeGeneralSettings(CopyChangeDescription& text) {
     const ArchGroupCopy_t& after = m_ret.newCopy;
     const UpdateArchGroupCopyArgs_t& args = m_args;
 
-    const std::string oldName = m_oldDescription.copy.get().copyName.get();
-    if (oldName != args.name) {
-        text.line("Storage policy copy name was changed from [%s] to [%s].\n", oldName.c_str(),
-                  args.name.c_str());
-        text.param(0x55000011, args.name.c_str());
+    // What the rows say changed, whatever the request asked: the name and the source copy as stored.
+    if (std::string_view(before.name) != after.name) {
+        text.line("Storage policy copy name was changed from [%s] to [%s].\n", before.name, after.name);
+        text.param(0x55000011, static_cast<const char*>(after.name));
     }
     if (m_siloBackupSetCreated) {
         text.line("Created on demand backupset for SILO.\n");
@@ -233,13 +233,13 @@ void CopyUpdate::describeGeneralSettings(CopyChangeDescription& text) {
                        static_cast<unsigned long>(store.numSubStores) - wanted);
         }
     }
-    if (copy.sourceCopy.isSet() && copy.sourceCopy.get().copyId.get() != before.sourceCopyId) {
+    if (after.sourceCopyId != before.sourceCopyId) {
         char oldSource[1024] = "N/A";
         char newSource[1024] = "N/A";
         if (before.sourceCopyId > 0)
             h.m_external.getArchGroupCopyName(before.sourceCopyId, oldSource, nullptr, nullptr);
-        const auto wanted = static_cast<int>(copy.sourceCopy.get().copyId.get());
-        if (wanted > 0) h.m_external.getArchGroupCopyName(wanted, newSource, nullptr, nullptr);
+        if (after.sourceCopyId > 0)
+            h.m_external.getArchGroupCopyName(after.sourceCopyId, newSource, nullptr, nullptr);
         text.line("Source copy changed from %s to %s.\n", oldSource, newSource);
         text.param(0x5500004A, oldSource, newSource);
     }

@@ -9,8 +9,8 @@
 #include "core/NameBounds.h"
 #include "core/PolicyUpdateSteps.h"
 #include "core/RequestFrame.h"
-#include "core/StoredNames.h"
 #include "core/RequestNumbers.h"
+#include "core/StoredNames.h"
 #include "core/support/AuditParams.h"
 #include "core/support/ChangeAlert.h"
 #include "core/util/PasswordWrapper.h"
@@ -99,15 +99,14 @@ bool EvArchMgrXML::onMsgUpdateArchiveGroup(std::string& xml) {
 
 bool EvArchMgrXML::updateArchiveGroup(App::UpdateStoragePolicyReq*& req) {
     const int policyId = static_cast<int>(req->storagePolicy.get().storagePolicyId.get());
-    // The policy and the policies it is linked to are named as they are stored.
+    // The policy and the policies it is linked to are named as they are stored, whatever names the request
+    // gives them: a link to none (0) is "", and an id that names no policy is refused by the update.
     const std::string requestName =
         storedPolicyName(policyId, req->storagePolicy.get().storagePolicyName.get());
     std::string newName = req->newName.get();
     const std::string newIncrementalName =
-        storedPolicyName(req->incrementalPolicy.get().storagePolicyId.get(),
-                         req->incrementalPolicy.get().storagePolicyName.get());
-    const std::string newLogName = storedPolicyName(req->logPolicy.get().storagePolicyId.get(),
-                                                    req->logPolicy.get().storagePolicyName.get());
+        storedPolicyName(req->incrementalPolicy.get().storagePolicyId.get(), "");
+    const std::string newLogName = storedPolicyName(req->logPolicy.get().storagePolicyId.get(), "");
 
     if (policyId <= 0) {
         m_event.Error(kWorker, "Invalid storage policy [%s]", requestName.c_str());

@@ -6,6 +6,8 @@
 
 #include "Db/Tbl/MMDataPath.h"
 #include "core/EvArchMgrXML.h"
+#include "core/RequestFrame.h"
+#include "core/StoredNames.h"
 #include "core/events/EvEventArguments.h"
 #include "core/support/EvExternal.h"
 #include "core/support/TwEntityType.h"
@@ -21,6 +23,7 @@ namespace {
 const char* const kTag = "EvArchMgrXML::addOrModifyDataPaths";
 constexpr long long kDataPathRefused = 0x2300065B;
 constexpr long long kInvalidDataPath = 0x23000C09;
+constexpr long long kPathsNotChanged = 0x230013AD;
 constexpr int kChangeRight = 226;
 
 // The operation switches in the order of their bits: field k drives bit 2^(k-1).
@@ -43,6 +46,46 @@ bool refuseDataPath(EvArchMgrXML& handler, int zorozUdedeId, const char* reason)
     handler.m_event.Error(kTag, "%s", reason);
     rules::setCatalogueError(handler, kDataPathRefused, clientNameOf(handler, zorozUdedeId), reason);
     return false;
+}
+
+// A data path of the copy with the parts given (above 0; the spare group only when `bySpareGroup`): its id,
+// 0 for none.
+int pathWithParts(int copyId, int drivePoolId, int zorozUdedeId, int spareGroupId, bool bySpareGroup,
+                  DBtran* tran) {
+    MMDataPath path(tran);
+    path.setIsolationType(4);
+    path.setWhere(
+        "CopyId = %d AND (%d <= 0 OR DrivePoolId = %d) AND (%d <= 0 OR HostClientId = %d) "
+        "AND (%d = 0 OR %d <= 0 OR SpareGroupId = %d)",
+        copyId, drivePoolId, drivePoolId, zorozUdedeId, zorozUdedeId, bySpareGroup ? 1 : 0, spareGroupId,
+        spareGroupId);
+    path.setOrderBy("DataPathId");
+    return getOneRow(&path, false, -1, 0) == 0 ? path.getDataPtr()->DataPathId : 0;
+}
+
+// "" when the drive pool, media agent and spare group that an item gives (those above 0) are those of the
+// path its id names, so that the item names one path. A spare group move gives the spare group the path goes
+// to, which is not the path's. Else why not. (A path that cannot be read is left to the change, which fails
+// on it.)
+std::string secondPathNamed(int copyId, int operation, int dataPathId, int zorozUdedeId, int drivePoolId,
+                            int spareGroupId, DBtran* tran) {
+    MMDebug debug;
+    MMDataPath_t row;
+    if (MMDataPathDB(debug).getInfoByDataPathId(dataPathId, row, tran) != 0) return "";
+    const bool move = asks(operation, CF_SPARE_GROUP) && !asks(operation, CF_REMOVE);
+    auto differs = [](int given, int stored) { return given > 0 && given != stored; };
+    if (!differs(drivePoolId, row.DrivePoolId) && !differs(zorozUdedeId, row.HostClientId) &&
+        (move || !differs(spareGroupId, row.SpareGroupId)))
+        return "";
+    const int byParts = pathWithParts(copyId, drivePoolId, zorozUdedeId, spareGroupId, !move, tran);
+    const std::string kind = asks(operation, CF_REMOVE) ? "A removal"
+                             : move                     ? "A spare group move"
+                                                        : "A change";
+    return kind + " names data path [" + std::to_string(dataPathId) + "] by its id and " +
+           (byParts > 0 ? "data path [" + std::to_string(byParts) + "]"
+                        : std::string("no data path of the copy")) +
+           (move ? " by its drive pool and media agent."
+                 : " by its drive pool, media agent and spare group.");
 }
 
 }  // namespace
@@ -125,14 +168,23 @@ bool EvArchMgrXML::addOrModifyDataPaths(int policyId, int copyId,
             path.spareGroup.edit().spareGroupId.set(spareGroupId);
         }
 
-        // A removal that names its path by id keeps that id: it must name the same path by its parts, or
-        // the change is refused, as a binary removal is.
-        const bool removalById = asks(operation, CF_REMOVE) && path.dataPath.get().dataPathId.get() > 0;
-        if (!asks(operation, CF_ADD)) {
-            if (!removalById)
-                path.dataPath.edit().dataPathId.set(
-                    TWMMDBCopyFailover().getDataPathId(copyId, drivePoolId, spareGroupId, m_tran));
-        } else if (destinationCopyId > 0) {
+        // Every item names one path: by its id, whose parts are the ones it gives, or by its parts alone.
+        // Nothing is changed when one does not.
+        if (const auto namedId = static_cast<int>(path.dataPath.get().dataPathId.get()); namedId > 0) {
+            if (const std::string refusal = secondPathNamed(copyId, operation, namedId, zorozUdedeId,
+                                                            drivePoolId, spareGroupId, m_tran);
+                !refusal.empty()) {
+                m_event.Error(kTag, "%s", refusal.c_str());
+                m_errorCode = kDataPathRefused;
+                m_errorText = requestframe::catalogueText(
+                    kPathsNotChanged, m_localeId, requestframe::storedCopyName(copyId, "", m_tran), refusal);
+                return false;
+            }
+        } else if (!asks(operation, CF_ADD)) {
+            path.dataPath.edit().dataPathId.set(
+                TWMMDBCopyFailover().getDataPathId(copyId, drivePoolId, spareGroupId, m_tran));
+        }
+        if (asks(operation, CF_ADD) && destinationCopyId > 0) {
             // A dependent of a global secondary copy reuses the data paths of the copy it writes through.
             MMDataPath destination(nullptr);
             destination.setIsolationType(4);

@@ -34,10 +34,12 @@ int nameTaken(const std::string& name, int exceptId, DBtran* tran, std::string& 
     return rc;
 }
 
-// 0 when the incremental and the log policy named (ids above 0) exist and are not the policy itself;
-// else the code that refuses them, with the reason in `error`.
-int checkLinkedPolicies(long long incrementalId, long long logId, long long selfId, DBtran* tran,
-                        std::string& error) {
+// 0 when the incremental and the log policy named exist and are not the policy itself; else the code that
+// refuses them, with the reason in `error`. An id of 0 names none; so does a negative one when
+// `negativeIsNone` (a new policy stores it as 0). An update stores the id it is given, so there any other id
+// must name a policy.
+int checkLinkedPolicies(long long incrementalId, long long logId, long long selfId, bool negativeIsNone,
+                        DBtran* tran, std::string& error) {
     struct Link {
         long long id;
         int refusal;
@@ -45,7 +47,7 @@ int checkLinkedPolicies(long long incrementalId, long long logId, long long self
     } links[] = {{incrementalId, amresult::kInvalidIncrementalPolicy, "incremental"},
                  {logId, amresult::kInvalidLogPolicy, "log"}};
     for (const Link& link : links) {
-        if (link.id <= 0) continue;
+        if (link.id == 0 || (negativeIsNone && link.id < 0)) continue;
         ArchGroup_t other;
         std::string readError;
         int rc = link.id == selfId
@@ -86,7 +88,7 @@ int ArchiveManagerKH::createArchGroup(CreateArchGroupArgs_t* args, CreateArchGro
     if (rc == amresult::kDuplicateName)
         return refuse(rc, "A storage policy named [" + args->name + "] exists already");
     if (rc) return refuse(amresult::kDbError, "Reading the storage policies failed: " + error);
-    if ((rc = checkLinkedPolicies(args->incrementalPolicyId, args->logPolicyId, 0, tran, error)))
+    if ((rc = checkLinkedPolicies(args->incrementalPolicyId, args->logPolicyId, 0, true, tran, error)))
         return refuse(rc, error);
 
     ArchGroup policy(tran);
@@ -142,7 +144,7 @@ int ArchiveManagerKH::updateArchGroup(UpdateArchGroupArgs_t* args, UpdateArchGro
         return refuse(rc, "A storage policy named [" + name + "] exists already");
     if (rc) return refuse(amresult::kDbError, "Reading the storage policies failed: " + error);
     if ((rc = checkLinkedPolicies(static_cast<long long>(args->incrementalPolicyId),
-                                  static_cast<long long>(args->logPolicyId), id, tran, error)))
+                                  static_cast<long long>(args->logPolicyId), id, false, tran, error)))
         return refuse(rc, error);
 
     ArchGroup policy(tran);
