@@ -1,6 +1,7 @@
 #include "core/StoredRowGuard.h"
 
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -66,29 +67,20 @@ const std::vector<const char*> kNotes = {
     "NEW.logArchGrpID; END",
 };
 
-// The ids a rule tests: the rows whose column of the rule the transaction changed, the new rows of its kind
-// unless the rule is one of changes only, and, through `named`, the rows whose column names a copy or policy
-// that the transaction removed.
-enum class NewRows { kTested, kNot };
-std::string noted(const char* rule, NewRows newRows, const std::string& named = "") {
-    const std::string name = rule;
-    std::string ids = "SELECT id FROM temp.stored_row_guard_notes WHERE rule = '" + name + "'";
-    if (newRows == NewRows::kTested) ids += " OR rule = '" + name.substr(0, name.find('.')) + "'";
-    if (!named.empty()) ids += " UNION " + named;
-    return "(" + ids + ")";
-}
-std::string naming(const char* table, const std::string& column, const char* gone) {
-    return std::string("SELECT id FROM main.") + table + " WHERE " + column +
-           " IN (SELECT id FROM temp.stored_row_guard_notes WHERE rule = '" + gone + "')";
-}
-
 using Row = std::vector<std::string>;
 
-// A rule: the query of the rows that break it (their id and name first), and what each leaves, "" for a
-// row that the query only preselects and that holds after all.
+// A rule over one table (as `x`): the rows it tests, the query of those that break it (their id and name
+// first) and what each leaves, "" for a row that the query only preselects and that holds after all.
+enum class NewRows { kTested, kNot };
 struct Rule {
-    std::string query;
+    const char* rule;  // the note of a change of the rule's column; its kind (before the dot) notes a new row
+    NewRows newRows;   // whether a new row is tested too
+    const char* select;
+    const char* breaks;
     std::string (*leaves)(const Row&);
+    // The rows whose column names what the transaction removed, noted as `gone`: tested too.
+    const char* namingColumn = nullptr;
+    const char* gone = nullptr;
 };
 
 std::string copy(const Row& r) { return "copy [" + r[1] + "] (" + r[0] + ")"; }
@@ -104,120 +96,125 @@ std::string encryptionLeaves(const Row& r) {
     return copy(r) + " with cipher [" + r[2] + "] and key length [" + r[3] + "], which do not go together";
 }
 
-const std::vector<Rule>& storedRowRules() {
-    const std::string holder = std::to_string(kHolderPolicyId);
-    static const std::vector<Rule> rules = {
-        {"SELECT c.id, c.name, IFNULL(c.type, 0) FROM main.archGroupCopy c WHERE c.id IN " +
-             noted("copy.type", NewRows::kTested) + " AND IFNULL(c.type, 0) NOT IN (0, 1, 2)",
-         [](const Row& r) {
-             return copy(r) + " of type [" + r[2] +
-                    "], which is neither synchronous (0 or 1) nor selective (2)";
-         }},
-        {"SELECT c.id, c.name, IFNULL(c.isActive, 0) FROM main.archGroupCopy c WHERE c.id IN " +
-             noted("copy.active", NewRows::kTested) + " AND IFNULL(c.isActive, 0) NOT IN (0, 1)",
-         [](const Row& r) {
-             return copy(r) + " with the active mark [" + r[2] + "], which is neither 0 nor 1";
-         }},
-        {"SELECT c.id, c.name FROM main.archGroupCopy c WHERE c.id IN " +
-             noted("copy.selective", NewRows::kTested) + " AND c.type = 2 AND IFNULL(c.startTime, 0) <= 0",
-         [](const Row& r) { return "selective " + copy(r) + " without its \"Backup on and After\" date"; }},
-        {"SELECT c.id, c.name, IFNULL(c.encType, 0), IFNULL(c.encKeyLen, 0) FROM main.archGroupCopy c WHERE "
-         "c.id IN " +
-             noted("copy.encryption", NewRows::kNot) +
-             " AND (IFNULL(c.encType, 0) <> 0 OR IFNULL(c.encKeyLen, 0) <> 0)",
-         &encryptionLeaves},
-        {"SELECT c.id, c.name, c.calendarId FROM main.archGroupCopy c WHERE c.id IN " +
-             noted("copy.calendar", NewRows::kNot) +
-             " AND IFNULL(c.calendarId, 0) <> 0 AND NOT EXISTS (SELECT 1 FROM main.APP_CustomCalendar k "
-             "WHERE "
-             "k.id = c.calendarId)",
-         [](const Row& r) {
-             return copy(r) + " on financial calendar [" + r[2] + "], which does not exist";
-         }},
-        {"SELECT c.id, c.name, c.sourceCopyId FROM main.archGroupCopy c WHERE c.id IN " +
-             noted("copy.source", NewRows::kTested, naming("archGroupCopy", "sourceCopyId", "copy.gone")) +
-             " AND IFNULL(c.sourceCopyId, 0) <> 0 AND NOT EXISTS (SELECT 1 FROM main.archGroupCopy s WHERE "
-             "s.id "
-             "= c.sourceCopyId AND s.archGroupId = c.archGroupId AND s.id <> c.id)",
-         [](const Row& r) {
-             return copy(r) + " taking its data from copy [" + r[2] +
-                    "], which is not another copy of its storage policy";
-         }},
-        // A snapshot copy's source is made with it; what an update may change it to is another snapshot copy.
-        {"SELECT c.id, c.name, c.sourceCopyId FROM main.archGroupCopy c WHERE c.id IN " +
-             noted("copy.source", NewRows::kNot) +
-             " AND c.isSnapCopy = 1 AND IFNULL(c.sourceCopyId, 0) <> 0 AND NOT EXISTS (SELECT 1 FROM "
-             "main.archGroupCopy s WHERE s.id = c.sourceCopyId AND s.isSnapCopy = 1)",
-         [](const Row& r) {
-             return "snapshot " + copy(r) + " taking its data from copy [" + r[2] +
-                    "], which is not a snapshot copy";
-         }},
-        {"SELECT c.id, c.name, l.globalPolicyId FROM main.archGroupCopy c JOIN main.archCopyToGlobalPolicy l "
-         "ON "
-         "l.copyId = c.id WHERE c.id IN " +
-             noted("copy.link", NewRows::kTested) +
-             " AND ((l.flags = 1 AND (IFNULL(c.dedupeFlags, 0) & 134217728) = 0) OR (l.flags = 2 AND "
-             "(IFNULL(c.extendedFlags, 0) & 2) = 0) OR (l.flags = 4 AND (IFNULL(c.extendedFlags, 0) & 8192) "
-             "= 0))",
-         [](const Row& r) {
-             return copy(r) + " linked to global policy [" + r[2] +
-                    "] without the mark of that link in its flags";
-         }},
-        {"SELECT c.id, c.name, c.archGroupId FROM main.archGroupCopy c WHERE c.id IN " +
-             noted("copy.policy", NewRows::kTested, naming("archGroupCopy", "archGroupId", "policy.gone")) +
-             " AND NOT EXISTS (SELECT 1 FROM main.archGroup g WHERE g.id = c.archGroupId)",
-         [](const Row& r) { return copy(r) + " in storage policy [" + r[2] + "], which does not exist"; }},
-        {"SELECT g.id, g.name, g.incrSP FROM main.archGroup g WHERE g.id IN " +
-             noted("policy.incremental", NewRows::kTested, naming("archGroup", "incrSP", "policy.gone")) +
-             " AND IFNULL(g.incrSP, 0) <> 0 AND NOT EXISTS (SELECT 1 FROM main.archGroup p WHERE p.id = "
-             "g.incrSP)",
-         [](const Row& r) {
-             return policy(r) + " with incremental storage policy [" + r[2] + "], which does not exist";
-         }},
-        {"SELECT g.id, g.name, g.logSP FROM main.archGroup g WHERE g.id IN " +
-             noted("policy.log", NewRows::kTested, naming("archGroup", "logSP", "policy.gone")) +
-             " AND IFNULL(g.logSP, 0) <> 0 AND NOT EXISTS (SELECT 1 FROM main.archGroup p WHERE p.id = "
-             "g.logSP)",
-         [](const Row& r) {
-             return policy(r) + " with log storage policy [" + r[2] + "], which does not exist";
-         }},
-        {"SELECT g.id, g.name, IFNULL(g.defaultCopy, 0) FROM main.archGroup g WHERE g.id IN " +
-             noted("policy.defaults", NewRows::kNot, naming("archGroup", "defaultCopy", "copy.gone")) +
-             " AND g.id <> " + holder +
-             " AND NOT EXISTS (SELECT 1 FROM main.archGroupCopy c WHERE c.id = g.defaultCopy AND "
-             "c.archGroupId "
-             "= g.id AND IFNULL(c.isSnapCopy, 0) = 0)",
-         [](const Row& r) {
-             return policy(r) + " with default copy [" + r[2] + "], which is not a backup copy of its own";
-         }},
-        {"SELECT g.id, g.name, g.defaultSnapCopy FROM main.archGroup g WHERE g.id IN " +
-             noted("policy.defaults", NewRows::kNot, naming("archGroup", "defaultSnapCopy", "copy.gone")) +
-             " AND IFNULL(g.defaultSnapCopy, 0) <> 0 AND NOT EXISTS (SELECT 1 FROM main.archGroupCopy c "
-             "WHERE "
-             "c.id = g.defaultSnapCopy AND c.archGroupId = g.id AND c.isSnapCopy = 1)",
-         [](const Row& r) {
-             return policy(r) + " with default snapshot copy [" + r[2] +
-                    "], which is not a snapshot copy of its own";
-         }},
-        {"SELECT a.id, a.subclientName, IFNULL(a.dataArchGrpID, 0) FROM main.APP_Application a WHERE a.id "
-         "IN " +
-             noted("subclient.policy", NewRows::kTested,
-                   naming("APP_Application", "dataArchGrpID", "policy.gone")) +
-             " AND NOT EXISTS (SELECT 1 FROM main.archGroup g WHERE g.id = a.dataArchGrpID)",
-         [](const Row& r) {
-             return subclient(r) + " in storage policy [" + r[2] + "], which does not exist";
-         }},
-        {"SELECT a.id, a.subclientName, a.logArchGrpID FROM main.APP_Application a WHERE a.id IN " +
-             noted("subclient.log", NewRows::kTested,
-                   naming("APP_Application", "logArchGrpID", "policy.gone")) +
-             " AND IFNULL(a.logArchGrpID, 0) <> 0 AND NOT EXISTS (SELECT 1 FROM main.archGroup g WHERE g.id "
-             "= "
-             "a.logArchGrpID)",
-         [](const Row& r) {
-             return subclient(r) + " with log storage policy [" + r[2] + "], which does not exist";
-         }},
-    };
-    return rules;
+// clang-format off
+const Rule kRules[] = {
+    {"copy.type", NewRows::kTested,
+     "SELECT x.id, x.name, IFNULL(x.type, 0) FROM main.archGroupCopy x",
+     "IFNULL(x.type, 0) NOT IN (0, 1, 2)",
+     [](const Row& r) {
+         return copy(r) + " of type [" + r[2] + "], which is neither synchronous (0 or 1) nor selective (2)";
+     }},
+    {"copy.active", NewRows::kTested,
+     "SELECT x.id, x.name, IFNULL(x.isActive, 0) FROM main.archGroupCopy x",
+     "IFNULL(x.isActive, 0) NOT IN (0, 1)",
+     [](const Row& r) { return copy(r) + " with the active mark [" + r[2] + "], which is neither 0 nor 1"; }},
+    {"copy.selective", NewRows::kTested,
+     "SELECT x.id, x.name FROM main.archGroupCopy x",
+     "x.type = 2 AND IFNULL(x.startTime, 0) <= 0",
+     [](const Row& r) { return "selective " + copy(r) + " without its \"Backup on and After\" date"; }},
+    {"copy.encryption", NewRows::kNot,
+     "SELECT x.id, x.name, IFNULL(x.encType, 0), IFNULL(x.encKeyLen, 0) FROM main.archGroupCopy x",
+     "IFNULL(x.encType, 0) <> 0 OR IFNULL(x.encKeyLen, 0) <> 0",
+     &encryptionLeaves},
+    {"copy.calendar", NewRows::kNot,
+     "SELECT x.id, x.name, x.calendarId FROM main.archGroupCopy x",
+     "IFNULL(x.calendarId, 0) <> 0 AND NOT EXISTS (SELECT 1 FROM main.APP_CustomCalendar k WHERE k.id = "
+     "x.calendarId)",
+     [](const Row& r) { return copy(r) + " on financial calendar [" + r[2] + "], which does not exist"; }},
+    {"copy.source", NewRows::kTested,
+     "SELECT x.id, x.name, x.sourceCopyId FROM main.archGroupCopy x",
+     "IFNULL(x.sourceCopyId, 0) <> 0 AND NOT EXISTS (SELECT 1 FROM main.archGroupCopy s WHERE s.id = "
+     "x.sourceCopyId AND s.archGroupId = x.archGroupId AND s.id <> x.id)",
+     [](const Row& r) {
+         return copy(r) + " taking its data from copy [" + r[2] + "], which is not another copy of its storage policy";
+     },
+     "sourceCopyId", "copy.gone"},
+    // A snapshot copy's source is made with it; what an update may change it to is another snapshot copy.
+    {"copy.source", NewRows::kNot,
+     "SELECT x.id, x.name, x.sourceCopyId FROM main.archGroupCopy x",
+     "x.isSnapCopy = 1 AND IFNULL(x.sourceCopyId, 0) <> 0 AND NOT EXISTS (SELECT 1 FROM main.archGroupCopy s "
+     "WHERE s.id = x.sourceCopyId AND s.isSnapCopy = 1)",
+     [](const Row& r) {
+         return "snapshot " + copy(r) + " taking its data from copy [" + r[2] + "], which is not a snapshot copy";
+     }},
+    {"copy.link", NewRows::kTested,
+     "SELECT x.id, x.name, l.globalPolicyId FROM main.archGroupCopy x JOIN main.archCopyToGlobalPolicy l ON "
+     "l.copyId = x.id",
+     "(l.flags = 1 AND (IFNULL(x.dedupeFlags, 0) & 134217728) = 0) OR (l.flags = 2 AND "
+     "(IFNULL(x.extendedFlags, 0) & 2) = 0) OR (l.flags = 4 AND (IFNULL(x.extendedFlags, 0) & 8192) = 0)",
+     [](const Row& r) {
+         return copy(r) + " linked to global policy [" + r[2] + "] without the mark of that link in its flags";
+     }},
+    {"copy.policy", NewRows::kTested,
+     "SELECT x.id, x.name, x.archGroupId FROM main.archGroupCopy x",
+     "NOT EXISTS (SELECT 1 FROM main.archGroup g WHERE g.id = x.archGroupId)",
+     [](const Row& r) { return copy(r) + " in storage policy [" + r[2] + "], which does not exist"; },
+     "archGroupId", "policy.gone"},
+    {"policy.incremental", NewRows::kTested,
+     "SELECT x.id, x.name, x.incrSP FROM main.archGroup x",
+     "IFNULL(x.incrSP, 0) <> 0 AND NOT EXISTS (SELECT 1 FROM main.archGroup p WHERE p.id = x.incrSP)",
+     [](const Row& r) {
+         return policy(r) + " with incremental storage policy [" + r[2] + "], which does not exist";
+     },
+     "incrSP", "policy.gone"},
+    {"policy.log", NewRows::kTested,
+     "SELECT x.id, x.name, x.logSP FROM main.archGroup x",
+     "IFNULL(x.logSP, 0) <> 0 AND NOT EXISTS (SELECT 1 FROM main.archGroup p WHERE p.id = x.logSP)",
+     [](const Row& r) { return policy(r) + " with log storage policy [" + r[2] + "], which does not exist"; },
+     "logSP", "policy.gone"},
+    // The holder of the subclients of no policy has no copy.
+    {"policy.defaults", NewRows::kNot,
+     "SELECT x.id, x.name, IFNULL(x.defaultCopy, 0) FROM main.archGroup x",
+     "x.id <> 1 AND NOT EXISTS (SELECT 1 FROM main.archGroupCopy c WHERE c.id = x.defaultCopy AND "
+     "c.archGroupId = x.id AND IFNULL(c.isSnapCopy, 0) = 0)",
+     [](const Row& r) {
+         return policy(r) + " with default copy [" + r[2] + "], which is not a backup copy of its own";
+     },
+     "defaultCopy", "copy.gone"},
+    {"policy.defaults", NewRows::kNot,
+     "SELECT x.id, x.name, x.defaultSnapCopy FROM main.archGroup x",
+     "IFNULL(x.defaultSnapCopy, 0) <> 0 AND NOT EXISTS (SELECT 1 FROM main.archGroupCopy c WHERE c.id = "
+     "x.defaultSnapCopy AND c.archGroupId = x.id AND c.isSnapCopy = 1)",
+     [](const Row& r) {
+         return policy(r) + " with default snapshot copy [" + r[2] + "], which is not a snapshot copy of its own";
+     },
+     "defaultSnapCopy", "copy.gone"},
+    {"subclient.policy", NewRows::kTested,
+     "SELECT x.id, x.subclientName, IFNULL(x.dataArchGrpID, 0) FROM main.APP_Application x",
+     "NOT EXISTS (SELECT 1 FROM main.archGroup g WHERE g.id = x.dataArchGrpID)",
+     [](const Row& r) { return subclient(r) + " in storage policy [" + r[2] + "], which does not exist"; },
+     "dataArchGrpID", "policy.gone"},
+    {"subclient.log", NewRows::kTested,
+     "SELECT x.id, x.subclientName, x.logArchGrpID FROM main.APP_Application x",
+     "IFNULL(x.logArchGrpID, 0) <> 0 AND NOT EXISTS (SELECT 1 FROM main.archGroup g WHERE g.id = "
+     "x.logArchGrpID)",
+     [](const Row& r) { return subclient(r) + " with log storage policy [" + r[2] + "], which does not exist"; },
+     "logArchGrpID", "policy.gone"},
+};
+// clang-format on
+static_assert(kHolderPolicyId == 1, "the default-copy rule leaves out the holder by its id");
+
+// The query of a rule over the rows noted for it. The rows that name what was removed are looked for only
+// when something was: that search reads the whole table.
+std::string ruleQuery(const Rule& rule, const std::set<std::string>& noted) {
+    const std::string name = rule.rule;
+    std::string ids = "SELECT id FROM temp.stored_row_guard_notes WHERE rule = '" + name + "'";
+    if (rule.newRows == NewRows::kTested) ids += " OR rule = '" + name.substr(0, name.find('.')) + "'";
+    if (rule.gone && noted.count(rule.gone)) {
+        const std::string select = rule.select;
+        const std::string table = select.substr(select.find(" FROM ") + 6);
+        ids += std::string(" UNION SELECT x.id FROM ") + table + " WHERE x." + rule.namingColumn +
+               " IN (SELECT id FROM temp.stored_row_guard_notes WHERE rule = '" + rule.gone + "')";
+    }
+    return std::string(rule.select) + " WHERE x.id IN (" + ids + ") AND (" + rule.breaks + ")";
+}
+
+// Whether anything the rule tests was noted.
+bool applies(const Rule& rule, const std::set<std::string>& noted) {
+    const std::string name = rule.rule;
+    return noted.count(name) ||
+           (rule.newRows == NewRows::kTested && noted.count(name.substr(0, name.find('.')))) ||
+           (rule.gone && noted.count(rule.gone));
 }
 
 }  // namespace
@@ -229,14 +226,18 @@ void storedRowNotesBegun(archdb::Connection& conn) {
 long long storedRowGuardRefusal(std::string& refusal, std::string& argument) {
     archdb::Connection* conn = commitguard::connection();
     if (!conn) return 0;
-    std::vector<std::vector<long long>> notes;
+    std::vector<Row> rules;
     // Nothing noted, or a database without the tables: nothing to test.
-    if (!commitguard::readNumbers(*conn, "SELECT COUNT(*) FROM temp.stored_row_guard_notes", {}, notes) ||
-        notes.empty() || notes[0][0] == 0)
+    if (!commitguard::readTexts(*conn, "SELECT DISTINCT rule FROM temp.stored_row_guard_notes", {}, rules) ||
+        rules.empty())
         return 0;
-    for (const Rule& rule : storedRowRules()) {
+    std::set<std::string> noted;
+    for (const Row& row : rules) noted.insert(row[0]);
+    for (const Rule& rule : kRules) {
+        if (!applies(rule, noted)) continue;
         std::vector<Row> rows;
-        if (!commitguard::readTexts(*conn, rule.query, {}, rows)) continue;  // a table the world lacks
+        if (!commitguard::readTexts(*conn, ruleQuery(rule, noted), {}, rows))
+            continue;  // a table the world lacks
         for (const Row& row : rows) {
             std::string leaves = rule.leaves(row);
             if (leaves.empty()) continue;
