@@ -100,7 +100,8 @@ StepEnd clonePolicy(PolicyRequest& request);
 
 // A refused request: logs the reason, replies status 0 with it (after rolling back what the request's
 // transaction holds), then sends the alert with condition 12 and catalogue text 0x41000018.
-void refusePolicyRequest(PolicyRequest& request, const std::string& policyName, const std::string& reason);
+void refusePolicyRequest(PolicyRequest& request, long long policyId, const std::string& policyName,
+                         const std::string& reason);
 
 // A failed step of an operation that replies at once: logs `text` under `tag`, rolls back what the
 // request's transaction holds, replies status 0 with it and ends with Stop.

@@ -155,7 +155,8 @@ bool admitted(CopyRequest& r, const CopyOperation* row) {
     if (reason.empty()) reason = requestframe::catalogueText(requestframe::kPermissionDenied, r.locale);
     r.frame.rollbackTransaction();
     reply(r.info, 0, reason);
-    requestframe::setCopyRefusal(r.frame, kTag, static_cast<int>(r.operation), r.copyName(), reason);
+    requestframe::setCopyRefusal(r.frame, kTag, static_cast<int>(r.operation), r.copyId(), r.copyName(),
+                                 reason);
     requestframe::sendCopyRefusalAlert(r.frame, kTag);
     return false;
 }

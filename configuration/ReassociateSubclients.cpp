@@ -85,9 +85,7 @@ StepEnd reassociateSubclients(PolicyRequest& r) {
         std::string reason;
         if (!hasRightOnEntity(f, kUpdateRight, TwEntities::kStoragePolicyEntity, targetId, reason) &&
             !mayManageZorozUdedesOf(f, targetId)) {
-            char targetName[1024] = "";
-            f.m_external.getArchiveGroupName(targetId, targetName, nullptr, nullptr);
-            refusePolicyRequest(r, targetName, reason);
+            refusePolicyRequest(r, targetId, "", reason);
             return StepEnd::kStop;
         }
     }

@@ -119,8 +119,9 @@ bool permitted(PolicyRequest& r, std::uint32_t policyId, std::string& reason) {
 namespace configrequest {
 
 // A refused request: the refusal reply, then the alert with condition 12.
-void refusePolicyRequest(PolicyRequest& r, const std::string& policyName, const std::string& reason) {
-    requestframe::refusePermission(r.frame, kTag, reason, policyName, [&] {
+void refusePolicyRequest(PolicyRequest& r, long long policyId, const std::string& policyName,
+                         const std::string& reason) {
+    requestframe::refusePermission(r.frame, kTag, reason, policyId, policyName, [&] {
         r.frame.rollbackTransaction();
         reply(r.info, 0, reason);
     });
@@ -150,7 +151,7 @@ bool EvArchMgr::setArchiveGroup(void* /*session*/, MessageInfo* info) {
             r.frame.m_alert.setStorPolicyId(policyId, requestframe::storedPolicyName(policyId, policyName).c_str());
             std::string reason;
             if (!permitted(r, policyId, reason)) {
-                refusePolicyRequest(r, policyName, reason);
+                refusePolicyRequest(r, policyId, policyName, reason);
                 stopped = true;
                 return;
             }

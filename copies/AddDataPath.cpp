@@ -42,16 +42,16 @@ bool EvArchMgrXML::onMsgAddDataPath(std::string& xml) {
     }
 
     if (m_userId <= 0)
-        return requestframe::refuseCopyRequest(*this, kHandlerTag, requestframe::kAddDataPathOperation, copyName,
-                                         requestframe::kNoUserReason, writeResponse);
+        return requestframe::refuseCopyRequest(*this, kHandlerTag, requestframe::kAddDataPathOperation,
+                                               copyId, copyName, requestframe::kNoUserReason, writeResponse);
 
     requestframe::resolveZorozUdedeHostName(copy);
     requestframe::applyRequestZonera(*this, request->zonera, policyId, copyId);
 
     std::string reason;
     if (!requestframe::mayChangeCopy(*this, policyId, copyId, reason))
-        return requestframe::refuseCopyRequest(*this, kHandlerTag, requestframe::kAddDataPathOperation, copyName, reason,
-                                         writeResponse);
+        return requestframe::refuseCopyRequest(*this, kHandlerTag, requestframe::kAddDataPathOperation,
+                                               copyId, copyName, reason, writeResponse);
 
     App::AddDataPathReq* requestPtr = request.get();
     const bool added = addDataPath(requestPtr);

@@ -111,7 +111,7 @@ bool EvArchMgrXML::onMsgCreateArchiveGroupCopy(std::string& xml) {
     }
 
     if (m_userId <= 0)
-        return requestframe::refuseCopyRequest(*this, kTag, requestframe::kCreateOperation, copyName,
+        return requestframe::refuseCopyRequest(*this, kTag, requestframe::kCreateOperation, 0, copyName,
                                                requestframe::kNoUserReason, writeResponse);
     if (request->exportCopy.get() != 0)
         return exportCopy(*this, *request, *response, xml, policyId, copyId, copyName);
@@ -121,8 +121,8 @@ bool EvArchMgrXML::onMsgCreateArchiveGroupCopy(std::string& xml) {
 
     std::string reason;
     if (!mayCreateCopy(*this, copy, policyId, reason) || !requestframe::newCopyNamesNoCopy(copyId, reason))
-        return requestframe::refuseCopyRequest(*this, kTag, requestframe::kCreateOperation, copyName, reason,
-                                               writeResponse);
+        return requestframe::refuseCopyRequest(*this, kTag, requestframe::kCreateOperation, 0, copyName,
+                                               reason, writeResponse);
 
     App::CreateStoragePolicyCopyReq* requestPtr = request.get();
     App::CreateStoragePolicyCopyResp* responsePtr = response.get();

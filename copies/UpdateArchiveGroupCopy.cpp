@@ -45,7 +45,7 @@ bool EvArchMgrXML::onMsgUpdateArchiveGroupCopy(std::string& xml) {
         return false;
     }
     if (m_userId <= 0)
-        return requestframe::refuseCopyRequest(*this, kTag, requestframe::kUpdateOperation, copyName,
+        return requestframe::refuseCopyRequest(*this, kTag, requestframe::kUpdateOperation, copyId, copyName,
                                                requestframe::kNoUserReason, writeResponse);
 
     requestframe::resolveZorozUdedeHostName(copy);
@@ -57,8 +57,8 @@ bool EvArchMgrXML::onMsgUpdateArchiveGroupCopy(std::string& xml) {
     }
     std::string reason;
     if (!requestframe::mayChangeCopy(*this, policyId, copyId, reason))
-        return requestframe::refuseCopyRequest(*this, kTag, requestframe::kUpdateOperation, copyName, reason,
-                                               writeResponse);
+        return requestframe::refuseCopyRequest(*this, kTag, requestframe::kUpdateOperation, copyId, copyName,
+                                               reason, writeResponse);
 
     App::UpdateStoragePolicyCopyReq* requestPtr = request.get();
     const bool updated = updateArchiveGroupCopy(requestPtr);

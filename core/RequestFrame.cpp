@@ -10,6 +10,7 @@
 #include "core/EvArchMgr.h"
 #include "core/EvArchMgrXML.h"
 #include "core/PermissionTest.h"
+#include "core/StoredNames.h"
 #include "core/support/ChangeAlert.h"
 #include "core/util/XmlSecrets.h"
 #include "host/clients/TWClient.h"
@@ -85,12 +86,14 @@ bool holdsPolicyRight(EvArchMgrXML& handler, int right, long long policyId, bool
     return allowed;
 }
 
-void refusePermission(EvArchMgrXML& handler, const char* tag, const std::string& reason,
-                      const std::string& policyName, const std::function<void()>& respond) {
+void refusePermission(EvArchMgrXML& handler, const char* tag, const std::string& reason, long long policyId,
+                      const std::string& givenName, const std::function<void()>& respond) {
     handler.m_event.Error(tag, "%s", reason.c_str());
     handler.m_errorCode = kPermissionDenied;
     handler.m_errorText = reason;
     respond();
+    // Read once the response has rolled back whatever the request wrote: the policy as it stands.
+    const std::string policyName = storedPolicyName(policyId, givenName);
     // After the response's rollback, so that the alert is not undone with the refused work.
     if (sendRefusalAlert(handler.m_alert,
                          catalogueText(0x41000018, handler.m_localeId, policyName, reason)) != 0)
@@ -320,8 +323,9 @@ bool mayChangeCopy(EvArchMgrXML& handler, long long policyId, long long copyId, 
            mayManageZorozUdedesOf(handler, policyId);
 }
 
-void setCopyRefusal(EvArchMgrXML& handler, const char* tag, int operation, const std::string& copyName,
-                    const std::string& reason) {
+void setCopyRefusal(EvArchMgrXML& handler, const char* tag, int operation, long long copyId,
+                    const std::string& givenName, const std::string& reason) {
+    const std::string copyName = storedCopyName(copyId, givenName);
     handler.m_event.Error(tag, "%s", reason.c_str());
     char text[1024] = "";
     EvGetLocText(kCopyRefusalText, text, sizeof text, handler.m_localeId, getDBOperationName(operation),

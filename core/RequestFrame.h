@@ -175,26 +175,28 @@ void setError(EvArchMgrXML& handler, long long id, const Args&... args) {
 
 // A refused policy request: error 0x230006ed with the checker's text (logged), the response that
 // `respond` writes (it rolls the transaction back), then the alert with condition 12 whose comment is
-// catalogue text 0x41000018 with the policy name and the reason.
-void refusePermission(EvArchMgrXML& handler, const char* tag, const std::string& reason,
-                      const std::string& policyName, const std::function<void()>& respond);
+// catalogue text 0x41000018 with the policy's name and the reason. The policy is named as it is stored,
+// read by `policyId`; the name the request gives (`givenName`) only when the id names no row.
+void refusePermission(EvArchMgrXML& handler, const char* tag, const std::string& reason, long long policyId,
+                      const std::string& givenName, const std::function<void()>& respond);
 
 // A refused copy request: logs the reason, sets error 0x230006ed with catalogue text 0x4100002a (the
-// operation's name, the copy name, the reason), has the response written (which ends any transaction)
-// and then sends the alert with condition 12 and that text, so that the alert is not rolled back.
+// operation's name, the copy's name, the reason), has the response written (which ends any transaction)
+// and then sends the alert with condition 12 and that text, so that the alert is not rolled back. The copy
+// is named as it is stored, read by `copyId`; the name the request gives only when the id names no row.
 template <class WriteResponse>
-bool refuseCopyRequest(EvArchMgrXML& handler, const char* tag, int operation, const std::string& copyName,
-                       const std::string& reason, WriteResponse writeResponse);
+bool refuseCopyRequest(EvArchMgrXML& handler, const char* tag, int operation, long long copyId,
+                       const std::string& givenName, const std::string& reason, WriteResponse writeResponse);
 
 // The parts of refuseCopyRequest before and after the response.
-void setCopyRefusal(EvArchMgrXML& handler, const char* tag, int operation, const std::string& copyName,
-                    const std::string& reason);
+void setCopyRefusal(EvArchMgrXML& handler, const char* tag, int operation, long long copyId,
+                    const std::string& givenName, const std::string& reason);
 void sendCopyRefusalAlert(EvArchMgrXML& handler, const char* tag);
 
 template <class WriteResponse>
-bool refuseCopyRequest(EvArchMgrXML& handler, const char* tag, int operation, const std::string& copyName,
-                       const std::string& reason, WriteResponse writeResponse) {
-    setCopyRefusal(handler, tag, operation, copyName, reason);
+bool refuseCopyRequest(EvArchMgrXML& handler, const char* tag, int operation, long long copyId,
+                       const std::string& givenName, const std::string& reason, WriteResponse writeResponse) {
+    setCopyRefusal(handler, tag, operation, copyId, givenName, reason);
     writeResponse();
     sendCopyRefusalAlert(handler, tag);
     return false;

@@ -203,7 +203,7 @@ bool EvArchMgrXML::onMsgDeleteArchiveGroupCopy(std::string& xml) {
 
     std::string reason;
     if (!mayDeleteCopy(*this, copyId, policyId, reason))
-        return refuseCopyRequest(*this, kTag, kDeleteOperation, copy.copyName.get(), reason,
+        return refuseCopyRequest(*this, kTag, kDeleteOperation, copyId, copy.copyName.get(), reason,
                                  [&] { dumpGenericArchiveGroupResp(xml); });
 
     App::DeleteStoragePolicyCopyReq* parsed = &request;

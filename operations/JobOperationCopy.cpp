@@ -124,7 +124,7 @@ bool EvArchMgrXML::onMsgJobOperationCopy(std::string& xml) {
         if (mayOperateOnJobsOfCopy(*this, m_localeId, static_cast<unsigned int>(m_userId), m_zoneraId, copy,
                                    reason))
             continue;
-        return refuseCopyRequest(*this, kJobOpTag, operation, copy.copyName, reason, [&] {
+        return refuseCopyRequest(*this, kJobOpTag, operation, copy.copyId, copy.copyName, reason, [&] {
             setOutcome(response, getErrorCodesForXMLResp(static_cast<int>(m_errorCode)), m_errorText);
             writeJobOperationResponse(response, xml, m_event);
         });

@@ -77,11 +77,14 @@ bool EvArchMgrXML::onMsgMarkMediaFull(std::string& xml) {
         return false;
     const TwEntities::StoragePolicyCopyEntity& copy = request.copy.get();
 
+    // The copy named is one of the policy named, before any right: the right, the record and the alert go
+    // by the policy named.
     std::string reason;
-    if (!requestframe::holdsPolicyRight(*this, requestframe::kViewRight, copy.storagePolicyId.get(), true,
+    if (!requestframe::copyBelongsToPolicy(copy.copyId.get(), copy.storagePolicyId.get(), reason) ||
+        !requestframe::holdsPolicyRight(*this, requestframe::kViewRight, copy.storagePolicyId.get(), true,
                                         reason))
-        return requestframe::refuseCopyRequest(*this, kTag, 43, copy.copyName.get(), reason,
-                                               [&] { dumpResponse(xml, nullptr); });
+        return requestframe::refuseCopyRequest(*this, kTag, 43, copy.copyId.get(), copy.copyName.get(),
+                                               reason, [&] { dumpResponse(xml, nullptr); });
 
     const operations::MediaFullResult result = operations::markCopyMediaFull(
         static_cast<unsigned long long>(m_userId), m_localeId, copy.storagePolicyId.get(), copy.copyId.get(),

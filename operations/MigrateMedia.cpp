@@ -328,7 +328,7 @@ bool EvArchMgrXML::onMsgMigrateArchiveGroupCopy(std::string& xml) {
     std::string reason;
     if (!requestframe::mayChangeCopy(*this, copy.storagePolicyId.get(), copy.copyId.get(), reason))
         return requestframe::refuseCopyRequest(*this, kHandlerTag, operations::kMigrateOperation,
-                                               copy.copyName.get(), reason,
+                                               copy.copyId.get(), copy.copyName.get(), reason,
                                                [&] { dumpResponse(xml, nullptr); });
 
     App::ChangeCopyDataPathReq* parsed = &request;

@@ -13,9 +13,7 @@ bool admitPolicyRight(EvArchMgrXML& handler, const char* tag, int right, long lo
     if (requestframe::holdsPolicyRight(handler, right, policyId, false, reason)) return true;
     if (handler.m_alert.getAlertId() == 0) startChangeAlert(handler.m_alert, handler.m_userId);
     handler.m_alert.setStorPolicyId(policyId, nullptr);
-    char name[1024] = "";
-    handler.m_external.getArchiveGroupName(static_cast<int>(policyId), name, nullptr, nullptr);
-    requestframe::refusePermission(handler, tag, reason, name, respond);
+    requestframe::refusePermission(handler, tag, reason, policyId, "", respond);
     return false;
 }
 

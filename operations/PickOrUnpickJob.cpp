@@ -70,15 +70,13 @@ bool EvArchMgrXML::onMsgPickOrUnpickJob(std::string& xml) {
     m_alert.setStorPolicyId(policyId, nullptr);
     m_alert.setCopyId(static_cast<std::uint64_t>(request.copy.get().copyId.get()));
 
-    char policyName[1024] = "";
-    m_external.getArchiveGroupName(policyId, policyName, nullptr, nullptr);
     std::string reason;
     if (!testChangePermission(*this, m_localeId,
                               {static_cast<unsigned int>(m_userId), kViewRight,
                                TwEntities::kStoragePolicyEntity, policyId, m_zoneraId, policyId},
                               reason)) {
         m_alert.setCondition(12);
-        refusePermission(*this, kPickEntryTag, reason, policyName, answer);
+        refusePermission(*this, kPickEntryTag, reason, policyId, "", answer);
         return false;
     }
     const bool picked = pickOrUnpickJob(request, xml);

@@ -37,7 +37,7 @@ bool EvArchMgrXML::onMsgCloneArchiveGroup(std::string& xml) {
     std::string reason;
     if (!holdsPolicyRight(*this, kViewRight, policyId, false, reason) ||
         !holdsPolicyRight(*this, kCreateRight, policyId, false, reason)) {
-        refusePermission(*this, kTag, reason, policyName, [&] { dumpResponse(xml, nullptr); });
+        refusePermission(*this, kTag, reason, policyId, policyName, [&] { dumpResponse(xml, nullptr); });
         return false;
     }
 

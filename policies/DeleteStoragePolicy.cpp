@@ -244,7 +244,8 @@ bool EvArchMgrXML::onMsgDeleteArchiveGroup(std::string& xml) {
 
     std::string reason;
     if (!holdsPolicyRight(*this, kDeleteRight, policyId, true, reason)) {
-        refusePermission(*this, kTag, reason, policyName, [&] { dumpGenericArchiveGroupResp(xml); });
+        refusePermission(*this, kTag, reason, policyId, policyName,
+                         [&] { dumpGenericArchiveGroupResp(xml); });
         return false;
     }
 

@@ -115,12 +115,12 @@ bool EvArchMgrXML::onMsgReassociateArchiveGroup(std::string& xml) {
     const int newId = static_cast<int>(request->newPolicy.get().storagePolicyId.get());
     std::string reason;
     if (!holdsPolicyRight(*this, kUpdateRight, oldId, true, reason)) {
-        refusePermission(*this, kTag, reason, oldName, [&] { dumpResponse(xml, nullptr); });
+        refusePermission(*this, kTag, reason, oldId, oldName, [&] { dumpResponse(xml, nullptr); });
         return false;
     }
     if (newId >= 1 && newId != kHolderPolicyId &&
         !holdsPolicyRight(*this, kUpdateRight, newId, true, reason)) {
-        refusePermission(*this, kTag, reason, request->newPolicy.get().storagePolicyName.get(),
+        refusePermission(*this, kTag, reason, newId, request->newPolicy.get().storagePolicyName.get(),
                          [&] { dumpResponse(xml, nullptr); });
         return false;
     }

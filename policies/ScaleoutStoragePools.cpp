@@ -429,7 +429,7 @@ bool EvArchMgrXML::onMsgScaleoutStorageDiskOperation(std::string& xml) {
     m_alert.setStorPolicyId(policyId, poolName.c_str());
     std::string reason;
     if (!holdsPolicyRight(*this, kUpdateRight, policyId, true, reason)) {
-        refusePermission(*this, kTag, reason, poolName, [&] { dumpResponse(xml, nullptr); });
+        refusePermission(*this, kTag, reason, policyId, poolName, [&] { dumpResponse(xml, nullptr); });
         return false;
     }
 

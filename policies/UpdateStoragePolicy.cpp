@@ -78,7 +78,7 @@ bool EvArchMgrXML::onMsgUpdateArchiveGroup(std::string& xml) {
 
     std::string reason;
     if (!holdsPolicyRight(*this, kUpdateRight, policyId, true, reason)) {
-        refusePermission(*this, kTag, reason, policyName, [&] { dumpResponse(xml, nullptr); });
+        refusePermission(*this, kTag, reason, policyId, policyName, [&] { dumpResponse(xml, nullptr); });
         return false;
     }
 

@@ -118,6 +118,15 @@ struct EditedExample {
     std::string expected;   // its rows, "a|b" lines
 };
 
+// Every audit parameter with its arguments ("0xid|argument|..."), then every alert's comment: the state to
+// read when what matters is what was recorded and alerted.
+inline constexpr const char* kRecordedLines =
+    "SELECT printf('0x%x', p.messageId) || IFNULL((SELECT group_concat('|' || value, '') FROM (SELECT value "
+    "FROM EvAuditArguments a WHERE a.auditId = p.auditId AND a.paramOrder = p.paramOrder ORDER BY "
+    "argOrder)), '') FROM EvAuditRecords r JOIN EvAuditParams p ON p.auditId = r.id ORDER BY r.id, "
+    "p.paramOrder;"
+    "SELECT comment FROM EvAlerts ORDER BY rowid;";
+
 // The outcomes of the cases, case i that of the test `test` + "/" + its name of `suite` (runExamplesOfSuite).
 std::vector<ExampleOutcome> runEditedExamples(const std::string& suite, const std::string& test,
                                               const std::vector<EditedExample>& cases);

@@ -21,13 +21,7 @@ constexpr const char* kCopyUpdate = "copies/onMsgUpdateArchiveGroupCopy.xml";
 constexpr const char* kDataPathUpdate = "copies/onMsgUpdateArchiveGroupCopy.datapath.xml";
 constexpr const char* kCopyCreation = "copies/onMsgCreateArchiveGroupCopy.xml";
 
-// Every audit parameter with its arguments ("id|argument|..."), then every alert's comment.
-constexpr const char* kRecords =
-    "SELECT printf('0x%x', p.messageId) || IFNULL((SELECT group_concat('|' || value, '') FROM (SELECT value "
-    "FROM EvAuditArguments a WHERE a.auditId = p.auditId AND a.paramOrder = p.paramOrder ORDER BY "
-    "argOrder)), "
-    "'') FROM EvAuditRecords r JOIN EvAuditParams p ON p.auditId = r.id ORDER BY r.id, p.paramOrder;"
-    "SELECT comment FROM EvAlerts ORDER BY rowid;";
+constexpr const char* kRecords = kRecordedLines;
 
 // ---- Policy 2's incremental and log policies, and its name ----
 

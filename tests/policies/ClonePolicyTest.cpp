@@ -99,7 +99,8 @@ TEST_F(ClonePolicy, RefusalsAnswerTheirErrorAndCloneNothing) {
         EXPECT_EQ(databaseRows(), before) << c.name;
     }
     EXPECT_TRUE(auditRecords().empty());
-    expectRefusalAlerts({"Daily backups", "Daily backups"});
+    // Each alert names the policy refused as it is stored: the request names policy 3 "Daily backups".
+    expectRefusalAlerts({"Daily backups", "Monthly archive"});
 }
 
 // The clone belongs to its creator as a created policy does: user 2, who holds no right on policy 2 of
