@@ -12,6 +12,7 @@
 // Release build: build-rel/bench_input_memory.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -53,6 +54,9 @@ Peak runProgram(const std::vector<std::string>& arguments) {
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
     for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
+    // The child's peak counts this process's resident size at the fork: hand back what the inputs, made and
+    // written, left on the heap.
+    malloc_trim(0);
     const pid_t child = fork();
     if (child < 0) fail("cannot start the program");
     if (child == 0) {
