@@ -289,7 +289,8 @@ TEST_F(HostProgram, NumbersAtTheEdgesOfTheirRangesAreTaken) {
               "[2147483647:-9223372036854775808].\n");
 }
 
-// A text is read and sent however deep, and not printed back (its printing is XmlPrettyPrintTest's).
+// A message is read and sent however deep, refused by the library before it is parsed, and not printed back
+// (its printing is XmlPrettyPrintTest's).
 TEST_F(HostProgram, DeeplyNestedTextIsReadAndNotPrintedBack) {
     std::string why;
     ASSERT_TRUE(copyExampleWorld(db(), why)) << why;
@@ -300,7 +301,8 @@ TEST_F(HostProgram, DeeplyNestedTextIsReadAndNotPrintedBack) {
     const ProgramRun r =
         run("--db " + db() + " --user 1 --session 11 --xml-message 0xd000409 " + file("deep.xml", deep));
     EXPECT_EQ(r.exitCode, 3) << r.output.substr(0, 400);
-    EXPECT_NE(r.output.find("root element &lt;a&gt; is not &lt;ContentIndexingGetPropsReq&gt;"),
+    EXPECT_NE(r.output.find("the element &lt;a&gt; is nested 257 levels deep, more than the 256 levels a "
+                            "message may have"),
               std::string::npos)
         << r.output.substr(0, 400);
     EXPECT_EQ(r.output.find("<a>"), std::string::npos) << r.output.substr(0, 400);
