@@ -2,14 +2,17 @@
 // rather than their size: a request of many empty headers sent as a user with a long name (4,096 '&', 20 KB
 // once escaped, written into each header) and as user 1 (43 bytes into each), a header of many user
 // elements, a policy session of many empty messages (63 KB each once made), a session's record list of one
-// long line, a request list of many one-word lines (refused by its last), and a request list whose run
-// prints hundreds of megabytes. For each shape, a small and a large
-// input run through the real program (built beside this one), their peak resident sizes taken from the
+// long line, a request list of many one-word lines (refused by its last), a request list whose run
+// prints hundreds of megabytes, a request and an XML-bodied message of elements nested millions deep, and a
+// request of one element with millions of attributes (the parser holds an entry per open element, and
+// builds an element's whole attribute list before it hands the element on). For each shape, a small and a
+// large input run through the real program (built beside this one), their peak resident sizes taken from the
 // kernel: `peak_ratio` is the large input's peak over the small one's, near 1 when memory is bounded by what
 // a run holds at once, against `input_ratio`, how many times larger the large input is. Measure in a
 // Release build: build-rel/bench_input_memory.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -51,6 +54,9 @@ Peak runProgram(const std::vector<std::string>& arguments) {
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
     for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
+    // The child's peak counts this process's resident size at the fork: hand back what the inputs, made and
+    // written, left on the heap.
+    malloc_trim(0);
     const pid_t child = fork();
     if (child < 0) fail("cannot start the program");
     if (child == 0) {
@@ -138,6 +144,36 @@ Input oneWordLines(const BenchFolder& folder, int count) {
     return {{"--request-list", file}, list.size()};
 }
 
+// A request whose root holds `levels` elements, each inside the one before: 7 bytes a level.
+Input nestedRequest(const BenchFolder& folder, const std::string& db, int levels) {
+    std::string request = "<CreateStoragePolicyReq>";
+    for (int i = 0; i < levels; ++i) request += "<a>";
+    for (int i = 0; i < levels; ++i) request += "</a>";
+    request += "</CreateStoragePolicyReq>";
+    const std::string file = folder.write("nested-" + std::to_string(levels) + ".xml", request);
+    return {{"--db", db, "--user", "1", "--xml-request", "onMsgCreateArchiveGroup", file}, request.size()};
+}
+
+// The same nesting in the body of an XML-bodied message, to the handler of content indexing.
+Input nestedMessage(const BenchFolder& folder, const std::string& db, int levels) {
+    std::string message = "<ContentIndexingControlReq>";
+    for (int i = 0; i < levels; ++i) message += "<a>";
+    for (int i = 0; i < levels; ++i) message += "</a>";
+    message += "</ContentIndexingControlReq>";
+    const std::string file = folder.write("nested-message-" + std::to_string(levels) + ".xml", message);
+    return {{"--db", db, "--user", "1", "--xml-message", "onMsgContentIndexingControl", file},
+            message.size()};
+}
+
+// A request whose root carries `count` empty attributes, each named apart: about 12 bytes each.
+Input manyAttributes(const BenchFolder& folder, const std::string& db, int count) {
+    std::string request = "<CreateStoragePolicyReq";
+    for (int i = 0; i < count; ++i) request += " a" + std::to_string(i) + "=\"\"";
+    request += "/>";
+    const std::string file = folder.write("attributes-" + std::to_string(count) + ".xml", request);
+    return {{"--db", db, "--user", "1", "--xml-request", "onMsgCreateArchiveGroup", file}, request.size()};
+}
+
 enum Shape {
     kHeaders,
     kSessionMessages,
@@ -145,7 +181,10 @@ enum Shape {
     kHeadersAsUser1,
     kUsersInAHeader,
     kLongRecordLine,
-    kOneWordLines
+    kOneWordLines,
+    kNestedRequest,
+    kNestedMessage,
+    kManyAttributes
 };
 
 void BM_PeakMemory(benchmark::State& state, Shape shape) {
@@ -180,6 +219,18 @@ void BM_PeakMemory(benchmark::State& state, Shape shape) {
         case kOneWordLines:  // 0.4 MB and 8 MB
             small = oneWordLines(folder, 200000);
             large = oneWordLines(folder, 4000000);
+            break;
+        case kNestedRequest:  // 0.7 MB and 7 MB
+            small = nestedRequest(folder, db, 100000);
+            large = nestedRequest(folder, db, 1000000);
+            break;
+        case kNestedMessage:  // 7 MB and 63 MB
+            small = nestedMessage(folder, db, 1000000);
+            large = nestedMessage(folder, db, 9000000);
+            break;
+        case kManyAttributes:  // 2.4 MB and 25 MB
+            small = manyAttributes(folder, db, 200000);
+            large = manyAttributes(folder, db, 2000000);
             break;
     }
     Peak smallPeak{}, largePeak{};
@@ -216,6 +267,15 @@ BENCHMARK_CAPTURE(BM_PeakMemory, long_record_line, kLongRecordLine)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_PeakMemory, one_word_list_lines, kOneWordLines)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PeakMemory, nested_request, kNestedRequest)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PeakMemory, nested_message, kNestedMessage)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PeakMemory, many_attributes, kManyAttributes)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 

@@ -31,5 +31,6 @@ enum class RequestUserResult {
 // unchanged: a request that would pass `maxBytes`, or grow by more than its own length and one header's
 // user (a text of many headers), is measured, never made, and `error` says why a text that is not
 // well-formed XML, a name longer than a request's value may be, or a text that grows so, is refused.
+// The text is read as isWellFormedXml reads it: one that passed XMLDecoder::checkValues.
 RequestUserResult writeRequestUser(std::string& xml, const RequestUser& user, size_t maxBytes, size_t& length,
                                    std::string& error);

@@ -376,11 +376,11 @@ int runOnce(int argc, char** argv) {
         }
     }
     if (cmd == "--xml-request") {
-        // The library refuses such a request unread; the host's own reading of the text (the user it
-        // writes in) would cost a multiple of the value's size first.
+        // The library refuses such a request unread; the host's own readings of the text (whether it is
+        // well-formed, the user it writes in) would cost a multiple of a long value's size first, and many
+        // times the text's size for elements nested millions deep or an element of millions of attributes.
         if (XMLDecoder::checkValues(input, &why) != 0) {
-            printLine(stderr,
-                      "archmgr: {} holds a value longer than a request may carry, so it is not sent: {}",
+            printLine(stderr, "archmgr: {} is beyond what a request may carry, so it is not sent: {}",
                       fileName, why);
             return kFailed;
         }

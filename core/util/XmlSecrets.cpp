@@ -17,6 +17,7 @@
 
 #include "core/util/HtmlEscape.h"
 #include "core/util/SecretMask.h"
+#include "xml/MessageParser.h"
 #include "xml/XJMessageBase.h"
 #include "xml/XercesReader.h"
 #include "xml/XercesText.h"
@@ -63,7 +64,8 @@ class MaskingWriter final : public xercesc::DefaultHandler {
         // Inside a secret element everything is the secret's: the texts and attribute values of every
         // element it holds, at any depth. Only the element names show.
         const bool withinSecret = !open_.empty() && open_.back().secretText;
-        const bool secretElement = withinSecret || isSecretName(name) || (parentIsCredential && isUserName(name));
+        const bool secretElement =
+            withinSecret || isSecretName(name) || (parentIsCredential && isUserName(name));
         bool credential = isCredentialElement(name);
         std::vector<std::string> names;
         for (XMLSize_t i = 0, n = attributes.getLength(); i < n; ++i) {
@@ -139,6 +141,9 @@ std::string leftOut(const std::string& shown, std::size_t total, const std::stri
 std::string maskXmlSecrets(const std::string& xml) {
     if (XJMessageBase::Initialize() != 0)
         return leftOut(std::string(), xml.size(), "the XML parser is not ready");
+    // A text refused as no message may be, often the very text whose refusal is being logged: the parser
+    // would take many times its size.
+    if (std::string why; xj::checkMarkup(xml, 0, &why) != 0) return leftOut(std::string(), xml.size(), why);
     std::string out;
     out.reserve(xml.size());
     try {

@@ -10,5 +10,6 @@
 // CDATA and attribute values of the elements inside it (and its own attributes); only the names of the
 // elements inside show. A secret that is set becomes "*****"; an empty one stays empty.
 // A text that does not parse is shown only as far as it parsed, followed by a mark saying how many bytes
-// were left out and why: what the parser could not read is never logged.
+// were left out and why: what the parser could not read is never logged. A text beyond the markup bounds of
+// every message (elements nested too deep, an element of too many attributes) is not read at all.
 std::string maskXmlSecrets(const std::string& xml);

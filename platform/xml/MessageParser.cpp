@@ -274,6 +274,7 @@ int parseMessage(const std::string& xml, XJMessageBase& target, std::string* err
                         std::to_string(limit) +
                         " bytes a message may have (platform setting nMaxXmlMessageSize of section Base)");
     }
+    if (const int rc = checkMarkup(xml, limits.maxValueBytes, err); rc != kOk) return rc;
     if (const int rc = XJMessageBase::Initialize(); rc != kOk) {
         return fail(err, rc, "the XML parser could not be initialised");
     }
@@ -307,9 +308,10 @@ int parseMessage(const std::string& xml, XJMessageBase& target, std::string* err
     return kOk;
 }
 
-int checkAttributeValues(const std::string& xml, std::size_t maxBytes, std::string* err) {
+int checkMarkup(const std::string& xml, std::size_t maxValueBytes, std::string* err) {
     const std::size_t n = xml.size();
     std::size_t i = 0;
+    std::size_t depth = 0;  // elements open
     // Skips from i past the first `close` at or after `from`; false when the text ends first.
     auto skipPast = [&](std::size_t from, const char* close) {
         const std::size_t at = xml.find(close, from);
@@ -320,7 +322,7 @@ int checkAttributeValues(const std::string& xml, std::size_t maxBytes, std::stri
     while (i < n) {
         const std::size_t open = xml.find('<', i);
         if (open == std::string::npos) break;
-        // Comments, character data, processing instructions and declarations hold no attributes.
+        // Comments, character data and processing instructions hold no elements and no attributes.
         if (xml.compare(open, 4, "<!--") == 0) {
             if (!skipPast(open + 4, "-->")) break;
             continue;
@@ -332,30 +334,51 @@ int checkAttributeValues(const std::string& xml, std::size_t maxBytes, std::stri
         if (xml.compare(open, 2, "<?") == 0) {
             // The XML declaration's own pseudo-attributes are short; a long one is no declaration of ours.
             if (!skipPast(open + 2, "?>")) break;
-            if (i - open > maxBytes)
+            if (maxValueBytes > 0 && i - open > maxValueBytes)
                 return fail(err, kTooLarge,
                             "a processing instruction of " + std::to_string(i - open) +
-                                " bytes is longer than the " + std::to_string(maxBytes) +
+                                " bytes is longer than the " + std::to_string(maxValueBytes) +
                                 " bytes a value may have");
             continue;
         }
-        // A start or end tag: quoted values run to their own quote, whatever they hold.
-        std::size_t nameEnd = open + 1;
+        // A start or end tag, or a declaration, which opens nothing: quoted values run to their own quote,
+        // whatever they hold.
+        const bool endTag = xml.compare(open, 2, "</") == 0;
+        const bool startTag = !endTag && xml.compare(open, 2, "<!") != 0;
+        const std::size_t nameBegin = open + (endTag ? 2 : 1);
+        std::size_t nameEnd = nameBegin;
         while (nameEnd < n && isNameChar(xml[nameEnd])) ++nameEnd;
-        const std::string element = xml.substr(open + 1, std::min<std::size_t>(nameEnd - open - 1, 200));
+        const auto element = [&] {
+            return xml.substr(nameBegin, std::min<std::size_t>(nameEnd - nameBegin, 200));
+        };
+        std::size_t attributes = 0;
         std::size_t j = nameEnd;
         for (; j < n && xml[j] != '>'; ++j) {
             if (xml[j] != '"' && xml[j] != '\'') continue;
+            if (startTag && ++attributes > kMaxAttributesPerElement) {
+                return fail(err, kTooLarge,
+                            "the element <" + element() + "> has more than the " +
+                                std::to_string(kMaxAttributesPerElement) + " attributes an element may have");
+            }
             const std::size_t close = xml.find(xml[j], j + 1);
             const std::size_t length = (close == std::string::npos ? n : close) - (j + 1);
-            if (length > maxBytes) {
+            if (maxValueBytes > 0 && length > maxValueBytes) {
                 return fail(err, kTooLarge,
-                            "the value of attribute " + nameBefore(xml, nameEnd, j) + " of <" + element +
+                            "the value of attribute " + nameBefore(xml, nameEnd, j) + " of <" + element() +
                                 "> has " + std::to_string(length) + " bytes, more than the " +
-                                std::to_string(maxBytes) + " bytes a value may have");
+                                std::to_string(maxValueBytes) + " bytes a value may have");
             }
             if (close == std::string::npos) return kOk;
             j = close;
+        }
+        if (j == n) break;
+        if (endTag) {
+            if (depth > 0) --depth;
+        } else if (startTag && xml[j - 1] != '/' && ++depth > kMaxNestingDepth) {
+            return fail(err, kTooLarge,
+                        "the element <" + element() + "> is nested " + std::to_string(depth) +
+                            " levels deep, more than the " + std::to_string(kMaxNestingDepth) +
+                            " levels a message may have");
         }
         i = j + 1;
     }

@@ -37,7 +37,8 @@ class XJMessageBase {
 
     // Replaces this message by the one that xml holds. Returns 0, or a non-zero xj:: code with *err
     // explaining (malformed XML, XML 1.1, a root element other than the class name, an integer or bool
-    // that does not parse, a text over the size limit of MessageParser.h); the message is then unchanged.
+    // that does not parse, a text over the size limit or the markup bounds of MessageParser.h); the message
+    // is then unchanged.
     int unserialize(const std::string& xml, std::string* err = nullptr);
 
     // Whether the field with this index is set; false for an index the class does not have.

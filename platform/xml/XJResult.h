@@ -9,6 +9,6 @@ inline constexpr int kMalformedXml = 2;  // the text is not well-formed XML, or 
 inline constexpr int kWrongRoot = 3;     // the root element is not the message's class name
 inline constexpr int kBadValue = 4;      // an integer or bool attribute does not parse
 inline constexpr int kNoMessage = 6;     // no message object was given
-inline constexpr int kTooLarge = 7;      // the text is longer than a message may be (see MessageParser.h)
+inline constexpr int kTooLarge = 7;      // the text passes a size or markup bound of MessageParser.h
 
 }  // namespace xj

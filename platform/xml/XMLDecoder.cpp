@@ -6,7 +6,7 @@
 int XMLDecoder::initialize() { return XJMessageBase::Initialize(); }
 
 int XMLDecoder::checkValues(const std::string& xml, std::string* err) {
-    return xj::checkAttributeValues(xml, kMaxRequestValueBytes, err);
+    return xj::checkMarkup(xml, kMaxRequestValueBytes, err);
 }
 
 int XMLDecoder::unSerialize(XJMessageBase* msg, const std::string& xml, std::string* err) {
@@ -14,6 +14,5 @@ int XMLDecoder::unSerialize(XJMessageBase* msg, const std::string& xml, std::str
         if (err) *err = "no message object to fill";
         return xj::kNoMessage;
     }
-    if (const int rc = checkValues(xml, err); rc != xj::kOk) return rc;
-    return xj::parseMessage(xml, *msg, err, xj::ParseLimits{kMaxRequestListItems});
+    return xj::parseMessage(xml, *msg, err, xj::ParseLimits{kMaxRequestListItems, kMaxRequestValueBytes});
 }

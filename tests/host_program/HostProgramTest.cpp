@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 
@@ -48,8 +49,8 @@ std::string foreignDatabase(const fs::path& path, bool wal) {
 
 struct FailureCase {
     const char* name;
-    const char* arguments;  // {db}, {world}, {foreign}, {foreign-wal}, {file}, {records}, {long}, {dir} and
-                            // {examples} are replaced
+    const char* arguments;  // {db}, {world}, {foreign}, {foreign-wal}, {file}, {records}, {long}, {deep},
+                            // {attributes}, {dir} and {examples} are replaced
     int exitCode;
     const char* message;
     bool withUsage = false;  // the line naming the mistake is followed by the usage, and nothing else
@@ -74,10 +75,35 @@ TEST_P(HostProgramFailures, SayWhatIsWrongAndChangeNoDatabase) {
     std::string args = substitute(c.arguments, "{db}", db());
     args = substitute(args, "{file}", request);
     args = substitute(args, "{records}", records);
-    if (args.find("{long}") != std::string::npos)
-        args = substitute(args, "{long}",
-                          file("long.xml", "<CreateStoragePolicyReq storagePolicyName=\"" +
-                                               std::string(65537, 'n') + "\"/>"));
+    // Requests past a bound of the library's, each made only for the case that names it.
+    const auto repeated = [](const std::string& piece, int times) {
+        std::string text;
+        for (int i = 0; i < times; ++i) text += piece;
+        return text;
+    };
+    const struct {
+        const char* key;
+        const char* name;
+        std::function<std::string()> text;
+    } pastABound[] = {
+        {"{long}", "long.xml",
+         [] { return "<CreateStoragePolicyReq storagePolicyName=\"" + std::string(65537, 'n') + "\"/>"; }},
+        {"{deep}", "deep.xml",
+         [&] {
+             return "<CreateStoragePolicyReq><header/>" + repeated("<storagePolicy>", 256) +
+                    repeated("</storagePolicy>", 256) + "</CreateStoragePolicyReq>";
+         }},
+        {"{attributes}", "attributes.xml",
+         [&] {
+             std::string attributes;
+             for (int i = 0; i < 1025; ++i) attributes += " a" + std::to_string(i) + "=\"\"";
+             return "<CreateStoragePolicyReq><header/><storagePolicy" + attributes +
+                    "/></CreateStoragePolicyReq>";
+         }},
+    };
+    for (const auto& request : pastABound)
+        if (args.find(request.key) != std::string::npos)
+            args = substitute(args, request.key, file(request.name, request.text()));
     // The databases that are there before the run, and what they hold.
     std::vector<std::pair<fs::path, std::string>> databases;
     const auto present = [&](const std::string& key, const fs::path& path) {
@@ -145,10 +171,19 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"FolderAsSqlFile", "--db {db} --sql {dir}", 1, "Is a directory"},
         FailureCase{"RequestThatIsNotWellFormed", "--db {db} --user 1 --xml-request onMsgAnything {records}", 1,
                     "is not well-formed XML, so it is not sent"},
+        // Refused before the program reads the text as XML: reading it takes many times its size.
         FailureCase{"RequestWithAValueOverItsBound",
                     "--db {db} --user 1 --xml-request onMsgCreateArchiveGroup {long}", 1,
-                    "holds a value longer than a request may carry, so it is not sent: the value of attribute "
+                    "is beyond what a request may carry, so it is not sent: the value of attribute "
                     "storagePolicyName of <CreateStoragePolicyReq> has 65537 bytes"},
+        FailureCase{"RequestNestedBeyondItsBound",
+                    "--db {world} --user 1 --xml-request onMsgCreateArchiveGroup {deep}", 1,
+                    "is beyond what a request may carry, so it is not sent: the element <storagePolicy> is "
+                    "nested 257 levels deep, more than the 256 levels a message may have"},
+        FailureCase{"RequestWithTooManyAttributes",
+                    "--db {world} --user 1 --xml-request onMsgCreateArchiveGroup {attributes}", 1,
+                    "is beyond what a request may carry, so it is not sent: the element <storagePolicy> has "
+                    "more than the 1024 attributes an element may have"},
         // A request comes from a user of the database.
         FailureCase{"UserNotInTheDatabase",
                     "--db {world} --user 4 --binary onMsgGetArchiveGroups "
@@ -254,7 +289,8 @@ TEST_F(HostProgram, NumbersAtTheEdgesOfTheirRangesAreTaken) {
               "[2147483647:-9223372036854775808].\n");
 }
 
-// A text is read and sent however deep, and not printed back (its printing is XmlPrettyPrintTest's).
+// A message is read and sent however deep, refused by the library before it is parsed, and not printed back
+// (its printing is XmlPrettyPrintTest's).
 TEST_F(HostProgram, DeeplyNestedTextIsReadAndNotPrintedBack) {
     std::string why;
     ASSERT_TRUE(copyExampleWorld(db(), why)) << why;
@@ -265,7 +301,8 @@ TEST_F(HostProgram, DeeplyNestedTextIsReadAndNotPrintedBack) {
     const ProgramRun r =
         run("--db " + db() + " --user 1 --session 11 --xml-message 0xd000409 " + file("deep.xml", deep));
     EXPECT_EQ(r.exitCode, 3) << r.output.substr(0, 400);
-    EXPECT_NE(r.output.find("root element &lt;a&gt; is not &lt;ContentIndexingGetPropsReq&gt;"),
+    EXPECT_NE(r.output.find("the element &lt;a&gt; is nested 257 levels deep, more than the 256 levels a "
+                            "message may have"),
               std::string::npos)
         << r.output.substr(0, 400);
     EXPECT_EQ(r.output.find("<a>"), std::string::npos) << r.output.substr(0, 400);

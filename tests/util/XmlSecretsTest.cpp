@@ -15,6 +15,12 @@ struct MaskCase {
     std::vector<std::string> shown;   // must be in it
 };
 
+std::string repeated(const std::string& piece, int times) {
+    std::string text;
+    for (int i = 0; i < times; ++i) text += piece;
+    return text;
+}
+
 void expectMasked(const std::vector<MaskCase>& cases) {
     for (const MaskCase& c : cases) {
         const std::string masked = maskXmlSecrets(c.xml);
@@ -67,30 +73,37 @@ TEST(XmlSecrets, SecretsAreHiddenWhereverTheyStandAndTheRestIsShown) {
 // depth, also in the part shown before a parse error; the names of the elements inside may show.
 TEST(XmlSecrets, ASecretElementHidesAllItHolds) {
     const std::vector<MaskCase> cases = {
-        {"the text of an element inside a password", "<r><password><inner>PWin1</inner></password></r>",
+        {"the text of an element inside a password",
+         "<r><password><inner>PWin1</inner></password></r>",
          {"PWin1"},
          {"<password><inner>*****</inner></password>"}},
-        {"an attribute of an element inside a password", "<r><password><inner note=\"PWin2\"/></password></r>",
+        {"an attribute of an element inside a password",
+         "<r><password><inner note=\"PWin2\"/></password></r>",
          {"PWin2"},
          {"<inner note=\"*****\">"}},
-        {"CDATA two levels down", "<r><newMediaPassword><y><z><![CDATA[PWin3]]></z></y></newMediaPassword></r>",
+        {"CDATA two levels down",
+         "<r><newMediaPassword><y><z><![CDATA[PWin3]]></z></y></newMediaPassword></r>",
          {"PWin3"},
          {"<newMediaPassword><y><z>*****</z></y></newMediaPassword>"}},
-        {"a secret element's own plain attribute", "<r><passphrase hint=\"PWin4\">x</passphrase></r>",
+        {"a secret element's own plain attribute",
+         "<r><passphrase hint=\"PWin4\">x</passphrase></r>",
          {"PWin4"},
          {"<passphrase hint=\"*****\">*****</passphrase>"}},
-        {"what follows the secret element shows again", "<r><password><a>PWin5</a></password><b>kept</b></r>",
+        {"what follows the secret element shows again",
+         "<r><password><a>PWin5</a></password><b>kept</b></r>",
          {"PWin5"},
          {"<b>kept</b>"}},
         {"found by fuzzing: raw text and CDATA under nested secrets, then a parse error",
          "<Req storagePolicyName=''><password><newMediaPassword><x>><![CDATA[SECRETVALUE0X]]><![CDATA["
-         "SECRETVALUE1X]]><password PASSWORD = \"&#x53;ECRETVALUE2X\"></password></newMediaPassword></password></"
+         "SECRETVALUE1X]]><password PASSWORD = "
+         "\"&#x53;ECRETVALUE2X\"></password></newMediaPassword></password></"
          "Req>",
          {"ECRETVALUE"},
          {"<Req storagePolicyName=\"\">"}},
         {"found by fuzzing: a parse error inside an inner element of a secret",
          "<Req password = \"SECRETVALUE0X\"><password><oldMediaPassword password = \"&#x53;ECRETVALUE1X\">"
-         "<newMediaPassword><password>0<a>/>=<![CDATA[SECRETVALUE2X]]></password><empty/></newMediaPassword></"
+         "<newMediaPassword><password>0<a>/>=<![CDATA[SECRETVALUE2X]]></password><empty/></"
+         "newMediaPassword></"
          "oldMediaPassword></password></Req>",
          {"ECRETVALUE"},
          {"bytes of input, not shown as they stand"}},
@@ -113,6 +126,17 @@ TEST(XmlSecrets, TextThatDoesNotParseIsShownOnlyAsFarAsItParsed) {
          "<r password=\"PWend\"><a></b></r>",
          {"PWend"},
          {"password=\"*****\"", "not well-formed XML at line 1"}},
+
+        // Not read at all: the parser would take many times the text's size. A refused message's text is
+        // logged so.
+        {"elements nested deeper than a message may be",
+         "<r password=\"PWdeep\">" + repeated("<x>", 257) + repeated("</x>", 257) + "</r>",
+         {"PWdeep", "password"},
+         {"bytes of input, not shown as they stand: the element <x> is nested 257 levels deep"}},
+        {"an element of more attributes than a message may have",
+         "<r password=\"PWmany\"" + repeated(" a=\"\"", 1024) + "/>",
+         {"PWmany", "password"},
+         {"not shown as they stand: the element <r> has more than the 1024 attributes"}},
     };
     expectMasked(cases);
 }
