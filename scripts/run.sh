@@ -11,8 +11,12 @@ werror=OFF
 launcher=()
 if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE= -DARCHMGR_BENCH=OFF -DARCHMGR_WERROR="$werror" "${launcher[@]}" >/dev/null
+# At most four compilers at once unless ARCHMGR_JOBS says otherwise, as scripts/test.sh: on eight cores,
+# eight at once took nearly twice the CPU time of four for the same build, and no less wall time.
+jobs=$(nproc)
+[ "$jobs" -gt 4 ] && jobs=4
 echo "Building (log: $build/build.log) ..."
-if ! cmake --build "$build" -j"$(nproc)" --target archmgr archmgr_host >"$build/build.log" 2>&1; then
+if ! cmake --build "$build" -j"${ARCHMGR_JOBS:-$jobs}" --target archmgr archmgr_host >"$build/build.log" 2>&1; then
   tail -n 40 "$build/build.log"
   echo "build failed; see $build/build.log" >&2
   exit 1
