@@ -32,6 +32,10 @@ DB_TABLE_FAMILY(BenchItem, BenchItem_COLUMNS, "benchItem", "1.0.0.1", "bench/ben
 namespace {
 
 constexpr int kRows = 2000;  // rows in the table for selects and scans; rows per insert batch
+// The storage policies that the copy rows are in: ids 2 to 51 (1 is the holder of the subclients of no
+// policy, which has no copies).
+constexpr int kPolicies = 50;
+constexpr int kFirstPolicy = 2;
 
 class BenchDatabase {
   public:
@@ -51,6 +55,15 @@ class BenchDatabase {
         tables.push_back(BenchItem_family::tableDecl());
         if (archdb::openDatabase(m_dir + "/bench.db", tables, archmgrNameIndexes(), &error) != 0) {
             std::fprintf(stderr, "cannot open the benchmark database: %s\n", error.c_str());
+            std::exit(1);
+        }
+        std::string policies = "INSERT OR IGNORE INTO archGroup (id, name) VALUES ";
+        for (int id = kFirstPolicy; id < kFirstPolicy + kPolicies; ++id)
+            policies += (id > kFirstPolicy ? ", (" : "(") + std::to_string(id) + ", 'policy " +
+                        std::to_string(id) + "')";
+        if (sqlite3_exec(handle(), policies.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+            std::fprintf(stderr, "cannot write the benchmark's storage policies: %s\n",
+                         sqlite3_errmsg(handle()));
             std::exit(1);
         }
     }
@@ -87,6 +100,14 @@ void clearTable(const char* table) {
              .c_str());
 }
 
+// A commit that the layer's check refuses would time a rollback: the benchmark stops instead, saying why.
+void commit(DBtran& tran) {
+    if (const int rc = tran.commitTran(); rc != 0) {
+        std::fprintf(stderr, "the layer refused the benchmark's commit [%d]: %s\n", rc, tran.getErrorStr(rc));
+        std::abort();
+    }
+}
+
 sqlite3_stmt* prepare(const char* sql) {
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v3(BenchDatabase::handle(), sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) !=
@@ -103,8 +124,11 @@ void fillRow(BenchItem_t& r, int i) {
     r.flags = i & 7;
 }
 
+// Copy i (its id, as every batch starts the ids at 1 again) is in policy i % kPolicies + 2, and from its
+// second round on takes its data from copy i - kPolicies, the one before it in its own policy: the rows
+// hold the rules that every commit tests, so that the layer's side times a commit that goes through.
 void fillRow(ArchGroupCopy_t& r, int i) {
-    r.archGroupId = i % 50 + 1;
+    r.archGroupId = i % kPolicies + kFirstPolicy;
     r.copy = i % 4 + 1;
     std::snprintf(r.name, sizeof r.name, "copy %d", i);
     r.flags = i;
@@ -112,7 +136,7 @@ void fillRow(ArchGroupCopy_t& r, int i) {
     r.isActive = 1;
     r.type = 1;
     r.startTime = 1700000000LL + i;
-    r.sourceCopyId = i / 2;
+    r.sourceCopyId = i > kPolicies ? i - kPolicies : 0;
     r.extendedFlags = 1LL << 33;
     delete[] r.description;
     r.description = new char[32];
@@ -256,7 +280,7 @@ void refill(int rows) {
         b.setValues(&row);
         if (b.rowInsert(true) != 0) std::abort();
     }
-    tran.commitTran();
+    commit(tran);
 }
 
 // ---- inserts ----
@@ -283,7 +307,7 @@ void LayerInsert(benchmark::State& state) {
             b.setValues(&row);
             if (b.rowInsert(true) != 0) std::abort();
         }
-        tran.commitTran();
+        commit(tran);
     }
     state.SetItemsProcessed(state.iterations() * kRows);
 }
