@@ -91,6 +91,7 @@ class CopyUpdateByMessage {
     void noticeIncrementalPolicies();
     bool writeMediaRefreshRecord();
     bool promote();
+    bool isDefaultCopyNow();
     void describeChanges(rules::CopyChangeDescription& text);
     void warn(const std::string& what);
 
@@ -135,6 +136,7 @@ class CopyUpdateByMessage {
     // What the stretches found.
     std::string m_kind = "synchronous";
     bool m_wasPrimary = false;
+    bool m_primaryAfter = false;  // the policy's default copy once the update and any promotion are done
     bool m_backupSetCreated = false;
     bool m_dataPathsWhileJobsRun = false;
     bool m_applicationsChanged = false;

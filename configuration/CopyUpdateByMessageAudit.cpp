@@ -173,6 +173,22 @@ bool CopyUpdateByMessage::promote() {
     return false;
 }
 
+// Whether the policy, as this transaction leaves it, still has the copy as its default copy. A policy that
+// cannot be read is taken as unchanged, so that no record says the copy stopped being primary when nothing
+// shows it did.
+bool CopyUpdateByMessage::isDefaultCopyNow() {
+    ArchGroup policy(r.frame.m_tran);
+    policy.setIsolationType(4);
+    policy.setWhere("id = %d", m_policyId);
+    int fetched = 0;
+    if (const int rc = getNextRow(&policy, &fetched, -1, 0); rc != 0) {
+        r.frame.m_event.Debug(kTag, "Failed to read storage policy [%d] after the update [%d, %s]", m_policyId,
+                              rc, policy.getErrorStr(rc));
+        return m_wasPrimary;
+    }
+    return policy.getDataPtr()->defaultCopy == m_copyId;
+}
+
 void CopyUpdateByMessage::warn(const std::string& what) {
     if (m_warning.empty())
         m_warning = "Copy [" + m_copyName + "] of storage policy [" + m_policyName + "] was updated.";
@@ -352,9 +368,7 @@ void CopyUpdateByMessage::describeChanges(CopyChangeDescription& text) {
     text.calendarRows(rules::CopyChangeDescription::Update::kByMessage, before.calendarId, args.calendarId);
 
     // Primary flag, selection window, archive check, SILO and store options.
-    if (m_wasPrimary && !m_makePrimary) {
-        text.line("'Primary Copy' is off.\n");
-    }
+    if (m_wasPrimary && !m_primaryAfter) text.line("'Primary Copy' is off.\n");
     if (before.startTime != after.startTime || before.endTime != after.endTime)
         text.windowRow(before.startTime, before.endTime, after.startTime, after.endTime);
     const int checkStart = rec.i32(4023, 44);
@@ -438,6 +452,7 @@ void CopyUpdateByMessage::describeChanges(CopyChangeDescription& text) {
 bool CopyUpdateByMessage::auditAndCommit() {
     if (!writeMediaRefreshRecord()) return false;
     promote();
+    m_primaryAfter = isDefaultCopyNow();
 
     if (m_ret.oldCopy.type == 2) m_kind = "selective";
     VuZezAudit record(nullptr);

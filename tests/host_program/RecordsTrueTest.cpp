@@ -81,6 +81,22 @@ const std::string kCopyState =
         "SELECT id, name, sourceCopyId, maxMultiplex FROM archGroupCopy WHERE archGroupId = 2 ORDER BY id;") +
     kRecords;
 
+// The copy message naming copy 1 ("Primary", the default copy of policy 2) instead of copy 2, with copy 1's
+// settings as stored: its kind (a backup copy, not promoted), active, no source copy, one stream, no delay and
+// its data path through drive pool 1.
+const std::vector<std::pair<std::string, std::string>> kDefaultCopyAsStored = {
+    {"record 4023 hex 0200000002000000020000000200000000", "record 4023 hex 0200000001000000010000000200000000"},
+    {"4f66667369746500", "5072696d61727900"},
+    {"record 8130 int 1", "record 8130 int 0"},
+    {"record 8075 int 2", "record 8075 int 1"},
+    // the last two keep what the example changes: its multiplexing factor and aux copy delay
+    {"record 8459 int 2", "record 8459 int 1"},
+    {"record 8131 int 1", "record 8131 int 0"}};
+const std::string kDefaultCopyState =
+    std::string("SELECT id, name, flags, isActive, type FROM archGroupCopy WHERE id = 1; SELECT defaultCopy FROM "
+                "archGroup WHERE id = 2;") +
+    kRecords;
+
 // ---- Data paths of copy 2 ----
 
 // Spare groups 9 and 10 of the disk library; paths 20 (drive pool 1 through ma-north, spare group 9) and 21
@@ -156,6 +172,16 @@ const std::vector<EditedExample>& cases() {
          "1|Primary|0|1\n2|Offsite|1|2\n0x5500001a|Daily backups\n0x5500001b|Offsite\n0x55000057|1|2\n"
          "0x55000050|0|1\nUpdated synchronous storage policy copy [Offsite].\nMultiplexing factor was changed "
          "from [1] to [2].\nAux copy delay days changed from 0 to 1.\n\n"},
+        // The default copy sent with its kind as stored stays the default copy: nothing says it stopped
+        // being primary (no binary update makes it stop).
+        {"DefaultCopyMessageKeepsItPrimary", kCopyMessage, "2", kDefaultCopyAsStored, "", 0, "",
+         kDefaultCopyState, "1|Primary|0|1|1\n1\n"},
+        // And with a change: the change is recorded and alerted, and still nothing says it stopped being primary.
+        {"DefaultCopyMessageWithTwoStreamsKeepsItPrimary", kCopyMessage, "2",
+         {kDefaultCopyAsStored.begin(), kDefaultCopyAsStored.end() - 2}, "", 0, "", kDefaultCopyState,
+         "1|Primary|0|1|1\n1\n0x5500001a|Daily backups\n0x5500001b|Primary\n0x55000057|1|2\n0x55000050|0|1\n"
+         "Updated primary storage policy copy [Primary].\nMultiplexing factor was changed from [1] to [2].\nAux "
+         "copy delay days changed from 0 to 1.\n\n"},
         // A snapshot copy keeps its source copy: no source change is recorded.
         {"SnapshotCopySourceByXml", kCopyUpdate, "1",
          {{"copyId=\"2\" copyName=\"Offsite\"", "copyId=\"21\" copyName=\"Snap vault\""},
