@@ -10,7 +10,14 @@ werror=OFF
 [ "${CI:-}" = "true" ] && werror=ON
 launcher=()
 if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE= -DARCHMGR_BENCH=OFF -DARCHMGR_WERROR="$werror" "${launcher[@]}" >/dev/null
+# LLVM's linker, which the packages install, links the library twice and the program in less time than the
+# default one, as in the sanitized build.
+linker=()
+command -v ld.lld >/dev/null &&
+  linker=(-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -DCMAKE_SHARED_LINKER_FLAGS=-fuse-ld=lld
+          -DCMAKE_MODULE_LINKER_FLAGS=-fuse-ld=lld)
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE= -DARCHMGR_BENCH=OFF -DARCHMGR_WERROR="$werror" "${launcher[@]}" \
+  "${linker[@]}" >/dev/null
 # At most four compilers at once unless ARCHMGR_JOBS says otherwise, as scripts/test.sh: on eight cores,
 # eight at once took nearly twice the CPU time of four for the same build, and no less wall time.
 jobs=$(nproc)
