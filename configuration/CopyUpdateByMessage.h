@@ -91,7 +91,6 @@ class CopyUpdateByMessage {
     void noticeIncrementalPolicies();
     bool writeMediaRefreshRecord();
     bool promote();
-    bool isDefaultCopyNow();
     void describeChanges(rules::CopyChangeDescription& text);
     void warn(const std::string& what);
 

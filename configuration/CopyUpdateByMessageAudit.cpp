@@ -173,22 +173,6 @@ bool CopyUpdateByMessage::promote() {
     return false;
 }
 
-// Whether the policy, as this transaction leaves it, still has the copy as its default copy. A policy that
-// cannot be read is taken as unchanged, so that no record says the copy stopped being primary when nothing
-// shows it did.
-bool CopyUpdateByMessage::isDefaultCopyNow() {
-    ArchGroup policy(r.frame.m_tran);
-    policy.setIsolationType(4);
-    policy.setWhere("id = %d", m_policyId);
-    int fetched = 0;
-    if (const int rc = getNextRow(&policy, &fetched, -1, 0); rc != 0) {
-        r.frame.m_event.Debug(kTag, "Failed to read storage policy [%d] after the update [%d, %s]", m_policyId,
-                              rc, policy.getErrorStr(rc));
-        return m_wasPrimary;
-    }
-    return policy.getDataPtr()->defaultCopy == m_copyId;
-}
-
 void CopyUpdateByMessage::warn(const std::string& what) {
     if (m_warning.empty())
         m_warning = "Copy [" + m_copyName + "] of storage policy [" + m_policyName + "] was updated.";
@@ -452,7 +436,9 @@ void CopyUpdateByMessage::describeChanges(CopyChangeDescription& text) {
 bool CopyUpdateByMessage::auditAndCommit() {
     if (!writeMediaRefreshRecord()) return false;
     promote();
-    m_primaryAfter = isDefaultCopyNow();
+    // A policy that cannot be read is taken as unchanged: no record says the copy stopped being primary when
+    // nothing shows it did.
+    m_primaryAfter = requestframe::storedIsDefaultCopy(m_policyId, m_copyId, m_wasPrimary, r.frame.m_tran);
 
     if (m_ret.oldCopy.type == 2) m_kind = "selective";
     VuZezAudit record(nullptr);

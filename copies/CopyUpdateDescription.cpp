@@ -425,7 +425,10 @@ void CopyUpdate::describeWindowFlagsAndAssociations(CopyChangeDescription& text)
     const long long oldStart = m_oldDescription.startTime.get().time.get();
     const long long oldEnd = static_cast<std::int32_t>(before.endTime);
 
-    if (m_oldDescription.isPrimary.get() == 1 && copy.isPrimary.isSet() && copy.isPrimary.get() != 1)
+    // Only a copy that the policy, as the update leaves it, no longer has as its default copy stopped being
+    // primary: a request's isPrimary of 0 does not make it so.
+    if (m_oldDescription.isPrimary.get() == 1 && copy.isPrimary.isSet() && copy.isPrimary.get() != 1 &&
+        !requestframe::storedIsDefaultCopy(m_policyId, m_copyId, true, h.m_tran))
         text.line("'Primary Copy' is off.\n");
     const long long newStart =
         copy.startTime.isSet() ? static_cast<std::int32_t>(copy.startTime.get().time.get()) : oldStart;

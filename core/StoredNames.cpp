@@ -4,6 +4,7 @@
 
 #include "Db/Proc/archGetStoragePoolClientGroupAssociation.h"
 #include "Db/Tbl/MMLibrary.h"
+#include "Db/Tbl/archGroup.h"
 #include "core/RequestNumbers.h"
 #include "core/support/EvExternal.h"
 #include "db/DBtable.h"
@@ -30,6 +31,15 @@ std::string storedPolicyName(long long policyId, const std::string& given, DBtra
 
 std::string storedCopyName(long long copyId, const std::string& given, DBtran* tran) {
     return storedName(copyId, given, tran, &EvExternal::getArchGroupCopyName);
+}
+
+bool storedIsDefaultCopy(long long policyId, long long copyId, bool given, DBtran* tran) {
+    const std::optional<int> id = boundedNumber<int>(policyId);
+    if (!id || *id <= 0) return given;
+    ArchGroup policy(tran);
+    policy.setIsolationType(4);
+    policy.setWhere("id = %d", *id);
+    return getOneRow(&policy, false, -1, 0) == 0 ? policy.getDataPtr()->defaultCopy == copyId : given;
 }
 
 std::string storedClientName(long long clientId, const std::string& given) {

@@ -182,6 +182,16 @@ const std::vector<EditedExample>& cases() {
          "1|Primary|0|1|1\n1\n0x5500001a|Daily backups\n0x5500001b|Primary\n0x55000057|1|2\n0x55000050|0|1\n"
          "Updated primary storage policy copy [Primary].\nMultiplexing factor was changed from [1] to [2].\nAux "
          "copy delay days changed from 0 to 1.\n\n"},
+        // By XML too: the default copy sent as no longer primary stays so (no update demotes a copy), and its
+        // retention change is all that is recorded and alerted.
+        {"DefaultCopyByXmlAsNotPrimaryKeepsItPrimary", kCopyUpdate, "1",
+         {{"<copyInfo>", "<copyInfo isPrimary=\"0\">"},
+          {"copyId=\"2\" copyName=\"Offsite\"", "copyId=\"1\" copyName=\"Primary\""}},
+         "", 0, "", kDefaultCopyState,
+         "1|Primary|0|1|1\n1\n0x5500001a|Daily backups\n0x5500001b|Primary\n0x55000035|30\n0x55000037|2\n"
+         "0x55000036|120\n0x55000038|5\nUpdated primary storage policy copy [Primary].\n'Retention Time' was "
+         "changed from [30 day(s)] to [120 day(s)].\n'Retention Cycles' were changed from [2 cycle(s)] to [5 "
+         "cycle(s)].\n\n"},
         // A snapshot copy keeps its source copy: no source change is recorded.
         {"SnapshotCopySourceByXml", kCopyUpdate, "1",
          {{"copyId=\"2\" copyName=\"Offsite\"", "copyId=\"21\" copyName=\"Snap vault\""},
