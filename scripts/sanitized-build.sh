@@ -16,7 +16,8 @@ command -v ld.lld >/dev/null &&
   linker=(-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -DCMAKE_SHARED_LINKER_FLAGS=-fuse-ld=lld
           -DCMAKE_MODULE_LINKER_FLAGS=-fuse-ld=lld)
 # Line tables are enough for the sanitizers' stack traces and cost far less to build than full debug
-# information; -O1 keeps the sanitized tests and the fuzzing quick.
+# information; -O1 keeps the sanitized tests and the fuzzing quick (the handler folders, which no fuzz target
+# reaches, are compiled at -O0: see CMakeLists.txt).
 cmake -S "$root" -B "$build" "${launcher[@]}" "${linker[@]}" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" -DARCHMGR_SANITIZE=ON -DARCHMGR_FUZZ=ON \
   -DARCHMGR_BENCH=OFF -DARCHMGR_WERROR="$werror" >/dev/null
