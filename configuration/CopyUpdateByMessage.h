@@ -135,7 +135,6 @@ class CopyUpdateByMessage {
     // What the stretches found.
     std::string m_kind = "synchronous";
     bool m_wasPrimary = false;
-    bool m_primaryAfter = false;  // the policy's default copy once the update and any promotion are done
     bool m_backupSetCreated = false;
     bool m_dataPathsWhileJobsRun = false;
     bool m_applicationsChanged = false;

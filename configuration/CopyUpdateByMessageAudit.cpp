@@ -352,7 +352,10 @@ void CopyUpdateByMessage::describeChanges(CopyChangeDescription& text) {
     text.calendarRows(rules::CopyChangeDescription::Update::kByMessage, before.calendarId, args.calendarId);
 
     // Primary flag, selection window, archive check, SILO and store options.
-    if (m_wasPrimary && !m_primaryAfter) text.line("'Primary Copy' is off.\n");
+    // Described after any promotion: only a copy that the policy no longer has as its default copy stopped
+    // being primary.
+    if (m_wasPrimary && !requestframe::storedIsDefaultCopy(m_policyId, m_copyId, true, r.frame.m_tran))
+        text.line("'Primary Copy' is off.\n");
     if (before.startTime != after.startTime || before.endTime != after.endTime)
         text.windowRow(before.startTime, before.endTime, after.startTime, after.endTime);
     const int checkStart = rec.i32(4023, 44);
@@ -436,9 +439,6 @@ void CopyUpdateByMessage::describeChanges(CopyChangeDescription& text) {
 bool CopyUpdateByMessage::auditAndCommit() {
     if (!writeMediaRefreshRecord()) return false;
     promote();
-    // A policy that cannot be read is taken as unchanged: no record says the copy stopped being primary when
-    // nothing shows it did.
-    m_primaryAfter = requestframe::storedIsDefaultCopy(m_policyId, m_copyId, m_wasPrimary, r.frame.m_tran);
 
     if (m_ret.oldCopy.type == 2) m_kind = "selective";
     VuZezAudit record(nullptr);

@@ -425,9 +425,9 @@ void CopyUpdate::describeWindowFlagsAndAssociations(CopyChangeDescription& text)
     const long long oldStart = m_oldDescription.startTime.get().time.get();
     const long long oldEnd = static_cast<std::int32_t>(before.endTime);
 
-    // Only a copy that the policy, as the update leaves it, no longer has as its default copy stopped being
-    // primary: a request's isPrimary of 0 does not make it so.
-    if (m_oldDescription.isPrimary.get() == 1 && copy.isPrimary.isSet() && copy.isPrimary.get() != 1 &&
+    // Described after any promotion: only a copy that the policy no longer has as its default copy stopped
+    // being primary (a request's isPrimary of 0 does not make it so).
+    if (m_oldDescription.isPrimary.get() == 1 &&
         !requestframe::storedIsDefaultCopy(m_policyId, m_copyId, true, h.m_tran))
         text.line("'Primary Copy' is off.\n");
     const long long newStart =

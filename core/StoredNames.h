@@ -14,7 +14,8 @@ namespace requestframe {
 std::string storedPolicyName(long long policyId, const std::string& given, DBtran* tran = nullptr);
 std::string storedCopyName(long long copyId, const std::string& given, DBtran* tran = nullptr);
 // Whether the storage policy, as read in `tran` when given, has the copy as its default copy: what a record
-// may say of a copy that stopped being primary. `given` where the policy cannot be read.
+// may say of a copy that stopped being primary. `given` where the policy cannot be read (the copy updates
+// give true: nothing shows that an unread policy changed).
 bool storedIsDefaultCopy(long long policyId, long long copyId, bool given, DBtran* tran = nullptr);
 // A client (a media agent), a spare media group and a library (the name it is shown by).
 std::string storedClientName(long long clientId, const std::string& given);
